@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Exit codes of brindle-cli.
+enum ExitCode : int { ExitOk = 0, ExitSomeFailed = 1, ExitUsage = 2 };
+
+// Prints "brindle-cli: message" on standard error.
+void printError(const QString &message);
+void printOut(const QByteArray &bytes);
+
+int runShow(const QStringList &arguments);

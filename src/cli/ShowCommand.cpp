@@ -1,0 +1,42 @@
+#include "cli/CommandLine.h"
+#include "cli/RecordJson.h"
+#include "model/TemplateRecord.h"
+#include "util/GlobalFuncs.h"
+
+#include <QFile>
+
+namespace {
+
+int showRecordFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        printError(QStringLiteral("no such record file: %1").arg(path));
+        return ExitUsage;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return ExitUsage;
+    }
+    const QVariant root = PropertyList::fromData(file.readAll());
+    if (root.metaType() != QMetaType::fromType<PlistDictionary>()) {
+        printError(QStringLiteral("%1 is not a property-list dictionary").arg(path));
+        return ExitUsage;
+    }
+    printOut(RecordJson::toJson(root.value<PlistDictionary>()));
+    return ExitOk;
+}
+
+} // namespace
+
+int runShow(const QStringList &arguments)
+{
+    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--record"))
+        return showRecordFile(arguments.at(1));
+    if (arguments.size() == 1 && !arguments.at(0).startsWith(QLatin1String("--"))) {
+        const QString templates = GlobalFuncs::dataFolderPath() + QStringLiteral("/templates");
+        return showRecordFile(TemplateRecord::recordPath(templates, arguments.at(0)));
+    }
+    printError(QStringLiteral("usage: brindle-cli show (NAME | --record FILE)"));
+    return ExitUsage;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/TemplateValues.h"
+
+#include <QString>
+#include <QStringList>
+
+// Writing template settings records and the value sets of new and
+// demonstration templates.
+namespace TemplateRecord {
+
+// "%1/%2_conf.plist": the record of the template named name.
+QString recordPath(const QString &templatesFolder, const QString &name);
+
+// Writes the 26 values as an XML record, atomically. A failure is logged as
+// "ERROR: Writing ConfDict file failed..."; false then.
+bool genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values);
+
+TemplateValues newTemplateValues();
+TemplateValues demo1Values();
+TemplateValues demo2Values();
+
+// Gives records written before the picture size keys existed the pixel size
+// of their picture (0 by 0 without one). Stops, logging the path, at the
+// first name whose record is missing. The last record's picture values are
+// left in current.
+void updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names, TemplateValues &current);
+
+} // namespace TemplateRecord

@@ -1,0 +1,84 @@
+#include "model/TemplateValues.h"
+
+#include "model/TextPlaceholders.h"
+#include "model/ValueConversion.h"
+
+namespace TemplateKeys {
+
+const QStringList &confDictKeys()
+{
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const TemplateValues::Field &field : TemplateValues::fields())
+            list.append(*field.key);
+        return list;
+    }();
+    return keys;
+}
+
+} // namespace TemplateKeys
+
+const std::array<TemplateValues::Field, 26> &TemplateValues::fields()
+{
+    using namespace TemplateKeys;
+    using T = TemplateValues;
+    static const std::array<Field, 26> table{{
+        {&textDicKey, &T::strTextDicVal},
+        {&textFontDicKey, &T::dataFontDicVal},
+        {&textColorDicKey, &T::dataColorDicVal},
+        {&locationDicKey, &T::nLocationDicVal},
+        {&offsetHDicKey, &T::nOffsetHDicVal},
+        {&offsetVDicKey, &T::nOffsetVDicVal},
+        {&rotationDicKey, &T::dRotationDicVal},
+        {&transparencyDicKey, &T::dTransparencyDicVal},
+        {&addShadowDicKey, &T::bAddShadowDicVal},
+        {&shadowHDicKey, &T::nShadowHDicVal},
+        {&shadowVDicKey, &T::nShadowVDicVal},
+        {&shadowBRDicKey, &T::nShadowBRDicVal},
+        {&shadowColorDicKey, &T::dataShadowColorDicVal},
+        {&fillTextDicKey, &T::bFillTextDicVal},
+        {&drawEdgeDicKey, &T::bDrawEdge},
+        {&edgeColorDicKey, &T::dataEdgeColorDicVal},
+        {&edgeLineThicknessDicKey, &T::nEdgeLineThickness},
+        {&coverImageDicKey, &T::bCoverImage},
+        {&imgPathDicKey, &T::strImgPathDicVal},
+        {&imgLocationDicKey, &T::nImgLocationDicVal},
+        {&imgLocationHDicKey, &T::nImgLocationHDicVal},
+        {&imgLocationVDicKey, &T::nImgLocationVDicVal},
+        {&imgRotationDicKey, &T::nImgRotationDicVal},
+        {&imgTransparencyDicKey, &T::dImgTransparencyDicVal},
+        {&imgNewWidthDicKey, &T::nImgNewWidthDicVal},
+        {&imgNewHeightDicKey, &T::nImgNewHeightDicVal},
+    }};
+    return table;
+}
+
+TemplateValues TemplateValues::fromDictionary(const PlistDictionary &dictionary)
+{
+    TemplateValues values;
+    for (const Field &field : fields())
+        values.*field.value = dictionary.value(*field.key);
+    return values;
+}
+
+PlistDictionary TemplateValues::toDictionary() const
+{
+    PlistDictionary dictionary;
+    for (const Field &field : fields())
+        dictionary.insert(*field.key, this->*field.value);
+    return dictionary;
+}
+
+TemplateValues TemplateValues::loadRecord(const QString &recordPath)
+{
+    TemplateValues values = fromDictionary(PropertyList::readDictionary(recordPath));
+    const QVariant text = values.strTextDicVal;
+    values.strTextDicVal = text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
+    return values;
+}
+
+TemplateValues &TemplateValues::current()
+{
+    static TemplateValues values;
+    return values;
+}

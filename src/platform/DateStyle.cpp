@@ -1,0 +1,33 @@
+#include "platform/DateStyle.h"
+
+#include <memory>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace DateStyle {
+
+QString format(const QDateTime &when, unsigned style, const QString &localeName)
+{
+    icu::DateFormat::EStyle icuStyle;
+    switch (style) {
+    case 1: icuStyle = icu::DateFormat::kShort; break;
+    case 2: icuStyle = icu::DateFormat::kMedium; break;
+    case 3: icuStyle = icu::DateFormat::kLong; break;
+    case 4: icuStyle = icu::DateFormat::kFull; break;
+    default: return {};
+    }
+
+    const icu::Locale locale = localeName.isEmpty()
+        ? icu::Locale::getDefault()
+        : icu::Locale::createCanonical(localeName.toUtf8().constData());
+    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateInstance(icuStyle, locale));
+    if (!formatter)
+        return {};
+
+    icu::UnicodeString text;
+    formatter->format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace DateStyle

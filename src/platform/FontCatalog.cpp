@@ -1,0 +1,206 @@
+#include "platform/FontCatalog.h"
+
+#include "util/GlobalFuncs.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMutex>
+#include <QRegularExpression>
+#include <cstdio>
+#include <fontconfig/fontconfig.h>
+#include <memory>
+
+namespace FontCatalog {
+namespace {
+
+struct PatternFree
+{
+    void operator()(FcPattern *p) const { FcPatternDestroy(p); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternFree>;
+
+// fontconfig's configuration is shared process-wide; its calls are guarded
+// so the batch thread and the main thread can look fonts up at once.
+QMutex &fontconfigMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString patternString(FcPattern *pattern, const char *object)
+{
+    FcChar8 *value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(value));
+}
+
+struct Face
+{
+    QString family;
+    QString style;
+    QString postScriptName;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+};
+
+int patternInteger(FcPattern *pattern, const char *object, int fallback)
+{
+    int value = fallback;
+    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : fallback;
+}
+
+Face faceOf(FcPattern *pattern)
+{
+    return Face{patternString(pattern, FC_FAMILY), patternString(pattern, FC_STYLE),
+                patternString(pattern, FC_POSTSCRIPT_NAME), patternInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR),
+                patternInteger(pattern, FC_SLANT, FC_SLANT_ROMAN)};
+}
+
+// fontconfig's weight scale onto Qt's (OpenType) one.
+QFont::Weight qtWeight(int fcWeight)
+{
+    static const std::pair<int, QFont::Weight> steps[] = {
+        {FC_WEIGHT_THIN, QFont::Thin},         {FC_WEIGHT_EXTRALIGHT, QFont::ExtraLight},
+        {FC_WEIGHT_LIGHT, QFont::Light},       {FC_WEIGHT_REGULAR, QFont::Normal},
+        {FC_WEIGHT_MEDIUM, QFont::Medium},     {FC_WEIGHT_DEMIBOLD, QFont::DemiBold},
+        {FC_WEIGHT_BOLD, QFont::Bold},         {FC_WEIGHT_EXTRABOLD, QFont::ExtraBold},
+        {FC_WEIGHT_BLACK, QFont::Black},
+    };
+    QFont::Weight result = QFont::Thin;
+    for (const auto &[fc, qt] : steps)
+        if (fcWeight >= fc)
+            result = qt;
+    return result;
+}
+
+std::optional<Face> installedFace(const QString &postScriptName)
+{
+    Pattern pattern(FcPatternCreate());
+    const QByteArray name = postScriptName.toUtf8();
+    FcPatternAddString(pattern.get(), FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8 *>(name.constData()));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern.get(), objects);
+    FcObjectSetDestroy(objects);
+    std::optional<Face> face;
+    if (set && set->nfont > 0)
+        face = faceOf(set->fonts[0]);
+    if (set)
+        FcFontSetDestroy(set);
+    return face;
+}
+
+// "Helvetica-BoldOblique" asks for family "Helvetica" in style "BoldOblique";
+// fontconfig's aliases then find the metric-compatible face installed here.
+Face bestSubstitute(const QString &postScriptName)
+{
+    const qsizetype dash = postScriptName.indexOf(QLatin1Char('-'));
+    QString family = dash > 0 ? postScriptName.left(dash) : postScriptName;
+    const QString style = dash > 0 ? postScriptName.mid(dash + 1) : QString();
+    // "TimesNewRomanPSMT" and friends: drop the PostScript suffixes, split the words.
+    family.remove(QRegularExpression(QStringLiteral("(PSMT|PS|MT)$")));
+    family.replace(QRegularExpression(QStringLiteral("([a-z])([A-Z])")), QStringLiteral("\\1 \\2"));
+
+    Pattern pattern(FcPatternCreate());
+    const QByteArray familyBytes = family.toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyBytes.constData()));
+    if (style.contains(QLatin1String("Bold"), Qt::CaseInsensitive))
+        FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
+    if (style.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
+        || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive))
+        FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ITALIC);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    if (!match)
+        return Face{QStringLiteral("Sans Serif"), {}, {}};
+    return faceOf(match.get());
+}
+
+QFont makeFont(const Face &face, double pointSize)
+{
+    QFont font(face.family);
+    font.setWeight(qtWeight(face.weight));
+    font.setItalic(face.slant != FC_SLANT_ROMAN);
+    if (!face.style.isEmpty())
+        font.setStyleName(face.style);
+    font.setPointSizeF(pointSize > 0 ? pointSize : 12.0);
+    return prepared(font);
+}
+
+} // namespace
+
+QFont prepared(QFont font)
+{
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return font;
+}
+
+Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
+{
+    Face face;
+    bool exact = true;
+    {
+        QMutexLocker locker(&fontconfigMutex());
+        if (std::optional<Face> installed = installedFace(postScriptName)) {
+            face = *installed;
+        } else {
+            face = bestSubstitute(postScriptName);
+            exact = false;
+        }
+    }
+    if (!exact) {
+        const QString warning = QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
+                                    .arg(postScriptName, face.postScriptName.isEmpty() ? face.family
+                                                                                        : face.postScriptName);
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+        GlobalFuncs::writeLog(warning);
+    }
+    return Resolved{makeFont(face, pointSize), face.postScriptName, exact};
+}
+
+QFont systemFont(double pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(pointSize);
+    return prepared(font);
+}
+
+QString systemFontPostScriptName()
+{
+    const QFont general = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QMutexLocker locker(&fontconfigMutex());
+    Face face = bestSubstitute(general.family());
+    if (face.postScriptName.isEmpty())
+        face.postScriptName = general.family().remove(QLatin1Char(' '));
+    return face.postScriptName;
+}
+
+QPaintDevice *pointDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(2835); // 72 dpi
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    return &device;
+}
+
+double descender(const QFont &font)
+{
+    return -QFontMetricsF(font, pointDevice()).descent();
+}
+
+TextExtent measureLine(const QFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const QFontMetricsF metrics(font, pointDevice());
+    return TextExtent{metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()};
+}
+
+} // namespace FontCatalog

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Pictures chosen by the user: whatever Qt's image plugins read, and through
+// ImageMagick the formats they lack (psd, sgi, pict). Always the first image
+// of a multi-image file.
+namespace ImageLoader {
+
+QImage load(const QString &path);
+// The pixel size of the first image; an invalid size when it cannot be read.
+QSize pixelSize(const QString &path);
+
+} // namespace ImageLoader

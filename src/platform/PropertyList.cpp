@@ -1,0 +1,229 @@
+#include "platform/PropertyList.h"
+
+#include "platform/PlistHandle.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <cstdlib>
+#include <limits>
+
+bool PlistDictionary::contains(const QString &key) const
+{
+    for (const auto &entry : m_entries)
+        if (entry.first == key)
+            return true;
+    return false;
+}
+
+QVariant PlistDictionary::value(const QString &key) const
+{
+    for (const auto &entry : m_entries)
+        if (entry.first == key)
+            return entry.second;
+    return {};
+}
+
+void PlistDictionary::insert(const QString &key, const QVariant &value)
+{
+    for (auto &entry : m_entries) {
+        if (entry.first == key) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_entries.append({key, value});
+}
+
+QStringList PlistDictionary::keys() const
+{
+    QStringList result;
+    result.reserve(m_entries.size());
+    for (const auto &entry : m_entries)
+        result.append(entry.first);
+    return result;
+}
+
+namespace PropertyList {
+namespace {
+
+// Seconds between the Unix epoch and the property-list epoch, 2001-01-01.
+constexpr qint64 plistEpochOffset = 978307200;
+
+QVariant toVariant(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return QVariant(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return QVariant(static_cast<qlonglong>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return QVariant(value);
+    }
+    case PLIST_STRING: {
+        char *value = nullptr;
+        plist_get_string_val(node, &value);
+        QString text = QString::fromUtf8(value ? value : "");
+        std::free(value);
+        return QVariant(text);
+    }
+    case PLIST_DATA: {
+        char *value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        QByteArray bytes(value, static_cast<qsizetype>(length));
+        std::free(value);
+        return QVariant(bytes);
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0;
+        int32_t usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return QVariant(QDateTime::fromMSecsSinceEpoch((sec + plistEpochOffset) * 1000 + usec / 1000,
+                                                       QTimeZone::utc()));
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i)
+            list.append(toVariant(plist_array_get_item(node, i)));
+        return list;
+    }
+    case PLIST_DICT: {
+        PlistDictionary dict;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            dict.insert(QString::fromUtf8(key), toVariant(value));
+            std::free(key);
+        }
+        std::free(it);
+        return QVariant::fromValue(dict);
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return QVariant(static_cast<qlonglong>(value));
+    }
+    default:
+        return {};
+    }
+}
+
+plist_t toNode(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<PlistDictionary>()) {
+        plist_t dict = plist_new_dict();
+        const PlistDictionary dictionary = value.value<PlistDictionary>();
+        for (const auto &[key, item] : dictionary.entries()) {
+            if (plist_t child = toNode(item))
+                plist_dict_set_item(dict, key.toUtf8().constData(), child);
+        }
+        return dict;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
+    }
+    case QMetaType::QDateTime: {
+        const qint64 msecs = value.toDateTime().toMSecsSinceEpoch() - plistEpochOffset * 1000;
+        return plist_new_date(static_cast<int32_t>(msecs / 1000), static_cast<int32_t>((msecs % 1000) * 1000));
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        plist_t array = plist_new_array();
+        for (const QVariant &item : value.toList()) {
+            if (plist_t child = toNode(item))
+                plist_array_append_item(array, child);
+        }
+        return array;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QVariant fromData(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+        return {};
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    if (!root)
+        return {};
+    PlistHandle owner(root);
+    return toVariant(root);
+}
+
+PlistDictionary readDictionary(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QVariant root = fromData(file.readAll());
+    if (root.metaType() != QMetaType::fromType<PlistDictionary>())
+        return {};
+    return root.value<PlistDictionary>();
+}
+
+QByteArray toData(const QVariant &root, Format format)
+{
+    PlistHandle node(toNode(root));
+    if (!node)
+        return {};
+    char *buffer = nullptr;
+    uint32_t length = 0;
+    if (format == Format::Xml)
+        plist_to_xml(node.get(), &buffer, &length);
+    else
+        plist_to_bin(node.get(), &buffer, &length);
+    QByteArray bytes(buffer, static_cast<qsizetype>(length));
+    std::free(buffer);
+    return bytes;
+}
+
+bool writeAtomically(const QString &path, const QVariant &root, Format format)
+{
+    const QByteArray bytes = toData(root, format);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace PropertyList

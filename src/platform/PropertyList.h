@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+// A property-list dictionary that keeps the order of its entries, so records
+// are written in their canonical key order and unknown keys survive a save.
+class PlistDictionary
+{
+public:
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    qsizetype size() const { return m_entries.size(); }
+    bool contains(const QString &key) const;
+    // A null QVariant when the key is absent.
+    QVariant value(const QString &key) const;
+    // Replaces the value of an existing key in place, or appends the entry.
+    void insert(const QString &key, const QVariant &value);
+    QStringList keys() const;
+    const QList<std::pair<QString, QVariant>> &entries() const { return m_entries; }
+
+private:
+    QList<std::pair<QString, QVariant>> m_entries;
+};
+Q_DECLARE_METATYPE(PlistDictionary)
+
+// Reading and writing property lists through libplist. Values map to QVariant
+// as: string QString, integer qlonglong, real double, boolean bool, data
+// QByteArray, date QDateTime, array QVariantList, dictionary PlistDictionary.
+namespace PropertyList {
+
+enum class Format { Xml, Binary };
+
+// Any property-list form (XML or binary). Empty when the bytes are no plist.
+QVariant fromData(const QByteArray &bytes);
+// The dictionary at the root of the file; empty when the file is missing,
+// unreadable or holds something else.
+PlistDictionary readDictionary(const QString &path);
+
+QByteArray toData(const QVariant &root, Format format);
+// Writes through a temporary file in the same folder, renamed over the target
+// only when complete. False when anything failed; the old file is then kept.
+bool writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
+
+} // namespace PropertyList

@@ -1,0 +1,21 @@
+#include "platform/ResourcePaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace ResourcePaths {
+
+QString resourceFolder()
+{
+    const QString override = qEnvironmentVariable("BRINDLE_RESOURCE_DIR");
+    if (!override.isEmpty())
+        return QDir::cleanPath(override);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brindle"));
+}
+
+QString resource(const QString &fileName)
+{
+    return QStringLiteral("%1/%2").arg(resourceFolder(), fileName);
+}
+
+} // namespace ResourcePaths

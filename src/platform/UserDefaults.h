@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The per-user settings store: QSettings (~/.config/Brindle/Brindle.conf)
+// over a table of registered fallbacks that is never written. One instance
+// serves the whole process; reads and writes from any thread are serialised.
+class UserDefaults
+{
+public:
+    static UserDefaults &standard();
+
+    void registerDefaults(const QHash<QString, QVariant> &defaults);
+
+    QVariant objectForKey(const QString &key) const;
+    int integerForKey(const QString &key) const;
+    QString stringForKey(const QString &key) const;
+
+    void setObject(const QVariant &value, const QString &key);
+    void setInteger(int value, const QString &key);
+    void removeObject(const QString &key);
+    // Writes pending changes to disk; writes are flushed at once anyway, so
+    // this is only needed before handing the file to another process.
+    void synchronize();
+
+private:
+    UserDefaults();
+
+    mutable QMutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+    QHash<QString, QVariant> m_registered;
+};
+
+// The keys of the program's settings and their registered defaults.
+namespace Preference {
+
+inline const QString radioOutputFolder = QStringLiteral("radio output folder");
+inline const QString outputFolderPath = QStringLiteral("output folder path");
+inline const QString radioOutputName = QStringLiteral("radio output name");
+inline const QString outputFileNameSuffix = QStringLiteral("output file name suffix");
+inline const QString pageRange = QStringLiteral("page range");
+inline const QString templateSelectedRow = QStringLiteral("template tableview selected row index");
+inline const QString showTipsWhenStartup = QStringLiteral("show tips when startup");
+inline const QString checkUpdateOnStartup = QStringLiteral("check update on startup");
+
+// Registers the eight defaults; called once at start-up before any read.
+void registerDefaults();
+
+} // namespace Preference

@@ -1,0 +1,66 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace TestEnvironment {
+namespace {
+
+QTemporaryDir &root()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/brindle-test-XXXXXX"));
+    return dir;
+}
+
+} // namespace
+
+void isolate()
+{
+    const QString base = root().path();
+    for (const char *sub : {"home", "home/.config", "home/Documents", "tmp"})
+        QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
+    qputenv("HOME", (base + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/home/.config")).toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (base + QStringLiteral("/home/Documents")).toLocal8Bit());
+    qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "en_US.UTF-8");
+}
+
+QString home()
+{
+    return qEnvironmentVariable("HOME");
+}
+
+QString documents()
+{
+    return qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+}
+
+QString samplesFolder()
+{
+    const QString folder = QStringLiteral(BRINDLE_SAMPLES_DIR);
+    return QFileInfo(folder + QStringLiteral("/MANIFEST.tsv")).exists() ? folder : QString();
+}
+
+CliResult runCli(const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(QStringLiteral(BRINDLE_CLI_PATH), arguments);
+    process.closeWriteChannel();
+    CliResult result;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+} // namespace TestEnvironment

@@ -1,0 +1,187 @@
+#include "ArchiveFixtures.h"
+#include "TestEnvironment.h"
+#include "platform/KeyedArchive.h"
+
+using namespace ArchiveFixtures;
+using KeyedArchive::ColorSpace;
+
+class TestKeyedArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What we write is a genuine NSKeyedArchiver binary plist.
+    void writtenArchivesAreKeyedArchives()
+    {
+        const QByteArray archive = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 35, 16});
+        QVERIFY(archive.startsWith("bplist00"));
+        const PlistDictionary root = PropertyList::fromData(archive).value<PlistDictionary>();
+        QCOMPARE(root.value(QStringLiteral("$archiver")).toString(), QStringLiteral("NSKeyedArchiver"));
+        QCOMPARE(root.value(QStringLiteral("$version")).toLongLong(), 100000);
+        const QVariantList objects = root.value(QStringLiteral("$objects")).toList();
+        QCOMPARE(objects.value(0).toString(), QStringLiteral("$null"));
+        const PlistDictionary font = objects.value(1).value<PlistDictionary>();
+        QCOMPARE(font.value(QStringLiteral("NSSize")).toDouble(), 35.0);
+        QCOMPARE(font.value(QStringLiteral("NSfFlags")).toLongLong(), 16);
+        const PlistDictionary classInfo = objects.value(3).value<PlistDictionary>();
+        QCOMPARE(classInfo.value(QStringLiteral("$classname")).toString(), QStringLiteral("NSFont"));
+        QCOMPARE(classInfo.value(QStringLiteral("$classes")).toList().value(0).toString(), QStringLiteral("NSFont"));
+    }
+
+    void roundTrips()
+    {
+        const auto font = KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("Nimbus-Sans"), 12.5, 16}));
+        QVERIFY2(font, qPrintable(font.error));
+        QCOMPARE(font.value->postScriptName, QStringLiteral("Nimbus-Sans"));
+        QCOMPARE(font.value->pointSize, 12.5);
+
+        const auto red = KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 1, 0, 0));
+        QVERIFY(red);
+        QCOMPARE(red.value->red, 1.0);
+        QCOMPARE(red.value->green, 0.0);
+        QCOMPARE(red.value->alpha, 1.0);
+
+        const auto grey = KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5));
+        QVERIFY(grey);
+        QCOMPARE(grey.value->space, ColorSpace::CalibratedWhite);
+        QCOMPARE(grey.value->blue, 0.5);
+
+        const auto translucent = KeyedArchive::unarchiveColor(
+            KeyedArchive::archiveColor(ColorSpace::DeviceRGB, 0.25, 0.5, 0.75, 0.3));
+        QVERIFY(translucent);
+        QCOMPARE(translucent.value->space, ColorSpace::DeviceRGB);
+        QCOMPARE(translucent.value->alpha, 0.3);
+    }
+
+    // Archives in the shapes macOS applications write.
+    void foreignColors_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("g");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<int>("space");
+
+        QTest::newRow("calibrated RGB, NUL-terminated")
+            << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data(QByteArray("1 0 0\0", 6)))
+            << 1.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::CalibratedRGB);
+        QTest::newRow("device RGB with alpha")
+            << color("<key>NSColorSpace</key><integer>2</integer><key>NSRGB</key>" + data("0.2 0.4 0.6 0.5"))
+            << 0.2 << 0.4 << 0.6 << 0.5 << int(ColorSpace::DeviceRGB);
+        QTest::newRow("sRGB from a colour well, components and custom space")
+            << color("<key>NSColorSpace</key><integer>2</integer>"
+                     "<key>NSRGB</key>" + data(QByteArray("0 0.5 1\0", 8)) +
+                     "<key>NSComponents</key>" + data("0 0.5 1 1") +
+                     "<key>NSCustomColorSpace</key>" + uid(2) +
+                     "<key>NSLinearExposure</key>" + data("1"),
+                     "<dict><key>NSID</key><integer>7</integer><key>$class</key>" + uid(3) + "</dict>" +
+                     classEntry("NSColorSpace"), 4)
+            << 0.0 << 0.5 << 1.0 << 1.0 << int(ColorSpace::DeviceRGB);
+        QTest::newRow("components only, RGB model")
+            << color("<key>NSComponents</key>" + data("0.1 0.2 0.3 0.4") +
+                     "<key>NSCustomColorSpace</key>" + uid(2),
+                     "<dict><key>NSModel</key><integer>1</integer><key>$class</key>" + uid(3) + "</dict>" +
+                     classEntry("NSColorSpace"), 4)
+            << 0.1 << 0.2 << 0.3 << 0.4 << int(ColorSpace::Components);
+        QTest::newRow("calibrated white, no alpha")
+            << color("<key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>" + data(QByteArray("0.5\0", 4)))
+            << 0.5 << 0.5 << 0.5 << 1.0 << int(ColorSpace::CalibratedWhite);
+        QTest::newRow("device white with alpha")
+            << color("<key>NSColorSpace</key><integer>4</integer><key>NSWhite</key>" + data("1 0.25"))
+            << 1.0 << 1.0 << 1.0 << 0.25 << int(ColorSpace::DeviceWhite);
+        QTest::newRow("device CMYK")
+            << color("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>" + data("0 1 1 0"))
+            << 1.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::DeviceCMYK);
+        QTest::newRow("catalog colour with fallback")
+            << color("<key>NSColorSpace</key><integer>6</integer>"
+                     "<key>NSCatalogName</key>" + uid(2) + "<key>NSColorName</key>" + uid(3) +
+                     "<key>NSColor</key>" + uid(4),
+                     "<string>System</string><string>controlTextColor</string>"
+                     "<dict><key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>" + data("0 1") +
+                     "<key>$class</key>" + uid(5) + "</dict>", 5)
+            << 0.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::Catalog);
+    }
+
+    void foreignColors()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(double, r);
+        QFETCH(double, g);
+        QFETCH(double, b);
+        QFETCH(double, a);
+        QFETCH(int, space);
+        const auto decoded = KeyedArchive::unarchiveColor(archive);
+        QVERIFY2(decoded, qPrintable(decoded.error));
+        QCOMPARE(decoded.value->red, r);
+        QCOMPARE(decoded.value->green, g);
+        QCOMPARE(decoded.value->blue, b);
+        QCOMPARE(decoded.value->alpha, a);
+        QCOMPARE(int(decoded.value->space), space);
+    }
+
+    void foreignFonts()
+    {
+        // NSName as a plain string object and as an archived NSString.
+        const QByteArray plainName = binaryFromXml(
+            "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><real>24</real>"
+            "<key>NSfFlags</key><integer>16</integer><key>$class</key>" + uid(3) + "</dict>"
+            "<string>Helvetica-Bold</string>" + classEntry("NSFont"));
+        const auto first = KeyedArchive::unarchiveFont(plainName);
+        QVERIFY2(first, qPrintable(first.error));
+        QCOMPARE(first.value->postScriptName, QStringLiteral("Helvetica-Bold"));
+        QCOMPARE(first.value->pointSize, 24.0);
+
+        const QByteArray objectName = binaryFromXml(
+            "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><integer>13</integer>"
+            "<key>$class</key>" + uid(4) + "</dict>"
+            "<dict><key>NS.string</key><string>LucidaGrande</string><key>$class</key>" + uid(3) + "</dict>" +
+            classEntry("NSMutableString") + classEntry("NSFont"));
+        const auto second = KeyedArchive::unarchiveFont(objectName);
+        QVERIFY2(second, qPrintable(second.error));
+        QCOMPARE(second.value->postScriptName, QStringLiteral("LucidaGrande"));
+        QCOMPARE(second.value->pointSize, 13.0);
+    }
+
+    // A damaged or foreign archive is an error value, never a crash.
+    void damagedArchives_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        const QByteArray good = KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 1, 0, 0);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("not an archive at all");
+        QTest::newRow("truncated") << good.left(good.size() / 2);
+        QTest::newRow("bit flipped trailer") << QByteArray(good).replace(good.size() - 3, 1, "\xff");
+        QTest::newRow("no $top") << binaryFromXml(QStringLiteral("<string>x</string>"), QString());
+        QTest::newRow("root out of range") << binaryFromXml(QString(), "<key>root</key>" + uid(40));
+        QTest::newRow("a font, not a colour") << KeyedArchive::archiveFont({QStringLiteral("X"), 1, 16});
+        QTest::newRow("unparsable components")
+            << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data("red green blue"));
+        QTest::newRow("too few components")
+            << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data("1"));
+        QTest::newRow("pattern colour space")
+            << color("<key>NSColorSpace</key><integer>9</integer>");
+        QTest::newRow("catalog refers to itself")
+            << color("<key>NSColorSpace</key><integer>6</integer><key>NSColor</key>" + uid(1));
+    }
+
+    void damagedArchives()
+    {
+        QFETCH(QByteArray, archive);
+        const auto decoded = KeyedArchive::unarchiveColor(archive);
+        QVERIFY(!decoded);
+        QVERIFY(!decoded.error.isEmpty());
+    }
+
+    void fontArchiveErrors()
+    {
+        QVERIFY(!KeyedArchive::unarchiveFont(QByteArray("junk")));
+        QVERIFY(!KeyedArchive::unarchiveFont(KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 0, 0, 1)));
+        const QByteArray nameless = binaryFromXml("<dict><key>NSSize</key><real>12</real><key>$class</key>" + uid(2)
+                                                  + "</dict>" + classEntry("NSFont"));
+        QVERIFY(!KeyedArchive::unarchiveFont(nameless));
+    }
+};
+
+BRINDLE_TEST_MAIN(TestKeyedArchive)
+#include "tst_keyedarchive.moc"

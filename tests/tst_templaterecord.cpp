@@ -1,0 +1,242 @@
+#include "TestEnvironment.h"
+#include "model/TemplateRecord.h"
+#include "model/ValueConversion.h"
+#include "platform/FontCatalog.h"
+#include "platform/KeyedArchive.h"
+#include "platform/ResourcePaths.h"
+#include "util/GlobalFuncs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace TemplateKeys;
+
+enum class Kind { String, Integer, Real, Boolean, Data };
+
+Kind kindOf(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString: return Kind::String;
+    case QMetaType::LongLong: return Kind::Integer;
+    case QMetaType::Double: return Kind::Real;
+    case QMetaType::Bool: return Kind::Boolean;
+    default: return Kind::Data;
+    }
+}
+
+// The kinds a freshly written record stores, key by key.
+const QHash<QString, Kind> &writtenKinds()
+{
+    static const QHash<QString, Kind> kinds{
+        {textDicKey, Kind::String},          {textFontDicKey, Kind::Data},         {textColorDicKey, Kind::Data},
+        {locationDicKey, Kind::Integer},     {offsetHDicKey, Kind::Integer},       {offsetVDicKey, Kind::Integer},
+        {rotationDicKey, Kind::Real},        {transparencyDicKey, Kind::Real},     {addShadowDicKey, Kind::Boolean},
+        {shadowHDicKey, Kind::Integer},      {shadowVDicKey, Kind::Integer},       {shadowBRDicKey, Kind::Integer},
+        {shadowColorDicKey, Kind::Data},     {fillTextDicKey, Kind::Boolean},      {drawEdgeDicKey, Kind::Boolean},
+        {edgeColorDicKey, Kind::Data},       {edgeLineThicknessDicKey, Kind::Integer}, {coverImageDicKey, Kind::Boolean},
+        {imgPathDicKey, Kind::String},       {imgLocationDicKey, Kind::Integer},   {imgLocationHDicKey, Kind::Integer},
+        {imgLocationVDicKey, Kind::Integer}, {imgRotationDicKey, Kind::Integer},   {imgTransparencyDicKey, Kind::Real},
+        {imgNewWidthDicKey, Kind::Integer},  {imgNewHeightDicKey, Kind::Integer},
+    };
+    return kinds;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestTemplateRecord : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+private Q_SLOTS:
+    void defaultsAreWrittenAsXmlWithTheirKinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new") << "New" << 35.0 << "Corvane";
+        QTest::newRow("Demo 1") << "Demo 1" << 30.0 << "www.brindle.example";
+        QTest::newRow("Demo 2") << "Demo 2" << 20.0 << "Brindle";
+    }
+
+    void defaultsAreWrittenAsXmlWithTheirKinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, fontSize);
+        QFETCH(QString, text);
+        const TemplateValues values = name == QLatin1String("Demo 1") ? TemplateRecord::demo1Values()
+            : name == QLatin1String("Demo 2")                          ? TemplateRecord::demo2Values()
+                                                                       : TemplateRecord::newTemplateValues();
+        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, values));
+
+        const QString path = TemplateRecord::recordPath(m_folder.path(), name);
+        QVERIFY(path.endsWith(name + QStringLiteral("_conf.plist")));
+        QVERIFY(readAll(path).startsWith("<?xml"));
+
+        const PlistDictionary record = PropertyList::readDictionary(path);
+        QCOMPARE(record.keys(), TemplateKeys::confDictKeys());
+        for (const QString &key : record.keys())
+            QVERIFY2(kindOf(record.value(key)) == writtenKinds().value(key), qPrintable(key));
+        QCOMPARE(record.value(textDicKey).toString(), text);
+
+        const auto font = KeyedArchive::unarchiveFont(record.value(textFontDicKey).toByteArray());
+        QVERIFY(font);
+        QCOMPARE(font.value->pointSize, fontSize);
+        QCOMPARE(font.value->postScriptName, FontCatalog::systemFontPostScriptName());
+
+        const auto red = KeyedArchive::unarchiveColor(record.value(textColorDicKey).toByteArray());
+        const auto grey = KeyedArchive::unarchiveColor(record.value(shadowColorDicKey).toByteArray());
+        const auto blue = KeyedArchive::unarchiveColor(record.value(edgeColorDicKey).toByteArray());
+        QVERIFY(red && grey && blue);
+        QCOMPARE((QList<double>{red.value->red, red.value->green, red.value->blue, red.value->alpha}),
+                 (QList<double>{1, 0, 0, 1}));
+        QCOMPARE((QList<double>{grey.value->red, grey.value->green, grey.value->blue, grey.value->alpha}),
+                 (QList<double>{0.5, 0.5, 0.5, 1}));
+        QCOMPARE((QList<double>{blue.value->red, blue.value->green, blue.value->blue, blue.value->alpha}),
+                 (QList<double>{0, 0, 1, 1}));
+    }
+
+    void demo2UsesTheResourcePictureAndItsSize()
+    {
+        const TemplateValues demo2 = TemplateRecord::demo2Values();
+        const QString picture = demo2.strImgPathDicVal.toString();
+        QCOMPARE(picture, ResourcePaths::resource(QStringLiteral("watermark.png")));
+        const QImage image(picture);
+        QVERIFY(!image.isNull());
+        QCOMPARE(demo2.nImgNewWidthDicVal.toLongLong(), image.width());
+        QCOMPARE(demo2.nImgNewHeightDicVal.toLongLong(), image.height());
+        QCOMPARE(demo2.nLocationDicVal.toLongLong(), 16);
+        QCOMPARE(demo2.nOffsetHDicVal.toLongLong(), -10);
+    }
+
+    // Binary records, unknown keys and absent keys load as they are.
+    void loadingAnyForm()
+    {
+        PlistDictionary dictionary = TemplateRecord::newTemplateValues().toDictionary();
+        dictionary.insert(QStringLiteral("future key"), QStringLiteral("kept"));
+        dictionary.insert(offsetHDicKey, 12.7);
+        const QString path = m_folder.filePath(QStringLiteral("binary_conf.plist"));
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(dictionary), PropertyList::Format::Binary));
+        QVERIFY(readAll(path).startsWith("bplist00"));
+
+        const TemplateValues values = TemplateValues::loadRecord(path);
+        QCOMPARE(values.strTextDicVal.toString(), QStringLiteral("Corvane"));
+        QCOMPARE(values.nOffsetHDicVal.toDouble(), 12.7);
+        QCOMPARE(values.nShadowVDicVal.toLongLong(), -3);
+
+        const TemplateValues missing = TemplateValues::loadRecord(m_folder.filePath(QStringLiteral("none.plist")));
+        for (const TemplateValues::Field &field : TemplateValues::fields())
+            QVERIFY2((missing.*field.value).isNull(), qPrintable(*field.key));
+    }
+
+    void loadingExpandsPlaceholders()
+    {
+        TemplateValues values = TemplateRecord::newTemplateValues();
+        values.strTextDicVal = QStringLiteral("{DATE_LONG}");
+        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), QStringLiteral("dated"), values));
+        const QString path = TemplateRecord::recordPath(m_folder.path(), QStringLiteral("dated"));
+        QCOMPARE(TemplateValues::loadRecord(path).strTextDicVal.toString(),
+                 GlobalFuncs::currentDate(GlobalFuncs::LongStyle));
+        QCOMPARE(PropertyList::readDictionary(path).value(textDicKey).toString(), QStringLiteral("{DATE_LONG}"));
+    }
+
+    void integerPartOfEitherKind_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("integer") << QVariant(qlonglong(3)) << 3;
+        QTest::newRow("real") << QVariant(3.0) << 3;
+        QTest::newRow("12.7") << QVariant(12.7) << 12;
+        QTest::newRow("-12.7") << QVariant(-12.7) << -12;
+        QTest::newRow("null") << QVariant() << 0;
+        QTest::newRow("boolean") << QVariant(true) << 1;
+        QTest::newRow("data") << QVariant(QByteArray("12")) << 0;
+    }
+
+    void integerPartOfEitherKind()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, expected);
+        QCOMPARE(ValueConversion::integerPart(value), expected);
+    }
+
+    void failedWriteIsLogged()
+    {
+        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
+        const QString missingFolder = m_folder.filePath(QStringLiteral("no/such/folder"));
+        QVERIFY(!TemplateRecord::genConfPlistFile(missingFolder, QStringLiteral("x"), TemplateRecord::newTemplateValues()));
+        QVERIFY(readAll(GlobalFuncs::logFilePathName()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
+    }
+
+    // Records without the picture size get it; the first missing record stops
+    // the upgrade and is logged once.
+    void upgrade()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
+        const QString picture = ResourcePaths::resource(QStringLiteral("watermark.png"));
+        const QSize pictureSize = QImage(picture).size();
+
+        const auto writeOld = [&](const QString &name, const QString &imagePath) {
+            TemplateValues values = TemplateRecord::newTemplateValues();
+            values.strImgPathDicVal = imagePath;
+            PlistDictionary record = values.toDictionary();
+            PlistDictionary old;
+            for (const auto &[key, value] : record.entries())
+                if (key != imgNewWidthDicKey && key != imgNewHeightDicKey)
+                    old.insert(key, value);
+            QVERIFY(PropertyList::writeAtomically(TemplateRecord::recordPath(folder.path(), name), QVariant::fromValue(old)));
+        };
+        writeOld(QStringLiteral("with picture"), picture);
+        writeOld(QStringLiteral("missing picture"), folder.filePath(QStringLiteral("gone.png")));
+        writeOld(QStringLiteral("no picture"), QString());
+        writeOld(QStringLiteral("after the gap"), picture);
+
+        const QByteArray logBefore = readAll(GlobalFuncs::logFilePathName());
+        TemplateValues current;
+        TemplateRecord::updateLayerConfigForV233(
+            folder.path(),
+            {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
+             QStringLiteral("gap"), QStringLiteral("after the gap")},
+            current);
+
+        const auto sizeOf = [&](const QString &name) -> QSize {
+            const PlistDictionary record = PropertyList::readDictionary(TemplateRecord::recordPath(folder.path(), name));
+            if (!record.contains(imgNewWidthDicKey) || !record.contains(imgNewHeightDicKey))
+                return QSize(-1, -1);
+            if (record.value(imgNewWidthDicKey).metaType().id() != QMetaType::LongLong)
+                return QSize(-2, -2);
+            return QSize(record.value(imgNewWidthDicKey).toInt(), record.value(imgNewHeightDicKey).toInt());
+        };
+        QCOMPARE(sizeOf(QStringLiteral("with picture")), pictureSize);
+        QCOMPARE(sizeOf(QStringLiteral("missing picture")), QSize(0, 0));
+        QCOMPARE(sizeOf(QStringLiteral("no picture")), QSize(0, 0));
+        QCOMPARE(sizeOf(QStringLiteral("after the gap")), QSize(-1, -1));
+        QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), 0);
+
+        const QByteArray added = readAll(GlobalFuncs::logFilePathName()).mid(logBefore.size());
+        QCOMPARE(added.count('\n'), 1);
+        QVERIFY(added.endsWith("] " + TemplateRecord::recordPath(folder.path(), QStringLiteral("gap")).toUtf8()
+                               + " don't exist, update from v1.6.1 to v1.6.2 failed.\n"));
+
+        // A second run finds every visited record complete and changes nothing.
+        const QByteArray upgraded = readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture")));
+        TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
+        QCOMPARE(readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture"))), upgraded);
+        QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), pictureSize.width());
+    }
+};
+
+BRINDLE_TEST_MAIN(TestTemplateRecord)
+#include "tst_templaterecord.moc"

@@ -1,0 +1,86 @@
+#include "TestEnvironment.h"
+#include "platform/UserDefaults.h"
+#include "util/GlobalFuncs.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <atomic>
+#include <thread>
+
+class TestUserDefaults : public QObject
+{
+    Q_OBJECT
+
+    static QString settingsFile()
+    {
+        return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Brindle/Brindle.conf");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Preference::registerDefaults(); }
+
+    void registeredDefaults_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("radio output folder") << Preference::radioOutputFolder << QVariant(1);
+        QTest::newRow("output folder path") << Preference::outputFolderPath << QVariant(GlobalFuncs::documentsPath());
+        QTest::newRow("radio output name") << Preference::radioOutputName << QVariant(0);
+        QTest::newRow("suffix") << Preference::outputFileNameSuffix << QVariant(QStringLiteral("_new"));
+        QTest::newRow("page range") << Preference::pageRange << QVariant(1);
+        QTest::newRow("selected row") << Preference::templateSelectedRow << QVariant(0);
+        QTest::newRow("tips") << Preference::showTipsWhenStartup << QVariant(1);
+        QTest::newRow("update check") << Preference::checkUpdateOnStartup << QVariant(1);
+    }
+
+    void registeredDefaults()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        QCOMPARE(UserDefaults::standard().objectForKey(key), expected);
+        // Fallbacks are never written to the user's file.
+        QVERIFY(!QFile::exists(settingsFile()));
+    }
+
+    void storedValuesWinAndPersist()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setInteger(3, Preference::pageRange);
+        defaults.setObject(QString(), Preference::outputFileNameSuffix);
+        QCOMPARE(defaults.integerForKey(Preference::pageRange), 3);
+        QCOMPARE(defaults.stringForKey(Preference::outputFileNameSuffix), QString());
+        QVERIFY(QFile::exists(settingsFile()));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray contents = file.readAll();
+        QVERIFY(contents.contains("page%20range=3"));
+        QVERIFY(!contents.contains("radio"));
+
+        defaults.removeObject(Preference::pageRange);
+        QCOMPARE(defaults.integerForKey(Preference::pageRange), 1);
+        defaults.removeObject(Preference::outputFileNameSuffix);
+    }
+
+    // A reader on another thread sees the old or the new value, never junk.
+    void concurrentReadsAndWrites()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        std::atomic<bool> done{false};
+        std::atomic<int> bad{0};
+        std::thread reader([&] {
+            while (!done) {
+                const int value = defaults.integerForKey(Preference::pageRange);
+                if (value < 1 || value > 4)
+                    ++bad;
+            }
+        });
+        for (int i = 0; i < 200; ++i)
+            defaults.setInteger(1 + i % 4, Preference::pageRange);
+        done = true;
+        reader.join();
+        QCOMPARE(bad.load(), 0);
+    }
+};
+
+BRINDLE_TEST_MAIN(TestUserDefaults)
+#include "tst_userdefaults.moc"
