@@ -11,12 +11,14 @@ target_compile_definitions(brindle_options INTERFACE
   QT_USE_QSTRINGBUILDER
   QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS
+  POINTERHOLDER_TRANSITION=4
   BRINDLE_VERSION="${PROJECT_VERSION}")
 
 # Tests keep the warnings but may write plain string literals.
 add_library(brindle_test_options INTERFACE)
 target_compile_features(brindle_test_options INTERFACE cxx_std_20)
 target_compile_options(brindle_test_options INTERFACE -Wall -Wextra)
+target_compile_definitions(brindle_test_options INTERFACE POINTERHOLDER_TRANSITION=4)
 if(BRINDLE_WERROR)
   target_compile_options(brindle_test_options INTERFACE -Werror)
 endif()

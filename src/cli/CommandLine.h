@@ -11,3 +11,4 @@ void printError(const QString &message);
 void printOut(const QByteArray &bytes);
 
 int runShow(const QStringList &arguments);
+int runStamp(const QStringList &arguments);

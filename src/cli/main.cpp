@@ -8,7 +8,10 @@ namespace {
 const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
                      "\n"
                      "commands:\n"
-                     "  show (NAME | --record FILE)   print a template record as JSON\n";
+                     "  show (NAME | --record FILE)   print a template record as JSON\n"
+                     "  stamp --record FILE [--page-range all|odd|even|first]\n"
+                     "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] PDF...\n"
+                     "                                write a watermarked copy of each PDF\n";
 
 } // namespace
 
@@ -30,6 +33,8 @@ int main(int argc, char *argv[])
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("show"))
         return runShow(arguments);
+    if (command == QLatin1String("stamp"))
+        return runStamp(arguments);
     printError(QStringLiteral("unknown command \"%1\"").arg(command));
     printOut(usage);
     return ExitUsage;

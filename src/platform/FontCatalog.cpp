@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -197,10 +198,29 @@ double descender(const QFont &font)
 
 TextExtent measureLine(const QFont &font, const QString &text)
 {
-    if (text.isEmpty())
-        return {};
+    return layOutLine(font, text).extent;
+}
+
+LaidOutLine layOutLine(const QFont &font, const QString &text)
+{
+    LaidOutLine result;
     const QFontMetricsF metrics(font, pointDevice());
-    return TextExtent{metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent()};
+    result.descent = metrics.descent();
+    if (text.isEmpty())
+        return result;
+    QTextLayout layout(text, font, pointDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return result;
+    result.runs = layout.glyphRuns();
+    result.baseline = line.ascent();
+    result.extent = TextExtent{line.naturalTextWidth(), metrics.ascent() + metrics.descent()};
+    return result;
 }
 
 } // namespace FontCatalog

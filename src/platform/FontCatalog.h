@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 class QPaintDevice;
@@ -38,6 +40,18 @@ struct TextExtent
     double height = 0;
 };
 TextExtent measureLine(const QFont &font, const QString &text);
+
+// The line shaped for drawing, one unit a point whatever the paint device:
+// glyph runs (several when characters the font lacks come from a fallback
+// face) positioned with the baseline at y = baseline, y pointing down.
+struct LaidOutLine
+{
+    QList<QGlyphRun> runs;
+    TextExtent extent;
+    double baseline = 0;
+    double descent = 0;
+};
+LaidOutLine layOutLine(const QFont &font, const QString &text);
 
 // Every font used for stamps is unhinted, so that advances are the same on
 // screen pictures and in PDF output.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <optional>
+
+// Where a stamp goes: the nine placement codes (8 "Top Left" to 16 "Bottom
+// Right", row by row), the repeated text of "cover image", and page ranges.
+// All in a frame with its origin at the lower left, y up.
+namespace Placement {
+
+constexpr int firstCode = 8;
+constexpr int lastCode = 16;
+
+// The lower left corner of a text box of size box in a frame of size frame,
+// moved by the offsets. No point for codes outside 8 to 16.
+std::optional<QPointF> textAnchor(int code, QSizeF frame, QSizeF box, int offH, int offV);
+
+// The same for a picture: its size enters as whole numbers whose halves are
+// integer quotients (101 x 51 is centred by 50 and 25).
+std::optional<QPointF> pictureAnchor(int code, QSizeF frame, int pictureWidth, int pictureHeight, int offH, int offV);
+
+// Repeating the text over the page: the counts are reckoned with a 10-unit
+// gap, the steps are 100 across and 55 up, so the last tiles run past the
+// right and top edges.
+struct Tiles
+{
+    int rows = 0;
+    int cols = 0;
+    int rowStep = 0;
+    int colStep = 0;
+};
+Tiles coverTiles(QSizeF frame, QSizeF box);
+
+// Page range tags: 1 every page, 2 odd pages, 3 even pages, 4 the first page;
+// any other tag every page. Pages count from 1.
+bool pageInRange(int pageRange, int pageNumber);
+
+} // namespace Placement

@@ -1,0 +1,246 @@
+#include "stamp/PageCompositing.h"
+
+#include "model/Placement.h"
+#include "model/ValueConversion.h"
+#include "stamp/ContentBalance.h"
+#include "stamp/PdfOutput.h"
+#include "stamp/TextStyle.h"
+
+#include <QRectF>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+namespace {
+
+using namespace ValueConversion;
+
+const char *const creator = "VEV Uvoruru Application";
+
+void report(const char *message)
+{
+    std::fputs(message, stderr);
+}
+
+CompositeResult failed(int code, const char *message, const QString &reason)
+{
+    report(message);
+    return CompositeResult{code, reason};
+}
+
+// Counts saves and restores of the page content as qpdf decodes it.
+class BalancePipeline : public Pipeline
+{
+public:
+    BalancePipeline()
+        : Pipeline("content balance", nullptr)
+    {
+    }
+    void write(unsigned char const *data, size_t len) override { balance.feed(data, len); }
+    void finish() override { balance.finish(); }
+    ContentBalance balance;
+};
+
+std::string pdfNumber(double value)
+{
+    if (std::abs(value) < 1e-9)
+        return "0";
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.toStdString();
+}
+
+// "a b c d e f cm" for a move to origin followed by a turn of degrees
+// counter-clockwise.
+std::string placementMatrix(QPointF origin, int degrees)
+{
+    const float angle = static_cast<float>(degrees * M_PI / 180.0);
+    const double c = std::cos(angle), s = std::sin(angle);
+    return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(origin.x())
+        + " " + pdfNumber(origin.y()) + " cm\n";
+}
+
+int normalisedRotation(QPDFPageObjectHelper &page)
+{
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (!rotate.isInteger())
+        return 0;
+    const long long degrees = rotate.getIntValue();
+    return static_cast<int>(((degrees % 360) + 360) % 360);
+}
+
+// The page's visible frame: its crop box (the media box where it has none),
+// within the media box, corners in order.
+QRectF visibleFrame(QPDFPageObjectHelper &page)
+{
+    const auto asRect = [](QPDFObjectHandle box) {
+        const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+        return QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
+                      QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
+    };
+    const QRectF media = asRect(page.getMediaBox());
+    const QRectF crop = asRect(page.getCropBox()).intersected(media);
+    return crop.isEmpty() ? media : crop;
+}
+
+// Wraps the page's existing content in saves and restores so that nothing it
+// leaves in force (or restores too often) reaches what is drawn after it.
+void isolateContent(QPDF &pdf, QPDFPageObjectHelper &page)
+{
+    int extraRestores = 0;
+    int netDepth = 0;
+    try {
+        BalancePipeline counter;
+        page.pipeContents(&counter);
+        extraRestores = counter.balance.extraRestores();
+        netDepth = counter.balance.netDepth();
+    } catch (const std::exception &) {
+        // Undecodable content draws nothing a viewer could show either.
+    }
+    const int saves = 1 + extraRestores;
+    const int restores = std::max(0, saves + netDepth);
+    std::string prefix;
+    for (int i = 0; i < saves; ++i)
+        prefix += "q\n";
+    std::string suffix = "\n";
+    for (int i = 0; i < restores; ++i)
+        suffix += "Q\n";
+    page.addPageContents(pdf.newStream(prefix), true);
+    page.addPageContents(pdf.newStream(suffix), false);
+}
+
+std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form)
+{
+    QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        page.getObjectHandle().replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary()) {
+        xobjects = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+    }
+    // Reuse our own entry where the dictionary is shared between pages.
+    for (const std::string &key : xobjects.getKeys())
+        if (xobjects.getKey(key).getObjGen() == form.getObjGen())
+            return key;
+    int suffix = 1;
+    const std::string name = resources.getUniqueResourceName("/BrindleStamp", suffix);
+    xobjects.replaceKey(name, form);
+    return name;
+}
+
+// Codes outside the nine placements put the stamp's corner at (0.5, 0.5).
+const QPointF unplacedCorner(0.5, 0.5);
+
+struct Placer
+{
+    int stampType;
+    const TemplateValues &values;
+    QSizeF textBox;
+    bool coverImage;
+
+    // The content that draws the stamp form named name on a page with the
+    // given frame (a PDF rectangle: its top left is the lower left corner).
+    std::string stampContent(const QRectF &frame, const std::string &name, QSizeF stampSize) const
+    {
+        const QSizeF size = frame.size();
+        const QPointF corner = frame.topLeft();
+        std::string draw;
+        if (stampType == STAMP_TEXT) {
+            const int degrees = integerPart(values.dRotationDicVal);
+            if (coverImage) {
+                const Placement::Tiles tiles = Placement::coverTiles(size, textBox);
+                for (int row = 0; row < tiles.rows; ++row)
+                    for (int col = 0; col < tiles.cols; ++col)
+                        draw += "q\n"
+                            + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees)
+                            + name + " Do\nQ\n";
+            } else {
+                const auto anchor = Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
+                                                          integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
+                draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), degrees) + name + " Do\nQ\n";
+            }
+        } else {
+            const auto anchor = Placement::pictureAnchor(
+                integerPart(values.nImgLocationDicVal), size, int(std::trunc(stampSize.width())),
+                int(std::trunc(stampSize.height())), integerPart(values.nImgLocationHDicVal),
+                integerPart(values.nImgLocationVDicVal));
+            draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), integerPart(values.nImgRotationDicVal)) + name
+                + " Do\nQ\n";
+        }
+        // Marked as an artifact so tagged documents stay valid.
+        return "q\n/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\nQ\n";
+    }
+};
+
+} // namespace
+
+CompositeResult MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, int stampType,
+                              const TemplateValues &values, int pageRange)
+{
+    if (input.isEmpty())
+        return failed(1, "Couldn't create URL for input file!\n", QStringLiteral("no source file given"));
+    if (output.isEmpty())
+        return failed(1, "Couldn't create URL for output file!\n", QStringLiteral("no output file given"));
+    if (stampPath.isEmpty())
+        return failed(1, "Couldn't create URL for stamping file!\n", QStringLiteral("no stamp document given"));
+
+    QString error;
+    std::unique_ptr<QPDF> source = PdfOutput::open(input, &error);
+    if (!source)
+        return failed(0, "Can't create PDFDocumentRef for source input file!\n", QStringLiteral("cannot open the source: %1").arg(error));
+    std::unique_ptr<QPDF> stamp = PdfOutput::open(stampPath, &error);
+    if (!stamp || QPDFPageDocumentHelper(*stamp).getAllPages().empty())
+        return failed(0, "Can't create PDFDocumentRef for file to stamp with!\n",
+                      QStringLiteral("the stamp document is missing or unreadable"));
+    if (stampType != STAMP_TEXT && stampType != STAMP_IMAGE)
+        return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("unknown stamp type %1").arg(stampType));
+
+    try {
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
+        if (pages.empty())
+            return failed(0, "The source file has no pages!\n", QStringLiteral("the source has no pages"));
+
+        QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stamp).getAllPages().front();
+        const QRectF stampBox = visibleFrame(stampPage);
+        QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
+
+        const TextStyle style = TextStyle::fromTemplate(values);
+        const Placer placer{stampType, values, style.box(), stampType == STAMP_TEXT && boolValue(values.bCoverImage)};
+        std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
+
+        for (size_t index = 0; index < pages.size(); ++index) {
+            QPDFPageObjectHelper &page = pages[index];
+            const bool stamped = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
+            if (stamped)
+                isolateContent(*source, page);
+            if (normalisedRotation(page) != 0) {
+                if (!forms)
+                    forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
+                page.flattenRotation(forms.get());
+            }
+            if (stamped) {
+                const std::string content = placer.stampContent(visibleFrame(page), resourceNameFor(page, form), stampBox.size());
+                page.addPageContents(source->newStream(content), false);
+            }
+        }
+        PdfOutput::setCreator(*source, QString::fromLatin1(creator));
+    } catch (const std::exception &e) {
+        return failed(0, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+
+    if (!PdfOutput::writeAtomically(*source, output, &error))
+        return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("cannot write the output: %1").arg(error));
+    return CompositeResult{0, {}};
+}

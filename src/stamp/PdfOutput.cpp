@@ -1,0 +1,105 @@
+#include "stamp/PdfOutput.h"
+
+#include <QSaveFile>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
+
+namespace PdfOutput {
+namespace {
+
+// Feeds qpdf's output into a Qt device (the temporary file of a QSaveFile).
+class DevicePipeline : public Pipeline
+{
+public:
+    explicit DevicePipeline(QIODevice &device)
+        : Pipeline("brindle output", nullptr)
+        , m_device(device)
+    {
+    }
+    void write(unsigned char const *data, size_t len) override
+    {
+        if (m_device.write(reinterpret_cast<const char *>(data), static_cast<qint64>(len)) != static_cast<qint64>(len))
+            throw std::runtime_error(m_device.errorString().toStdString());
+    }
+    void finish() override {}
+
+private:
+    QIODevice &m_device;
+};
+
+QString describe(const QPDFExc &e)
+{
+    switch (e.getErrorCode()) {
+    case qpdf_e_password: return QStringLiteral("the file is protected by a password");
+    case qpdf_e_damaged_pdf: return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    case qpdf_e_system: return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    default: return QString::fromStdString(e.what());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QPDF> open(const QString &path, QString *error)
+{
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    try {
+        pdf->processFile(path.toLocal8Bit().constData());
+        // Reading the page tree is where many damaged files give up.
+        pdf->getAllPages();
+        return pdf;
+    } catch (const QPDFExc &e) {
+        if (error)
+            *error = describe(e);
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+    }
+    return nullptr;
+}
+
+bool writeAtomically(QPDF &pdf, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    try {
+        DevicePipeline pipeline(file);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&pipeline);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(true);
+        writer.setPreserveEncryption(true);
+        writer.write();
+    } catch (const std::exception &e) {
+        file.cancelWriting();
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void setCreator(QPDF &pdf, const QString &creator)
+{
+    QPDFObjectHandle trailer = pdf.getTrailer();
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    if (!info.isDictionary()) {
+        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        trailer.replaceKey("/Info", info);
+    }
+    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
+}
+
+} // namespace PdfOutput

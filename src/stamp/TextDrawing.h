@@ -1,0 +1,34 @@
+#pragma once
+
+#include "stamp/TextStyle.h"
+
+#include <QPointF>
+
+class QPainter;
+
+// Drawing a template's text line on any paint device: the stamp documents
+// (QPdfWriter) and the previews (QImage) share this code, so they cannot
+// drift apart.
+namespace TextDrawing {
+
+struct Options
+{
+    // The shadow offset in the painter's current frame. The stamp uses the
+    // template's offset as it is; the preview turns it back against the
+    // text rotation so the shadow keeps its direction on screen.
+    QPointF shadowOffset;
+    // Pixels per unit at least for a blurred shadow (PDF output wants a fine
+    // raster; a preview draws at its own resolution).
+    double minimumShadowResolution = 1;
+    // Outline-only text is drawn as paths; this adds the text itself,
+    // invisible, so PDF output can still be searched and copied from.
+    bool keepTextSearchable = false;
+};
+
+// Draws the text with the lower left corner of its box at the origin of the
+// painter's current frame, which must have y pointing up: the fill pass,
+// then the outline pass, each with its shadow when the style asks, all with
+// the style's alpha. The painter's state is left as it was.
+void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options &options);
+
+} // namespace TextDrawing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/TemplateValues.h"
+#include "platform/FontCatalog.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+// A template's text, ready to measure and draw: the font found for its
+// PostScript name, the colours decoded from their archives, and the switches.
+struct TextStyle
+{
+    QString text;
+    std::optional<QFont> font; // none when the font archive cannot be read
+    QColor fillColor;
+    QColor edgeColor;
+    double alpha = 1;          // "transparence": applies to fill, outline and shadows
+    bool fillText = false;
+    bool drawEdge = false;
+    double edgeWidth = 1;
+    bool addShadow = false;
+    QPointF shadowOffset;      // right and up
+    double shadowBlur = 0;
+    QColor shadowColor;
+
+    static TextStyle fromTemplate(const TemplateValues &values);
+
+    // The text shaped in the font, and its box (advance width, line height):
+    // empty without text or font.
+    FontCatalog::LaidOutLine line;
+    QSizeF box() const { return QSizeF(line.extent.width, line.extent.height); }
+};
