@@ -86,7 +86,10 @@ QRectF visibleFrame(QPDFPageObjectHelper &page)
         return QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
                       QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
     };
-    const QRectF media = asRect(page.getMediaBox());
+    QRectF media = asRect(page.getMediaBox());
+    // Without a usable media box viewers show a US Letter page.
+    if (media.isEmpty())
+        media = QRectF(0, 0, 612, 792);
     const QRectF crop = asRect(page.getCropBox()).intersected(media);
     return crop.isEmpty() ? media : crop;
 }
@@ -228,6 +231,9 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 page.flattenRotation(forms.get());
+            } else if (page.getAttribute("/Rotate", false).isInteger()) {
+                // 360 and the like: upright already, said plainly.
+                page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
             }
             if (stamped) {
                 const std::string content = placer.stampContent(visibleFrame(page), resourceNameFor(page, form), stampBox.size());

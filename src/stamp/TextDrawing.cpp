@@ -12,6 +12,9 @@ namespace TextDrawing {
 namespace {
 
 enum class Pass { Fill, Outline };
+// Shadows are drawn as shapes, never as text, so the text is found once
+// when the output is searched.
+enum class Form { Text, Shape };
 
 // Draws the pass's shape in brush/pen colour color, in the y-up frame.
 // The glyph outlines of the line, in the flipped frame of drawShape.
@@ -31,17 +34,19 @@ QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
 // Draws the pass's shape in colour color, in the y-up frame. The fill pass
 // is real text (searchable in PDF output); the outline pass strokes the
 // glyph outlines.
-void drawShape(QPainter &painter, const TextStyle &style, Pass pass, const QColor &color)
+void drawShape(QPainter &painter, const TextStyle &style, Pass pass, const QColor &color, Form form = Form::Text)
 {
     const FontCatalog::LaidOutLine &line = style.line;
     // Glyph rows run downwards: flip, and put the baseline descent above the box's bottom.
     const QPointF origin(0, -line.descent - line.baseline);
     painter.save();
     painter.scale(1, -1);
-    if (pass == Pass::Fill) {
+    if (pass == Pass::Fill && form == Form::Text) {
         painter.setPen(color);
         for (const QGlyphRun &run : line.runs)
             painter.drawGlyphRun(origin, run);
+    } else if (pass == Pass::Fill) {
+        painter.fillPath(outlinePath(line, origin), color);
     } else {
         QPen pen(color, style.edgeWidth);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -65,7 +70,7 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
     if (style.shadowBlur <= 0) {
         painter.save();
         painter.translate(options.shadowOffset);
-        drawShape(painter, style, pass, style.shadowColor);
+        drawShape(painter, style, pass, style.shadowColor, Form::Shape);
         painter.restore();
         return;
     }
@@ -88,7 +93,7 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
         // Image rows run downwards: map the y-up area onto the picture.
         raster.scale(scale, -scale);
         raster.translate(-area.left(), -area.bottom());
-        drawShape(raster, style, pass, Qt::black);
+        drawShape(raster, style, pass, Qt::black, Form::Shape);
     }
     const QImage shadow = ShadowBlur::blurred(coverage, sigma * scale, style.shadowColor);
 

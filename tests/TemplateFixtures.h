@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/TemplateRecord.h"
+#include "platform/KeyedArchive.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+// Template values for tests: a plain red DejaVu Sans text, no shadow, no
+// outline, no picture; tests change what they examine.
+namespace TemplateFixtures {
+
+inline TemplateValues redText(const QString &text = QStringLiteral("WATERMARK"), int position = 12, double size = 30)
+{
+    TemplateValues v = TemplateRecord::newTemplateValues();
+    v.strTextDicVal = text;
+    v.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), size, 16});
+    v.dataColorDicVal = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 1, 0, 0);
+    v.nLocationDicVal = qlonglong(position);
+    v.dRotationDicVal = 0.0;
+    v.bAddShadowDicVal = false;
+    v.nShadowHDicVal = qlonglong(0);
+    v.nShadowVDicVal = qlonglong(0);
+    v.nShadowBRDicVal = qlonglong(0);
+    v.bFillTextDicVal = true;
+    v.bDrawEdge = false;
+    return v;
+}
+
+// A solid square picture of the given colour, written as PNG.
+inline QString writePicture(const QString &path, const QColor &color, QSize size = QSize(40, 40))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    image.save(path);
+    return path;
+}
+
+inline TemplateValues pictureOnly(const QString &picturePath, int location, int width, int height)
+{
+    TemplateValues v = redText(QString());
+    v.strImgPathDicVal = picturePath;
+    v.nImgLocationDicVal = qlonglong(location);
+    v.nImgNewWidthDicVal = qlonglong(width);
+    v.nImgNewHeightDicVal = qlonglong(height);
+    return v;
+}
+
+inline QString writeRecord(const QString &folder, const QString &name, const TemplateValues &values)
+{
+    TemplateRecord::genConfPlistFile(folder, name, values);
+    return TemplateRecord::recordPath(folder, name);
+}
+
+} // namespace TemplateFixtures

@@ -1,0 +1,115 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace TemplateFixtures;
+using PdfInspection::PageSpec;
+
+class TestCliStamp : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    QString m_record;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    static bool stamped(const QString &pdf, int page)
+    {
+        return PdfInspection::textBounds(PdfInspection::textBoxes(pdf, page), "CLISTAMP").has_value();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_record = writeRecord(m_folder.path(), "cli", redText("CLISTAMP"));
+        for (const char *name : {"a.pdf", "b.pdf"})
+            QVERIFY(PdfInspection::makePdf(path(name), {PageSpec{}, PageSpec{}}));
+        QFile junk(path("junk.pdf"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("no pdf here");
+    }
+
+    void stampsEveryFileAndReportsEach()
+    {
+        QDir().mkpath(path("out"));
+        const auto result = TestEnvironment::runCli(
+            {"stamp", "--record", m_record, "--output-folder", path("out"), "--page-range", "odd", path("a.pdf"), path("junk.pdf"), path("b.pdf")});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), "ok " + path("a.pdf") + " -> " + path("out/a_new.pdf"));
+        QVERIFY2(lines.at(1).startsWith("failed " + path("junk.pdf") + ": cannot open the source"), qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), "ok " + path("b.pdf") + " -> " + path("out/b_new.pdf"));
+        QVERIFY(stamped(path("out/b_new.pdf"), 0));
+        QVERIFY(!stamped(path("out/b_new.pdf"), 1));
+        QVERIFY(!QFile::exists(path("out/junk_new.pdf")));
+        // Not a terminal: no progress bar drawn.
+        QVERIFY(!result.err.contains('\r'));
+    }
+
+    // The preferences decide when no option is given: the source folder and "_new".
+    void defaultsNameTheOutput()
+    {
+        const auto result = TestEnvironment::runCli({"stamp", "--record", m_record, path("a.pdf")});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(QFile::exists(path("a_new.pdf")));
+        QVERIFY(stamped(path("a_new.pdf"), 1));
+    }
+
+    // An output never replaces a listed source: "a.pdf" would become the
+    // listed "a_new.pdf".
+    void outputNamingAnotherSourceFails()
+    {
+        QFile::remove(path("a_new.pdf"));
+        QVERIFY(PdfInspection::makePdf(path("a_new.pdf"), {PageSpec{}}));
+        const QByteArray before = [&] { QFile f(path("a_new.pdf")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const auto result = TestEnvironment::runCli({"stamp", "--record", m_record, path("a.pdf"), path("a_new.pdf")});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains("failed " + path("a.pdf").toLocal8Bit()), result.out.constData());
+        QVERIFY(result.out.contains("ok " + path("a_new.pdf").toLocal8Bit() + " -> " + path("a_new_new.pdf").toLocal8Bit()));
+        QFile after(path("a_new.pdf"));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
+    void refusalsAndUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("source folder with source name") << QStringList{"--source-folder", "--keep-name"}
+                                                        << QByteArray("You can't save watermarked file to original folder with original name!, please open 'Preference' panel to reset.");
+        QTest::newRow("empty suffix names the source") << QStringList{"--source-folder", "--suffix", ""} << QByteArray("You can't save");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QByteArray("unknown option");
+        QTest::newRow("bad page range") << QStringList{"--page-range", "some"} << QByteArray("--page-range");
+        QTest::newRow("two folder options") << QStringList{"--source-folder", "--output-folder", "/tmp"} << QByteArray("one of");
+    }
+
+    void refusalsAndUsageErrors()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, message);
+        QDir(path("refused")).removeRecursively();
+        QDir().mkpath(path("refused"));
+        QVERIFY(PdfInspection::makePdf(path("refused/c.pdf"), {PageSpec{}}));
+        const auto result = TestEnvironment::runCli(QStringList{"stamp", "--record", m_record} + options + QStringList{path("refused/c.pdf")});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(message), result.err.constData());
+        QCOMPARE(QDir(path("refused")).entryList(QDir::Files), QStringList{"c.pdf"});
+    }
+
+    void missingRecordIsAUsageError()
+    {
+        const auto result = TestEnvironment::runCli({"stamp", "--record", path("none_conf.plist"), path("a.pdf")});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.err.contains("no such record file"));
+        QCOMPARE(TestEnvironment::runCli({"stamp", path("a.pdf")}).exitCode, 2);
+    }
+};
+
+BRINDLE_TEST_MAIN(TestCliStamp)
+#include "tst_cli_stamp.moc"

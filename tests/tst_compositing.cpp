@@ -1,0 +1,320 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+#include "stamp/FileStamper.h"
+#include "stamp/PageCompositing.h"
+#include "stamp/SourceNormalisation.h"
+#include "stamp/StampFiles.h"
+#include "stamp/StampGeneration.h"
+#include "stamp/TextStyle.h"
+#include "model/Placement.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace TemplateFixtures;
+using PdfInspection::PageSpec;
+
+namespace {
+
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+bool hasWord(const QString &path, int page, const QString &word)
+{
+    return PdfInspection::textBounds(PdfInspection::textBoxes(path, page), word).has_value();
+}
+
+QString pointText(QPointF p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+}
+
+} // namespace
+
+class TestCompositing : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // Makes the text stamp of values and composites it onto source.
+    CompositeResult stampText(const QString &source, const QString &output, const TemplateValues &values, int range = 1)
+    {
+        StampGeneration::CreateTextStamp(values, StampFiles::textStampPath());
+        return MyCreateStamp(source, output, StampFiles::textStampPath(), STAMP_TEXT, values, range);
+    }
+
+private Q_SLOTS:
+    void pageRange_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QList<bool>>("stamped");
+        QTest::newRow("all") << 1 << QList<bool>{true, true, true};
+        QTest::newRow("odd") << 2 << QList<bool>{true, false, true};
+        QTest::newRow("even") << 3 << QList<bool>{false, true, false};
+        QTest::newRow("first") << 4 << QList<bool>{true, false, false};
+        QTest::newRow("other") << 9 << QList<bool>{true, true, true};
+    }
+
+    void pageRange()
+    {
+        QFETCH(int, range);
+        QFETCH(QList<bool>, stamped);
+        const QString source = path("three.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "One"}, PageSpec{{612, 792}, 0, "Two"},
+                                                PageSpec{{612, 792}, 0, "Three"}}));
+        const QByteArray before = digest(source);
+        const QString output = path("three_out.pdf");
+        const CompositeResult result = stampText(source, output, redText("STAMPED"), range);
+        QVERIFY2(result.written(), qPrintable(result.failure));
+        QCOMPARE(PdfInspection::pageCount(output), 3);
+        const QStringList labels{"One", "Two", "Three"};
+        for (int page = 0; page < 3; ++page) {
+            QVERIFY(hasWord(output, page, labels.at(page))); // order kept, content kept
+            QCOMPARE(hasWord(output, page, "STAMPED"), stamped.at(page));
+        }
+        QCOMPARE(digest(source), before);
+        QCOMPARE(PdfInspection::creator(output), QStringLiteral("VEV Uvoruru Application"));
+        QVERIFY(PdfInspection::qpdfCheck(output).clean());
+    }
+
+    // The stamp's text box lands where the placement puts it, in the page's
+    // visible frame, whatever the page's rotation or box origin.
+    void textPlacement_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<QPointF>("mediaOrigin");
+        QTest::addColumn<QRectF>("crop");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("offH");
+        QTest::addColumn<int>("offV");
+        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0;
+        QTest::newRow("bottom right with offsets") << 0 << QPointF() << QRectF() << 16 << -10 << 10;
+        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0;
+        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0;
+        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0;
+        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10;
+        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5;
+        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0;
+        QTest::newRow("rotated 90 cropped") << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0;
+    }
+
+    void textPlacement()
+    {
+        QFETCH(int, rotate);
+        QFETCH(QPointF, mediaOrigin);
+        QFETCH(QRectF, crop);
+        QFETCH(int, code);
+        QFETCH(int, offH);
+        QFETCH(int, offV);
+        const QString source = path("placed.pdf");
+        PageSpec spec{{612, 792}, rotate, "Label"};
+        spec.mediaBoxOrigin = mediaOrigin;
+        spec.cropBox = crop;
+        QVERIFY(PdfInspection::makePdf(source, {spec}));
+        TemplateValues values = redText("PLACED", code);
+        values.nOffsetHDicVal = qlonglong(offH);
+        values.nOffsetVDicVal = qlonglong(offV);
+        const QString output = path("placed_out.pdf");
+        const CompositeResult result = stampText(source, output, values);
+        QVERIFY2(result.written(), qPrintable(result.failure));
+
+        // Upright: no rotation left, the frame turned as a viewer showed it.
+        QCOMPARE(PdfInspection::rotation(output, 0), 0);
+        const QRectF sourceFrame = *PdfInspection::cropBox(source, 0);
+        const QSizeF frame = rotate % 180 ? sourceFrame.size().transposed() : sourceFrame.size();
+        QCOMPARE(PdfInspection::cropBox(output, 0)->size(), frame);
+
+        const QSizeF box = TextStyle::fromTemplate(values).box();
+        const QPointF expected = *Placement::textAnchor(code, frame, box, offH, offV);
+        const auto found = PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "PLACED");
+        QVERIFY(found);
+        QVERIFY2(qAbs(found->x() - expected.x()) < 1 && qAbs(found->y() - expected.y()) < 1,
+                 qPrintable(pointText(found->topLeft()) + " expected " + pointText(expected)));
+        // The stamp reads upright: wider than tall.
+        QVERIFY(found->width() > found->height());
+        // The page's own text stands as a viewer showed it in the source.
+        const auto label = PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "Label");
+        const auto sourceLabel = PdfInspection::textBounds(PdfInspection::textBoxes(source, 0), "Label");
+        QVERIFY(label && sourceLabel);
+        QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
+        QCOMPARE(label->width() > label->height(), rotate % 180 == 0);
+    }
+
+    // Rotation turns the stamp about its lower left corner.
+    void rotationTurnsAboutTheCorner()
+    {
+        const QString source = path("turn.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
+        TemplateValues values = redText("TURNED", 12);
+        values.dRotationDicVal = 90.0;
+        const QString output = path("turn_out.pdf");
+        QVERIFY(stampText(source, output, values).written());
+        const TextStyle style = TextStyle::fromTemplate(values);
+        const QPointF corner = *Placement::textAnchor(12, QSizeF(612, 792), style.box(), 0, 0);
+        const QImage page = PdfInspection::renderPage(output, 0, 72);
+        const QRect red = PdfInspection::pageImageBounds(page, PdfInspection::isReddish);
+        // Turned a quarter counter-clockwise about the corner: it now rises
+        // from the corner and lies to its left, the baseline a descent away.
+        QVERIFY(red.height() > red.width());
+        QVERIFY2(qAbs(red.right() - (corner.x() - style.line.descent)) < 3, qPrintable(QString::number(red.right())));
+        QVERIFY2(qAbs((792 - red.bottom()) - corner.y()) < 3, qPrintable(QString::number(red.bottom())));
+    }
+
+    void pictureCorners_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QPoint>("inside");  // a pixel of the picture (top-left origin, 72 dpi)
+        QTest::addColumn<QPoint>("outside"); // a pixel just beyond it
+        QTest::newRow("top left") << 8 << QPoint(2, 2) << QPoint(60, 60);
+        QTest::newRow("top right") << 10 << QPoint(609, 2) << QPoint(550, 60);
+        QTest::newRow("bottom left") << 14 << QPoint(2, 789) << QPoint(60, 730);
+        QTest::newRow("bottom right") << 16 << QPoint(609, 789) << QPoint(550, 730);
+        QTest::newRow("centre") << 12 << QPoint(306, 396) << QPoint(306, 300);
+    }
+
+    void pictureCorners()
+    {
+        QFETCH(int, code);
+        QFETCH(QPoint, inside);
+        QFETCH(QPoint, outside);
+        const QString source = path("pic.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
+        const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50);
+        QCOMPARE(StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath()), 0);
+        const QString output = path("pic_out.pdf");
+        QVERIFY(MyCreateStamp(source, output, StampFiles::imageStampPath(), STAMP_IMAGE, values, 1).written());
+        const QImage page = PdfInspection::renderPage(output, 0, 72);
+        QVERIFY(PdfInspection::isReddish(page.pixel(inside)));
+        QVERIFY(!PdfInspection::isReddish(page.pixel(outside)));
+    }
+
+    // Both stamps: the picture is drawn over the text.
+    void pictureOverText()
+    {
+        const QString source = path("both.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
+        TemplateValues values = redText("BOTH", 12, 40);
+        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
+        values.nImgLocationDicVal = qlonglong(12);
+        values.nImgNewWidthDicVal = qlonglong(300);
+        values.nImgNewHeightDicVal = qlonglong(300);
+        StampGeneration::CreateTextStamp(values, StampFiles::textStampPath());
+        StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath());
+        const QString output = path("both_out.pdf");
+        const FileStampResult result = stampFile(source, output, values, StampPlan{true, true}, 1);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        QVERIFY(QFile::exists(StampFiles::intermediatePath()));
+        QVERIFY(hasWord(output, 0, "BOTH"));
+        const QImage page = PdfInspection::renderPage(output, 0, 72);
+        QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish), QRect());
+    }
+
+    // Bad inputs never crash; each gives its message and no output.
+    void badInputs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a PDF") << "text" << "cannot open the source";
+        QTest::newRow("empty file") << "empty" << "cannot open the source";
+        QTest::newRow("missing file") << "missing" << "cannot open the source";
+        QTest::newRow("zero pages") << "nopages" << "no pages";
+        QTest::newRow("user password") << "password" << "password";
+        QTest::newRow("missing stamp") << "nostamp" << "stamp document";
+        QTest::newRow("unwritable output") << "readonly" << "cannot write the output";
+    }
+
+    void badInputs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString source = path("bad.pdf");
+        QString output = path("bad_out.pdf");
+        QFile::remove(source);
+        QFile::remove(output);
+        QString stamp = StampFiles::textStampPath();
+        StampGeneration::CreateTextStamp(redText(), stamp);
+        if (kind == "text") {
+            QFile file(source);
+            file.open(QIODevice::WriteOnly);
+            file.write("Hello, this is no PDF.\n");
+        } else if (kind == "empty") {
+            QFile(source).open(QIODevice::WriteOnly);
+        } else if (kind == "nopages") {
+            QCOMPARE(QProcess::execute("qpdf", {"--empty", source}), 0);
+        } else if (kind == "password") {
+            if (TestEnvironment::samplesFolder().isEmpty())
+                QSKIP("no sample PDFs in this checkout");
+            source = TestEnvironment::samplesFolder() + "/qpdf-20-pages.pdf";
+        } else if (kind == "nostamp") {
+            QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
+            stamp = path("no-such-stamp.pdf");
+        } else if (kind == "readonly") {
+            QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
+            output = path("no/such/folder/out.pdf");
+        }
+        const CompositeResult result = MyCreateStamp(source, output, stamp, STAMP_TEXT, redText(), 1);
+        QVERIFY(!result.written());
+        QVERIFY2(result.failure.contains(reason), qPrintable(result.failure));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    void emptyPathsAnswerOne()
+    {
+        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code, 1);
+        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code, 1);
+        QCOMPARE(MyCreateStamp(path("x.pdf"), path("y.pdf"), QString(), STAMP_TEXT, redText(), 1).code, 1);
+    }
+
+    // A first page turned by 90, 180 or 270 is rewritten upright; an upright
+    // first page leaves the file as it is, whatever later pages carry.
+    void normalisation_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("90 then upright") << 90 << 0 << true;
+        QTest::newRow("180") << 180 << 0 << true;
+        QTest::newRow("270") << 270 << 90 << true;
+        QTest::newRow("upright then 90") << 0 << 90 << false;
+    }
+
+    void normalisation()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, rewritten);
+        const QString source = path("turned.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, first, "First"}, PageSpec{{595.3, 841.9}, second, "Second"}}));
+        const QString copy = path("upright.pdf");
+        QFile::remove(copy);
+        QCOMPARE(SourceFileRotated(source, copy), rewritten);
+        QCOMPARE(QFile::exists(copy), rewritten);
+        if (!rewritten)
+            return;
+        QCOMPARE(PdfInspection::pageCount(copy), 2);
+        QCOMPARE(PdfInspection::rotation(copy, 0), 0);
+        QCOMPARE(PdfInspection::rotation(copy, 1), 0);
+        QCOMPARE(PdfInspection::mediaBox(copy, 0)->size(), first % 180 ? QSizeF(792, 612) : QSizeF(612, 792));
+        QCOMPARE(PdfInspection::mediaBox(copy, 1)->size(), second % 180 ? QSizeF(841.9, 595.3) : QSizeF(595.3, 841.9));
+        QCOMPARE(PdfInspection::creator(copy), QStringLiteral("VEV Uvoruru Application"));
+        // Shown as the source was: same place, same turn.
+        const auto label = PdfInspection::textBounds(PdfInspection::textBoxes(copy, 0), "First");
+        const auto sourceLabel = PdfInspection::textBounds(PdfInspection::textBoxes(source, 0), "First");
+        QVERIFY(label && sourceLabel);
+        QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
+        QVERIFY(!SourceFileRotated(path("missing.pdf"), copy));
+    }
+};
+
+BRINDLE_TEST_MAIN(TestCompositing)
+#include "tst_compositing.moc"

@@ -1,0 +1,169 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+#include "model/Placement.h"
+#include "stamp/PageCompositing.h"
+#include "stamp/StampFiles.h"
+#include "stamp/StampGeneration.h"
+#include "stamp/TextStyle.h"
+
+#include <QDir>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+using namespace TemplateFixtures;
+
+namespace {
+
+QSet<QString> words(const QString &path, int page)
+{
+    QSet<QString> result;
+    for (const PdfInspection::TextBox &box : PdfInspection::textBoxes(path, page))
+        result.insert(box.text);
+    return result;
+}
+
+// Share of pixels outside the stamp's area that differ clearly between the
+// source and the output as a viewer shows them.
+double changedOutside(const QImage &before, const QImage &after, const QRect &stamp)
+{
+    if (before.size() != after.size())
+        return 1.0;
+    const QRect spared = stamp.adjusted(-6, -6, 6, 6);
+    qint64 changed = 0;
+    qint64 total = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+            if (spared.contains(x, y))
+                continue;
+            ++total;
+            const QRgb a = before.pixel(x, y), b = after.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 60 || qAbs(qGreen(a) - qGreen(b)) > 60 || qAbs(qBlue(a) - qBlue(b)) > 60)
+                ++changed;
+        }
+    return total ? double(changed) / double(total) : 0.0;
+}
+
+struct Structure
+{
+    QList<int> annotations; // per page
+    int fields = 0;
+    QStringList fieldValues;
+    int outlines = 0;
+};
+
+Structure structureOf(const QString &path)
+{
+    Structure structure;
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.toLocal8Bit().constData());
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
+        structure.annotations.append(int(page.getAnnotations().size()));
+    QPDFAcroFormDocumentHelper forms(pdf);
+    for (QPDFFormFieldObjectHelper &field : forms.getFormFields()) {
+        ++structure.fields;
+        structure.fieldValues.append(QString::fromStdString(field.getFullyQualifiedName() + "=" + field.getValueAsString()));
+    }
+    structure.fieldValues.sort();
+    structure.outlines = int(QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines().size());
+    return structure;
+}
+
+} // namespace
+
+// Real files from public test suites: each is stamped correctly or refused
+// with a clear reason.
+class TestSamples : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (TestEnvironment::samplesFolder().isEmpty())
+            QSKIP("no sample PDFs in this checkout");
+        QCOMPARE(StampGeneration::CreateTextStamp(redText("BRINDLE", 12, 24), StampFiles::textStampPath()), 0);
+    }
+
+    void sample_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("refusal");
+        const QString folder = TestEnvironment::samplesFolder();
+        QFile manifest(folder + "/MANIFEST.tsv");
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        manifest.readLine();
+        while (!manifest.atEnd()) {
+            const QString name = QString::fromUtf8(manifest.readLine()).section('\t', 0, 0).trimmed();
+            if (name.isEmpty())
+                continue;
+            const bool needsPassword = name == "qpdf-20-pages.pdf";
+            QTest::newRow(qPrintable(name)) << folder + "/" + name << (needsPassword ? "password" : "");
+        }
+    }
+
+    void sample()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, refusal);
+        const QString output = m_folder.filePath(QFileInfo(file).completeBaseName() + "_out.pdf");
+        const TemplateValues values = redText("BRINDLE", 12, 24);
+        const CompositeResult result = MyCreateStamp(file, output, StampFiles::textStampPath(), STAMP_TEXT, values, 1);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!result.written());
+            QVERIFY2(result.failure.contains(refusal), qPrintable(result.failure));
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QVERIFY2(result.written(), qPrintable(result.failure));
+        const int pages = *PdfInspection::pageCount(file);
+        QCOMPARE(PdfInspection::pageCount(output), pages);
+        const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
+        QVERIFY2(check.clean(), qPrintable(check.output));
+        QCOMPARE(PdfInspection::isEncrypted(output), PdfInspection::isEncrypted(file));
+
+        const QSizeF box = TextStyle::fromTemplate(values).box();
+        for (int page = 0; page < pages; ++page) {
+            QCOMPARE(PdfInspection::rotation(output, page), 0);
+            // Centred in the visible frame, upright.
+            const QImage before = PdfInspection::renderPage(file, page, 72);
+            const QImage after = PdfInspection::renderPage(output, page, 72);
+            QCOMPARE(after.size(), before.size());
+            const QPointF anchor = *Placement::textAnchor(12, QSizeF(after.size()), box, 0, 0);
+            const auto stamp = PdfInspection::textBounds(PdfInspection::textBoxes(output, page), "BRINDLE");
+            QVERIFY2(stamp, qPrintable(QStringLiteral("page %1").arg(page + 1)));
+            QVERIFY2(qAbs(stamp->x() - anchor.x()) < 2 && qAbs(stamp->y() - anchor.y()) < 2,
+                     qPrintable(QStringLiteral("page %1: (%2, %3), expected (%4, %5)")
+                                    .arg(page + 1).arg(stamp->x()).arg(stamp->y()).arg(anchor.x()).arg(anchor.y())));
+            QVERIFY(stamp->width() > stamp->height());
+
+            // What the source showed is still shown, and its text still there.
+            const QRect stampPixels(int(stamp->x()), int(after.height() - stamp->bottom()), int(stamp->width()) + 1,
+                                    int(stamp->height()) + 1);
+            const double changed = changedOutside(before, after, stampPixels);
+            QVERIFY2(changed < 0.002, qPrintable(QStringLiteral("page %1: %2 of the page changed").arg(page + 1).arg(changed)));
+            const QSet<QString> sourceWords = words(file, page);
+            QVERIFY((words(output, page) & sourceWords) == sourceWords);
+        }
+
+        // Links, form fields with their values, other annotations and
+        // bookmarks come through.
+        const Structure before = structureOf(file);
+        const Structure after = structureOf(output);
+        QCOMPARE(after.annotations, before.annotations);
+        QCOMPARE(after.fields, before.fields);
+        QCOMPARE(after.fieldValues, before.fieldValues);
+        QCOMPARE(after.outlines, before.outlines);
+    }
+};
+
+BRINDLE_TEST_MAIN(TestSamples)
+#include "tst_samples.moc"

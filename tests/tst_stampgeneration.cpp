@@ -1,0 +1,266 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+#include "stamp/StampFiles.h"
+#include "stamp/StampGeneration.h"
+#include "stamp/TextStyle.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+using namespace TemplateFixtures;
+
+namespace {
+
+// Every image XObject of the stamp's page, as (width, height, has an alpha mask).
+struct ImageInfo
+{
+    int width;
+    int height;
+    bool masked;
+};
+
+QList<ImageInfo> images(const QString &path)
+{
+    QList<ImageInfo> result;
+    QPDF pdf;
+    pdf.processFile(path.toLocal8Bit().constData());
+    for (auto &page : QPDFPageDocumentHelper(pdf).getAllPages())
+        for (auto &[name, image] : page.getImages())
+            result.append({int(image.getDict().getKey("/Width").getIntValue()),
+                           int(image.getDict().getKey("/Height").getIntValue()),
+                           image.getDict().getKey("/SMask").isStream()});
+    return result;
+}
+
+bool hasInfo(const QString &path)
+{
+    QPDF pdf;
+    pdf.processFile(path.toLocal8Bit().constData());
+    return pdf.getTrailer().hasKey("/Info");
+}
+
+int countMatching(const QImage &image, const std::function<bool(QRgb)> &matches)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += matches(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool isGrey(QRgb p)
+{
+    return qAbs(qRed(p) - qGreen(p)) < 12 && qAbs(qGreen(p) - qBlue(p)) < 12 && qRed(p) < 200 && qRed(p) > 60;
+}
+
+bool isBlue(QRgb p)
+{
+    return qBlue(p) > 150 && qRed(p) < 110 && qGreen(p) < 110;
+}
+
+} // namespace
+
+class TestStampGeneration : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString record(const QString &name, const TemplateValues &values) { return writeRecord(m_folder.path(), name, values); }
+
+private Q_SLOTS:
+    // Which stamp documents a job makes, by text and picture.
+    void whichStampsAreMade_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("textStamp");
+        QTest::addColumn<bool>("pictureStamp");
+        QTest::newRow("text and picture") << "Draft" << "red.png" << true << true;
+        QTest::newRow("picture only") << "" << "red.png" << false << true;
+        QTest::newRow("text, missing picture") << "Draft" << "gone.png" << true << false;
+        QTest::newRow("text, no picture") << "Draft" << "" << true << false;
+        QTest::newRow("neither") << "" << "gone.png" << false << false;
+    }
+
+    void whichStampsAreMade()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, picture);
+        QFETCH(bool, textStamp);
+        QFETCH(bool, pictureStamp);
+        writePicture(m_folder.filePath("red.png"), Qt::red);
+        TemplateValues values = redText(text);
+        values.strImgPathDicVal = picture.isEmpty() ? QString() : m_folder.filePath(picture);
+        values.nImgNewWidthDicVal = qlonglong(40);
+        values.nImgNewHeightDicVal = qlonglong(40);
+        // Stamps of an earlier job must not survive into this one.
+        QFile(StampFiles::textStampPath()).open(QIODevice::WriteOnly);
+        QFile(StampFiles::imageStampPath()).open(QIODevice::WriteOnly);
+
+        StampGeneration::GeneratePDFWatermark(record(QTest::currentDataTag(), values));
+        QCOMPARE(QFile::exists(StampFiles::textStampPath()), textStamp);
+        QCOMPARE(QFile::exists(StampFiles::imageStampPath()), pictureStamp);
+    }
+
+    void scratchFilesArePrivate()
+    {
+        const QFileInfo folder(QFileInfo(StampFiles::textStampPath()).path());
+        QVERIFY(folder.path() != QStringLiteral("/tmp") || folder.fileName() != QStringLiteral("tmp"));
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    }
+
+    // The page is the text box plus the shadow's reach and 20 points; a
+    // shadow thrown left or down moves the text up and right inside it.
+    void textStampBox_data()
+    {
+        QTest::addColumn<int>("shadowH");
+        QTest::addColumn<int>("shadowV");
+        QTest::addColumn<QPointF>("textOrigin");
+        QTest::newRow("right and up") << 5 << 3 << QPointF(0, 0);
+        QTest::newRow("left and down") << -5 << -3 << QPointF(5, 3);
+        QTest::newRow("no shadow offset") << 0 << 0 << QPointF(0, 0);
+    }
+
+    void textStampBox()
+    {
+        QFETCH(int, shadowH);
+        QFETCH(int, shadowV);
+        QFETCH(QPointF, textOrigin);
+        TemplateValues values = redText(QStringLiteral("Sample"));
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(shadowH);
+        values.nShadowVDicVal = qlonglong(shadowV);
+        const QString path = m_folder.filePath(QStringLiteral("box.pdf"));
+        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+
+        const QSizeF text = TextStyle::fromTemplate(values).box();
+        const QRectF media = *PdfInspection::mediaBox(path, 0);
+        QCOMPARE(media.topLeft(), QPointF(0, 0));
+        QVERIFY(qAbs(media.width() - (text.width() + qAbs(shadowH) + 20)) < 1e-3);
+        QVERIFY(qAbs(media.height() - (text.height() + qAbs(shadowV))) < 1e-3);
+        QCOMPARE(PdfInspection::pageCount(path), 1);
+        QVERIFY(!hasInfo(path));
+
+        // Real text, where the origin says.
+        const auto bounds = PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Sample"));
+        QVERIFY(bounds);
+        QVERIFY2(qAbs(bounds->x() - textOrigin.x()) < 1.0 && qAbs(bounds->y() - textOrigin.y()) < 1.0,
+                 qPrintable(QStringLiteral("%1,%2").arg(bounds->x()).arg(bounds->y())));
+    }
+
+    // A blurred shadow is an embedded picture with alpha, fine enough to
+    // print; blur 0 is a crisp vector copy.
+    void shadowRendering()
+    {
+        TemplateValues values = redText(QStringLiteral("Shadow"), 12, 40);
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(4);
+        values.nShadowVDicVal = qlonglong(-4);
+        values.nShadowBRDicVal = qlonglong(3);
+        const QString blurred = m_folder.filePath(QStringLiteral("blurred.pdf"));
+        QCOMPARE(StampGeneration::CreateTextStamp(values, blurred), 0);
+        const QList<ImageInfo> shadowImages = images(blurred);
+        QCOMPARE(shadowImages.size(), 1);
+        const double textWidth = TextStyle::fromTemplate(values).box().width();
+        QVERIFY(shadowImages.first().width >= 4 * textWidth);
+        QVERIFY(shadowImages.first().masked);
+
+        values.nShadowBRDicVal = qlonglong(0);
+        const QString crisp = m_folder.filePath(QStringLiteral("crisp.pdf"));
+        QCOMPARE(StampGeneration::CreateTextStamp(values, crisp), 0);
+        QVERIFY(images(crisp).isEmpty());
+        const QImage page = PdfInspection::renderPage(crisp, 0, 144);
+        QVERIFY(countMatching(page, isGrey) > 50);
+        QVERIFY(countMatching(page, PdfInspection::isReddish) > 50);
+    }
+
+    void passesAndTransparency_data()
+    {
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<bool>("red");
+        QTest::addColumn<bool>("blue");
+        QTest::newRow("fill only") << true << false << 1.0 << true << false;
+        QTest::newRow("outline only") << false << true << 1.0 << false << true;
+        QTest::newRow("both") << true << true << 1.0 << true << true;
+        QTest::newRow("neither") << false << false << 1.0 << false << false;
+        QTest::newRow("transparent") << true << true << 0.0 << false << false;
+    }
+
+    void passesAndTransparency()
+    {
+        QFETCH(bool, fill);
+        QFETCH(bool, edge);
+        QFETCH(double, alpha);
+        QFETCH(bool, red);
+        QFETCH(bool, blue);
+        TemplateValues values = redText(QStringLiteral("Passes"), 12, 40);
+        values.bFillTextDicVal = fill;
+        values.bDrawEdge = edge;
+        values.nEdgeLineThickness = qlonglong(2);
+        values.dTransparencyDicVal = alpha;
+        const QString path = m_folder.filePath(QStringLiteral("passes.pdf"));
+        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+        const QImage page = PdfInspection::renderPage(path, 0, 144);
+        QCOMPARE(countMatching(page, PdfInspection::isReddish) > 50, red);
+        QCOMPARE(countMatching(page, isBlue) > 50, blue);
+        // Outlined text stays searchable.
+        if (edge && alpha > 0)
+            QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Passes")));
+    }
+
+    // An unknown font is replaced, so the stamp is never silently empty.
+    void unknownFontIsSubstituted()
+    {
+        TemplateValues values = redText(QStringLiteral("Substitute"));
+        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
+        const QString path = m_folder.filePath(QStringLiteral("substituted.pdf"));
+        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+        QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Substitute")));
+    }
+
+    // A square picture asked for at 200 x 50 is stretched to fill it.
+    void pictureStampIsStretched()
+    {
+        QImage picture(20, 20, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                picture.setPixel(x, y, qRgb(255, 0, 0)); // top half red
+        const QString picturePath = m_folder.filePath(QStringLiteral("halves.png"));
+        QVERIFY(picture.save(picturePath));
+        const QString path = m_folder.filePath(QStringLiteral("picture.pdf"));
+        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(picturePath, 12, 200, 50), path), 0);
+        QCOMPARE(*PdfInspection::mediaBox(path, 0), QRectF(0, 0, 200, 50));
+        QVERIFY(!hasInfo(path));
+        const QImage page = PdfInspection::renderPage(path, 0, 72);
+        QCOMPARE(page.size(), QSize(200, 50));
+        QVERIFY(PdfInspection::isReddish(page.pixel(5, 5)));
+        QVERIFY(PdfInspection::isReddish(page.pixel(195, 20)));
+        QVERIFY(isBlue(page.pixel(5, 45)));
+        QVERIFY(isBlue(page.pixel(195, 30)));
+    }
+
+    void pictureStampFailures()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("bad.pdf"));
+        QFile junk(m_folder.filePath(QStringLiteral("junk.png")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a picture");
+        junk.close();
+        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(junk.fileName(), 12, 20, 20), path), -1);
+        const QString red = writePicture(m_folder.filePath(QStringLiteral("r.png")), Qt::red);
+        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(red, 12, 0, 20), path), -1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(StampGeneration::CreateTextStamp(redText(), QString()), 1);
+    }
+};
+
+BRINDLE_TEST_MAIN(TestStampGeneration)
+#include "tst_stampgeneration.moc"
