@@ -83,6 +83,10 @@ private Q_SLOTS:
             QCOMPARE(hasWord(output, page, "STAMPED"), stamped.at(page));
         }
         QCOMPARE(digest(source), before);
+        // Saved as an update of the source: its bytes come first, unchanged.
+        QFile sourceFile(source), outputFile(output);
+        QVERIFY(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
+        QVERIFY(outputFile.readAll().startsWith(sourceFile.readAll()));
         QCOMPARE(PdfInspection::creator(output), QStringLiteral("VEV Uvoruru Application"));
         QVERIFY(PdfInspection::qpdfCheck(output).clean());
     }

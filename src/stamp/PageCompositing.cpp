@@ -3,6 +3,7 @@
 #include "model/Placement.h"
 #include "model/ValueConversion.h"
 #include "stamp/ContentBalance.h"
+#include "stamp/IncrementalUpdate.h"
 #include "stamp/PdfOutput.h"
 #include "stamp/TextStyle.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -94,9 +96,16 @@ QRectF visibleFrame(QPDFPageObjectHelper &page)
     return crop.isEmpty() ? media : crop;
 }
 
-// Wraps the page's existing content in saves and restores so that nothing it
-// leaves in force (or restores too often) reaches what is drawn after it.
-void isolateContent(QPDF &pdf, QPDFPageObjectHelper &page)
+struct Balance
+{
+    int saves = 1;
+    int restores = 1;
+};
+
+// How many saves before and restores after the page's existing content keep
+// everything it leaves in force (or restores too often) from reaching what
+// is drawn after it.
+Balance balanceOf(QPDFPageObjectHelper &page)
 {
     int extraRestores = 0;
     int netDepth = 0;
@@ -108,19 +117,60 @@ void isolateContent(QPDF &pdf, QPDFPageObjectHelper &page)
     } catch (const std::exception &) {
         // Undecodable content draws nothing a viewer could show either.
     }
-    const int saves = 1 + extraRestores;
-    const int restores = std::max(0, saves + netDepth);
-    std::string prefix;
-    for (int i = 0; i < saves; ++i)
-        prefix += "q\n";
-    std::string suffix = "\n";
-    for (int i = 0; i < restores; ++i)
-        suffix += "Q\n";
-    page.addPageContents(pdf.newStream(prefix), true);
-    page.addPageContents(pdf.newStream(suffix), false);
+    Balance balance;
+    balance.saves = 1 + extraRestores;
+    balance.restores = std::max(0, balance.saves + netDepth);
+    return balance;
 }
 
-std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form)
+std::string repeated(const char *text, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i)
+        result += text;
+    return result;
+}
+
+// The page's content between the given streams, in a new direct array, so
+// that a content array shared with other pages is left alone.
+void surroundContent(QPDFPageObjectHelper &page, QPDFObjectHandle before, QPDFObjectHandle after)
+{
+    QPDFObjectHandle pageObject = page.getObjectHandle();
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    array.appendItem(before);
+    if (contents.isArray()) {
+        for (QPDFObjectHandle &item : contents.getArrayAsVector())
+            array.appendItem(item);
+    } else if (contents.isStream()) {
+        array.appendItem(contents);
+    }
+    array.appendItem(after);
+    pageObject.replaceKey("/Contents", array);
+}
+
+// Content streams with the same text are one object, shared by the pages.
+class StreamPool
+{
+public:
+    explicit StreamPool(QPDF &pdf)
+        : m_pdf(pdf)
+    {
+    }
+    QPDFObjectHandle stream(const std::string &content)
+    {
+        auto it = m_streams.find(content);
+        if (it == m_streams.end())
+            it = m_streams.emplace(content, m_pdf.newStream(content)).first;
+        return it->second;
+    }
+
+private:
+    QPDF &m_pdf;
+    std::map<std::string, QPDFObjectHandle> m_streams;
+};
+
+std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
 {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
     if (!resources.isDictionary()) {
@@ -132,6 +182,9 @@ std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form)
         xobjects = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
     }
+    for (QPDFObjectHandle changed : {resources, xobjects})
+        if (changed.isIndirect())
+            update.markChanged(changed.getObjGen());
     // Reuse our own entry where the dictionary is shared between pages.
     for (const std::string &key : xobjects.getKeys())
         if (xobjects.getKey(key).getObjGen() == form.getObjGen())
@@ -199,20 +252,27 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
         return failed(1, "Couldn't create URL for stamping file!\n", QStringLiteral("no stamp document given"));
 
     QString error;
-    std::unique_ptr<QPDF> source = PdfOutput::open(input, &error);
-    if (!source)
+    std::unique_ptr<OpenedPdf> sourceFile = PdfOutput::open(input, &error);
+    if (!sourceFile)
         return failed(0, "Can't create PDFDocumentRef for source input file!\n", QStringLiteral("cannot open the source: %1").arg(error));
-    std::unique_ptr<QPDF> stamp = PdfOutput::open(stampPath, &error);
-    if (!stamp || QPDFPageDocumentHelper(*stamp).getAllPages().empty())
+    std::unique_ptr<OpenedPdf> stampFile = PdfOutput::open(stampPath, &error);
+    if (!stampFile || QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().empty())
         return failed(0, "Can't create PDFDocumentRef for file to stamp with!\n",
                       QStringLiteral("the stamp document is missing or unreadable"));
     if (stampType != STAMP_TEXT && stampType != STAMP_IMAGE)
         return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("unknown stamp type %1").arg(stampType));
 
+    QPDF *source = &sourceFile->pdf();
+    QPDF *stamp = &stampFile->pdf();
+    IncrementalUpdate update(*source, sourceFile->file(), sourceFile->bytes());
+    bool rewriteWhole = !update.possible();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
         if (pages.empty())
             return failed(0, "The source file has no pages!\n", QStringLiteral("the source has no pages"));
+
+        StreamPool streams(*source);
+        update.markFirstNewObject(streams.stream("q\n").getObjectID());
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stamp).getAllPages().front();
         const QRectF stampBox = visibleFrame(stampPage);
@@ -225,28 +285,42 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
             const bool stamped = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
-            if (stamped)
-                isolateContent(*source, page);
+            const Balance balance = stamped ? balanceOf(page) : Balance();
             if (normalisedRotation(page) != 0) {
+                // Turning the page in place touches its annotations and
+                // fields too: such documents are written whole.
+                rewriteWhole = true;
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 page.flattenRotation(forms.get());
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
+                update.markChanged(page.getObjectHandle().getObjGen());
             }
             if (stamped) {
-                const std::string content = placer.stampContent(visibleFrame(page), resourceNameFor(page, form), stampBox.size());
-                page.addPageContents(source->newStream(content), false);
+                const std::string name = resourceNameFor(page, form, update);
+                const std::string stampDrawing = placer.stampContent(visibleFrame(page), name, stampBox.size());
+                surroundContent(page, streams.stream(repeated("q\n", balance.saves)),
+                                streams.stream("\n" + repeated("Q\n", balance.restores) + stampDrawing));
+                update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
         PdfOutput::setCreator(*source, QString::fromLatin1(creator));
+        for (const char *key : {"/Info", "/Root"})
+            if (source->getTrailer().getKey(key).isIndirect())
+                update.markChanged(source->getTrailer().getKey(key).getObjGen());
+        // Cross-reference and object streams of the update need PDF 1.5.
+        if (!rewriteWhole && source->getPDFVersion() < "1.5")
+            source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
     } catch (const std::exception &e) {
         return failed(0, "Can't create PDFContext for output file!\n",
                       QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    if (!PdfOutput::writeAtomically(*source, output, &error))
+    const bool written = !rewriteWhole && update.stillPossible() ? update.write(output, &error)
+                                                                 : PdfOutput::writeAtomically(*source, output, &error);
+    if (!written)
         return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("cannot write the output: %1").arg(error));
     return CompositeResult{0, {}};
 }

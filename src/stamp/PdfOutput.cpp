@@ -7,6 +7,44 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+OpenedPdf::OpenedPdf(const QString &path, QString *error)
+    : m_file(path)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        m_pdf.reset();
+    };
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("the file cannot be read: %1").arg(m_file.errorString()));
+        return;
+    }
+    if (m_file.size() == 0) {
+        fail(QStringLiteral("the file is empty"));
+        return;
+    }
+    const uchar *data = m_file.map(0, m_file.size());
+    if (!data) {
+        fail(QStringLiteral("the file cannot be read: %1").arg(m_file.errorString()));
+        return;
+    }
+    m_bytes = QByteArrayView(reinterpret_cast<const char *>(data), m_file.size());
+
+    m_pdf = std::make_unique<QPDF>();
+    m_pdf->setSuppressWarnings(true);
+    try {
+        m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+        // Reading the page tree is where many damaged files give up.
+        m_pdf->getAllPages();
+    } catch (const QPDFExc &e) {
+        fail(PdfOutput::describe(e));
+    } catch (const std::exception &e) {
+        fail(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+OpenedPdf::~OpenedPdf() = default;
+
 namespace PdfOutput {
 namespace {
 
@@ -30,35 +68,24 @@ private:
     QIODevice &m_device;
 };
 
+} // namespace
+
 QString describe(const QPDFExc &e)
 {
     switch (e.getErrorCode()) {
     case qpdf_e_password: return QStringLiteral("the file is protected by a password");
-    case qpdf_e_damaged_pdf: return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
-    case qpdf_e_system: return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    case qpdf_e_damaged_pdf:
+        return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    case qpdf_e_system:
+        return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
     default: return QString::fromStdString(e.what());
     }
 }
 
-} // namespace
-
-std::unique_ptr<QPDF> open(const QString &path, QString *error)
+std::unique_ptr<OpenedPdf> open(const QString &path, QString *error)
 {
-    auto pdf = std::make_unique<QPDF>();
-    pdf->setSuppressWarnings(true);
-    try {
-        pdf->processFile(path.toLocal8Bit().constData());
-        // Reading the page tree is where many damaged files give up.
-        pdf->getAllPages();
-        return pdf;
-    } catch (const QPDFExc &e) {
-        if (error)
-            *error = describe(e);
-    } catch (const std::exception &e) {
-        if (error)
-            *error = QString::fromLocal8Bit(e.what());
-    }
-    return nullptr;
+    auto opened = std::make_unique<OpenedPdf>(path, error);
+    return opened->isOpen() ? std::move(opened) : nullptr;
 }
 
 bool writeAtomically(QPDF &pdf, const QString &path, QString *error)

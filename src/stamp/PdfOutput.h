@@ -1,17 +1,44 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QString>
 #include <memory>
 
 class QPDF;
 
+// A PDF file mapped into memory and read by qpdf from there: no system call
+// per object, which dominates the time on large files otherwise.
+class OpenedPdf
+{
+public:
+    OpenedPdf(const QString &path, QString *error);
+    ~OpenedPdf();
+
+    bool isOpen() const { return m_pdf != nullptr; }
+    QPDF &pdf() { return *m_pdf; }
+    // The file's bytes as qpdf read them.
+    QByteArrayView bytes() const { return m_bytes; }
+    QFile &file() { return m_file; }
+
+private:
+    QFile m_file;
+    QByteArrayView m_bytes;
+    std::unique_ptr<QPDF> m_pdf; // destroyed before the mapping goes
+};
+
 // Opening and writing PDF files with qpdf; qpdf's exceptions stop here and
 // come back as messages.
+class QPDFExc;
+
 namespace PdfOutput {
+
+// A user's words for why qpdf could not read a file.
+QString describe(const QPDFExc &e);
 
 // Opens a PDF; null with the reason in error when it cannot be read (not a
 // PDF, damaged beyond repair, protected by a password).
-std::unique_ptr<QPDF> open(const QString &path, QString *error);
+std::unique_ptr<OpenedPdf> open(const QString &path, QString *error);
 
 // Writes the document through a temporary file in the target's folder that
 // replaces the target only when complete. Existing streams are copied as

@@ -27,9 +27,10 @@ bool SourceFileRotated(const QString &source, const QString &output)
         return false;
     }
     // Not a PDF counts as not turned; compositing reports it.
-    std::unique_ptr<QPDF> pdf = PdfOutput::open(source, nullptr);
-    if (!pdf || output.isEmpty())
+    std::unique_ptr<OpenedPdf> opened = PdfOutput::open(source, nullptr);
+    if (!opened || output.isEmpty())
         return false;
+    QPDF *pdf = &opened->pdf();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         if (pages.empty() || rotationOf(pages.front()) == 0)

@@ -122,9 +122,9 @@ void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(painter.opacity() * std::clamp(style.alpha, 0.0, 1.0));
-    if (style.fillText)
+    if (style.fillText && options.fillPass)
         drawPass(painter, style, Pass::Fill, options);
-    if (style.drawEdge)
+    if (style.drawEdge && options.outlinePass)
         drawPass(painter, style, Pass::Outline, options);
     if (options.keepTextSearchable && style.drawEdge && !style.fillText)
         drawShape(painter, style, Pass::Fill, Qt::transparent);

@@ -13,6 +13,10 @@ namespace TextDrawing {
 
 struct Options
 {
+    // Which passes to draw; a page covered with tiles draws every tile's
+    // fill before any tile's outline.
+    bool fillPass = true;
+    bool outlinePass = true;
     // The shadow offset in the painter's current frame. The stamp uses the
     // template's offset as it is; the preview turns it back against the
     // text rotation so the shadow keeps its direction on screen.

@@ -1,0 +1,214 @@
+#include "stamp/IncrementalUpdate.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <map>
+#include <unistd.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+namespace {
+
+std::string deflated(const std::string &data)
+{
+    std::string result;
+    Pl_String sink("deflated", nullptr, result);
+    Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char *>(data.data()), data.size());
+    flate.finish();
+    return result;
+}
+
+// The offset after the last "startxref" of the file, checked to point at a
+// cross-reference table or stream; -1 when there is none.
+qint64 lastXrefOffset(QByteArrayView file)
+{
+    const QByteArrayView tail = file.last(std::min<qsizetype>(file.size(), 2048));
+    const qsizetype keyword = tail.lastIndexOf("startxref");
+    if (keyword < 0)
+        return -1;
+    bool ok = false;
+    const qint64 offset = tail.sliced(keyword + 9).toByteArray().simplified().split(' ').value(0).toLongLong(&ok);
+    if (!ok || offset <= 0 || offset >= file.size())
+        return -1;
+    const QByteArrayView start = file.sliced(offset, std::min<qsizetype>(32, file.size() - offset));
+    if (start.startsWith("xref"))
+        return offset;
+    // "n g obj" of a cross-reference stream.
+    const QList<QByteArray> words = start.toByteArray().simplified().split(' ');
+    if (words.size() >= 3 && words.at(2).startsWith("obj")) {
+        bool idOk = false;
+        words.at(0).toInt(&idOk);
+        if (idOk)
+            return offset;
+    }
+    return -1;
+}
+
+// Big-endian field of the given width.
+void appendField(std::string &out, unsigned long long value, int width)
+{
+    for (int i = width - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+struct XrefEntry
+{
+    int type;                // 1 at an offset, 2 inside an object stream
+    unsigned long long field2; // offset, or the object stream's number
+    unsigned field3;         // generation, or the index in the object stream
+};
+
+} // namespace
+
+IncrementalUpdate::IncrementalUpdate(QPDF &pdf, QFile &source, QByteArrayView sourceBytes)
+    : m_pdf(pdf)
+    , m_sourceFile(source)
+    , m_source(sourceBytes)
+{
+    if (!pdf.isEncrypted() && !pdf.anyWarnings())
+        m_previousXref = lastXrefOffset(sourceBytes);
+}
+
+bool IncrementalUpdate::stillPossible() const
+{
+    // Repairs found while reading objects later mean the old cross-reference
+    // data cannot be built upon.
+    return possible() && m_firstNewId > 0 && !m_pdf.anyWarnings();
+}
+
+bool IncrementalUpdate::copySource(QFileDevice &target) const
+{
+    loff_t in = 0;
+    loff_t out = 0;
+    while (in < m_source.size()) {
+        const ssize_t copied = ::copy_file_range(m_sourceFile.handle(), &in, target.handle(), &out,
+                                                 static_cast<size_t>(m_source.size() - in), 0);
+        if (copied <= 0)
+            break;
+    }
+    if (in < m_source.size()) {
+        // Not on one file system, or no kernel support: copy by hand.
+        const qint64 rest = m_source.size() - in;
+        if (!target.seek(in) || target.write(m_source.data() + in, rest) != rest)
+            return false;
+    }
+    return target.seek(m_source.size());
+}
+
+bool IncrementalUpdate::write(const QString &output, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+
+    // Every object to write: the changed ones and all new ones.
+    std::vector<QPDFObjectHandle> objects;
+    for (const QPDFObjGen &og : m_changed)
+        if (og.getObj() < m_firstNewId)
+            objects.push_back(m_pdf.getObjectByObjGen(og));
+    int nextId = m_firstNewId;
+    for (;; ++nextId) {
+        QPDFObjectHandle object = m_pdf.getObjectByID(nextId, 0);
+        if (object.isNull())
+            break;
+        objects.push_back(object);
+    }
+
+    std::map<int, XrefEntry> xref;
+    std::string body;
+    // A source whose last line lacks its end of line gets one first.
+    const qint64 offset = m_source.size();
+    if (!m_source.endsWith('\n') && !m_source.endsWith('\r'))
+        body.insert(0, 1, '\n');
+    const auto emit = [&](int id, int generation, const std::string &text) {
+        xref[id] = XrefEntry{1, static_cast<unsigned long long>(offset + qint64(body.size())), unsigned(generation)};
+        body += std::to_string(id) + " " + std::to_string(generation) + " obj\n" + text + "\nendobj\n";
+    };
+    const auto streamText = [](QPDFObjectHandle dict, std::string data) {
+        dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+        return dict.unparseResolved() + "\nstream\n" + data + "\nendstream";
+    };
+
+    // Streams stand alone; other objects of generation 0 go into one
+    // compressed object stream.
+    const int objectStreamId = nextId;
+    const int xrefStreamId = nextId + 1;
+    std::string packedHeader;
+    std::string packedObjects;
+    unsigned packedCount = 0;
+    for (QPDFObjectHandle &object : objects) {
+        const int id = object.getObjectID();
+        const int generation = object.getGeneration();
+        if (object.isStream()) {
+            QPDFObjectHandle dict = object.getDict().shallowCopy();
+            const std::shared_ptr<Buffer> raw = object.getRawStreamData();
+            std::string data(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize());
+            if (!dict.hasKey("/Filter")) {
+                data = deflated(data);
+                dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+                dict.removeKey("/DecodeParms");
+            }
+            emit(id, generation, streamText(dict, data));
+        } else if (generation == 0) {
+            packedHeader += std::to_string(id) + " " + std::to_string(packedObjects.size()) + " ";
+            packedObjects += object.unparseResolved() + "\n";
+            xref[id] = XrefEntry{2, static_cast<unsigned long long>(objectStreamId), packedCount++};
+        } else {
+            emit(id, generation, object.unparseResolved());
+        }
+    }
+    if (packedCount > 0) {
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /ObjStm /Filter /FlateDecode >>");
+        dict.replaceKey("/N", QPDFObjectHandle::newInteger(packedCount));
+        dict.replaceKey("/First", QPDFObjectHandle::newInteger(static_cast<long long>(packedHeader.size())));
+        emit(objectStreamId, 0, streamText(dict, deflated(packedHeader + packedObjects)));
+    }
+
+    // The cross-reference stream of the update, pointing back at the source's.
+    const unsigned long long xrefOffset = static_cast<unsigned long long>(offset + qint64(body.size()));
+    xref[xrefStreamId] = XrefEntry{1, xrefOffset, 0};
+    const int offsetWidth = xrefOffset > 0xffffffffULL ? 8 : 4;
+    std::string entries;
+    QPDFObjectHandle index = QPDFObjectHandle::newArray();
+    for (auto it = xref.begin(); it != xref.end();) {
+        const int first = it->first;
+        int count = 0;
+        for (; it != xref.end() && it->first == first + count; ++it, ++count) {
+            appendField(entries, unsigned(it->second.type), 1);
+            appendField(entries, it->second.field2, offsetWidth);
+            appendField(entries, it->second.field3, 2);
+        }
+        index.appendItem(QPDFObjectHandle::newInteger(first));
+        index.appendItem(QPDFObjectHandle::newInteger(count));
+    }
+    QPDFObjectHandle trailer = m_pdf.getTrailer();
+    QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /XRef /Filter /FlateDecode >>");
+    dict.replaceKey("/Size", QPDFObjectHandle::newInteger(xrefStreamId + 1));
+    dict.replaceKey("/Index", index);
+    dict.replaceKey("/W", QPDFObjectHandle::parse("[1 " + std::to_string(offsetWidth) + " 2]"));
+    dict.replaceKey("/Prev", QPDFObjectHandle::newInteger(m_previousXref));
+    for (const char *key : {"/Root", "/Info", "/ID"})
+        if (trailer.hasKey(key))
+            dict.replaceKey(key, trailer.getKey(key));
+    const std::string xrefData = deflated(entries);
+    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(xrefData.size())));
+    body += std::to_string(xrefStreamId) + " 0 obj\n" + dict.unparse() + "\nstream\n" + xrefData
+        + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+
+    // The source's bytes, copied by the kernel, then the update.
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !copySource(file)
+        || file.write(body.data(), qint64(body.size())) != qint64(body.size())) {
+        file.cancelWriting();
+        return fail(file.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
