@@ -1,0 +1,269 @@
+#include "PdfInspection.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <memory>
+
+namespace PdfInspection {
+namespace {
+
+// Opens with qpdf's own recovery, as `qpdf` does, without its warnings on stderr.
+std::unique_ptr<QPDF> openWithQpdf(const QString &path) {
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processFile(QFile::encodeName(path).constData());
+    return pdf;
+}
+
+// Runs query on one page; any failure to read becomes std::nullopt.
+template <typename T>
+std::optional<T> onPage(const QString &path, int pageIndex,
+                        const std::function<T(QPDFPageObjectHelper &)> &query) {
+    try {
+        const auto pdf = openWithQpdf(path);
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size()))
+            return std::nullopt;
+        return query(pages[static_cast<size_t>(pageIndex)]);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QRectF toRect(QPDFObjectHandle box) {
+    if (!box.isRectangle())
+        return {};
+    const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
+    return QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
+                  QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
+}
+
+QPDFObjectHandle toArray(const QRectF &rect) {
+    return QPDFObjectHandle::newFromRectangle(
+        QPDFObjectHandle::Rectangle(rect.left(), rect.top(), rect.right(), rect.bottom()));
+}
+
+std::unique_ptr<Poppler::Document> openWithPoppler(const QString &path) {
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked())
+        return nullptr;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    return document;
+}
+
+QPageSize exactPageSize(const QSizeF &points) {
+    return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+} // namespace
+
+std::optional<int> pageCount(const QString &path) {
+    try {
+        const auto pdf = openWithQpdf(path);
+        return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QRectF> mediaBox(const QString &path, int pageIndex) {
+    return onPage<QRectF>(path, pageIndex,
+                          [](QPDFPageObjectHelper &page) { return toRect(page.getMediaBox()); });
+}
+
+std::optional<QRectF> cropBox(const QString &path, int pageIndex) {
+    return onPage<QRectF>(path, pageIndex,
+                          [](QPDFPageObjectHelper &page) { return toRect(page.getCropBox()); });
+}
+
+std::optional<int> rotation(const QString &path, int pageIndex) {
+    return onPage<int>(path, pageIndex, [](QPDFPageObjectHelper &page) {
+        QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+        return rotate.isNumber() ? static_cast<int>(rotate.getNumericValue()) : 0;
+    });
+}
+
+std::optional<QString> creator(const QString &path) {
+    try {
+        const auto pdf = openWithQpdf(path);
+        QPDFObjectHandle info = pdf->getTrailer().getKey("/Info");
+        if (!info.isDictionary() || !info.getKey("/Creator").isString())
+            return QString();
+        return QString::fromStdString(info.getKey("/Creator").getUTF8Value());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> isEncrypted(const QString &path) {
+    try {
+        return openWithQpdf(path)->isEncrypted();
+    } catch (const QPDFExc &e) {
+        if (e.getErrorCode() == qpdf_e_password)
+            return true;
+        return std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool CheckResult::clean() const {
+    return exitCode == 0 && !output.contains(QLatin1String("WARNING"));
+}
+
+CheckResult qpdfCheck(const QString &path) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    CheckResult result;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.output = QString::fromLocal8Bit(process.readAll());
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    return result;
+}
+
+QList<TextBox> textBoxes(const QString &path, int pageIndex) {
+    const auto document = openWithPoppler(path);
+    if (!document)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
+    if (!page)
+        return {};
+    // Poppler measures from the top left of the turned crop box, y down.
+    const double visibleHeight = page->pageSizeF().height();
+    QList<TextBox> result;
+    for (const std::unique_ptr<Poppler::TextBox> &word : page->textList()) {
+        const QRectF r = word->boundingBox();
+        result.append(
+            {word->text(), QRectF(r.left(), visibleHeight - r.bottom(), r.width(), r.height())});
+    }
+    return result;
+}
+
+std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phrase) {
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    const QStringList words = phrase.split(whitespace, Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return std::nullopt;
+    for (qsizetype start = 0; start + words.size() <= boxes.size(); ++start) {
+        QRectF united;
+        qsizetype matched = 0;
+        while (matched < words.size() && boxes[start + matched].text == words[matched]) {
+            united |= boxes[start + matched].box;
+            ++matched;
+        }
+        if (matched == words.size())
+            return united;
+    }
+    return std::nullopt;
+}
+
+QImage renderPage(const QString &path, int pageIndex, double dpi) {
+    const auto document = openWithPoppler(path);
+    if (!document)
+        return {};
+    const std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
+    return page ? page->renderToImage(dpi, dpi) : QImage();
+}
+
+QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches) {
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    QRect bounds;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            if (matches(line[x]))
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+bool isReddish(QRgb pixel) {
+    return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) >= 64;
+}
+
+bool isDark(QRgb pixel) {
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 96;
+}
+
+bool makePdf(const QString &path, const QList<PageSpec> &pages) {
+    if (pages.isEmpty())
+        return false;
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&drawn);
+        writer.setResolution(72);
+        writer.setCreator(QStringLiteral("PdfInspection"));
+        writer.setPageMargins(QMarginsF());
+        writer.setPageSize(exactPageSize(pages.first().size));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(24);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageSize(exactPageSize(pages[i].size));
+                writer.newPage();
+            }
+            // The painter's y runs down from the top of the (rounded) page Qt writes.
+            const double height = writer.pageLayout().fullRectPoints().height();
+            if (!pages[i].label.isEmpty())
+                painter.drawText(
+                    QPointF(pages[i].labelOrigin.x(), height - pages[i].labelOrigin.y()),
+                    pages[i].label);
+        }
+        painter.end();
+    }
+
+    try {
+        QPDF pdf;
+        pdf.processMemoryFile("makePdf", drawn.data().constData(),
+                              static_cast<size_t>(drawn.data().size()));
+        std::vector<QPDFPageObjectHelper> written = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (written.size() != static_cast<size_t>(pages.size()))
+            return false;
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const PageSpec &spec = pages[i];
+            QPDFObjectHandle page = written[static_cast<size_t>(i)].getObjectHandle();
+            page.replaceKey("/MediaBox", toArray(QRectF(spec.mediaBoxOrigin, spec.size)));
+            if (spec.cropBox.isValid())
+                page.replaceKey("/CropBox", toArray(spec.cropBox));
+            if (spec.rotate != 0)
+                page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+        }
+        QPDFWriter out(pdf, QFile::encodeName(path).constData());
+        out.write();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace PdfInspection

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Looks at PDF files the way a user sees them: structure through qpdf, text
+// and pixels through poppler. Nothing here throws; a file that cannot be read
+// gives std::nullopt, an empty list or a null image.
+//
+// Rectangles in PDF points keep PDF's orientation: x() and y() are the lower
+// left corner, y grows upwards, so QRectF::bottom() is the upper edge.
+namespace PdfInspection {
+
+std::optional<int> pageCount(const QString &path);
+// Inherited values resolved. An invalid QRectF when the page has no media box
+// at all (viewers then assume US Letter).
+std::optional<QRectF> mediaBox(const QString &path, int pageIndex);
+// The media box where the page has no crop box.
+std::optional<QRectF> cropBox(const QString &path, int pageIndex);
+// The /Rotate value as written (inherited resolved), 0 when there is none.
+std::optional<int> rotation(const QString &path, int pageIndex);
+// Empty when the document information has no creator.
+std::optional<QString> creator(const QString &path);
+// True also for a file that cannot be opened without its user password.
+std::optional<bool> isEncrypted(const QString &path);
+
+struct CheckResult {
+    int exitCode = -1;
+    QString output;
+    bool clean() const;
+};
+// `qpdf --check`, standard output and error together.
+CheckResult qpdfCheck(const QString &path);
+
+struct TextBox {
+    QString text;
+    // Points from the lower left corner of the page as a viewer shows it:
+    // its crop box, turned by its /Rotate.
+    QRectF box;
+};
+// Roughly one word per box, in reading order.
+QList<TextBox> textBoxes(const QString &path, int pageIndex);
+// The union of the boxes of consecutive words that spell phrase.
+std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phrase);
+
+// The page as a viewer shows it: crop box, rotation, antialiased.
+QImage renderPage(const QString &path, int pageIndex, double dpi = 72);
+// Bounding box, in pixels from the top left, of the pixels that match; a null
+// QRect when none does.
+QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches);
+// Red clearly above green and blue: a red stamp, also when half transparent,
+// but not the pale fringe of its antialiased edges.
+bool isReddish(QRgb pixel);
+// Black text and its dark antialiased core; a saturated colour is not dark.
+bool isDark(QRgb pixel);
+
+struct PageSpec {
+    // The common case in one go: PageSpec{{595.3, 841.9}, 90, "Label"}.
+    PageSpec(QSizeF size = {612, 792}, int rotate = 0, QString label = {})
+        : size(size)
+        , rotate(rotate)
+        , label(std::move(label)) {}
+
+    QSizeF size;
+    int rotate;
+    // Drawn in black, 24 pt, its baseline starting at labelOrigin (user space).
+    QString label;
+    QPointF labelOrigin{72, 72};
+    // Lower left corner of the media box; the content is not moved with it.
+    QPointF mediaBoxOrigin;
+    // Written as the crop box when valid.
+    QRectF cropBox;
+};
+// Exact boxes in points, whatever the PDF writer rounds. Creator "PdfInspection".
+bool makePdf(const QString &path, const QList<PageSpec> &pages);
+
+} // namespace PdfInspection
+
+// QCOMPARE on the optional results above prints their values, not "<null>".
+namespace QTest {
+namespace PdfInspectionDetail {
+template <typename T> char *optionalToString(const std::optional<T> &value) {
+    return value ? QTest::toString(*value) : qstrdup("std::nullopt");
+}
+} // namespace PdfInspectionDetail
+template <> inline char *toString(const std::optional<int> &value) {
+    return PdfInspectionDetail::optionalToString(value);
+}
+template <> inline char *toString(const std::optional<bool> &value) {
+    return PdfInspectionDetail::optionalToString(value);
+}
+template <> inline char *toString(const std::optional<QRectF> &value) {
+    return PdfInspectionDetail::optionalToString(value);
+}
+template <> inline char *toString(const std::optional<QString> &value) {
+    return PdfInspectionDetail::optionalToString(value);
+}
+} // namespace QTest
