@@ -1,0 +1,61 @@
+#include "cli/CommandLine.h"
+#include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+const QString previewUsage = QStringLiteral("usage: brindle-cli preview --record FILE PDF -o OUT.jpg|OUT.png");
+
+} // namespace
+
+int runPreview(const QStringList &arguments)
+{
+    QString record;
+    QString source;
+    QString output;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--record") && hasValue) {
+            record = arguments.at(++i);
+        } else if ((argument == QLatin1String("-o") || argument == QLatin1String("--output")) && hasValue) {
+            output = arguments.at(++i);
+        } else if (!argument.startsWith(QLatin1Char('-')) && source.isEmpty()) {
+            source = argument;
+        } else {
+            printError(previewUsage);
+            return ExitUsage;
+        }
+    }
+    const QString format = QFileInfo(output).suffix().toLower();
+    if (record.isEmpty() || source.isEmpty() || output.isEmpty()
+        || (format != QLatin1String("jpg") && format != QLatin1String("jpeg") && format != QLatin1String("png"))) {
+        printError(previewUsage);
+        return ExitUsage;
+    }
+    if (!QFileInfo(record).isFile()) {
+        printError(QStringLiteral("no such record file: %1").arg(record));
+        return ExitUsage;
+    }
+
+    QString error;
+    const QImage page = PagePicture::firstPage(source, &error);
+    if (page.isNull()) {
+        printError(QStringLiteral("cannot show %1: %2").arg(source, error));
+        return ExitSomeFailed;
+    }
+    QImage result = DrawWatermark(page, false, QRectF(), false, source, record);
+    if (format != QLatin1String("png"))
+        result = result.convertToFormat(QImage::Format_RGB32);
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || !result.save(&file, format == QLatin1String("png") ? "PNG" : "JPG")
+        || !file.commit()) {
+        printError(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+        return ExitSomeFailed;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,165 @@
+#include "PdfInspection.h"
+#include "TestEnvironment.h"
+#include "render/PagePicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace PdfInspection;
+
+namespace {
+
+bool runQpdf(const QStringList &arguments) {
+    QProcess qpdf;
+    qpdf.start("qpdf", arguments);
+    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit &&
+           qpdf.exitCode() == 0;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestPagePicture : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+private Q_SLOTS:
+    void firstPageAsViewerShowsIt_data() {
+        QTest::addColumn<PageSpec>("spec");
+        QTest::addColumn<QSize>("size");
+
+        PageSpec spec;
+        spec.label = "First";
+        spec.labelOrigin = {100, 200};
+        QTest::newRow("letter") << spec << QSize(612, 792);
+        spec.rotate = 90;
+        QTest::newRow("rotated 90") << spec << QSize(792, 612);
+        spec.rotate = 180;
+        QTest::newRow("rotated 180") << spec << QSize(612, 792);
+        spec.size = {595.3, 841.9};
+        spec.rotate = 270;
+        QTest::newRow("fractional, rotated 270") << spec << QSize(842, 595);
+        spec.size = {612, 792};
+        spec.rotate = 0;
+        spec.cropBox = QRectF(10, 20, 562, 712);
+        QTest::newRow("crop box") << spec << QSize(562, 712);
+        spec.cropBox = {};
+        spec.size = {652, 852};
+        spec.mediaBoxOrigin = {-10, -20};
+        QTest::newRow("media box off the origin") << spec << QSize(652, 852);
+    }
+
+    // One pixel per point of the visible box, turned upright, the label's ink
+    // where a viewer's text layer puts it; a second page of another size is
+    // never what we get.
+    void firstPageAsViewerShowsIt() {
+        QFETCH(PageSpec, spec);
+        QFETCH(QSize, size);
+        PageSpec second;
+        second.size = {300, 400};
+        second.label = "Second";
+        const QString file = path(QTest::currentDataTag() + QString(".pdf"));
+        QVERIFY(makePdf(file, {spec, second}));
+
+        QString error = "stale";
+        const QImage picture = PagePicture::firstPage(file, &error);
+        QVERIFY2(!picture.isNull(), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.dotsPerMeterX(), 2835); // 72 dpi
+        QCOMPARE(picture.dotsPerMeterY(), 2835);
+
+        const std::optional<QRectF> box = textBounds(textBoxes(file, 0), "First");
+        QVERIFY(box);
+        const QRectF boxInPixels(box->left(), picture.height() - box->bottom(), box->width(),
+                                 box->height());
+        const QRect ink = pageImageBounds(picture, isDark);
+        QVERIFY(!ink.isNull());
+        QVERIFY(boxInPixels.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
+
+        // Antialiased: the glyph edges hold grey pixels.
+        const QRect grey = pageImageBounds(
+            picture.copy(ink), [](QRgb pixel) { return qGray(pixel) > 64 && qGray(pixel) < 192; });
+        QVERIFY(!grey.isNull());
+    }
+
+    void unreadableFilesGiveAReason_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+
+        QVERIFY(writeFile(path("empty.pdf"), {}));
+        QVERIFY(writeFile(path("words.pdf"), "just some words, no PDF here\n"));
+        QVERIFY(makePdf(path("open.pdf"), {PageSpec()}));
+        QVERIFY(runQpdf(
+            {"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
+        QVERIFY(runQpdf({"--empty", path("no-pages.pdf")}));
+        QVERIFY(QDir().mkpath(path("folder.pdf")));
+
+        QTest::newRow("missing") << path("missing.pdf") << "does not exist";
+        QTest::newRow("folder") << path("folder.pdf") << "does not exist";
+        QTest::newRow("empty file") << path("empty.pdf") << "is not a readable PDF file";
+        QTest::newRow("not a PDF") << path("words.pdf") << "is not a readable PDF file";
+        QTest::newRow("user password") << path("locked.pdf") << "is protected by a password";
+        QTest::newRow("no pages") << path("no-pages.pdf") << "has no pages";
+    }
+
+    void unreadableFilesGiveAReason() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QString error;
+        QVERIFY(PagePicture::firstPage(file, &error).isNull());
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(file), qPrintable(error));
+        QVERIFY(PagePicture::firstPage(file).isNull());
+    }
+
+    void samples_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("needsPassword");
+        const QString folder = TestEnvironment::samplesFolder();
+        if (folder.isEmpty())
+            QSKIP("no sample PDFs in this checkout");
+        QFile manifest(folder + "/MANIFEST.tsv");
+        QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
+        manifest.readLine(); // column names
+        while (!manifest.atEnd()) {
+            const QStringList fields = QString::fromUtf8(manifest.readLine()).trimmed().split('\t');
+            if (fields.size() >= 5)
+                QTest::newRow(qPrintable(fields[0]))
+                    << folder + '/' + fields[0] << fields[4].contains("USER PASSWORD REQUIRED");
+        }
+    }
+
+    // Real files, damaged ones included: a picture of the visible box, upright.
+    void samples() {
+        QFETCH(QString, file);
+        QFETCH(bool, needsPassword);
+        QString error;
+        const QImage picture = PagePicture::firstPage(file, &error);
+        if (needsPassword) {
+            QVERIFY(picture.isNull());
+            QVERIFY2(error.contains("password"), qPrintable(error));
+            return;
+        }
+        QVERIFY2(!picture.isNull(), qPrintable(error));
+
+        QRectF crop = cropBox(file, 0).value_or(QRectF());
+        if (!crop.isValid())
+            crop = QRectF(0, 0, 612, 792); // no box at all: viewers assume US Letter
+        const int turn = ((rotation(file, 0).value_or(0) % 360) + 360) % 360;
+        const QSizeF upright = turn % 180 == 0 ? crop.size() : crop.size().transposed();
+        QCOMPARE(picture.size(), upright.toSize());
+    }
+};
+
+BRINDLE_TEST_MAIN(TestPagePicture)
+#include "tst_pagepicture.moc"
