@@ -11,4 +11,9 @@ void printError(const QString &message);
 void printOut(const QByteArray &bytes);
 
 int runShow(const QStringList &arguments);
+int runTemplates(const QStringList &arguments);
+int runNew(const QStringList &arguments);
+int runRename(const QStringList &arguments);
+int runRemove(const QStringList &arguments);
 int runStamp(const QStringList &arguments);
+int runPreview(const QStringList &arguments);

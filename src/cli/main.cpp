@@ -8,10 +8,16 @@ namespace {
 const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
                      "\n"
                      "commands:\n"
+                     "  templates                     list the template library, creating it when missing\n"
+                     "  new NAME                      add a template with the default settings\n"
+                     "  rename OLD NEW                rename a template, keeping its place and settings\n"
+                     "  remove NAME                   remove a template\n"
                      "  show (NAME | --record FILE)   print a template record as JSON\n"
                      "  stamp --record FILE [--page-range all|odd|even|first]\n"
                      "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] PDF...\n"
-                     "                                write a watermarked copy of each PDF\n";
+                     "                                write a watermarked copy of each PDF\n"
+                     "  preview --record FILE PDF -o OUT.jpg|OUT.png\n"
+                     "                                the first page of PDF with the template on it\n";
 
 } // namespace
 
@@ -33,8 +39,18 @@ int main(int argc, char *argv[])
     const QString command = arguments.takeFirst();
     if (command == QLatin1String("show"))
         return runShow(arguments);
+    if (command == QLatin1String("templates"))
+        return runTemplates(arguments);
+    if (command == QLatin1String("new"))
+        return runNew(arguments);
+    if (command == QLatin1String("rename"))
+        return runRename(arguments);
+    if (command == QLatin1String("remove"))
+        return runRemove(arguments);
     if (command == QLatin1String("stamp"))
         return runStamp(arguments);
+    if (command == QLatin1String("preview"))
+        return runPreview(arguments);
     printError(QStringLiteral("unknown command \"%1\"").arg(command));
     printOut(usage);
     return ExitUsage;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "batch/OutputNaming.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class FilesTableViewSource;
+class QThread;
+
+// Settings one run may fix instead of reading the preferences per file.
+struct BatchJobOptions {
+    std::optional<OutputSettings> outputSettings;
+    std::optional<int> pageRange;
+};
+
+struct BatchJobFailure {
+    QString source;
+    QString reason;
+};
+
+struct BatchJobSummary {
+    int written = 0;
+    QList<BatchJobFailure> failures;
+    bool refused = false; // ended at an output that would replace its source
+    bool stopped = false; // ended by a stop request with files left
+    // The last file's output when this job wrote it: the file to reveal.
+    QString revealPath;
+
+    // The one alert for a job that had failures; empty without failures.
+    QString failureAlertText() const;
+};
+
+// The Process command's job: makes the stamp documents of a template once,
+// then writes a watermarked copy of every file of the source list, in order,
+// marking each processed or failed. Files added during the job are taken too.
+class BatchJob : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BatchJob(FilesTableViewSource &sources, QObject *parent = nullptr);
+    // Stops a running job after its current file and waits for it.
+    ~BatchJob() override;
+
+    // Clears the stop request, sets the processing flag and runs the job on a
+    // worker thread. False, doing nothing, while a job runs.
+    bool start(const QString &recordPath, const BatchJobOptions &options = {});
+    // The Stop command: the job ends after the file in progress.
+    void requestStop() { m_bStopProcess = true; }
+    bool isProcessing() const { return m_bProcessing; }
+    // Blocks until the worker of the last start has ended.
+    void wait();
+
+    // The job itself, on the calling thread; start() runs it on the worker.
+    BatchJobSummary threadProcessWatermark(const QString &recordPath,
+                                           const BatchJobOptions &options = {});
+
+Q_SIGNALS:
+    void fileStarted(int row, int count, const QString &source);
+    // failure is empty when the output was written.
+    void fileFinished(int row, const QString &source, const QString &output,
+                      const QString &failure);
+    // The job ends after this alert. Connected with Qt::BlockingQueuedConnection
+    // the job waits until the window's alert was dismissed.
+    void refusalAlert(const QString &message);
+    void finished(const BatchJobSummary &summary);
+
+private:
+    FilesTableViewSource &m_sources;
+    std::unique_ptr<QThread> m_worker;
+    std::atomic<bool> m_bProcessing = false;
+    std::atomic<bool> m_bStopProcess = false;
+};

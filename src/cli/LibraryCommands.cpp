@@ -1,0 +1,67 @@
+#include "cli/CommandLine.h"
+#include "library/TemplateStore.h"
+
+namespace {
+
+// Alerts the window would show go to standard error.
+int refused(const std::optional<LibraryAlert> &alert) {
+    if (!alert)
+        return ExitOk;
+    printError(alert->message);
+    return ExitUsage;
+}
+
+int usageError(const char *usage) {
+    printError(QStringLiteral("usage: brindle-cli %1").arg(QLatin1String(usage)));
+    return ExitUsage;
+}
+
+// The row of name in the list, or -1 after saying so.
+int rowOf(const QStringList &names, const QString &name) {
+    const qsizetype row = names.indexOf(name);
+    if (row < 0)
+        printError(QStringLiteral("no template named \"%1\"").arg(name));
+    return int(row);
+}
+
+} // namespace
+
+int runTemplates(const QStringList &arguments) {
+    if (!arguments.isEmpty())
+        return usageError("templates");
+    TemplateStore store;
+    QString listing;
+    for (const QString &name : store.prepare())
+        listing += name + QLatin1Char('\n');
+    printOut(listing.toUtf8());
+    return ExitOk;
+}
+
+int runNew(const QStringList &arguments) {
+    if (arguments.size() != 1)
+        return usageError("new NAME");
+    TemplateStore store;
+    store.prepare();
+    return refused(store.addWatermarkTemplate(arguments.first()));
+}
+
+int runRename(const QStringList &arguments) {
+    if (arguments.size() != 2)
+        return usageError("rename OLD NEW");
+    TemplateStore store;
+    const int row = rowOf(store.prepare(), arguments.first());
+    if (row < 0)
+        return ExitUsage;
+    return refused(store.renameWatermarkTemplate(row, arguments.last()));
+}
+
+int runRemove(const QStringList &arguments) {
+    if (arguments.size() != 1)
+        return usageError("remove NAME");
+    TemplateStore store;
+    const int row = rowOf(store.prepare(), arguments.first());
+    if (row < 0)
+        return ExitUsage;
+    // Naming the template on the command line is the confirmation.
+    return refused(store.removeWatermarkTemplate(row, [](const QString &) { return true; }));
+}

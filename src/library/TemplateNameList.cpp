@@ -1,0 +1,27 @@
+#include "library/TemplateNameList.h"
+
+#include "platform/PropertyList.h"
+
+#include <QFile>
+
+namespace TemplateNameList {
+
+QStringList read(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QVariant root = PropertyList::fromData(file.readAll());
+    if (root.metaType() != QMetaType::fromType<QVariantList>())
+        return {};
+    QStringList names;
+    for (const QVariant &entry : root.toList())
+        if (entry.metaType() == QMetaType::fromType<QString>())
+            names.append(entry.toString());
+    return names;
+}
+
+bool write(const QString &path, const QStringList &names) {
+    return PropertyList::writeAtomically(path, QVariant(names));
+}
+
+} // namespace TemplateNameList

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Names by which other parts reach the two fields of an item (role names).
+inline const QString g_strFilesItemImgNameKey = QStringLiteral("imgFilePathName");
+inline const QString g_strFilesItemBProcessedKey = QStringLiteral("bProcessed");
+
+// One PDF file of the source list and what the last job made of it.
+struct FilesTableviewItem {
+    enum Status { Ready, Processed, Failed };
+
+    QString imgFilePathName;
+    Status status = Ready;
+    QString failure; // why the file could not be stamped, for Failed
+
+    bool bProcessed() const { return status == Processed; }
+};
