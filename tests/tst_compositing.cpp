@@ -101,15 +101,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("offH");
         QTest::addColumn<int>("offV");
-        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0;
-        QTest::newRow("bottom right with offsets") << 0 << QPointF() << QRectF() << 16 << -10 << 10;
-        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0;
-        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0;
-        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0;
-        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10;
-        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5;
-        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0;
-        QTest::newRow("rotated 90 cropped") << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0;
+        QTest::addColumn<QPoint>("shadow");
+        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint();
+        // The text's box is placed, not the stamp page with the shadow's room.
+        QTest::newRow("shadow left and down") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint(-5, -3);
+        QTest::newRow("bottom right with offsets") << 0 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
+        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint();
+        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0 << QPoint();
+        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0 << QPoint();
+        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
+        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5 << QPoint();
+        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0 << QPoint();
+        QTest::newRow("rotated 90 cropped") << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0 << QPoint();
     }
 
     void textPlacement()
@@ -120,6 +123,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(int, offH);
         QFETCH(int, offV);
+        QFETCH(QPoint, shadow);
         const QString source = path("placed.pdf");
         PageSpec spec{{612, 792}, rotate, "Label"};
         spec.mediaBoxOrigin = mediaOrigin;
@@ -128,6 +132,9 @@ private Q_SLOTS:
         TemplateValues values = redText("PLACED", code);
         values.nOffsetHDicVal = qlonglong(offH);
         values.nOffsetVDicVal = qlonglong(offV);
+        values.nShadowHDicVal = qlonglong(shadow.x());
+        values.nShadowVDicVal = qlonglong(shadow.y());
+        values.bAddShadowDicVal = !shadow.isNull();
         const QString output = path("placed_out.pdf");
         const CompositeResult result = stampText(source, output, values);
         QVERIFY2(result.written(), qPrintable(result.failure));

@@ -5,6 +5,7 @@
 #include "stamp/ContentBalance.h"
 #include "stamp/IncrementalUpdate.h"
 #include "stamp/PdfOutput.h"
+#include "stamp/StampGeneration.h"
 #include "stamp/TextStyle.h"
 
 #include <QRectF>
@@ -61,13 +62,16 @@ std::string pdfNumber(double value)
 }
 
 // "a b c d e f cm" for a move to origin followed by a turn of degrees
-// counter-clockwise.
-std::string placementMatrix(QPointF origin, int degrees)
+// counter-clockwise, and then a move back by inner: the point inner of what
+// is drawn lands on origin and turns about it.
+std::string placementMatrix(QPointF origin, int degrees, QPointF inner = {})
 {
     const float angle = static_cast<float>(degrees * M_PI / 180.0);
     const double c = std::cos(angle), s = std::sin(angle);
-    return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(origin.x())
-        + " " + pdfNumber(origin.y()) + " cm\n";
+    const double e = origin.x() - c * inner.x() + s * inner.y();
+    const double f = origin.y() - s * inner.x() - c * inner.y();
+    return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(e) + " "
+        + pdfNumber(f) + " cm\n";
 }
 
 int normalisedRotation(QPDFPageObjectHelper &page)
@@ -203,6 +207,10 @@ struct Placer
     int stampType;
     const TemplateValues &values;
     QSizeF textBox;
+    // Where the text's box starts inside the text stamp: a shadow thrown left
+    // or down gets room there. The box, not the stamp page, is placed and
+    // turned, exactly as the preview draws it.
+    QPointF textOrigin;
     bool coverImage;
 
     // The content that draws the stamp form named name on a page with the
@@ -219,12 +227,14 @@ struct Placer
                 for (int row = 0; row < tiles.rows; ++row)
                     for (int col = 0; col < tiles.cols; ++col)
                         draw += "q\n"
-                            + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees)
+                            + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
+                                              textOrigin)
                             + name + " Do\nQ\n";
             } else {
                 const auto anchor = Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
                                                           integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
-                draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), degrees) + name + " Do\nQ\n";
+                draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), degrees, textOrigin) + name
+                    + " Do\nQ\n";
             }
         } else {
             const auto anchor = Placement::pictureAnchor(
@@ -279,7 +289,8 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
         QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
 
         const TextStyle style = TextStyle::fromTemplate(values);
-        const Placer placer{stampType, values, style.box(), stampType == STAMP_TEXT && boolValue(values.bCoverImage)};
+        const Placer placer{stampType, values, style.box(), StampGeneration::textOriginInStamp(values),
+                            stampType == STAMP_TEXT && boolValue(values.bCoverImage)};
         std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
 
         for (size_t index = 0; index < pages.size(); ++index) {

@@ -70,6 +70,13 @@ bool writeStampDocument(const QString &path, QSizeF box, const std::function<voi
 
 } // namespace
 
+QPointF textOriginInStamp(const TemplateValues &values)
+{
+    const int shadowH = integerPart(values.nShadowHDicVal);
+    const int shadowV = integerPart(values.nShadowVDicVal);
+    return QPointF(shadowH < 0 ? -shadowH : 0, shadowV < 0 ? -shadowV : 0);
+}
+
 bool hasText(const TemplateValues &values)
 {
     return !stringValue(values.strTextDicVal).isEmpty();
@@ -96,8 +103,7 @@ int CreateTextStamp(const TemplateValues &values, const QString &path)
     const int shadowH = integerPart(values.nShadowHDicVal);
     const int shadowV = integerPart(values.nShadowVDicVal);
     const QSizeF box(std::abs(shadowH) + text.width() + 20, std::abs(shadowV) + text.height());
-    // A shadow thrown left or down gets room inside the page.
-    const QPointF origin(shadowH < 0 ? -shadowH : 0, shadowV < 0 ? -shadowV : 0);
+    const QPointF origin = textOriginInStamp(values);
 
     const bool written = writeStampDocument(path, box, [&](QPainter &painter) {
         painter.translate(origin);

@@ -2,6 +2,7 @@
 
 #include "model/TemplateValues.h"
 
+#include <QPointF>
 #include <QString>
 
 // The one-page stamp documents made from a template before a job stamps
@@ -18,6 +19,10 @@ TemplateValues GeneratePDFWatermark(const QString &recordPath);
 // Failures are reported on standard error.
 int CreateTextStamp(const TemplateValues &values, const QString &path);
 int CreateImageStamp(const TemplateValues &values, const QString &path);
+
+// Where the lower left corner of the text's box lies in the text stamp: a
+// shadow thrown left or down gets room inside the page.
+QPointF textOriginInStamp(const TemplateValues &values);
 
 bool hasText(const TemplateValues &values);
 bool hasPicture(const TemplateValues &values);
