@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 using namespace TemplateFixtures;
@@ -100,6 +102,36 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), result.err.constData());
         QCOMPARE(QDir(path("refused")).entryList(QDir::Files), QStringList{"c.pdf"});
+    }
+
+    // Templates of the library by name, for stamping and previewing.
+    void templatesByName()
+    {
+        QCOMPARE(TestEnvironment::runCli({"templates"}).exitCode, 0);
+        QDir().mkpath(path("named"));
+        const auto stampedByName = TestEnvironment::runCli(
+            {"stamp", "--template", "Demo 1", "--output-folder", path("named"), path("b.pdf")});
+        QCOMPARE(stampedByName.exitCode, 0);
+        // Demo 1's text is turned by 30 degrees, so the text layer gives its
+        // letters in pieces: all of them are there.
+        QString text;
+        for (const PdfInspection::TextBox &box : PdfInspection::textBoxes(path("named/b_new.pdf"), 0))
+            text += box.text;
+        for (const QChar letter : QStringLiteral("www.brindle.example"))
+            QVERIFY2(text.count(letter) >= QStringLiteral("www.brindle.example").count(letter), qPrintable(text));
+
+        const auto preview = TestEnvironment::runCli({"preview", "--template", "Demo 2", path("b.pdf"), "-o", path("named/p.png")});
+        QCOMPARE(preview.exitCode, 0);
+        QCOMPARE(QImage(path("named/p.png")).size(), QSize(612, 792));
+        const auto jpeg = TestEnvironment::runCli({"preview", "--record", m_record, path("b.pdf"), "-o", path("named/p.jpg")});
+        QCOMPARE(jpeg.exitCode, 0);
+        QVERIFY(QImageReader(path("named/p.jpg")).format() == "jpeg");
+
+        QCOMPARE(TestEnvironment::runCli({"stamp", "--template", "Nope", path("b.pdf")}).exitCode, 2);
+        QCOMPARE(TestEnvironment::runCli({"preview", "--template", "Nope", path("b.pdf"), "-o", path("x.png")}).exitCode, 2);
+        const auto notPdf = TestEnvironment::runCli({"preview", "--record", m_record, path("junk.pdf"), "-o", path("x.png")});
+        QCOMPARE(notPdf.exitCode, 1);
+        QVERIFY(!QFile::exists(path("x.png")));
     }
 
     void missingRecordIsAUsageError()

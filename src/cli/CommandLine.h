@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Exit codes of brindle-cli.
 enum ExitCode : int { ExitOk = 0, ExitSomeFailed = 1, ExitUsage = 2 };
@@ -9,6 +10,11 @@ enum ExitCode : int { ExitOk = 0, ExitSomeFailed = 1, ExitUsage = 2 };
 // Prints "brindle-cli: message" on standard error.
 void printError(const QString &message);
 void printOut(const QByteArray &bytes);
+
+// The record of the template called name, after preparing the library as
+// the application's start-up does; nothing, after saying so, when there is no
+// such template.
+std::optional<QString> templateRecordPath(const QString &name);
 
 int runShow(const QStringList &arguments);
 int runTemplates(const QStringList &arguments);

@@ -26,6 +26,15 @@ int rowOf(const QStringList &names, const QString &name) {
 
 } // namespace
 
+std::optional<QString> templateRecordPath(const QString &name) {
+    TemplateStore store;
+    if (!store.prepare().contains(name)) {
+        printError(QStringLiteral("no template named \"%1\"").arg(name));
+        return std::nullopt;
+    }
+    return store.recordPath(name);
+}
+
 int runTemplates(const QStringList &arguments) {
     if (!arguments.isEmpty())
         return usageError("templates");

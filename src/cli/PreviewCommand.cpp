@@ -8,20 +8,24 @@
 
 namespace {
 
-const QString previewUsage = QStringLiteral("usage: brindle-cli preview --record FILE PDF -o OUT.jpg|OUT.png");
+const QString previewUsage
+    = QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) PDF -o OUT.jpg|OUT.png");
 
 } // namespace
 
 int runPreview(const QStringList &arguments)
 {
     QString record;
+    QString templateName;
     QString source;
     QString output;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--record") && hasValue) {
+        if (argument == QLatin1String("--record") && hasValue && templateName.isEmpty()) {
             record = arguments.at(++i);
+        } else if (argument == QLatin1String("--template") && hasValue && record.isEmpty()) {
+            templateName = arguments.at(++i);
         } else if ((argument == QLatin1String("-o") || argument == QLatin1String("--output")) && hasValue) {
             output = arguments.at(++i);
         } else if (!argument.startsWith(QLatin1Char('-')) && source.isEmpty()) {
@@ -32,10 +36,16 @@ int runPreview(const QStringList &arguments)
         }
     }
     const QString format = QFileInfo(output).suffix().toLower();
-    if (record.isEmpty() || source.isEmpty() || output.isEmpty()
+    if ((record.isEmpty() && templateName.isEmpty()) || source.isEmpty() || output.isEmpty()
         || (format != QLatin1String("jpg") && format != QLatin1String("jpeg") && format != QLatin1String("png"))) {
         printError(previewUsage);
         return ExitUsage;
+    }
+    if (!templateName.isEmpty()) {
+        const std::optional<QString> templateRecord = templateRecordPath(templateName);
+        if (!templateRecord)
+            return ExitUsage;
+        record = *templateRecord;
     }
     if (!QFileInfo(record).isFile()) {
         printError(QStringLiteral("no such record file: %1").arg(record));

@@ -1,6 +1,5 @@
 #include "cli/CommandLine.h"
 #include "cli/RecordJson.h"
-#include "library/TemplateStore.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
@@ -34,12 +33,8 @@ int runShow(const QStringList &arguments)
     if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--record"))
         return showRecordFile(arguments.at(1));
     if (arguments.size() == 1 && !arguments.at(0).startsWith(QLatin1String("--"))) {
-        TemplateStore store;
-        if (!store.prepare().contains(arguments.at(0))) {
-            printError(QStringLiteral("no template named \"%1\"").arg(arguments.at(0)));
-            return ExitUsage;
-        }
-        return showRecordFile(store.recordPath(arguments.at(0)));
+        const std::optional<QString> record = templateRecordPath(arguments.at(0));
+        return record ? showRecordFile(*record) : ExitUsage;
     }
     printError(QStringLiteral("usage: brindle-cli show (NAME | --record FILE)"));
     return ExitUsage;

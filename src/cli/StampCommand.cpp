@@ -1,23 +1,21 @@
-#include "batch/OutputNaming.h"
+#include "batch/BatchJob.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
-#include "platform/UserDefaults.h"
-#include "stamp/FileStamper.h"
-#include "stamp/StampGeneration.h"
+#include "sources/FilesTableViewSource.h"
 
 #include <QFileInfo>
 
 namespace {
 
 const QString stampUsage = QStringLiteral(
-    "usage: brindle-cli stamp --record FILE [--page-range all|odd|even|first]\n"
+    "usage: brindle-cli stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
     "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] PDF...");
 
 struct StampOptions
 {
     QString record;
-    int pageRange = 0;
-    OutputSettings output;
+    QString templateName;
+    BatchJobOptions job;
     QStringList sources;
 };
 
@@ -33,10 +31,14 @@ int pageRangeTag(const QString &name)
 std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
 {
     StampOptions options;
-    options.output = OutputSettings::fromDefaults();
-    options.pageRange = UserDefaults::standard().integerForKey(Preference::pageRange);
+    OutputSettings output = OutputSettings::fromDefaults();
+    bool outputGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
+    const auto refuse = [&](const QString &reason) -> std::optional<StampOptions> {
+        *error = reason;
+        return std::nullopt;
+    };
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const auto value = [&]() -> std::optional<QString> {
@@ -44,50 +46,53 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return std::nullopt;
             return arguments.at(++i);
         };
-        if (argument == QLatin1String("--record")) {
-            const auto path = value();
-            if (!path)
-                return (*error = QStringLiteral("--record needs a file"), std::nullopt);
-            options.record = *path;
+        if (argument == QLatin1String("--record") || argument == QLatin1String("--template")) {
+            const auto given = value();
+            if (!given || given->isEmpty() || !options.record.isEmpty() || !options.templateName.isEmpty())
+                return refuse(QStringLiteral("give one record file or one template name"));
+            (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
         } else if (argument == QLatin1String("--page-range")) {
             const auto range = value();
-            options.pageRange = range ? pageRangeTag(*range) : 0;
-            if (options.pageRange == 0)
-                return (*error = QStringLiteral("--page-range takes all, odd, even or first"), std::nullopt);
+            const int tag = range ? pageRangeTag(*range) : 0;
+            if (tag == 0)
+                return refuse(QStringLiteral("--page-range takes all, odd, even or first"));
+            options.job.pageRange = tag;
         } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
             if (folderGiven)
-                return (*error = QStringLiteral("give one of --output-folder and --source-folder"), std::nullopt);
-            folderGiven = true;
+                return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
+            folderGiven = outputGiven = true;
             if (argument == QLatin1String("--source-folder")) {
-                options.output.radioOutputFolder = 1;
+                output.radioOutputFolder = 1;
             } else {
                 const auto folder = value();
                 if (!folder || folder->isEmpty())
-                    return (*error = QStringLiteral("--output-folder needs a folder"), std::nullopt);
-                options.output.radioOutputFolder = 0;
-                options.output.outputFolderPath = *folder;
+                    return refuse(QStringLiteral("--output-folder needs a folder"));
+                output.radioOutputFolder = 0;
+                output.outputFolderPath = *folder;
             }
         } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
             if (nameGiven)
-                return (*error = QStringLiteral("give one of --suffix and --keep-name"), std::nullopt);
-            nameGiven = true;
+                return refuse(QStringLiteral("give one of --suffix and --keep-name"));
+            nameGiven = outputGiven = true;
             if (argument == QLatin1String("--keep-name")) {
-                options.output.radioOutputName = 1;
+                output.radioOutputName = 1;
             } else {
                 const auto suffix = value();
                 if (!suffix)
-                    return (*error = QStringLiteral("--suffix needs a text"), std::nullopt);
-                options.output.radioOutputName = 0;
-                options.output.suffix = *suffix;
+                    return refuse(QStringLiteral("--suffix needs a text"));
+                output.radioOutputName = 0;
+                output.suffix = *suffix;
             }
         } else if (argument.startsWith(QLatin1String("--"))) {
-            return (*error = QStringLiteral("unknown option %1").arg(argument), std::nullopt);
+            return refuse(QStringLiteral("unknown option %1").arg(argument));
         } else {
             options.sources.append(argument);
         }
     }
-    if (options.record.isEmpty() || options.sources.isEmpty())
-        return (*error = QString(), std::nullopt);
+    if ((options.record.isEmpty() && options.templateName.isEmpty()) || options.sources.isEmpty())
+        return refuse(QString());
+    if (outputGiven)
+        options.job.outputSettings = output;
     return options;
 }
 
@@ -96,53 +101,65 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
 int runStamp(const QStringList &arguments)
 {
     QString error;
-    const std::optional<StampOptions> options = parse(arguments, &error);
+    std::optional<StampOptions> options = parse(arguments, &error);
     if (!options) {
         if (!error.isEmpty())
             printError(error);
         printError(stampUsage);
         return ExitUsage;
     }
+    if (!options->templateName.isEmpty()) {
+        const std::optional<QString> record = templateRecordPath(options->templateName);
+        if (!record)
+            return ExitUsage;
+        options->record = *record;
+    }
     if (!QFileInfo(options->record).isFile()) {
         printError(QStringLiteral("no such record file: %1").arg(options->record));
         return ExitUsage;
     }
-    if (options->output.isRefusedCombination()) {
-        printError(OutputNaming::refusalMessage());
-        return ExitUsage;
-    }
 
-    const TemplateValues values = StampGeneration::GeneratePDFWatermark(options->record);
-    const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
-
-    ProgressBar progress(int(options->sources.size()));
+    // The files go into a source list as the window's would; names it does
+    // not take are reported here.
+    FilesTableViewSource sources;
     int failures = 0;
-    for (qsizetype i = 0; i < options->sources.size(); ++i) {
-        const QString &source = options->sources.at(i);
-        progress.show(int(i), source);
-        const OutputNaming::Decision decision = OutputNaming::decide(source, options->output, options->sources);
-        if (decision.verdict == OutputNaming::Decision::Refused) {
-            progress.clear();
-            printError(decision.message);
-            return ExitUsage;
-        }
-        QString failure = decision.message;
-        if (decision.verdict == OutputNaming::Decision::Write) {
-            if (!plan.hasText && !plan.hasPicture) {
-                failure = QStringLiteral("the template has neither a text nor a usable picture");
-            } else {
-                const FileStampResult result = stampFile(source, decision.output, values, plan, options->pageRange);
-                if (!result.written)
-                    failure = result.failure;
-            }
-        }
-        progress.clear();
-        if (failure.isEmpty()) {
-            printOut(QStringLiteral("ok %1 -> %2\n").arg(source, decision.output).toLocal8Bit());
+    for (const QString &source : std::as_const(options->sources)) {
+        const int before = sources.itemCount();
+        sources.acceptFilenameDrag(source);
+        if (sources.itemCount() > before)
+            continue;
+        if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            printError(QStringLiteral("%1 is given twice; it is stamped once").arg(source));
         } else {
             ++failures;
-            printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+            printOut(QStringLiteral("failed %1: not a .pdf file\n").arg(source).toLocal8Bit());
         }
     }
+
+    BatchJob job(sources);
+    ProgressBar progress(sources.itemCount());
+    bool refused = false;
+    QObject::connect(&job, &BatchJob::fileStarted, &job,
+                     [&](int row, int, const QString &source) { progress.show(row, source); });
+    QObject::connect(&job, &BatchJob::fileFinished, &job,
+                     [&](int, const QString &source, const QString &output, const QString &failure) {
+                         progress.clear();
+                         if (failure.isEmpty()) {
+                             printOut(QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit());
+                         } else {
+                             ++failures;
+                             printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+                         }
+                     });
+    QObject::connect(&job, &BatchJob::refusalAlert, &job, [&](const QString &message) {
+        progress.clear();
+        printError(message);
+        refused = true;
+    });
+    if (sources.itemCount() > 0)
+        job.threadProcessWatermark(options->record, options->job);
+    progress.clear();
+    if (refused)
+        return ExitUsage;
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }
