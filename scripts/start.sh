@@ -7,11 +7,12 @@ bash scripts/build.sh
 if [ -x build/bin/brindle ]; then
   exec build/bin/brindle "$@"
 fi
-# No window yet: show the command-line tool and the user's templates.
+# No window yet: prepare the user's template library as the application's
+# start-up does, list it and show each template's settings.
 build/bin/brindle-cli --help
-library="${XDG_DOCUMENTS_DIR:-$HOME/Documents}/Brindle/templates"
-shopt -s nullglob
-for record in "$library"/*_conf.plist; do
-  echo "== $(basename "$record" _conf.plist)"
-  build/bin/brindle-cli show --record "$record"
+echo
+echo "Templates in ${XDG_DOCUMENTS_DIR:-$HOME/Documents}/Brindle/templates:"
+build/bin/brindle-cli templates | while IFS= read -r name; do
+  echo "== $name"
+  build/bin/brindle-cli show "$name"
 done
