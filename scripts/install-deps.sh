@@ -9,6 +9,7 @@ packages=(
   libqpdf-dev qpdf
   libpoppler-qt6-dev poppler-utils
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev
+  zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
 )
 

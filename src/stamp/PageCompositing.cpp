@@ -2,7 +2,7 @@
 
 #include "model/Placement.h"
 #include "model/ValueConversion.h"
-#include "stamp/ContentBalance.h"
+#include "stamp/PageBalance.h"
 #include "stamp/IncrementalUpdate.h"
 #include "stamp/PdfOutput.h"
 #include "stamp/StampGeneration.h"
@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -35,19 +34,6 @@ CompositeResult failed(int code, const char *message, const QString &reason)
     report(message);
     return CompositeResult{code, reason};
 }
-
-// Counts saves and restores of the page content as qpdf decodes it.
-class BalancePipeline : public Pipeline
-{
-public:
-    BalancePipeline()
-        : Pipeline("content balance", nullptr)
-    {
-    }
-    void write(unsigned char const *data, size_t len) override { balance.feed(data, len); }
-    void finish() override { balance.finish(); }
-    ContentBalance balance;
-};
 
 std::string pdfNumber(double value)
 {
@@ -98,33 +84,6 @@ QRectF visibleFrame(QPDFPageObjectHelper &page)
         media = QRectF(0, 0, 612, 792);
     const QRectF crop = asRect(page.getCropBox()).intersected(media);
     return crop.isEmpty() ? media : crop;
-}
-
-struct Balance
-{
-    int saves = 1;
-    int restores = 1;
-};
-
-// How many saves before and restores after the page's existing content keep
-// everything it leaves in force (or restores too often) from reaching what
-// is drawn after it.
-Balance balanceOf(QPDFPageObjectHelper &page)
-{
-    int extraRestores = 0;
-    int netDepth = 0;
-    try {
-        BalancePipeline counter;
-        page.pipeContents(&counter);
-        extraRestores = counter.balance.extraRestores();
-        netDepth = counter.balance.netDepth();
-    } catch (const std::exception &) {
-        // Undecodable content draws nothing a viewer could show either.
-    }
-    Balance balance;
-    balance.saves = 1 + extraRestores;
-    balance.restores = std::max(0, balance.saves + netDepth);
-    return balance;
 }
 
 std::string repeated(const char *text, int count)
@@ -293,10 +252,18 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
                             stampType == STAMP_TEXT && boolValue(values.bCoverImage)};
         std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
 
+        std::vector<bool> inRange(pages.size());
+        for (size_t index = 0; index < pages.size(); ++index)
+            inRange[index] = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
+        const std::vector<PageBalance> balances = pageBalances(pages, inRange);
+
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
-            const bool stamped = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
-            const Balance balance = stamped ? balanceOf(page) : Balance();
+            const bool stamped = inRange[index];
+            // Saves before and restores after the page's content keep what it
+            // leaves in force, or restores too often, from reaching the stamp.
+            const int saves = 1 + balances[index].extraRestores;
+            const int restores = std::max(0, saves + balances[index].netDepth);
             if (normalisedRotation(page) != 0) {
                 // Turning the page in place touches its annotations and
                 // fields too: such documents are written whole.
@@ -312,8 +279,8 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
             if (stamped) {
                 const std::string name = resourceNameFor(page, form, update);
                 const std::string stampDrawing = placer.stampContent(visibleFrame(page), name, stampBox.size());
-                surroundContent(page, streams.stream(repeated("q\n", balance.saves)),
-                                streams.stream("\n" + repeated("Q\n", balance.restores) + stampDrawing));
+                surroundContent(page, streams.stream(repeated("q\n", saves)),
+                                streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
