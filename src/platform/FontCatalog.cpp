@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QRegularExpression>
@@ -142,18 +143,26 @@ QFont prepared(QFont font)
 
 Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
 {
+    // Previews look the same face up at every redraw: fontconfig is asked
+    // once per name, and a substitute is reported once.
+    static QHash<QString, std::pair<Face, bool>> known;
     Face face;
     bool exact = true;
+    bool firstLookup = false;
     {
         QMutexLocker locker(&fontconfigMutex());
-        if (std::optional<Face> installed = installedFace(postScriptName)) {
-            face = *installed;
-        } else {
-            face = bestSubstitute(postScriptName);
-            exact = false;
+        auto it = known.find(postScriptName);
+        if (it == known.end()) {
+            firstLookup = true;
+            if (std::optional<Face> installed = installedFace(postScriptName))
+                it = known.insert(postScriptName, {*installed, true});
+            else
+                it = known.insert(postScriptName, {bestSubstitute(postScriptName), false});
         }
+        face = it->first;
+        exact = it->second;
     }
-    if (!exact) {
+    if (!exact && firstLookup) {
         const QString warning = QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
                                     .arg(postScriptName, face.postScriptName.isEmpty() ? face.family
                                                                                         : face.postScriptName);
