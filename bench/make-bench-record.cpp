@@ -9,7 +9,8 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     // Archiving the font needs a GUI application, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,7 +25,8 @@ int main(int argc, char *argv[]) {
         return 1;
     if (arguments.size() == 3
         && StampGeneration::CreateTextStamp(TemplateValues::loadRecord(TemplateRecord::recordPath(arguments[1], name)),
-                                            arguments[2]) != 0)
+                                            arguments[2])
+               != 0)
         return 1;
     QTextStream(stdout) << TemplateRecord::recordPath(arguments[1], name) << '\n';
     return 0;

@@ -46,17 +46,17 @@ inline plist_t withUids(plist_t node)
     return plist_copy(node);
 }
 
-inline QByteArray binaryFromXml(const QString &objectsXml, const QString &topXml = QStringLiteral(
-                                                                "<key>root</key><dict><key>CF$UID</key><integer>1</integer></dict>"))
+inline QByteArray binaryFromXml(
+    const QString &objectsXml,
+    const QString &topXml = QStringLiteral("<key>root</key><dict><key>CF$UID</key><integer>1</integer></dict>"))
 {
-    const QString xml = QStringLiteral(
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<plist version=\"1.0\"><dict>"
-                            "<key>$archiver</key><string>NSKeyedArchiver</string>"
-                            "<key>$objects</key><array><string>$null</string>%1</array>"
-                            "<key>$top</key><dict>%2</dict>"
-                            "<key>$version</key><integer>100000</integer>"
-                            "</dict></plist>")
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<plist version=\"1.0\"><dict>"
+                                       "<key>$archiver</key><string>NSKeyedArchiver</string>"
+                                       "<key>$objects</key><array><string>$null</string>%1</array>"
+                                       "<key>$top</key><dict>%2</dict>"
+                                       "<key>$version</key><integer>100000</integer>"
+                                       "</dict></plist>")
                             .arg(objectsXml, topXml);
     const QByteArray bytes = xml.toUtf8();
     plist_t root = nullptr;

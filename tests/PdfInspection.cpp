@@ -24,7 +24,8 @@ namespace PdfInspection {
 namespace {
 
 // Opens with qpdf's own recovery, as `qpdf` does, without its warnings on stderr.
-std::unique_ptr<QPDF> openWithQpdf(const QString &path) {
+std::unique_ptr<QPDF> openWithQpdf(const QString &path)
+{
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     pdf->processFile(QFile::encodeName(path).constData());
@@ -33,8 +34,8 @@ std::unique_ptr<QPDF> openWithQpdf(const QString &path) {
 
 // Runs query on one page; any failure to read becomes std::nullopt.
 template <typename T>
-std::optional<T> onPage(const QString &path, int pageIndex,
-                        const std::function<T(QPDFPageObjectHelper &)> &query) {
+std::optional<T> onPage(const QString &path, int pageIndex, const std::function<T(QPDFPageObjectHelper &)> &query)
+{
     try {
         const auto pdf = openWithQpdf(path);
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
@@ -46,7 +47,8 @@ std::optional<T> onPage(const QString &path, int pageIndex,
     }
 }
 
-QRectF toRect(QPDFObjectHandle box) {
+QRectF toRect(QPDFObjectHandle box)
+{
     if (!box.isRectangle())
         return {};
     const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
@@ -54,12 +56,14 @@ QRectF toRect(QPDFObjectHandle box) {
                   QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
 }
 
-QPDFObjectHandle toArray(const QRectF &rect) {
+QPDFObjectHandle toArray(const QRectF &rect)
+{
     return QPDFObjectHandle::newFromRectangle(
         QPDFObjectHandle::Rectangle(rect.left(), rect.top(), rect.right(), rect.bottom()));
 }
 
-std::unique_ptr<Poppler::Document> openWithPoppler(const QString &path) {
+std::unique_ptr<Poppler::Document> openWithPoppler(const QString &path)
+{
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked())
         return nullptr;
@@ -68,13 +72,15 @@ std::unique_ptr<Poppler::Document> openWithPoppler(const QString &path) {
     return document;
 }
 
-QPageSize exactPageSize(const QSizeF &points) {
+QPageSize exactPageSize(const QSizeF &points)
+{
     return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
 }
 
 } // namespace
 
-std::optional<int> pageCount(const QString &path) {
+std::optional<int> pageCount(const QString &path)
+{
     try {
         const auto pdf = openWithQpdf(path);
         return static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
@@ -83,24 +89,26 @@ std::optional<int> pageCount(const QString &path) {
     }
 }
 
-std::optional<QRectF> mediaBox(const QString &path, int pageIndex) {
-    return onPage<QRectF>(path, pageIndex,
-                          [](QPDFPageObjectHelper &page) { return toRect(page.getMediaBox()); });
+std::optional<QRectF> mediaBox(const QString &path, int pageIndex)
+{
+    return onPage<QRectF>(path, pageIndex, [](QPDFPageObjectHelper &page) { return toRect(page.getMediaBox()); });
 }
 
-std::optional<QRectF> cropBox(const QString &path, int pageIndex) {
-    return onPage<QRectF>(path, pageIndex,
-                          [](QPDFPageObjectHelper &page) { return toRect(page.getCropBox()); });
+std::optional<QRectF> cropBox(const QString &path, int pageIndex)
+{
+    return onPage<QRectF>(path, pageIndex, [](QPDFPageObjectHelper &page) { return toRect(page.getCropBox()); });
 }
 
-std::optional<int> rotation(const QString &path, int pageIndex) {
+std::optional<int> rotation(const QString &path, int pageIndex)
+{
     return onPage<int>(path, pageIndex, [](QPDFPageObjectHelper &page) {
         QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
         return rotate.isNumber() ? static_cast<int>(rotate.getNumericValue()) : 0;
     });
 }
 
-std::optional<QString> creator(const QString &path) {
+std::optional<QString> creator(const QString &path)
+{
     try {
         const auto pdf = openWithQpdf(path);
         QPDFObjectHandle info = pdf->getTrailer().getKey("/Info");
@@ -112,7 +120,8 @@ std::optional<QString> creator(const QString &path) {
     }
 }
 
-std::optional<bool> isEncrypted(const QString &path) {
+std::optional<bool> isEncrypted(const QString &path)
+{
     try {
         return openWithQpdf(path)->isEncrypted();
     } catch (const QPDFExc &e) {
@@ -124,11 +133,13 @@ std::optional<bool> isEncrypted(const QString &path) {
     }
 }
 
-bool CheckResult::clean() const {
+bool CheckResult::clean() const
+{
     return exitCode == 0 && !output.contains(QLatin1String("WARNING"));
 }
 
-CheckResult qpdfCheck(const QString &path) {
+CheckResult qpdfCheck(const QString &path)
+{
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
@@ -144,7 +155,8 @@ CheckResult qpdfCheck(const QString &path) {
     return result;
 }
 
-QList<TextBox> textBoxes(const QString &path, int pageIndex) {
+QList<TextBox> textBoxes(const QString &path, int pageIndex)
+{
     const auto document = openWithPoppler(path);
     if (!document)
         return {};
@@ -156,13 +168,13 @@ QList<TextBox> textBoxes(const QString &path, int pageIndex) {
     QList<TextBox> result;
     for (const std::unique_ptr<Poppler::TextBox> &word : page->textList()) {
         const QRectF r = word->boundingBox();
-        result.append(
-            {word->text(), QRectF(r.left(), visibleHeight - r.bottom(), r.width(), r.height())});
+        result.append({word->text(), QRectF(r.left(), visibleHeight - r.bottom(), r.width(), r.height())});
     }
     return result;
 }
 
-std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phrase) {
+std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phrase)
+{
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
     const QStringList words = phrase.split(whitespace, Qt::SkipEmptyParts);
     if (words.isEmpty())
@@ -180,7 +192,8 @@ std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phr
     return std::nullopt;
 }
 
-QImage renderPage(const QString &path, int pageIndex, double dpi) {
+QImage renderPage(const QString &path, int pageIndex, double dpi)
+{
     const auto document = openWithPoppler(path);
     if (!document)
         return {};
@@ -188,7 +201,8 @@ QImage renderPage(const QString &path, int pageIndex, double dpi) {
     return page ? page->renderToImage(dpi, dpi) : QImage();
 }
 
-QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches) {
+QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches)
+{
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
     QRect bounds;
     for (int y = 0; y < pixels.height(); ++y) {
@@ -201,15 +215,18 @@ QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matc
     return bounds;
 }
 
-bool isReddish(QRgb pixel) {
+bool isReddish(QRgb pixel)
+{
     return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) >= 64;
 }
 
-bool isDark(QRgb pixel) {
+bool isDark(QRgb pixel)
+{
     return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 96;
 }
 
-bool makePdf(const QString &path, const QList<PageSpec> &pages) {
+bool makePdf(const QString &path, const QList<PageSpec> &pages)
+{
     if (pages.isEmpty())
         return false;
     QBuffer drawn;
@@ -235,17 +252,14 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages) {
             // The painter's y runs down from the top of the (rounded) page Qt writes.
             const double height = writer.pageLayout().fullRectPoints().height();
             if (!pages[i].label.isEmpty())
-                painter.drawText(
-                    QPointF(pages[i].labelOrigin.x(), height - pages[i].labelOrigin.y()),
-                    pages[i].label);
+                painter.drawText(QPointF(pages[i].labelOrigin.x(), height - pages[i].labelOrigin.y()), pages[i].label);
         }
         painter.end();
     }
 
     try {
         QPDF pdf;
-        pdf.processMemoryFile("makePdf", drawn.data().constData(),
-                              static_cast<size_t>(drawn.data().size()));
+        pdf.processMemoryFile("makePdf", drawn.data().constData(), static_cast<size_t>(drawn.data().size()));
         std::vector<QPDFPageObjectHelper> written = QPDFPageDocumentHelper(pdf).getAllPages();
         if (written.size() != static_cast<size_t>(pages.size()))
             return false;

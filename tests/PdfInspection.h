@@ -34,7 +34,8 @@ std::optional<QString> creator(const QString &path);
 // True also for a file that cannot be opened without its user password.
 std::optional<bool> isEncrypted(const QString &path);
 
-struct CheckResult {
+struct CheckResult
+{
     int exitCode = -1;
     QString output;
     bool clean() const;
@@ -42,7 +43,8 @@ struct CheckResult {
 // `qpdf --check`, standard output and error together.
 CheckResult qpdfCheck(const QString &path);
 
-struct TextBox {
+struct TextBox
+{
     QString text;
     // Points from the lower left corner of the page as a viewer shows it:
     // its crop box, turned by its /Rotate.
@@ -64,12 +66,14 @@ bool isReddish(QRgb pixel);
 // Black text and its dark antialiased core; a saturated colour is not dark.
 bool isDark(QRgb pixel);
 
-struct PageSpec {
+struct PageSpec
+{
     // The common case in one go: PageSpec{{595.3, 841.9}, 90, "Label"}.
     PageSpec(QSizeF size = {612, 792}, int rotate = 0, QString label = {})
         : size(size)
         , rotate(rotate)
-        , label(std::move(label)) {}
+        , label(std::move(label))
+    {}
 
     QSizeF size;
     int rotate;
@@ -89,20 +93,25 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages);
 // QCOMPARE on the optional results above prints their values, not "<null>".
 namespace QTest {
 namespace PdfInspectionDetail {
-template <typename T> char *optionalToString(const std::optional<T> &value) {
+template <typename T> char *optionalToString(const std::optional<T> &value)
+{
     return value ? QTest::toString(*value) : qstrdup("std::nullopt");
 }
 } // namespace PdfInspectionDetail
-template <> inline char *toString(const std::optional<int> &value) {
+template <> inline char *toString(const std::optional<int> &value)
+{
     return PdfInspectionDetail::optionalToString(value);
 }
-template <> inline char *toString(const std::optional<bool> &value) {
+template <> inline char *toString(const std::optional<bool> &value)
+{
     return PdfInspectionDetail::optionalToString(value);
 }
-template <> inline char *toString(const std::optional<QRectF> &value) {
+template <> inline char *toString(const std::optional<QRectF> &value)
+{
     return PdfInspectionDetail::optionalToString(value);
 }
-template <> inline char *toString(const std::optional<QString> &value) {
+template <> inline char *toString(const std::optional<QString> &value)
+{
     return PdfInspectionDetail::optionalToString(value);
 }
 } // namespace QTest

@@ -28,11 +28,11 @@ CliResult runCli(const QStringList &arguments, int timeoutMs = 300000);
 } // namespace TestEnvironment
 
 // QTEST_MAIN with an isolated environment and the offscreen platform.
-#define BRINDLE_TEST_MAIN(TestClass)                                                                          \
-    int main(int argc, char **argv)                                                                            \
-    {                                                                                                          \
-        TestEnvironment::isolate();                                                                            \
-        QGuiApplication app(argc, argv);                                                                       \
-        TestClass test;                                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                                \
+#define BRINDLE_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        TestEnvironment::isolate();                                                                                    \
+        QGuiApplication app(argc, argv);                                                                               \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }

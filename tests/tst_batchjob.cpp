@@ -16,20 +16,24 @@ using PdfInspection::PageSpec;
 
 namespace {
 
-QByteArray readAll(const QString &path) {
+QByteArray readAll(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool hasText(const QString &pdf, const QString &text) {
+bool hasText(const QString &pdf, const QString &text)
+{
     return PdfInspection::textBounds(PdfInspection::textBoxes(pdf, 0), text).has_value();
 }
 
-bool isBlue(QRgb pixel) {
+bool isBlue(QRgb pixel)
+{
     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
 }
 
-QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources) {
+QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources)
+{
     QList<FilesTableviewItem::Status> found;
     for (int row = 0; row < sources.itemCount(); ++row)
         found.append(sources.itemAt(row)->status);
@@ -38,7 +42,8 @@ QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources) 
 
 } // namespace
 
-class TestBatchJob : public QObject {
+class TestBatchJob : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_folder;
@@ -50,8 +55,8 @@ class TestBatchJob : public QObject {
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     // Fresh sources in a folder of their own, and a list holding them.
-    std::unique_ptr<FilesTableViewSource> sources(const QString &folder,
-                                                  const QList<QList<PageSpec>> &documents) {
+    std::unique_ptr<FilesTableViewSource> sources(const QString &folder, const QList<QList<PageSpec>> &documents)
+    {
         QDir(path(folder)).removeRecursively();
         QDir().mkpath(path(folder));
         auto list = std::make_unique<FilesTableViewSource>();
@@ -65,7 +70,8 @@ class TestBatchJob : public QObject {
     }
 
     // Runs the job on its worker, as the Process command does, and waits for its end.
-    static BatchJobSummary runOnWorker(BatchJob &job, const QString &record) {
+    static BatchJobSummary runOnWorker(BatchJob &job, const QString &record)
+    {
         QSignalSpy finished(&job, &BatchJob::finished);
         if (!job.start(record))
             return {};
@@ -76,7 +82,8 @@ class TestBatchJob : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         Preference::registerDefaults();
         const QString blue = writePicture(path("blue.png"), Qt::blue, QSize(40, 40));
         m_text = writeRecord(m_folder.path(), "text", redText("BATCHTEXT"));
@@ -89,13 +96,15 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(gone));
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         for (const QString &key : {Preference::radioOutputFolder, Preference::radioOutputName,
                                    Preference::outputFileNameSuffix, Preference::outputFolderPath})
             UserDefaults::standard().removeObject(key);
     }
 
-    void stampsEveryFileAsTheTemplateAsks_data() {
+    void stampsEveryFileAsTheTemplateAsks_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("textInContent");
         QTest::addColumn<bool>("redVisible");
@@ -106,7 +115,8 @@ private Q_SLOTS:
         QTest::newRow("picture over text") << "both" << true << false << true;
     }
 
-    void stampsEveryFileAsTheTemplateAsks() {
+    void stampsEveryFileAsTheTemplateAsks()
+    {
         QFETCH(QString, name);
         QFETCH(bool, textInContent);
         QFETCH(bool, redVisible);
@@ -120,23 +130,22 @@ private Q_SLOTS:
 
         QCOMPARE(summary.written, 2);
         QVERIFY(summary.failures.isEmpty());
-        QCOMPARE(statuses(*list),
-                 (QList{FilesTableviewItem::Processed, FilesTableviewItem::Processed}));
+        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Processed, FilesTableviewItem::Processed}));
         const QString second = path(name + "/s2_new.pdf");
         QCOMPARE(summary.revealPath, second);
         for (const QString &output : {path(name + "/s1_new.pdf"), second}) {
             QCOMPARE(PdfInspection::rotation(output, 0), 0);
             QCOMPARE(hasText(output, "BATCHTEXT"), textInContent);
             const QImage page = PdfInspection::renderPage(output, 0);
-            QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish).isValid(),
-                     redVisible);
+            QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish).isValid(), redVisible);
             QCOMPARE(isBlue(page.pixel(page.width() / 2, page.height() / 2)), blueInTheMiddle);
         }
         QCOMPARE(QFile::exists(StampFiles::intermediatePath()), name == "both");
     }
 
     // Stop answered during the first of three files.
-    void stopEndsAfterTheFileInProgress() {
+    void stopEndsAfterTheFileInProgress()
+    {
         auto list = sources("stop", {{PageSpec{}}, {PageSpec{}}, {PageSpec{}}});
         BatchJob job(*list);
         connect(
@@ -149,14 +158,15 @@ private Q_SLOTS:
         const BatchJobSummary summary = runOnWorker(job, m_text);
 
         QVERIFY(summary.stopped);
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Processed, FilesTableviewItem::Ready,
-                                         FilesTableviewItem::Ready}));
+        QCOMPARE(statuses(*list),
+                 (QList{FilesTableviewItem::Processed, FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
         QCOMPARE(summary.revealPath, path("stop/s1_new.pdf"));
         QVERIFY(!QFile::exists(path("stop/s2_new.pdf")));
         QVERIFY(!job.isProcessing());
     }
 
-    void refusedCombinationEndsTheJobAfterItsAlert() {
+    void refusedCombinationEndsTheJobAfterItsAlert()
+    {
         UserDefaults::standard().setInteger(1, Preference::radioOutputFolder);
         UserDefaults::standard().setInteger(1, Preference::radioOutputName);
         auto list = sources("refused", {{PageSpec{}}, {PageSpec{}}});
@@ -164,14 +174,12 @@ private Q_SLOTS:
         BatchJob job(*list);
         QStringList alerts;
         connect(
-            &job, &BatchJob::refusalAlert, &job,
-            [&](const QString &message) { alerts.append(message); }, Qt::BlockingQueuedConnection);
+            &job, &BatchJob::refusalAlert, &job, [&](const QString &message) { alerts.append(message); },
+            Qt::BlockingQueuedConnection);
         const BatchJobSummary summary = runOnWorker(job, m_text);
 
-        QCOMPARE(
-            alerts,
-            QStringList{"You can't save watermarked file to original folder with original name!, "
-                        "please open 'Preference' panel to reset."});
+        QCOMPARE(alerts, QStringList{"You can't save watermarked file to original folder with original name!, "
+                                     "please open 'Preference' panel to reset."});
         QVERIFY(summary.refused);
         QVERIFY(summary.revealPath.isEmpty());
         QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
@@ -181,7 +189,8 @@ private Q_SLOTS:
 
     // A broken source, and an output that would replace another listed
     // source, fail; the others are stamped.
-    void failuresAreMarkedAndSummed() {
+    void failuresAreMarkedAndSummed()
+    {
         auto list = sources("fail", {{PageSpec{}}, {PageSpec{}}});
         QFile broken(path("fail/broken.pdf"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -195,9 +204,8 @@ private Q_SLOTS:
         BatchJob job(*list);
         const BatchJobSummary summary = runOnWorker(job, m_text);
 
-        QCOMPARE(statuses(*list),
-                 (QList{FilesTableviewItem::Failed, FilesTableviewItem::Processed,
-                        FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
+        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Failed, FilesTableviewItem::Processed,
+                                         FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
         QCOMPARE(summary.written, 2);
         QCOMPARE(summary.failures.size(), 2);
         QCOMPARE(summary.failures.at(0).source, path("fail/s1.pdf"));
@@ -210,7 +218,8 @@ private Q_SLOTS:
         QVERIFY(summary.failureAlertText().contains(path("fail/broken.pdf")));
     }
 
-    void nothingToStampWritesNothing() {
+    void nothingToStampWritesNothing()
+    {
         auto list = sources("nothing", {{PageSpec{}}, {PageSpec{}}});
         BatchJob job(*list);
         const BatchJobSummary summary = runOnWorker(job, m_nothing);
@@ -222,15 +231,15 @@ private Q_SLOTS:
 
     // On the calling thread: a file added during the job is taken, and the
     // preferences are read again for every file.
-    void readsTheListAndThePreferencesPerFile() {
+    void readsTheListAndThePreferencesPerFile()
+    {
         auto list = sources("live", {{PageSpec{}}});
         QVERIFY(PdfInspection::makePdf(path("live/late.pdf"), {PageSpec{}}));
         BatchJob job(*list);
         connect(&job, &BatchJob::fileFinished, &job, [&](int row) {
             if (row == 0) {
                 list->acceptFilenameDrag(path("live/late.pdf"));
-                UserDefaults::standard().setObject(QString("_later"),
-                                                   Preference::outputFileNameSuffix);
+                UserDefaults::standard().setObject(QString("_later"), Preference::outputFileNameSuffix);
             }
         });
         const BatchJobSummary summary = job.threadProcessWatermark(m_text);
@@ -239,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path("live/late_later.pdf")));
     }
 
-    void optionsOverrideThePreferencesForOneRun() {
+    void optionsOverrideThePreferencesForOneRun()
+    {
         auto list = sources("options", {{PageSpec{}, PageSpec{}}});
         QVERIFY(QDir().mkpath(path("options/out")));
         BatchJob job(*list);
@@ -249,8 +259,7 @@ private Q_SLOTS:
         const BatchJobSummary summary = job.threadProcessWatermark(m_text, options);
         QCOMPARE(summary.revealPath, path("options/out/s1.pdf"));
         QVERIFY(hasText(summary.revealPath, "BATCHTEXT"));
-        QVERIFY(!PdfInspection::textBounds(PdfInspection::textBoxes(summary.revealPath, 1),
-                                           "BATCHTEXT"));
+        QVERIFY(!PdfInspection::textBounds(PdfInspection::textBoxes(summary.revealPath, 1), "BATCHTEXT"));
     }
 };
 

@@ -28,9 +28,11 @@ class TestCliShow : public QObject
 private Q_SLOTS:
     void xmlRecordInCanonicalOrder()
     {
-        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), QStringLiteral("Demo 1"), TemplateRecord::demo1Values()));
-        const auto result = TestEnvironment::runCli(
-            {QStringLiteral("show"), QStringLiteral("--record"), TemplateRecord::recordPath(m_folder.path(), QStringLiteral("Demo 1"))});
+        QVERIFY(
+            TemplateRecord::genConfPlistFile(m_folder.path(), QStringLiteral("Demo 1"), TemplateRecord::demo1Values()));
+        const auto result =
+            TestEnvironment::runCli({QStringLiteral("show"), QStringLiteral("--record"),
+                                     TemplateRecord::recordPath(m_folder.path(), QStringLiteral("Demo 1"))});
         QCOMPARE(result.exitCode, 0);
 
         // Key order as in the record's canonical list.
@@ -45,7 +47,8 @@ private Q_SLOTS:
         const QJsonObject json = parse(result.out);
         QCOMPARE(json.size(), 26);
         QCOMPARE(json.value(QStringLiteral("text font")).toObject(),
-                 (QJsonObject{{QStringLiteral("name"), FontCatalog::systemFontPostScriptName()}, {QStringLiteral("size"), 30.0}}));
+                 (QJsonObject{{QStringLiteral("name"), FontCatalog::systemFontPostScriptName()},
+                              {QStringLiteral("size"), 30.0}}));
         const QJsonObject shadow = json.value(QStringLiteral("shadow color")).toObject();
         QCOMPARE(shadow.value(QStringLiteral("r")).toDouble(), 0.5);
         QCOMPARE(shadow.value(QStringLiteral("a")).toDouble(), 1.0);
@@ -61,9 +64,13 @@ private Q_SLOTS:
         PlistDictionary record = TemplateRecord::newTemplateValues().toDictionary();
         record.insert(QStringLiteral("zz extra"), QByteArray("\x01\x02", 2));
         record.insert(TemplateKeys::textFontDicKey,
-                      binaryFromXml("<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><real>24</real>"
-                                    "<key>NSfFlags</key><integer>16</integer><key>$class</key>" + uid(3) + "</dict>"
-                                    "<string>Helvetica-Bold</string>" + classEntry("NSFont")));
+                      binaryFromXml("<dict><key>NSName</key>" + uid(2)
+                                    + "<key>NSSize</key><real>24</real>"
+                                      "<key>NSfFlags</key><integer>16</integer><key>$class</key>"
+                                    + uid(3)
+                                    + "</dict>"
+                                      "<string>Helvetica-Bold</string>"
+                                    + classEntry("NSFont")));
         record.insert(TemplateKeys::textColorDicKey,
                       color("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>" + data("0 1 1 0 0.5")));
         record.insert(TemplateKeys::edgeColorDicKey, QByteArray("broken"));
@@ -91,8 +98,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("missing file") << QStringList{"show", "--record", "/nonexistent/x_conf.plist"} << QByteArray("no such record file");
-        QTest::newRow("not a plist") << QStringList{"show", "--record", QStringLiteral(BRINDLE_CLI_PATH)} << QByteArray("not a property-list dictionary");
+        QTest::newRow("missing file") << QStringList{"show", "--record", "/nonexistent/x_conf.plist"}
+                                      << QByteArray("no such record file");
+        QTest::newRow("not a plist") << QStringList{"show", "--record", QStringLiteral(BRINDLE_CLI_PATH)}
+                                     << QByteArray("not a property-list dictionary");
         QTest::newRow("no argument") << QStringList{"show"} << QByteArray("usage");
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray("unknown command");
     }

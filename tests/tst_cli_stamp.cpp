@@ -39,13 +39,15 @@ private Q_SLOTS:
     void stampsEveryFileAndReportsEach()
     {
         QDir().mkpath(path("out"));
-        const auto result = TestEnvironment::runCli(
-            {"stamp", "--record", m_record, "--output-folder", path("out"), "--page-range", "odd", path("a.pdf"), path("junk.pdf"), path("b.pdf")});
+        const auto result =
+            TestEnvironment::runCli({"stamp", "--record", m_record, "--output-folder", path("out"), "--page-range",
+                                     "odd", path("a.pdf"), path("junk.pdf"), path("b.pdf")});
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(0), "ok " + path("a.pdf") + " -> " + path("out/a_new.pdf"));
-        QVERIFY2(lines.at(1).startsWith("failed " + path("junk.pdf") + ": cannot open the source"), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).startsWith("failed " + path("junk.pdf") + ": cannot open the source"),
+                 qPrintable(lines.at(1)));
         QCOMPARE(lines.at(2), "ok " + path("b.pdf") + " -> " + path("out/b_new.pdf"));
         QVERIFY(stamped(path("out/b_new.pdf"), 0));
         QVERIFY(!stamped(path("out/b_new.pdf"), 1));
@@ -69,11 +71,16 @@ private Q_SLOTS:
     {
         QFile::remove(path("a_new.pdf"));
         QVERIFY(PdfInspection::makePdf(path("a_new.pdf"), {PageSpec{}}));
-        const QByteArray before = [&] { QFile f(path("a_new.pdf")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path("a_new.pdf"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
         const auto result = TestEnvironment::runCli({"stamp", "--record", m_record, path("a.pdf"), path("a_new.pdf")});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains("failed " + path("a.pdf").toLocal8Bit()), result.out.constData());
-        QVERIFY(result.out.contains("ok " + path("a_new.pdf").toLocal8Bit() + " -> " + path("a_new_new.pdf").toLocal8Bit()));
+        QVERIFY(result.out.contains("ok " + path("a_new.pdf").toLocal8Bit() + " -> "
+                                    + path("a_new_new.pdf").toLocal8Bit()));
         QFile after(path("a_new.pdf"));
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);
@@ -83,12 +90,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("source folder with source name") << QStringList{"--source-folder", "--keep-name"}
-                                                        << QByteArray("You can't save watermarked file to original folder with original name!, please open 'Preference' panel to reset.");
-        QTest::newRow("empty suffix names the source") << QStringList{"--source-folder", "--suffix", ""} << QByteArray("You can't save");
+        QTest::newRow("source folder with source name")
+            << QStringList{"--source-folder", "--keep-name"}
+            << QByteArray("You can't save watermarked file to original folder with original name!, please open "
+                          "'Preference' panel to reset.");
+        QTest::newRow("empty suffix names the source")
+            << QStringList{"--source-folder", "--suffix", ""} << QByteArray("You can't save");
         QTest::newRow("unknown option") << QStringList{"--frobnicate"} << QByteArray("unknown option");
         QTest::newRow("bad page range") << QStringList{"--page-range", "some"} << QByteArray("--page-range");
-        QTest::newRow("two folder options") << QStringList{"--source-folder", "--output-folder", "/tmp"} << QByteArray("one of");
+        QTest::newRow("two folder options")
+            << QStringList{"--source-folder", "--output-folder", "/tmp"} << QByteArray("one of");
     }
 
     void refusalsAndUsageErrors()
@@ -98,7 +109,8 @@ private Q_SLOTS:
         QDir(path("refused")).removeRecursively();
         QDir().mkpath(path("refused"));
         QVERIFY(PdfInspection::makePdf(path("refused/c.pdf"), {PageSpec{}}));
-        const auto result = TestEnvironment::runCli(QStringList{"stamp", "--record", m_record} + options + QStringList{path("refused/c.pdf")});
+        const auto result = TestEnvironment::runCli(QStringList{"stamp", "--record", m_record} + options
+                                                    + QStringList{path("refused/c.pdf")});
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(message), result.err.constData());
         QCOMPARE(QDir(path("refused")).entryList(QDir::Files), QStringList{"c.pdf"});
@@ -109,8 +121,8 @@ private Q_SLOTS:
     {
         QCOMPARE(TestEnvironment::runCli({"templates"}).exitCode, 0);
         QDir().mkpath(path("named"));
-        const auto stampedByName = TestEnvironment::runCli(
-            {"stamp", "--template", "Demo 1", "--output-folder", path("named"), path("b.pdf")});
+        const auto stampedByName =
+            TestEnvironment::runCli({"stamp", "--template", "Demo 1", "--output-folder", path("named"), path("b.pdf")});
         QCOMPARE(stampedByName.exitCode, 0);
         // Demo 1's text is turned by 30 degrees, so the text layer gives its
         // letters in pieces: all of them are there.
@@ -120,16 +132,20 @@ private Q_SLOTS:
         for (const QChar letter : QStringLiteral("www.brindle.example"))
             QVERIFY2(text.count(letter) >= QStringLiteral("www.brindle.example").count(letter), qPrintable(text));
 
-        const auto preview = TestEnvironment::runCli({"preview", "--template", "Demo 2", path("b.pdf"), "-o", path("named/p.png")});
+        const auto preview =
+            TestEnvironment::runCli({"preview", "--template", "Demo 2", path("b.pdf"), "-o", path("named/p.png")});
         QCOMPARE(preview.exitCode, 0);
         QCOMPARE(QImage(path("named/p.png")).size(), QSize(612, 792));
-        const auto jpeg = TestEnvironment::runCli({"preview", "--record", m_record, path("b.pdf"), "-o", path("named/p.jpg")});
+        const auto jpeg =
+            TestEnvironment::runCli({"preview", "--record", m_record, path("b.pdf"), "-o", path("named/p.jpg")});
         QCOMPARE(jpeg.exitCode, 0);
         QVERIFY(QImageReader(path("named/p.jpg")).format() == "jpeg");
 
         QCOMPARE(TestEnvironment::runCli({"stamp", "--template", "Nope", path("b.pdf")}).exitCode, 2);
-        QCOMPARE(TestEnvironment::runCli({"preview", "--template", "Nope", path("b.pdf"), "-o", path("x.png")}).exitCode, 2);
-        const auto notPdf = TestEnvironment::runCli({"preview", "--record", m_record, path("junk.pdf"), "-o", path("x.png")});
+        QCOMPARE(
+            TestEnvironment::runCli({"preview", "--template", "Nope", path("b.pdf"), "-o", path("x.png")}).exitCode, 2);
+        const auto notPdf =
+            TestEnvironment::runCli({"preview", "--record", m_record, path("junk.pdf"), "-o", path("x.png")});
         QCOMPARE(notPdf.exitCode, 1);
         QVERIFY(!QFile::exists(path("x.png")));
     }

@@ -9,16 +9,19 @@
 
 namespace {
 
-QString templatesFolder() {
+QString templatesFolder()
+{
     return TestEnvironment::documents() + "/Brindle/templates";
 }
 
-QByteArray listed() {
+QByteArray listed()
+{
     const auto result = TestEnvironment::runCli({"templates"});
     return result.exitCode == 0 ? result.out : "exit " + QByteArray::number(result.exitCode);
 }
 
-int countOf(const QString &record) {
+int countOf(const QString &record)
+{
     QFile log(TestEnvironment::documents() + "/Brindle/Brindle.log");
     if (!log.open(QIODevice::ReadOnly))
         return -1;
@@ -27,16 +30,18 @@ int countOf(const QString &record) {
 
 } // namespace
 
-class TestCliTemplates : public QObject {
+class TestCliTemplates : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
     // Runs first: the test's HOME starts empty.
-    void freshHomeGetsTheDemos() {
+    void freshHomeGetsTheDemos()
+    {
         QCOMPARE(listed(), QByteArray("Demo 1\nDemo 2\n"));
         const QStringList files = QDir(templatesFolder()).entryList(QDir::Files);
-        QCOMPARE(files, (QStringList{"Demo 1.png", "Demo 1_conf.plist", "Demo 2.png",
-                                     "Demo 2_conf.plist", "qthumb.plist"}));
+        QCOMPARE(files,
+                 (QStringList{"Demo 1.png", "Demo 1_conf.plist", "Demo 2.png", "Demo 2_conf.plist", "qthumb.plist"}));
         for (const QString name : {"Demo 1", "Demo 2"}) {
             const QImage thumbnail(templatesFolder() + "/" + name + ".png");
             QCOMPARE(thumbnail.size(), QSize(190, 140));
@@ -46,11 +51,11 @@ private Q_SLOTS:
 
         const auto shown = TestEnvironment::runCli({"show", "Demo 2"});
         QCOMPARE(shown.exitCode, 0);
-        QCOMPARE(QJsonDocument::fromJson(shown.out).object().value("text").toString(),
-                 QString("Brindle"));
+        QCOMPARE(QJsonDocument::fromJson(shown.out).object().value("text").toString(), QString("Brindle"));
     }
 
-    void commandsChangeTheLibrary() {
+    void commandsChangeTheLibrary()
+    {
         QCOMPARE(TestEnvironment::runCli({"new", "Mine"}).exitCode, 0);
         QCOMPARE(TestEnvironment::runCli({"rename", "Demo 1", "First"}).exitCode, 0);
         QCOMPARE(listed(), QByteArray("First\nDemo 2\nMine\n"));
@@ -72,33 +77,27 @@ private Q_SLOTS:
         QCOMPARE(TestEnvironment::runCli({"new", "Mine"}).exitCode, 0);
     }
 
-    void refusalsExitWithTwo_data() {
+    void refusalsExitWithTwo_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("add taken")
-            << QStringList{"new", "Mine"}
-            << QByteArray("The file has exist with this name, please input a different name!");
-        QTest::newRow("add empty")
-            << QStringList{"new", ""} << QByteArray("Please input watermark template name!");
-        QTest::newRow("add outside the folder")
-            << QStringList{"new", "../evil"} << QByteArray("can't be");
-        QTest::newRow("rename to itself")
-            << QStringList{"rename", "Mine", "Mine"} << QByteArray("has exist");
-        QTest::newRow("rename unknown")
-            << QStringList{"rename", "Nobody", "X"} << QByteArray("no template named \"Nobody\"");
-        QTest::newRow("remove unknown")
-            << QStringList{"remove", "Nobody"} << QByteArray("no template named");
-        QTest::newRow("show unknown")
-            << QStringList{"show", "Nobody"} << QByteArray("no template named");
-        QTest::newRow("new without name")
-            << QStringList{"new"} << QByteArray("usage: brindle-cli new NAME");
-        QTest::newRow("rename one name")
-            << QStringList{"rename", "Mine"} << QByteArray("usage: brindle-cli rename OLD NEW");
-        QTest::newRow("templates with argument")
-            << QStringList{"templates", "x"} << QByteArray("usage");
+        QTest::newRow("add taken") << QStringList{"new", "Mine"}
+                                   << QByteArray("The file has exist with this name, please input a different name!");
+        QTest::newRow("add empty") << QStringList{"new", ""} << QByteArray("Please input watermark template name!");
+        QTest::newRow("add outside the folder") << QStringList{"new", "../evil"} << QByteArray("can't be");
+        QTest::newRow("rename to itself") << QStringList{"rename", "Mine", "Mine"} << QByteArray("has exist");
+        QTest::newRow("rename unknown") << QStringList{"rename", "Nobody", "X"}
+                                        << QByteArray("no template named \"Nobody\"");
+        QTest::newRow("remove unknown") << QStringList{"remove", "Nobody"} << QByteArray("no template named");
+        QTest::newRow("show unknown") << QStringList{"show", "Nobody"} << QByteArray("no template named");
+        QTest::newRow("new without name") << QStringList{"new"} << QByteArray("usage: brindle-cli new NAME");
+        QTest::newRow("rename one name") << QStringList{"rename", "Mine"}
+                                         << QByteArray("usage: brindle-cli rename OLD NEW");
+        QTest::newRow("templates with argument") << QStringList{"templates", "x"} << QByteArray("usage");
     }
 
-    void refusalsExitWithTwo() {
+    void refusalsExitWithTwo()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, message);
         const auto result = TestEnvironment::runCli(arguments);

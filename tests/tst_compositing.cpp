@@ -1,13 +1,13 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "model/Placement.h"
 #include "stamp/FileStamper.h"
 #include "stamp/PageCompositing.h"
 #include "stamp/SourceNormalisation.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
 #include "stamp/TextStyle.h"
-#include "model/Placement.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -235,13 +235,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a PDF") << "text" << "cannot open the source";
-        QTest::newRow("empty file") << "empty" << "cannot open the source";
-        QTest::newRow("missing file") << "missing" << "cannot open the source";
-        QTest::newRow("zero pages") << "nopages" << "no pages";
-        QTest::newRow("user password") << "password" << "password";
-        QTest::newRow("missing stamp") << "nostamp" << "stamp document";
-        QTest::newRow("unwritable output") << "readonly" << "cannot write the output";
+        QTest::newRow("not a PDF") << "text"
+                                   << "cannot open the source";
+        QTest::newRow("empty file") << "empty"
+                                    << "cannot open the source";
+        QTest::newRow("missing file") << "missing"
+                                      << "cannot open the source";
+        QTest::newRow("zero pages") << "nopages"
+                                    << "no pages";
+        QTest::newRow("user password") << "password"
+                                       << "password";
+        QTest::newRow("missing stamp") << "nostamp"
+                                       << "stamp document";
+        QTest::newRow("unwritable output") << "readonly"
+                                           << "cannot write the output";
     }
 
     void badInputs()
@@ -281,8 +288,10 @@ private Q_SLOTS:
 
     void emptyPathsAnswerOne()
     {
-        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code, 1);
-        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code, 1);
+        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code,
+                 1);
+        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code,
+                 1);
         QCOMPARE(MyCreateStamp(path("x.pdf"), path("y.pdf"), QString(), STAMP_TEXT, redText(), 1).code, 1);
     }
 
@@ -305,7 +314,8 @@ private Q_SLOTS:
         QFETCH(int, second);
         QFETCH(bool, rewritten);
         const QString source = path("turned.pdf");
-        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, first, "First"}, PageSpec{{595.3, 841.9}, second, "Second"}}));
+        QVERIFY(PdfInspection::makePdf(
+            source, {PageSpec{{612, 792}, first, "First"}, PageSpec{{595.3, 841.9}, second, "Second"}}));
         const QString copy = path("upright.pdf");
         QFile::remove(copy);
         QCOMPARE(SourceFileRotated(source, copy), rewritten);

@@ -13,7 +13,8 @@ class TestFontCatalog : public QObject
 private Q_SLOTS:
     void installedFaceIsExact()
     {
-        const FontCatalog::Resolved resolved = FontCatalog::fontForPostScriptName(QStringLiteral("DejaVuSans-Bold"), 24);
+        const FontCatalog::Resolved resolved =
+            FontCatalog::fontForPostScriptName(QStringLiteral("DejaVuSans-Bold"), 24);
         QVERIFY(resolved.exact);
         QCOMPARE(resolved.postScriptName, QStringLiteral("DejaVuSans-Bold"));
         QCOMPARE(QFontInfo(resolved.font).family(), QStringLiteral("DejaVu Sans"));

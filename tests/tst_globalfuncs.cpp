@@ -56,12 +56,12 @@ private Q_SLOTS:
         GlobalFuncs::writeLog(QStringLiteral("Grüße – 水"));
 
         const QByteArray log = logContents();
-        static const QRegularExpression record(
-            QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] first\\n"
-                           "\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] two\\nlines\\n"
-                           "\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] Grüße – 水\\n$"));
+        static const QRegularExpression record(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] first\\n"
+                                                              "\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] two\\nlines\\n"
+                                                              "\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] Grüße – 水\\n$"));
         QVERIFY2(record.match(QString::fromUtf8(log)).hasMatch(), log.constData());
-        QVERIFY(log.contains("Gr\xc3\xbc\xc3\x9f" "e"));
+        QVERIFY(log.contains("Gr\xc3\xbc\xc3\x9f"
+                             "e"));
     }
 
     void currentDateStyles_data()

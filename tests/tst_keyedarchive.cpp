@@ -30,7 +30,8 @@ private Q_SLOTS:
 
     void roundTrips()
     {
-        const auto font = KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("Nimbus-Sans"), 12.5, 16}));
+        const auto font =
+            KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("Nimbus-Sans"), 12.5, 16}));
         QVERIFY2(font, qPrintable(font.error));
         QCOMPARE(font.value->postScriptName, QStringLiteral("Nimbus-Sans"));
         QCOMPARE(font.value->pointSize, 12.5);
@@ -41,13 +42,14 @@ private Q_SLOTS:
         QCOMPARE(red.value->green, 0.0);
         QCOMPARE(red.value->alpha, 1.0);
 
-        const auto grey = KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5));
+        const auto grey =
+            KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5));
         QVERIFY(grey);
         QCOMPARE(grey.value->space, ColorSpace::CalibratedWhite);
         QCOMPARE(grey.value->blue, 0.5);
 
-        const auto translucent = KeyedArchive::unarchiveColor(
-            KeyedArchive::archiveColor(ColorSpace::DeviceRGB, 0.25, 0.5, 0.75, 0.3));
+        const auto translucent =
+            KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::DeviceRGB, 0.25, 0.5, 0.75, 0.3));
         QVERIFY(translucent);
         QCOMPARE(translucent.value->space, ColorSpace::DeviceRGB);
         QCOMPARE(translucent.value->alpha, 0.3);
@@ -67,39 +69,40 @@ private Q_SLOTS:
             << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data(QByteArray("1 0 0\0", 6)))
             << 1.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::CalibratedRGB);
         QTest::newRow("device RGB with alpha")
-            << color("<key>NSColorSpace</key><integer>2</integer><key>NSRGB</key>" + data("0.2 0.4 0.6 0.5"))
-            << 0.2 << 0.4 << 0.6 << 0.5 << int(ColorSpace::DeviceRGB);
+            << color("<key>NSColorSpace</key><integer>2</integer><key>NSRGB</key>" + data("0.2 0.4 0.6 0.5")) << 0.2
+            << 0.4 << 0.6 << 0.5 << int(ColorSpace::DeviceRGB);
         QTest::newRow("sRGB from a colour well, components and custom space")
             << color("<key>NSColorSpace</key><integer>2</integer>"
-                     "<key>NSRGB</key>" + data(QByteArray("0 0.5 1\0", 8)) +
-                     "<key>NSComponents</key>" + data("0 0.5 1 1") +
-                     "<key>NSCustomColorSpace</key>" + uid(2) +
-                     "<key>NSLinearExposure</key>" + data("1"),
-                     "<dict><key>NSID</key><integer>7</integer><key>$class</key>" + uid(3) + "</dict>" +
-                     classEntry("NSColorSpace"), 4)
+                     "<key>NSRGB</key>"
+                         + data(QByteArray("0 0.5 1\0", 8)) + "<key>NSComponents</key>" + data("0 0.5 1 1")
+                         + "<key>NSCustomColorSpace</key>" + uid(2) + "<key>NSLinearExposure</key>" + data("1"),
+                     "<dict><key>NSID</key><integer>7</integer><key>$class</key>" + uid(3) + "</dict>"
+                         + classEntry("NSColorSpace"),
+                     4)
             << 0.0 << 0.5 << 1.0 << 1.0 << int(ColorSpace::DeviceRGB);
         QTest::newRow("components only, RGB model")
-            << color("<key>NSComponents</key>" + data("0.1 0.2 0.3 0.4") +
-                     "<key>NSCustomColorSpace</key>" + uid(2),
-                     "<dict><key>NSModel</key><integer>1</integer><key>$class</key>" + uid(3) + "</dict>" +
-                     classEntry("NSColorSpace"), 4)
+            << color("<key>NSComponents</key>" + data("0.1 0.2 0.3 0.4") + "<key>NSCustomColorSpace</key>" + uid(2),
+                     "<dict><key>NSModel</key><integer>1</integer><key>$class</key>" + uid(3) + "</dict>"
+                         + classEntry("NSColorSpace"),
+                     4)
             << 0.1 << 0.2 << 0.3 << 0.4 << int(ColorSpace::Components);
         QTest::newRow("calibrated white, no alpha")
             << color("<key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>" + data(QByteArray("0.5\0", 4)))
             << 0.5 << 0.5 << 0.5 << 1.0 << int(ColorSpace::CalibratedWhite);
         QTest::newRow("device white with alpha")
-            << color("<key>NSColorSpace</key><integer>4</integer><key>NSWhite</key>" + data("1 0.25"))
-            << 1.0 << 1.0 << 1.0 << 0.25 << int(ColorSpace::DeviceWhite);
-        QTest::newRow("device CMYK")
-            << color("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>" + data("0 1 1 0"))
-            << 1.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::DeviceCMYK);
+            << color("<key>NSColorSpace</key><integer>4</integer><key>NSWhite</key>" + data("1 0.25")) << 1.0 << 1.0
+            << 1.0 << 0.25 << int(ColorSpace::DeviceWhite);
+        QTest::newRow("device CMYK") << color("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>"
+                                              + data("0 1 1 0"))
+                                     << 1.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::DeviceCMYK);
         QTest::newRow("catalog colour with fallback")
             << color("<key>NSColorSpace</key><integer>6</integer>"
-                     "<key>NSCatalogName</key>" + uid(2) + "<key>NSColorName</key>" + uid(3) +
-                     "<key>NSColor</key>" + uid(4),
+                     "<key>NSCatalogName</key>"
+                         + uid(2) + "<key>NSColorName</key>" + uid(3) + "<key>NSColor</key>" + uid(4),
                      "<string>System</string><string>controlTextColor</string>"
-                     "<dict><key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>" + data("0 1") +
-                     "<key>$class</key>" + uid(5) + "</dict>", 5)
+                     "<dict><key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>"
+                         + data("0 1") + "<key>$class</key>" + uid(5) + "</dict>",
+                     5)
             << 0.0 << 0.0 << 0.0 << 1.0 << int(ColorSpace::Catalog);
     }
 
@@ -123,20 +126,26 @@ private Q_SLOTS:
     void foreignFonts()
     {
         // NSName as a plain string object and as an archived NSString.
-        const QByteArray plainName = binaryFromXml(
-            "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><real>24</real>"
-            "<key>NSfFlags</key><integer>16</integer><key>$class</key>" + uid(3) + "</dict>"
-            "<string>Helvetica-Bold</string>" + classEntry("NSFont"));
+        const QByteArray plainName = binaryFromXml("<dict><key>NSName</key>" + uid(2)
+                                                   + "<key>NSSize</key><real>24</real>"
+                                                     "<key>NSfFlags</key><integer>16</integer><key>$class</key>"
+                                                   + uid(3)
+                                                   + "</dict>"
+                                                     "<string>Helvetica-Bold</string>"
+                                                   + classEntry("NSFont"));
         const auto first = KeyedArchive::unarchiveFont(plainName);
         QVERIFY2(first, qPrintable(first.error));
         QCOMPARE(first.value->postScriptName, QStringLiteral("Helvetica-Bold"));
         QCOMPARE(first.value->pointSize, 24.0);
 
-        const QByteArray objectName = binaryFromXml(
-            "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><integer>13</integer>"
-            "<key>$class</key>" + uid(4) + "</dict>"
-            "<dict><key>NS.string</key><string>LucidaGrande</string><key>$class</key>" + uid(3) + "</dict>" +
-            classEntry("NSMutableString") + classEntry("NSFont"));
+        const QByteArray objectName =
+            binaryFromXml("<dict><key>NSName</key>" + uid(2)
+                          + "<key>NSSize</key><integer>13</integer>"
+                            "<key>$class</key>"
+                          + uid(4)
+                          + "</dict>"
+                            "<dict><key>NS.string</key><string>LucidaGrande</string><key>$class</key>"
+                          + uid(3) + "</dict>" + classEntry("NSMutableString") + classEntry("NSFont"));
         const auto second = KeyedArchive::unarchiveFont(objectName);
         QVERIFY2(second, qPrintable(second.error));
         QCOMPARE(second.value->postScriptName, QStringLiteral("LucidaGrande"));
@@ -159,8 +168,7 @@ private Q_SLOTS:
             << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data("red green blue"));
         QTest::newRow("too few components")
             << color("<key>NSColorSpace</key><integer>1</integer><key>NSRGB</key>" + data("1"));
-        QTest::newRow("pattern colour space")
-            << color("<key>NSColorSpace</key><integer>9</integer>");
+        QTest::newRow("pattern colour space") << color("<key>NSColorSpace</key><integer>9</integer>");
         QTest::newRow("catalog refers to itself")
             << color("<key>NSColorSpace</key><integer>6</integer><key>NSColor</key>" + uid(1));
     }

@@ -7,21 +7,24 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
-class TestOutputNaming : public QObject {
+class TestOutputNaming : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_root;
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
-    void touch(const QString &relative) const {
+    void touch(const QString &relative) const
+    {
         QFile file(path(relative));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4\n");
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         Preference::registerDefaults();
         QVERIFY(QDir().mkpath(path("docs")));
         QVERIFY(QDir().mkpath(path("out")));
@@ -34,7 +37,8 @@ private Q_SLOTS:
                  0);
     }
 
-    void composesPath_data() {
+    void composesPath_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("radioFolder");
         QTest::addColumn<QString>("folder");
@@ -42,17 +46,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("last extension only")
-            << "/Users/a/Docs/report.final.pdf" << 1 << "" << 0 << "_new"
-            << "/Users/a/Docs/report.final_new.pdf";
+        QTest::newRow("last extension only") << "/Users/a/Docs/report.final.pdf" << 1 << "" << 0 << "_new"
+                                             << "/Users/a/Docs/report.final_new.pdf";
         QTest::newRow("other folder, name kept, lower-case pdf")
             << "/Users/a/Docs/scan.PDF" << 0 << "/Users/a/Out" << 1 << "_new"
             << "/Users/a/Out/scan.pdf";
         QTest::newRow("no extension") << "/Users/a/Docs/notes" << 1 << "" << 0 << "-wm"
                                       << "/Users/a/Docs/notes-wm.pdf";
-        QTest::newRow("folder with trailing slash")
-            << "/Users/a/Docs/x.pdf" << 0 << "/Users/a/Out/" << 0 << "_new"
-            << "/Users/a/Out//x_new.pdf";
+        QTest::newRow("folder with trailing slash") << "/Users/a/Docs/x.pdf" << 0 << "/Users/a/Out/" << 0 << "_new"
+                                                    << "/Users/a/Out//x_new.pdf";
         QTest::newRow("any value but 1 is the other folder") << "/d/x.pdf" << 7 << "/o" << 0 << ""
                                                              << "/o/x.pdf";
         QTest::newRow("leading dot is no extension") << "/d/.pdf" << 1 << "" << 0 << "_new"
@@ -61,25 +63,25 @@ private Q_SLOTS:
                                          << "./x_new.pdf";
     }
 
-    void composesPath() {
+    void composesPath()
+    {
         QFETCH(QString, source);
         QFETCH(int, radioFolder);
         QFETCH(QString, folder);
         QFETCH(int, radioName);
         QFETCH(QString, suffix);
         QFETCH(QString, expected);
-        QCOMPARE(OutputNaming::outputFilePathName(source, {radioFolder, folder, radioName, suffix}),
-                 expected);
+        QCOMPARE(OutputNaming::outputFilePathName(source, {radioFolder, folder, radioName, suffix}), expected);
     }
 
     // Read at the moment of the call, so a change made meanwhile counts.
-    void readsTheDefaultsAfresh() {
+    void readsTheDefaultsAfresh()
+    {
         UserDefaults &defaults = UserDefaults::standard();
         QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), QString("/d/x_new.pdf"));
         defaults.setInteger(0, Preference::radioOutputFolder);
         defaults.setInteger(1, Preference::radioOutputName);
-        QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"),
-                 GlobalFuncs::documentsPath() + "/x.pdf");
+        QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), GlobalFuncs::documentsPath() + "/x.pdf");
         defaults.setObject(QString("/o"), Preference::outputFolderPath);
         defaults.setInteger(0, Preference::radioOutputName);
         defaults.setObject(QString("-wm"), Preference::outputFileNameSuffix);
@@ -89,7 +91,8 @@ private Q_SLOTS:
             defaults.removeObject(key);
     }
 
-    void decides_data() {
+    void decides_data()
+    {
         QTest::addColumn<QString>("source");
         QTest::addColumn<int>("radioFolder");
         QTest::addColumn<QString>("folder");
@@ -101,10 +104,8 @@ private Q_SLOTS:
         const int refused = OutputNaming::Decision::Refused;
         const int another = OutputNaming::Decision::NamesAnotherSource;
         const QString out = path("out");
-        QTest::newRow("suffix into the source folder")
-            << "docs/report.pdf" << 1 << "" << 0 << "_new" << write;
-        QTest::newRow("source folder and name kept")
-            << "docs/report.pdf" << 1 << out << 1 << "_new" << refused;
+        QTest::newRow("suffix into the source folder") << "docs/report.pdf" << 1 << "" << 0 << "_new" << write;
+        QTest::newRow("source folder and name kept") << "docs/report.pdf" << 1 << out << 1 << "_new" << refused;
         QTest::newRow("empty suffix") << "docs/report.pdf" << 1 << "" << 0 << "" << refused;
         QTest::newRow("other folder is the source folder")
             << "docs/report.pdf" << 0 << path("docs") << 1 << "" << refused;
@@ -112,17 +113,15 @@ private Q_SLOTS:
             << "docs/report.pdf" << 0 << path("docs-link") << 1 << "" << refused;
         QTest::newRow("other folder holds a hard link of the source")
             << "docs/report.pdf" << 0 << out << 1 << "" << refused;
-        QTest::newRow("other folder spelt with ..")
-            << "docs/x.pdf" << 0 << out + "/../docs" << 0 << "" << refused;
-        QTest::newRow("missing source, same path")
-            << "gone/a.pdf" << 0 << path("gone") << 1 << "" << refused;
-        QTest::newRow("output is another listed source")
-            << "docs/x.pdf" << 1 << "" << 0 << "_new" << another;
+        QTest::newRow("other folder spelt with ..") << "docs/x.pdf" << 0 << out + "/../docs" << 0 << "" << refused;
+        QTest::newRow("missing source, same path") << "gone/a.pdf" << 0 << path("gone") << 1 << "" << refused;
+        QTest::newRow("output is another listed source") << "docs/x.pdf" << 1 << "" << 0 << "_new" << another;
         QTest::newRow("existing output outside the list")
             << "docs/report.pdf" << 0 << path("docs") << 0 << "_x" << write;
     }
 
-    void decides() {
+    void decides()
+    {
         QFETCH(QString, source);
         QFETCH(int, radioFolder);
         QFETCH(QString, folder);
@@ -131,16 +130,14 @@ private Q_SLOTS:
         QFETCH(int, verdict);
 
         touch("docs/report_x.pdf");
-        const QStringList listed{path("docs/x.pdf"), path("docs/x_new.pdf"),
-                                 path("docs/report.pdf")};
+        const QStringList listed{path("docs/x.pdf"), path("docs/x_new.pdf"), path("docs/report.pdf")};
         const OutputSettings settings{radioFolder, folder, radioName, suffix};
         const auto decision = OutputNaming::decide(path(source), settings, listed);
         QCOMPARE(int(decision.verdict), verdict);
         QCOMPARE(decision.output, OutputNaming::outputFilePathName(path(source), settings));
         if (verdict == OutputNaming::Decision::Refused)
-            QCOMPARE(decision.message,
-                     QString("You can't save watermarked file to original folder with original "
-                             "name!, please open 'Preference' panel to reset."));
+            QCOMPARE(decision.message, QString("You can't save watermarked file to original folder with original "
+                                               "name!, please open 'Preference' panel to reset."));
         if (verdict == OutputNaming::Decision::NamesAnotherSource)
             QVERIFY(decision.message.contains(path("docs/x_new.pdf")));
         if (verdict == OutputNaming::Decision::Write)

@@ -11,21 +11,23 @@ using namespace PdfInspection;
 
 namespace {
 
-bool runQpdf(const QStringList &arguments) {
+bool runQpdf(const QStringList &arguments)
+{
     QProcess qpdf;
     qpdf.start("qpdf", arguments);
-    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit &&
-           qpdf.exitCode() == 0;
+    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes) {
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
 
-class TestPagePicture : public QObject {
+class TestPagePicture : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_folder;
@@ -33,7 +35,8 @@ class TestPagePicture : public QObject {
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
 private Q_SLOTS:
-    void firstPageAsViewerShowsIt_data() {
+    void firstPageAsViewerShowsIt_data()
+    {
         QTest::addColumn<PageSpec>("spec");
         QTest::addColumn<QSize>("size");
 
@@ -61,7 +64,8 @@ private Q_SLOTS:
     // One pixel per point of the visible box, turned upright, the label's ink
     // where a viewer's text layer puts it; a second page of another size is
     // never what we get.
-    void firstPageAsViewerShowsIt() {
+    void firstPageAsViewerShowsIt()
+    {
         QFETCH(PageSpec, spec);
         QFETCH(QSize, size);
         PageSpec second;
@@ -80,27 +84,26 @@ private Q_SLOTS:
 
         const std::optional<QRectF> box = textBounds(textBoxes(file, 0), "First");
         QVERIFY(box);
-        const QRectF boxInPixels(box->left(), picture.height() - box->bottom(), box->width(),
-                                 box->height());
+        const QRectF boxInPixels(box->left(), picture.height() - box->bottom(), box->width(), box->height());
         const QRect ink = pageImageBounds(picture, isDark);
         QVERIFY(!ink.isNull());
         QVERIFY(boxInPixels.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
 
         // Antialiased: the glyph edges hold grey pixels.
-        const QRect grey = pageImageBounds(
-            picture.copy(ink), [](QRgb pixel) { return qGray(pixel) > 64 && qGray(pixel) < 192; });
+        const QRect grey =
+            pageImageBounds(picture.copy(ink), [](QRgb pixel) { return qGray(pixel) > 64 && qGray(pixel) < 192; });
         QVERIFY(!grey.isNull());
     }
 
-    void unreadableFilesGiveAReason_data() {
+    void unreadableFilesGiveAReason_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("reason");
 
         QVERIFY(writeFile(path("empty.pdf"), {}));
         QVERIFY(writeFile(path("words.pdf"), "just some words, no PDF here\n"));
         QVERIFY(makePdf(path("open.pdf"), {PageSpec()}));
-        QVERIFY(runQpdf(
-            {"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
+        QVERIFY(runQpdf({"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
         QVERIFY(runQpdf({"--empty", path("no-pages.pdf")}));
         QVERIFY(QDir().mkpath(path("folder.pdf")));
 
@@ -112,7 +115,8 @@ private Q_SLOTS:
         QTest::newRow("no pages") << path("no-pages.pdf") << "has no pages";
     }
 
-    void unreadableFilesGiveAReason() {
+    void unreadableFilesGiveAReason()
+    {
         QFETCH(QString, file);
         QFETCH(QString, reason);
         QString error;
@@ -122,7 +126,8 @@ private Q_SLOTS:
         QVERIFY(PagePicture::firstPage(file).isNull());
     }
 
-    void samples_data() {
+    void samples_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("needsPassword");
         const QString folder = TestEnvironment::samplesFolder();
@@ -140,7 +145,8 @@ private Q_SLOTS:
     }
 
     // Real files, damaged ones included: a picture of the visible box, upright.
-    void samples() {
+    void samples()
+    {
         QFETCH(QString, file);
         QFETCH(bool, needsPassword);
         QString error;

@@ -11,14 +11,15 @@ using namespace PdfInspection;
 
 namespace {
 
-bool runQpdf(const QStringList &arguments) {
+bool runQpdf(const QStringList &arguments)
+{
     QProcess qpdf;
     qpdf.start("qpdf", arguments);
-    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit &&
-           qpdf.exitCode() == 0;
+    return qpdf.waitForFinished() && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
-PageSpec labelled(PageSpec spec) {
+PageSpec labelled(PageSpec spec)
+{
     spec.label = "Brindle Test";
     spec.labelOrigin = {100, 200};
     return spec;
@@ -26,7 +27,8 @@ PageSpec labelled(PageSpec spec) {
 
 } // namespace
 
-class TestPdfInspection : public QObject {
+class TestPdfInspection : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_folder;
@@ -34,7 +36,8 @@ class TestPdfInspection : public QObject {
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
 private Q_SLOTS:
-    void boxesAndRotation_data() {
+    void boxesAndRotation_data()
+    {
         QTest::addColumn<PageSpec>("spec");
         QTest::addColumn<QRectF>("media");
         QTest::addColumn<QRectF>("crop");
@@ -42,15 +45,12 @@ private Q_SLOTS:
 
         PageSpec spec;
         spec.size = {595.3, 841.9};
-        QTest::newRow("fractional size")
-            << spec << QRectF(0, 0, 595.3, 841.9) << QRectF(0, 0, 595.3, 841.9) << 0;
+        QTest::newRow("fractional size") << spec << QRectF(0, 0, 595.3, 841.9) << QRectF(0, 0, 595.3, 841.9) << 0;
         spec = {};
         spec.rotate = 90;
-        QTest::newRow("rotated 90")
-            << spec << QRectF(0, 0, 612, 792) << QRectF(0, 0, 612, 792) << 90;
+        QTest::newRow("rotated 90") << spec << QRectF(0, 0, 612, 792) << QRectF(0, 0, 612, 792) << 90;
         spec.rotate = 270;
-        QTest::newRow("rotated 270")
-            << spec << QRectF(0, 0, 612, 792) << QRectF(0, 0, 612, 792) << 270;
+        QTest::newRow("rotated 270") << spec << QRectF(0, 0, 612, 792) << QRectF(0, 0, 612, 792) << 270;
         spec = {};
         spec.size = {652, 852};
         spec.mediaBoxOrigin = {-10, -20};
@@ -58,13 +58,13 @@ private Q_SLOTS:
             << spec << QRectF(-10, -20, 652, 852) << QRectF(-10, -20, 652, 852) << 0;
         spec = {};
         spec.cropBox = QRectF(10, 20, 562, 712);
-        QTest::newRow("crop box") << spec << QRectF(0, 0, 612, 792) << QRectF(10, 20, 562, 712)
-                                  << 0;
+        QTest::newRow("crop box") << spec << QRectF(0, 0, 612, 792) << QRectF(10, 20, 562, 712) << 0;
     }
 
     // The page under test comes first, a plain letter page after it, so
     // values must be read per page and not leak into the next one.
-    void boxesAndRotation() {
+    void boxesAndRotation()
+    {
         QFETCH(PageSpec, spec);
         QFETCH(QRectF, media);
         QFETCH(QRectF, crop);
@@ -88,7 +88,8 @@ private Q_SLOTS:
         QVERIFY2(qpdfCheck(file).clean(), qPrintable(qpdfCheck(file).output));
     }
 
-    void labelSeenWhereDrawn_data() {
+    void labelSeenWhereDrawn_data()
+    {
         QTest::addColumn<PageSpec>("spec");
         // From the unturned page's user space to the frame a viewer shows.
         QTest::addColumn<QTransform>("toVisible");
@@ -99,22 +100,21 @@ private Q_SLOTS:
         spec.rotate = 90;
         QTest::newRow("rotate 90") << spec << QTransform(0, -1, 1, 0, 0, 612) << QSize(792, 612);
         spec.rotate = 180;
-        QTest::newRow("rotate 180")
-            << spec << QTransform(-1, 0, 0, -1, 612, 792) << QSize(612, 792);
+        QTest::newRow("rotate 180") << spec << QTransform(-1, 0, 0, -1, 612, 792) << QSize(612, 792);
         spec.rotate = 270;
         QTest::newRow("rotate 270") << spec << QTransform(0, 1, -1, 0, 792, 0) << QSize(792, 612);
         spec = labelled({});
         spec.size = {652, 852};
         spec.mediaBoxOrigin = {-10, -20};
-        QTest::newRow("media box off the origin")
-            << spec << QTransform::fromTranslate(10, 20) << QSize(652, 852);
+        QTest::newRow("media box off the origin") << spec << QTransform::fromTranslate(10, 20) << QSize(652, 852);
         spec = labelled({});
         spec.cropBox = QRectF(10, 20, 562, 712);
         QTest::newRow("crop box") << spec << QTransform::fromTranslate(-10, -20) << QSize(562, 712);
     }
 
     // Text boxes and rendered pixels both in the frame a viewer shows.
-    void labelSeenWhereDrawn() {
+    void labelSeenWhereDrawn()
+    {
         QFETCH(PageSpec, spec);
         QFETCH(QTransform, toVisible);
         QFETCH(QSize, visibleSize);
@@ -134,25 +134,25 @@ private Q_SLOTS:
         const QImage page = renderPage(file, 0);
         QCOMPARE(page.size(), visibleSize);
         const QRect ink = pageImageBounds(page, isDark);
-        const QRectF boxInPixels(box->left(), page.height() - box->bottom(), box->width(),
-                                 box->height());
+        const QRectF boxInPixels(box->left(), page.height() - box->bottom(), box->width(), box->height());
         QVERIFY(boxInPixels.adjusted(-1, -1, 1, 1).contains(QRectF(ink)));
         QVERIFY(ink.width() * ink.height() > 0.4 * boxInPixels.width() * boxInPixels.height());
 
         QCOMPARE(renderPage(file, 0, 144).size(), visibleSize * 2);
     }
 
-    void textBoundsSpansWords() {
-        const QList<TextBox> boxes = {{"one", QRectF(0, 0, 10, 5)},
-                                      {"two", QRectF(12, 0, 10, 5)},
-                                      {"three", QRectF(24, -1, 10, 7)}};
+    void textBoundsSpansWords()
+    {
+        const QList<TextBox> boxes = {
+            {"one", QRectF(0, 0, 10, 5)}, {"two", QRectF(12, 0, 10, 5)}, {"three", QRectF(24, -1, 10, 7)}};
         QCOMPARE(textBounds(boxes, "two  three"), QRectF(12, -1, 22, 7));
         QCOMPARE(textBounds(boxes, "one"), QRectF(0, 0, 10, 5));
         QCOMPARE(textBounds(boxes, "one three"), std::nullopt);
         QCOMPARE(textBounds(boxes, ""), std::nullopt);
     }
 
-    void imageBoundsByColour() {
+    void imageBoundsByColour()
+    {
         QImage image(200, 100, QImage::Format_ARGB32);
         image.fill(Qt::white);
         {
@@ -167,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(pageImageBounds(image, [](QRgb) { return false; }).isNull());
     }
 
-    void unreadableFilesFailSoftly_data() {
+    void unreadableFilesFailSoftly_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<std::optional<bool>>("encrypted");
 
@@ -176,15 +177,15 @@ private Q_SLOTS:
         text.write("just some words, no PDF here\n");
         text.close();
         QVERIFY(makePdf(path("open.pdf"), {labelled({})}));
-        QVERIFY(runQpdf(
-            {"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
+        QVERIFY(runQpdf({"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
 
         QTest::newRow("missing") << path("missing.pdf") << std::optional<bool>();
         QTest::newRow("not a PDF") << text.fileName() << std::optional<bool>();
         QTest::newRow("user password") << path("locked.pdf") << std::optional<bool>(true);
     }
 
-    void unreadableFilesFailSoftly() {
+    void unreadableFilesFailSoftly()
+    {
         QFETCH(QString, file);
         QFETCH(std::optional<bool>, encrypted);
         QCOMPARE(pageCount(file), std::nullopt);
@@ -201,17 +202,18 @@ private Q_SLOTS:
     }
 
     // An owner password alone leaves the file readable, and still encrypted.
-    void ownerPasswordOnly() {
+    void ownerPasswordOnly()
+    {
         QVERIFY(makePdf(path("plain.pdf"), {labelled({})}));
-        QVERIFY(
-            runQpdf({"--encrypt", "", "owner", "256", "--", path("plain.pdf"), path("owner.pdf")}));
+        QVERIFY(runQpdf({"--encrypt", "", "owner", "256", "--", path("plain.pdf"), path("owner.pdf")}));
         QCOMPARE(isEncrypted(path("owner.pdf")), true);
         QCOMPARE(pageCount(path("owner.pdf")), 1);
         QVERIFY(textBounds(textBoxes(path("owner.pdf"), 0), "Brindle Test"));
     }
 
     // qpdf recovers a file whose cross-reference table is gone; --check says so.
-    void recoveredDamageIsNotClean() {
+    void recoveredDamageIsNotClean()
+    {
         QVERIFY(makePdf(path("whole.pdf"), {PageSpec(), PageSpec()}));
         QFile whole(path("whole.pdf"));
         QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -229,7 +231,8 @@ private Q_SLOTS:
         QVERIFY(!check.clean());
     }
 
-    void samplePageCounts_data() {
+    void samplePageCounts_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("pages");
         QTest::addColumn<bool>("needsPassword");
@@ -243,12 +246,13 @@ private Q_SLOTS:
             const QStringList fields = QString::fromUtf8(manifest.readLine()).trimmed().split('\t');
             if (fields.size() < 5)
                 continue;
-            QTest::newRow(qPrintable(fields[0])) << folder + '/' + fields[0] << fields[3].toInt()
-                                                 << fields[4].contains("USER PASSWORD REQUIRED");
+            QTest::newRow(qPrintable(fields[0]))
+                << folder + '/' + fields[0] << fields[3].toInt() << fields[4].contains("USER PASSWORD REQUIRED");
         }
     }
 
-    void samplePageCounts() {
+    void samplePageCounts()
+    {
         QFETCH(QString, file);
         QFETCH(int, pages);
         QFETCH(bool, needsPassword);
@@ -260,7 +264,8 @@ private Q_SLOTS:
         }
     }
 
-    void sampleBoxes_data() {
+    void sampleBoxes_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("page");
         QTest::addColumn<QRectF>("media");
@@ -273,20 +278,17 @@ private Q_SLOTS:
         const QRectF crop(10, 20, 572, 732);
         QTest::newRow("boxes p1") << folder + "/qpdf-boxes.pdf" << 0 << letter << crop << 0;
         QTest::newRow("boxes p2") << folder + "/qpdf-boxes.pdf" << 1 << letter << crop << 90;
-        QTest::newRow("boxes p8") << folder + "/qpdf-boxes.pdf" << 7 << QRectF(-10, -20, 652, 852)
-                                  << crop << 270;
-        QTest::newRow("inherited media box, own crop box")
-            << folder + "/qpdf-boxes2.pdf" << 1 << letter << crop << 0;
+        QTest::newRow("boxes p8") << folder + "/qpdf-boxes.pdf" << 7 << QRectF(-10, -20, 652, 852) << crop << 270;
+        QTest::newRow("inherited media box, own crop box") << folder + "/qpdf-boxes2.pdf" << 1 << letter << crop << 0;
         QTest::newRow("page rotate overrides inherited")
             << folder + "/qpdf-inherited-rotate.pdf" << 0 << letter << letter << 90;
-        QTest::newRow("no media box at all")
-            << folder + "/qpdf-issue-449.pdf" << 0 << QRectF() << QRectF() << 0;
-        QTest::newRow("media box around the origin")
-            << folder + "/pdfjs-bug852992_reduced.pdf" << 0 << QRectF(-270, -95, 540, 190)
-            << QRectF(-270, -95, 540, 190) << 0;
+        QTest::newRow("no media box at all") << folder + "/qpdf-issue-449.pdf" << 0 << QRectF() << QRectF() << 0;
+        QTest::newRow("media box around the origin") << folder + "/pdfjs-bug852992_reduced.pdf" << 0
+                                                     << QRectF(-270, -95, 540, 190) << QRectF(-270, -95, 540, 190) << 0;
     }
 
-    void sampleBoxes() {
+    void sampleBoxes()
+    {
         QFETCH(QString, file);
         QFETCH(int, page);
         QFETCH(QRectF, media);

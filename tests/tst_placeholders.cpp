@@ -15,14 +15,20 @@ private Q_SLOTS:
 
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("words around") << "Printed  {DATE_MEDIUM} , ok" << "Printed  " + medium + " , ok";
+        QTest::newRow("words around") << "Printed  {DATE_MEDIUM} , ok"
+                                      << "Printed  " + medium + " , ok";
         QTest::newRow("twice the same") << "{DATE_MEDIUM}/{DATE_MEDIUM}" << medium + "/" + medium;
         QTest::newRow("both") << "{DATE_LONG} {DATE_MEDIUM}" << longDate + " " + medium;
-        QTest::newRow("other case") << "{date_medium} {Date_Long}" << "{date_medium} {Date_Long}";
-        QTest::newRow("no closing brace") << "{DATE_MEDIUM {DATE_LONG" << "{DATE_MEDIUM {DATE_LONG";
-        QTest::newRow("other name") << "{DATE_SHORT} {TIME}" << "{DATE_SHORT} {TIME}";
-        QTest::newRow("plain") << "Confidential" << "Confidential";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("other case") << "{date_medium} {Date_Long}"
+                                    << "{date_medium} {Date_Long}";
+        QTest::newRow("no closing brace") << "{DATE_MEDIUM {DATE_LONG"
+                                          << "{DATE_MEDIUM {DATE_LONG";
+        QTest::newRow("other name") << "{DATE_SHORT} {TIME}"
+                                    << "{DATE_SHORT} {TIME}";
+        QTest::newRow("plain") << "Confidential"
+                               << "Confidential";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void expansion()
@@ -34,10 +40,7 @@ private Q_SLOTS:
         QVERIFY(!result.isNull());
     }
 
-    void nullStaysNull()
-    {
-        QVERIFY(TextPlaceholders::textWithFormated(QString()).isNull());
-    }
+    void nullStaysNull() { QVERIFY(TextPlaceholders::textWithFormated(QString()).isNull()); }
 };
 
 BRINDLE_TEST_MAIN(TestPlaceholders)

@@ -8,13 +8,13 @@
 #include "stamp/TextStyle.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
-#include <QFile>
-#include <QSet>
-#include <QTemporaryDir>
 
 using namespace TemplateFixtures;
 
@@ -68,7 +68,8 @@ Structure structureOf(const QString &path)
     QPDFAcroFormDocumentHelper forms(pdf);
     for (QPDFFormFieldObjectHelper &field : forms.getFormFields()) {
         ++structure.fields;
-        structure.fieldValues.append(QString::fromStdString(field.getFullyQualifiedName() + "=" + field.getValueAsString()));
+        structure.fieldValues.append(
+            QString::fromStdString(field.getFullyQualifiedName() + "=" + field.getValueAsString()));
     }
     structure.fieldValues.sort();
     structure.outlines = int(QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines().size());
@@ -142,14 +143,19 @@ private Q_SLOTS:
             QVERIFY2(stamp, qPrintable(QStringLiteral("page %1").arg(page + 1)));
             QVERIFY2(qAbs(stamp->x() - anchor.x()) < 2 && qAbs(stamp->y() - anchor.y()) < 2,
                      qPrintable(QStringLiteral("page %1: (%2, %3), expected (%4, %5)")
-                                    .arg(page + 1).arg(stamp->x()).arg(stamp->y()).arg(anchor.x()).arg(anchor.y())));
+                                    .arg(page + 1)
+                                    .arg(stamp->x())
+                                    .arg(stamp->y())
+                                    .arg(anchor.x())
+                                    .arg(anchor.y())));
             QVERIFY(stamp->width() > stamp->height());
 
             // What the source showed is still shown, and its text still there.
             const QRect stampPixels(int(stamp->x()), int(after.height() - stamp->bottom()), int(stamp->width()) + 1,
                                     int(stamp->height()) + 1);
             const double changed = changedOutside(before, after, stampPixels);
-            QVERIFY2(changed < 0.002, qPrintable(QStringLiteral("page %1: %2 of the page changed").arg(page + 1).arg(changed)));
+            QVERIFY2(changed < 0.002,
+                     qPrintable(QStringLiteral("page %1: %2 of the page changed").arg(page + 1).arg(changed)));
             const QSet<QString> sourceWords = words(file, page);
             QVERIFY((words(output, page) & sourceWords) == sourceWords);
         }

@@ -70,7 +70,10 @@ class TestStampGeneration : public QObject
 
     QTemporaryDir m_folder;
 
-    QString record(const QString &name, const TemplateValues &values) { return writeRecord(m_folder.path(), name, values); }
+    QString record(const QString &name, const TemplateValues &values)
+    {
+        return writeRecord(m_folder.path(), name, values);
+    }
 
 private Q_SLOTS:
     // Which stamp documents a job makes, by text and picture.
@@ -80,11 +83,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("textStamp");
         QTest::addColumn<bool>("pictureStamp");
-        QTest::newRow("text and picture") << "Draft" << "red.png" << true << true;
-        QTest::newRow("picture only") << "" << "red.png" << false << true;
-        QTest::newRow("text, missing picture") << "Draft" << "gone.png" << true << false;
-        QTest::newRow("text, no picture") << "Draft" << "" << true << false;
-        QTest::newRow("neither") << "" << "gone.png" << false << false;
+        QTest::newRow("text and picture") << "Draft"
+                                          << "red.png" << true << true;
+        QTest::newRow("picture only") << ""
+                                      << "red.png" << false << true;
+        QTest::newRow("text, missing picture") << "Draft"
+                                               << "gone.png" << true << false;
+        QTest::newRow("text, no picture") << "Draft"
+                                          << "" << true << false;
+        QTest::newRow("neither") << ""
+                                 << "gone.png" << false << false;
     }
 
     void whichStampsAreMade()
@@ -111,7 +119,8 @@ private Q_SLOTS:
     {
         const QFileInfo folder(QFileInfo(StampFiles::textStampPath()).path());
         QVERIFY(folder.path() != QStringLiteral("/tmp") || folder.fileName() != QStringLiteral("tmp"));
-        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
     }
 
     // The page is the text box plus the shadow's reach and 20 points; a

@@ -32,15 +32,32 @@ Kind kindOf(const QVariant &value)
 const QHash<QString, Kind> &writtenKinds()
 {
     static const QHash<QString, Kind> kinds{
-        {textDicKey, Kind::String},          {textFontDicKey, Kind::Data},         {textColorDicKey, Kind::Data},
-        {locationDicKey, Kind::Integer},     {offsetHDicKey, Kind::Integer},       {offsetVDicKey, Kind::Integer},
-        {rotationDicKey, Kind::Real},        {transparencyDicKey, Kind::Real},     {addShadowDicKey, Kind::Boolean},
-        {shadowHDicKey, Kind::Integer},      {shadowVDicKey, Kind::Integer},       {shadowBRDicKey, Kind::Integer},
-        {shadowColorDicKey, Kind::Data},     {fillTextDicKey, Kind::Boolean},      {drawEdgeDicKey, Kind::Boolean},
-        {edgeColorDicKey, Kind::Data},       {edgeLineThicknessDicKey, Kind::Integer}, {coverImageDicKey, Kind::Boolean},
-        {imgPathDicKey, Kind::String},       {imgLocationDicKey, Kind::Integer},   {imgLocationHDicKey, Kind::Integer},
-        {imgLocationVDicKey, Kind::Integer}, {imgRotationDicKey, Kind::Integer},   {imgTransparencyDicKey, Kind::Real},
-        {imgNewWidthDicKey, Kind::Integer},  {imgNewHeightDicKey, Kind::Integer},
+        {textDicKey, Kind::String},
+        {textFontDicKey, Kind::Data},
+        {textColorDicKey, Kind::Data},
+        {locationDicKey, Kind::Integer},
+        {offsetHDicKey, Kind::Integer},
+        {offsetVDicKey, Kind::Integer},
+        {rotationDicKey, Kind::Real},
+        {transparencyDicKey, Kind::Real},
+        {addShadowDicKey, Kind::Boolean},
+        {shadowHDicKey, Kind::Integer},
+        {shadowVDicKey, Kind::Integer},
+        {shadowBRDicKey, Kind::Integer},
+        {shadowColorDicKey, Kind::Data},
+        {fillTextDicKey, Kind::Boolean},
+        {drawEdgeDicKey, Kind::Boolean},
+        {edgeColorDicKey, Kind::Data},
+        {edgeLineThicknessDicKey, Kind::Integer},
+        {coverImageDicKey, Kind::Boolean},
+        {imgPathDicKey, Kind::String},
+        {imgLocationDicKey, Kind::Integer},
+        {imgLocationHDicKey, Kind::Integer},
+        {imgLocationVDicKey, Kind::Integer},
+        {imgRotationDicKey, Kind::Integer},
+        {imgTransparencyDicKey, Kind::Real},
+        {imgNewWidthDicKey, Kind::Integer},
+        {imgNewHeightDicKey, Kind::Integer},
     };
     return kinds;
 }
@@ -75,9 +92,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(double, fontSize);
         QFETCH(QString, text);
-        const TemplateValues values = name == QLatin1String("Demo 1") ? TemplateRecord::demo1Values()
-            : name == QLatin1String("Demo 2")                          ? TemplateRecord::demo2Values()
-                                                                       : TemplateRecord::newTemplateValues();
+        const TemplateValues values = name == QLatin1String("Demo 1")   ? TemplateRecord::demo1Values()
+                                      : name == QLatin1String("Demo 2") ? TemplateRecord::demo2Values()
+                                                                        : TemplateRecord::newTemplateValues();
         QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, values));
 
         const QString path = TemplateRecord::recordPath(m_folder.path(), name);
@@ -175,7 +192,8 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
         const QString missingFolder = m_folder.filePath(QStringLiteral("no/such/folder"));
-        QVERIFY(!TemplateRecord::genConfPlistFile(missingFolder, QStringLiteral("x"), TemplateRecord::newTemplateValues()));
+        QVERIFY(
+            !TemplateRecord::genConfPlistFile(missingFolder, QStringLiteral("x"), TemplateRecord::newTemplateValues()));
         QVERIFY(readAll(GlobalFuncs::logFilePathName()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
     }
 
@@ -196,7 +214,8 @@ private Q_SLOTS:
             for (const auto &[key, value] : record.entries())
                 if (key != imgNewWidthDicKey && key != imgNewHeightDicKey)
                     old.insert(key, value);
-            QVERIFY(PropertyList::writeAtomically(TemplateRecord::recordPath(folder.path(), name), QVariant::fromValue(old)));
+            QVERIFY(PropertyList::writeAtomically(TemplateRecord::recordPath(folder.path(), name),
+                                                  QVariant::fromValue(old)));
         };
         writeOld(QStringLiteral("with picture"), picture);
         writeOld(QStringLiteral("missing picture"), folder.filePath(QStringLiteral("gone.png")));
@@ -205,14 +224,15 @@ private Q_SLOTS:
 
         const QByteArray logBefore = readAll(GlobalFuncs::logFilePathName());
         TemplateValues current;
-        TemplateRecord::updateLayerConfigForV233(
-            folder.path(),
-            {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
-             QStringLiteral("gap"), QStringLiteral("after the gap")},
-            current);
+        TemplateRecord::updateLayerConfigForV233(folder.path(),
+                                                 {QStringLiteral("with picture"), QStringLiteral("missing picture"),
+                                                  QStringLiteral("no picture"), QStringLiteral("gap"),
+                                                  QStringLiteral("after the gap")},
+                                                 current);
 
         const auto sizeOf = [&](const QString &name) -> QSize {
-            const PlistDictionary record = PropertyList::readDictionary(TemplateRecord::recordPath(folder.path(), name));
+            const PlistDictionary record =
+                PropertyList::readDictionary(TemplateRecord::recordPath(folder.path(), name));
             if (!record.contains(imgNewWidthDicKey) || !record.contains(imgNewHeightDicKey))
                 return QSize(-1, -1);
             if (record.value(imgNewWidthDicKey).metaType().id() != QMetaType::LongLong)

@@ -18,13 +18,15 @@ namespace {
 
 using Snapshot = QMap<QString, QByteArray>;
 
-QByteArray readAll(const QString &path) {
+QByteArray readAll(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every file under folder with its contents.
-Snapshot snapshot(const QString &folder) {
+Snapshot snapshot(const QString &folder)
+{
     Snapshot files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -34,25 +36,31 @@ Snapshot snapshot(const QString &folder) {
     return files;
 }
 
-QString dataFolder() {
+QString dataFolder()
+{
     return GlobalFuncs::dataFolderPath();
 }
-QString earlierFolder() {
+QString earlierFolder()
+{
     return TestEnvironment::home() + "/Brindle";
 }
-QString templatesFolder() {
+QString templatesFolder()
+{
     return dataFolder() + "/templates";
 }
-QString listFile() {
+QString listFile()
+{
     return templatesFolder() + "/qthumb.plist";
 }
 
-QStringList logLines() {
+QStringList logLines()
+{
     return QString::fromUtf8(readAll(GlobalFuncs::logFilePathName())).split('\n');
 }
 
 // The message parts of the log records that begin with prefix.
-QStringList logged(const QString &prefix) {
+QStringList logged(const QString &prefix)
+{
     QStringList found;
     for (const QString &line : logLines()) {
         const QString message = line.section("] ", 1);
@@ -62,24 +70,28 @@ QStringList logged(const QString &prefix) {
     return found;
 }
 
-bool yes(const QString &) {
+bool yes(const QString &)
+{
     return true;
 }
 
 } // namespace
 
-class TestTemplateStore : public QObject {
+class TestTemplateStore : public QObject
+{
     Q_OBJECT
 
     QString information() const { return "Information"; }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QDir(dataFolder()).removeRecursively();
         QDir(earlierFolder()).removeRecursively();
     }
 
-    void firstRunSeedsTheDemonstrationTemplates() {
+    void firstRunSeedsTheDemonstrationTemplates()
+    {
         TemplateStore store;
         QCOMPARE(store.prepare(), (QStringList{"Demo 1", "Demo 2"}));
 
@@ -91,8 +103,7 @@ private Q_SLOTS:
         }
         const QString list = QString::fromUtf8(readAll(listFile()));
         QVERIFY(list.startsWith("<?xml"));
-        QCOMPARE(PropertyList::fromData(list.toUtf8()).toStringList(),
-                 (QStringList{"Demo 1", "Demo 2"}));
+        QCOMPARE(PropertyList::fromData(list.toUtf8()).toStringList(), (QStringList{"Demo 1", "Demo 2"}));
 
         const PlistDictionary demo2 = PropertyList::readDictionary(store.recordPath("Demo 2"));
         const QString picture = ResourcePaths::resource("watermark.png");
@@ -104,9 +115,7 @@ private Q_SLOTS:
         QCOMPARE(logged("templates "), QStringList{"templates 2"});
         const QStringList version = logged(" Brindle - v");
         QCOMPARE(version.size(), 1);
-        QVERIFY(QRegularExpression("^ Brindle - v\\d+\\.\\d+\\.\\d+$")
-                    .match(version.first())
-                    .hasMatch());
+        QVERIFY(QRegularExpression("^ Brindle - v\\d+\\.\\d+\\.\\d+$").match(version.first()).hasMatch());
         QVERIFY(logged("move config").isEmpty());
         QCOMPARE(store.rows().size(), 2);
         QCOMPARE(store.rows().at(1).nsImageObj().size(), QSize(190, 140));
@@ -114,7 +123,8 @@ private Q_SLOTS:
     }
 
     // Seeding depends on the templates folder alone.
-    void seedsOnlyAMissingTemplatesFolder() {
+    void seedsOnlyAMissingTemplatesFolder()
+    {
         QVERIFY(TemplateStore().prepare().size() == 2);
         QVERIFY(QFile::remove(listFile()));
         TemplateStore store;
@@ -129,20 +139,20 @@ private Q_SLOTS:
         QCOMPARE(TemplateStore().prepare(), (QStringList{"Demo 1", "Demo 2"}));
     }
 
-    void migratesTheEarlierFolder_data() {
+    void migratesTheEarlierFolder_data()
+    {
         QTest::addColumn<bool>("dataFolderExists");
         QTest::addColumn<bool>("earlierHasTemplates");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("moveRecords");
-        QTest::newRow("earlier folder only")
-            << false << true << QStringList{"Old"} << QStringList{"move config 1"};
+        QTest::newRow("earlier folder only") << false << true << QStringList{"Old"} << QStringList{"move config 1"};
         QTest::newRow("earlier folder without templates")
             << false << false << QStringList{"Demo 1", "Demo 2"} << QStringList{"move config 1"};
-        QTest::newRow("both folders")
-            << true << true << QStringList{"Demo 1", "Demo 2"} << QStringList{};
+        QTest::newRow("both folders") << true << true << QStringList{"Demo 1", "Demo 2"} << QStringList{};
     }
 
-    void migratesTheEarlierFolder() {
+    void migratesTheEarlierFolder()
+    {
         QFETCH(bool, dataFolderExists);
         QFETCH(bool, earlierHasTemplates);
         QFETCH(QStringList, names);
@@ -156,8 +166,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link("nested/deeper", earlierFolder() + "/deeper-link"));
         if (earlierHasTemplates) {
             QVERIFY(QDir().mkpath(earlierFolder() + "/templates"));
-            QVERIFY(PropertyList::writeAtomically(earlierFolder() + "/templates/qthumb.plist",
-                                                  QStringList{"Old"}));
+            QVERIFY(PropertyList::writeAtomically(earlierFolder() + "/templates/qthumb.plist", QStringList{"Old"}));
         }
         if (dataFolderExists)
             QVERIFY(QDir().mkpath(dataFolder()));
@@ -166,17 +175,16 @@ private Q_SLOTS:
         QCOMPARE(TemplateStore().prepare(), names);
         QCOMPARE(logged("move config"), moveRecords);
         QCOMPARE(snapshot(earlierFolder()), earlier);
-        QCOMPARE(readAll(dataFolder() + "/nested/deeper/note.txt"),
-                 dataFolderExists ? QByteArray() : "kept");
+        QCOMPARE(readAll(dataFolder() + "/nested/deeper/note.txt"), dataFolderExists ? QByteArray() : "kept");
         QCOMPARE(QFileInfo(dataFolder() + "/deeper-link").symLinkTarget(),
                  dataFolderExists ? QString() : dataFolder() + "/nested/deeper");
         // Only the copy itself lands in Documents.
-        QCOMPARE(QDir(TestEnvironment::documents())
-                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(TestEnvironment::documents()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"Brindle"});
     }
 
-    void addAppendsARecordAThumbnailAndARow() {
+    void addAppendsARecordAThumbnailAndARow()
+    {
         TemplateStore store;
         store.prepare();
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
@@ -185,16 +193,16 @@ private Q_SLOTS:
         QCOMPARE(store.templateNames(), (QStringList{"Demo 1", "Demo 2", "My template"}));
         QCOMPARE(PropertyList::readDictionary(store.recordPath("My template")).keys(),
                  TemplateRecord::newTemplateValues().toDictionary().keys());
-        QCOMPARE(
-            PropertyList::readDictionary(store.recordPath("My template")).value("text").toString(),
-            QString("Corvane"));
+        QCOMPARE(PropertyList::readDictionary(store.recordPath("My template")).value("text").toString(),
+                 QString("Corvane"));
         QCOMPARE(QImage(store.thumbnailPath("My template")).size(), QSize(190, 140));
         QCOMPARE(store.rows().size(), 3);
         QVERIFY(!store.rows().at(2).nsImageObj().isNull());
         QCOMPARE(rowsChanged.count(), 1);
     }
 
-    void refusedNamesChangeNothing_data() {
+    void refusedNamesChangeNothing_data()
+    {
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("name");
@@ -225,7 +233,8 @@ private Q_SLOTS:
             << "remove" << -1 << "" << QString() << "Please select a watermark template to remove!";
     }
 
-    void refusedNamesChangeNothing() {
+    void refusedNamesChangeNothing()
+    {
         QFETCH(QString, command);
         QFETCH(int, row);
         QFETCH(QString, name);
@@ -234,8 +243,7 @@ private Q_SLOTS:
 
         TemplateStore store;
         store.prepare();
-        QVERIFY(
-            PropertyList::writeAtomically(listFile(), QStringList{"Demo 1", "Demo 2", "Listed"}));
+        QVERIFY(PropertyList::writeAtomically(listFile(), QStringList{"Demo 1", "Demo 2", "Listed"}));
         const Snapshot before = snapshot(dataFolder());
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
 
@@ -255,13 +263,13 @@ private Q_SLOTS:
         QCOMPARE(rowsChanged.count(), 0);
     }
 
-    void renameKeepsThePlaceAndTheRecord() {
+    void renameKeepsThePlaceAndTheRecord()
+    {
         TemplateStore store;
         store.prepare();
         for (const QString name : {"T1", "T2", "T3"})
             QCOMPARE(store.addWatermarkTemplate(name), std::nullopt);
-        QVERIFY(TemplateRecord::genConfPlistFile(templatesFolder(), "T2",
-                                                 TemplateRecord::demo1Values()));
+        QVERIFY(TemplateRecord::genConfPlistFile(templatesFolder(), "T2", TemplateRecord::demo1Values()));
         const QByteArray record = readAll(store.recordPath("T2"));
 
         QCOMPARE(store.renameWatermarkTemplate(3, "Renamed"), std::nullopt);
@@ -275,7 +283,8 @@ private Q_SLOTS:
         QCOMPARE(store.rows().at(3).nsImageObj(), QImage(store.thumbnailPath("Renamed")));
     }
 
-    void removeAsksThenDeletesEntryThumbnailAndRecord() {
+    void removeAsksThenDeletesEntryThumbnailAndRecord()
+    {
         TemplateStore store;
         store.prepare();
         const Snapshot before = snapshot(dataFolder());

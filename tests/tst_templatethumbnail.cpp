@@ -8,7 +8,8 @@
 
 namespace {
 
-bool transparent(const QImage &image, const QRect &area) {
+bool transparent(const QImage &image, const QRect &area)
+{
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (qAlpha(image.pixel(x, y)) != 0)
@@ -17,7 +18,8 @@ bool transparent(const QImage &image, const QRect &area) {
 }
 
 // The smallest rectangle holding every pixel that is not transparent, in rows first..last.
-QRect inkBox(const QImage &image, int first, int last) {
+QRect inkBox(const QImage &image, int first, int last)
+{
     QRect box;
     for (int y = first; y <= last; ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -26,7 +28,8 @@ QRect inkBox(const QImage &image, int first, int last) {
     return box;
 }
 
-bool holds(const QImage &canvas, const QImage &picture, const QPoint &at) {
+bool holds(const QImage &canvas, const QImage &picture, const QPoint &at)
+{
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             if (canvas.pixel(at + QPoint(x, y)) != picture.pixel(x, y))
@@ -35,7 +38,8 @@ bool holds(const QImage &canvas, const QImage &picture, const QPoint &at) {
 }
 
 // The top row at which thumb is found, copied pixel for pixel at column left; -1 when nowhere.
-int rowOfThumb(const QImage &canvas, const QImage &thumb, int left) {
+int rowOfThumb(const QImage &canvas, const QImage &thumb, int left)
+{
     for (int top = 0; top + thumb.height() <= canvas.height(); ++top)
         if (holds(canvas, thumb, {left, top}))
             return top;
@@ -44,24 +48,25 @@ int rowOfThumb(const QImage &canvas, const QImage &thumb, int left) {
 
 } // namespace
 
-class TestTemplateThumbnail : public QObject {
+class TestTemplateThumbnail : public QObject
+{
     Q_OBJECT
 
     QImage m_thumb;
 
 private Q_SLOTS:
-    void initTestCase() {
-        m_thumb = QImage(ResourcePaths::resource("thumb.png"))
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    void initTestCase()
+    {
+        m_thumb = QImage(ResourcePaths::resource("thumb.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!m_thumb.isNull());
         QVERIFY(m_thumb.width() % 2 == 0);
     }
 
     // The name centred 2 points above the lower edge, the picture copied
     // centred right above it, nothing anywhere else.
-    void shortNameUnderThePicture() {
-        const QImage canvas =
-            TemplateThumbnail::draw("Demo 1").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    void shortNameUnderThePicture()
+    {
+        const QImage canvas = TemplateThumbnail::draw("Demo 1").convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(canvas.size(), QSize(190, 140));
 
         const int left = (190 - m_thumb.width()) / 2;
@@ -72,8 +77,8 @@ private Q_SLOTS:
 
         QVERIFY(transparent(canvas, QRect(0, 0, 190, top)));
         QVERIFY(transparent(canvas, QRect(0, top, left, m_thumb.height())));
-        QVERIFY(transparent(canvas, QRect(left + m_thumb.width(), top, 190 - left - m_thumb.width(),
-                                          m_thumb.height())));
+        QVERIFY(
+            transparent(canvas, QRect(left + m_thumb.width(), top, 190 - left - m_thumb.width(), m_thumb.height())));
         QVERIFY(transparent(canvas, QRect(0, 138, 190, 2)));
         const QRect name = inkBox(canvas, nameTop, 137);
         QVERIFY(name.isValid());
@@ -84,14 +89,16 @@ private Q_SLOTS:
                 QCOMPARE(qGray(canvas.pixel(x, y)), 0);
     }
 
-    void longNameIsCutAtBothSides() {
+    void longNameIsCutAtBothSides()
+    {
         const QImage canvas = TemplateThumbnail::draw(QString(60, 'W'));
         const QRect name = inkBox(canvas, 110, 137);
         QCOMPARE(name.left(), 0);
         QCOMPARE(name.right(), 189);
     }
 
-    void writesAPngWithAlphaInPlaceOfTheOldOne() {
+    void writesAPngWithAlphaInPlaceOfTheOldOne()
+    {
         QTemporaryDir folder;
         QVERIFY(TemplateThumbnail::generateThumbPng(folder.path(), "First"));
         const QString path = TemplateThumbnail::thumbnailPath(folder.path(), "First");
@@ -106,13 +113,10 @@ private Q_SLOTS:
         QVERIFY(written.hasAlphaChannel());
         QCOMPARE(written.convertToFormat(QImage::Format_ARGB32),
                  TemplateThumbnail::draw("First").convertToFormat(QImage::Format_ARGB32));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"First.png"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"First.png"});
     }
 
-    void unwritableFolderFails() {
-        QVERIFY(!TemplateThumbnail::generateThumbPng("/nonexistent/folder", "X"));
-    }
+    void unwritableFolderFails() { QVERIFY(!TemplateThumbnail::generateThumbPng("/nonexistent/folder", "X")); }
 };
 
 BRINDLE_TEST_MAIN(TestTemplateThumbnail)

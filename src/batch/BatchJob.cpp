@@ -10,13 +10,15 @@
 
 namespace {
 
-QString translated(const char *text, int n = -1) {
+QString translated(const char *text, int n = -1)
+{
     return QCoreApplication::translate("BatchJob", text, nullptr, n);
 }
 
 // Why source got no output; empty when it was written.
-QString stampOne(const QString &source, const OutputNaming::Decision &decision,
-                 const TemplateValues &values, const StampPlan &plan, int pageRange) {
+QString stampOne(const QString &source, const OutputNaming::Decision &decision, const TemplateValues &values,
+                 const StampPlan &plan, int pageRange)
+{
     if (decision.verdict == OutputNaming::Decision::NamesAnotherSource)
         return decision.message;
     if (!plan.hasText && !plan.hasPicture)
@@ -29,7 +31,8 @@ QString stampOne(const QString &source, const OutputNaming::Decision &decision,
 
 } // namespace
 
-QString BatchJobSummary::failureAlertText() const {
+QString BatchJobSummary::failureAlertText() const
+{
     if (failures.isEmpty())
         return {};
     QString text = translated("%n file(s) could not be watermarked:", int(failures.size()));
@@ -40,32 +43,35 @@ QString BatchJobSummary::failureAlertText() const {
 
 BatchJob::BatchJob(FilesTableViewSource &sources, QObject *parent)
     : QObject(parent)
-    , m_sources(sources) {}
+    , m_sources(sources)
+{}
 
-BatchJob::~BatchJob() {
+BatchJob::~BatchJob()
+{
     requestStop();
     wait();
 }
 
-bool BatchJob::start(const QString &recordPath, const BatchJobOptions &options) {
+bool BatchJob::start(const QString &recordPath, const BatchJobOptions &options)
+{
     if (m_bProcessing.exchange(true))
         return false;
     // The flag fell at the end of the last job; its thread may still be leaving.
     wait();
     m_bStopProcess = false;
-    m_worker.reset(QThread::create(
-        [this, recordPath, options] { threadProcessWatermark(recordPath, options); }));
+    m_worker.reset(QThread::create([this, recordPath, options] { threadProcessWatermark(recordPath, options); }));
     m_worker->start();
     return true;
 }
 
-void BatchJob::wait() {
+void BatchJob::wait()
+{
     if (m_worker)
         m_worker->wait();
 }
 
-BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath,
-                                                 const BatchJobOptions &options) {
+BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options)
+{
     // The job's own copy of the values: the editor and the previews cannot change it.
     const TemplateValues values = StampGeneration::GeneratePDFWatermark(recordPath);
     const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
@@ -87,16 +93,14 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath,
         // The preferences are read afresh for every file.
         const OutputSettings settings =
             options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
-        const OutputNaming::Decision decision =
-            OutputNaming::decide(source, settings, m_sources.itemPaths());
+        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_sources.itemPaths());
         if (decision.verdict == OutputNaming::Decision::Refused) {
             summary.refused = true;
             Q_EMIT refusalAlert(decision.message);
             break;
         }
-        const int pageRange = options.pageRange
-                                  ? *options.pageRange
-                                  : UserDefaults::standard().integerForKey(Preference::pageRange);
+        const int pageRange =
+            options.pageRange ? *options.pageRange : UserDefaults::standard().integerForKey(Preference::pageRange);
         const QString failure = stampOne(source, decision, values, plan, pageRange);
         if (failure.isEmpty()) {
             ++summary.written;

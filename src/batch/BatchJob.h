@@ -13,17 +13,20 @@ class FilesTableViewSource;
 class QThread;
 
 // Settings one run may fix instead of reading the preferences per file.
-struct BatchJobOptions {
+struct BatchJobOptions
+{
     std::optional<OutputSettings> outputSettings;
     std::optional<int> pageRange;
 };
 
-struct BatchJobFailure {
+struct BatchJobFailure
+{
     QString source;
     QString reason;
 };
 
-struct BatchJobSummary {
+struct BatchJobSummary
+{
     int written = 0;
     QList<BatchJobFailure> failures;
     bool refused = false; // ended at an output that would replace its source
@@ -38,7 +41,8 @@ struct BatchJobSummary {
 // The Process command's job: makes the stamp documents of a template once,
 // then writes a watermarked copy of every file of the source list, in order,
 // marking each processed or failed. Files added during the job are taken too.
-class BatchJob : public QObject {
+class BatchJob : public QObject
+{
     Q_OBJECT
 
 public:
@@ -56,14 +60,12 @@ public:
     void wait();
 
     // The job itself, on the calling thread; start() runs it on the worker.
-    BatchJobSummary threadProcessWatermark(const QString &recordPath,
-                                           const BatchJobOptions &options = {});
+    BatchJobSummary threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options = {});
 
 Q_SIGNALS:
     void fileStarted(int row, int count, const QString &source);
     // failure is empty when the output was written.
-    void fileFinished(int row, const QString &source, const QString &output,
-                      const QString &failure);
+    void fileFinished(int row, const QString &source, const QString &output, const QString &failure);
     // The job ends after this alert. Connected with Qt::BlockingQueuedConnection
     // the job waits until the window's alert was dismissed.
     void refusalAlert(const QString &message);

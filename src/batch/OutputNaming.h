@@ -5,7 +5,8 @@
 
 // The four output preferences that decide where a watermarked copy goes and
 // what it is called.
-struct OutputSettings {
+struct OutputSettings
+{
     int radioOutputFolder = 1; // 1: the source's own folder; else outputFolderPath
     QString outputFolderPath;
     int radioOutputName = 0; // 1: keep the source's name; else append suffix
@@ -29,7 +30,8 @@ QString outputFilePathName(const QString &source);
 // The alert that ends a job whose output would replace its own source.
 QString refusalMessage();
 
-struct Decision {
+struct Decision
+{
     enum Verdict {
         Write,
         Refused,            // the job stops after the alert in message
@@ -44,7 +46,6 @@ struct Decision {
 // list (source itself may be among them). An output names a file when it
 // is the same file (the same inode, so links count) or, for a file that does
 // not exist, the same path with links and "." or ".." resolved.
-Decision decide(const QString &source, const OutputSettings &settings,
-                const QStringList &listedSources);
+Decision decide(const QString &source, const OutputSettings &settings, const QStringList &listedSources);
 
 } // namespace OutputNaming

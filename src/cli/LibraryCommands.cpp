@@ -4,20 +4,23 @@
 namespace {
 
 // Alerts the window would show go to standard error.
-int refused(const std::optional<LibraryAlert> &alert) {
+int refused(const std::optional<LibraryAlert> &alert)
+{
     if (!alert)
         return ExitOk;
     printError(alert->message);
     return ExitUsage;
 }
 
-int usageError(const char *usage) {
+int usageError(const char *usage)
+{
     printError(QStringLiteral("usage: brindle-cli %1").arg(QLatin1String(usage)));
     return ExitUsage;
 }
 
 // The row of name in the list, or -1 after saying so.
-int rowOf(const QStringList &names, const QString &name) {
+int rowOf(const QStringList &names, const QString &name)
+{
     const qsizetype row = names.indexOf(name);
     if (row < 0)
         printError(QStringLiteral("no template named \"%1\"").arg(name));
@@ -26,7 +29,8 @@ int rowOf(const QStringList &names, const QString &name) {
 
 } // namespace
 
-std::optional<QString> templateRecordPath(const QString &name) {
+std::optional<QString> templateRecordPath(const QString &name)
+{
     TemplateStore store;
     if (!store.prepare().contains(name)) {
         printError(QStringLiteral("no template named \"%1\"").arg(name));
@@ -35,7 +39,8 @@ std::optional<QString> templateRecordPath(const QString &name) {
     return store.recordPath(name);
 }
 
-int runTemplates(const QStringList &arguments) {
+int runTemplates(const QStringList &arguments)
+{
     if (!arguments.isEmpty())
         return usageError("templates");
     TemplateStore store;
@@ -46,7 +51,8 @@ int runTemplates(const QStringList &arguments) {
     return ExitOk;
 }
 
-int runNew(const QStringList &arguments) {
+int runNew(const QStringList &arguments)
+{
     if (arguments.size() != 1)
         return usageError("new NAME");
     TemplateStore store;
@@ -54,7 +60,8 @@ int runNew(const QStringList &arguments) {
     return refused(store.addWatermarkTemplate(arguments.first()));
 }
 
-int runRename(const QStringList &arguments) {
+int runRename(const QStringList &arguments)
+{
     if (arguments.size() != 2)
         return usageError("rename OLD NEW");
     TemplateStore store;
@@ -64,7 +71,8 @@ int runRename(const QStringList &arguments) {
     return refused(store.renameWatermarkTemplate(row, arguments.last()));
 }
 
-int runRemove(const QStringList &arguments) {
+int runRemove(const QStringList &arguments)
+{
     if (arguments.size() != 1)
         return usageError("remove NAME");
     TemplateStore store;

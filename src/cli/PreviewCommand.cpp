@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString previewUsage
-    = QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) PDF -o OUT.jpg|OUT.png");
+const QString previewUsage =
+    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) PDF -o OUT.jpg|OUT.png");
 
 } // namespace
 

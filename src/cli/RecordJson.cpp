@@ -51,8 +51,8 @@ QByteArray fontJson(const KeyedArchive::Font &font)
 
 QByteArray colorJson(const KeyedArchive::Color &color)
 {
-    return "{\"r\": " + real(color.red) + ", \"g\": " + real(color.green) + ", \"b\": " + real(color.blue)
-        + ", \"a\": " + real(color.alpha) + ", \"space\": " + quoted(KeyedArchive::colorSpaceName(color.space)) + "}";
+    return "{\"r\": " + real(color.red) + ", \"g\": " + real(color.green) + ", \"b\": " + real(color.blue) + ", \"a\": "
+           + real(color.alpha) + ", \"space\": " + quoted(KeyedArchive::colorSpaceName(color.space)) + "}";
 }
 
 QByteArray errorJson(const QString &reason)

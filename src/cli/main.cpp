@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     Preference::registerDefaults();
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")
+        || arguments.first() == QLatin1String("-h")) {
         printOut(usage);
         return arguments.isEmpty() ? ExitUsage : ExitOk;
     }

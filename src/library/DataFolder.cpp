@@ -11,14 +11,16 @@
 namespace DataFolder {
 namespace {
 
-std::filesystem::path fileSystemPath(const QString &path) {
+std::filesystem::path fileSystemPath(const QString &path)
+{
     return QFile::encodeName(path).toStdString();
 }
 
 // The copy is assembled beside the target and renamed into place only when
 // complete, so a failed copy leaves no half data folder that a later start
 // would take for the real one.
-bool copyFolder(const QString &from, const QString &to) {
+bool copyFolder(const QString &from, const QString &to)
+{
     const QString parent = QFileInfo(to).absolutePath();
     if (!createFolder(parent).isEmpty())
         return false;
@@ -27,8 +29,7 @@ bool copyFolder(const QString &from, const QString &to) {
         return false;
     std::error_code error;
     std::filesystem::copy(fileSystemPath(from), fileSystemPath(staging.path()),
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::copy_symlinks,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
                           error);
     if (error)
         return false;
@@ -41,28 +42,29 @@ bool copyFolder(const QString &from, const QString &to) {
 
 } // namespace
 
-QString earlierVersionPath() {
+QString earlierVersionPath()
+{
     return QStringLiteral("%1/Brindle").arg(QDir::homePath());
 }
 
-QString createFolder(const QString &path) {
+QString createFolder(const QString &path)
+{
     std::error_code error;
     std::filesystem::create_directories(fileSystemPath(path), error);
     return error ? QString::fromLocal8Bit(error.message()) : QString();
 }
 
-void prepare() {
+void prepare()
+{
     const QString dataFolder = GlobalFuncs::dataFolderPath();
     const QString earlier = earlierVersionPath();
     // A copy: the earlier folder stays where it is.
     if (!GlobalFuncs::folderExist(dataFolder) && GlobalFuncs::folderExist(earlier))
-        GlobalFuncs::writeLog(
-            QStringLiteral("move config %1").arg(copyFolder(earlier, dataFolder) ? 1 : 0));
+        GlobalFuncs::writeLog(QStringLiteral("move config %1").arg(copyFolder(earlier, dataFolder) ? 1 : 0));
     if (!GlobalFuncs::folderExist(dataFolder)) {
         const QString error = createFolder(dataFolder);
         if (!error.isEmpty())
-            GlobalFuncs::writeLog(
-                QStringLiteral("ERROR: create app folder failed: %1.").arg(error));
+            GlobalFuncs::writeLog(QStringLiteral("ERROR: create app folder failed: %1.").arg(error));
     }
 }
 

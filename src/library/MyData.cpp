@@ -2,4 +2,5 @@
 
 MyData::MyData(const QString &imagePath, const QString &text)
     : m_nsStrText(text)
-    , m_nsImageObj(imagePath) {}
+    , m_nsImageObj(imagePath)
+{}

@@ -5,7 +5,8 @@
 
 // One row of the template list: the template's thumbnail and a caption that
 // only lives in memory.
-class MyData {
+class MyData
+{
 public:
     // initWithImagePathString:text: the picture is null when the file is
     // missing or unreadable.

@@ -6,7 +6,8 @@
 
 namespace TemplateNameList {
 
-QStringList read(const QString &path) {
+QStringList read(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -20,7 +21,8 @@ QStringList read(const QString &path) {
     return names;
 }
 
-bool write(const QString &path, const QStringList &names) {
+bool write(const QString &path, const QStringList &names)
+{
     return PropertyList::writeAtomically(path, QVariant(names));
 }
 

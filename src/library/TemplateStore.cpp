@@ -18,12 +18,14 @@ const QString g_cstrQueueThumbsFileName = QStringLiteral("qthumb.plist");
 
 // Names are file-name stems: anything else could write outside the
 // templates folder.
-bool isFileNameStem(const QString &name) {
-    return name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+bool isFileNameStem(const QString &name)
+{
+    return name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
+           && !name.contains(QChar(u'\0'));
 }
 
-bool isRow(int row, const QStringList &names) {
+bool isRow(int row, const QStringList &names)
+{
     return row >= 0 && row < names.size();
 }
 
@@ -31,29 +33,29 @@ bool isRow(int row, const QStringList &names) {
 
 TemplateStore::TemplateStore(QObject *parent)
     : QObject(parent)
-    , m_strTempFolder(GlobalFuncs::dataFolderPath() +
-                      QStringLiteral("/%1").arg(g_cStrTempFolderName))
-    , m_strQThumbsFilePathName(
-          QStringLiteral("%1/%2").arg(m_strTempFolder, g_cstrQueueThumbsFileName)) {}
+    , m_strTempFolder(GlobalFuncs::dataFolderPath() + QStringLiteral("/%1").arg(g_cStrTempFolderName))
+    , m_strQThumbsFilePathName(QStringLiteral("%1/%2").arg(m_strTempFolder, g_cstrQueueThumbsFileName))
+{}
 
-QString TemplateStore::recordPath(const QString &name) const {
+QString TemplateStore::recordPath(const QString &name) const
+{
     return TemplateRecord::recordPath(m_strTempFolder, name);
 }
 
-QString TemplateStore::thumbnailPath(const QString &name) const {
+QString TemplateStore::thumbnailPath(const QString &name) const
+{
     return TemplateThumbnail::thumbnailPath(m_strTempFolder, name);
 }
 
-QStringList TemplateStore::prepare() {
+QStringList TemplateStore::prepare()
+{
     DataFolder::prepare();
-    GlobalFuncs::writeLog(QStringLiteral(" %1 - v%2")
-                              .arg(GlobalFuncs::bundleName(), QStringLiteral(BRINDLE_VERSION)));
+    GlobalFuncs::writeLog(QStringLiteral(" %1 - v%2").arg(GlobalFuncs::bundleName(), QStringLiteral(BRINDLE_VERSION)));
     // Only a missing folder is seeded: an empty list is the user's choice.
     if (!GlobalFuncs::folderExist(m_strTempFolder)) {
         const QString error = DataFolder::createFolder(m_strTempFolder);
         if (!error.isEmpty())
-            GlobalFuncs::writeLog(
-                QStringLiteral("ERROR: create templates folder failed: %1.").arg(error));
+            GlobalFuncs::writeLog(QStringLiteral("ERROR: create templates folder failed: %1.").arg(error));
         seedDemoTemplates();
     }
     const QStringList names = templateNames();
@@ -63,11 +65,13 @@ QStringList TemplateStore::prepare() {
     return names;
 }
 
-QStringList TemplateStore::templateNames() const {
+QStringList TemplateStore::templateNames() const
+{
     return TemplateNameList::read(m_strQThumbsFilePathName);
 }
 
-void TemplateStore::seedDemoTemplates() {
+void TemplateStore::seedDemoTemplates()
+{
     const QString demo1 = QStringLiteral("Demo 1");
     const QString demo2 = QStringLiteral("Demo 2");
     TemplateThumbnail::generateThumbPng(m_strTempFolder, demo1);
@@ -80,7 +84,8 @@ void TemplateStore::seedDemoTemplates() {
     TemplateRecord::genConfPlistFile(m_strTempFolder, demo2, current);
 }
 
-void TemplateStore::buildRows(const QStringList &names) {
+void TemplateStore::buildRows(const QStringList &names)
+{
     m_rows.clear();
     for (const QString &name : names) {
         m_rows.append(MyData(thumbnailPath(name), QString()));
@@ -89,25 +94,23 @@ void TemplateStore::buildRows(const QStringList &names) {
     Q_EMIT rowsChanged();
 }
 
-std::optional<LibraryAlert> TemplateStore::checkNewName(const QString &name,
-                                                        const QStringList &names) const {
+std::optional<LibraryAlert> TemplateStore::checkNewName(const QString &name, const QStringList &names) const
+{
     const QString information = tr("Information");
     if (name.isEmpty())
         return LibraryAlert{information, tr("Please input watermark template name!")};
     if (!isFileNameStem(name))
-        return LibraryAlert{information,
-                            tr("A template name can't be \".\" or \"..\" or contain \"/\", please "
-                               "input a different name!")};
+        return LibraryAlert{information, tr("A template name can't be \".\" or \"..\" or contain \"/\", please "
+                                            "input a different name!")};
     // Taken also when only the list or only the record knows the name, so
     // that a lost thumbnail never lets a second entry overwrite a record.
-    if (GlobalFuncs::fileExist(thumbnailPath(name)) || GlobalFuncs::fileExist(recordPath(name)) ||
-        names.contains(name))
-        return LibraryAlert{
-            information, tr("The file has exist with this name, please input a different name!")};
+    if (GlobalFuncs::fileExist(thumbnailPath(name)) || GlobalFuncs::fileExist(recordPath(name)) || names.contains(name))
+        return LibraryAlert{information, tr("The file has exist with this name, please input a different name!")};
     return std::nullopt;
 }
 
-std::optional<LibraryAlert> TemplateStore::addWatermarkTemplate(const QString &name) {
+std::optional<LibraryAlert> TemplateStore::addWatermarkTemplate(const QString &name)
+{
     QStringList names = templateNames();
     if (auto alert = checkNewName(name, names))
         return alert;
@@ -123,8 +126,8 @@ std::optional<LibraryAlert> TemplateStore::addWatermarkTemplate(const QString &n
     return std::nullopt;
 }
 
-std::optional<LibraryAlert> TemplateStore::renameWatermarkTemplate(int selectedRow,
-                                                                   const QString &name) {
+std::optional<LibraryAlert> TemplateStore::renameWatermarkTemplate(int selectedRow, const QString &name)
+{
     QStringList names = templateNames();
     // The selection may have gone since the name window was opened.
     if (!isRow(selectedRow, names))
@@ -145,9 +148,9 @@ std::optional<LibraryAlert> TemplateStore::renameWatermarkTemplate(int selectedR
     return std::nullopt;
 }
 
-std::optional<LibraryAlert>
-TemplateStore::removeWatermarkTemplate(int selectedRow,
-                                       const std::function<bool(const QString &)> &confirm) {
+std::optional<LibraryAlert> TemplateStore::removeWatermarkTemplate(int selectedRow,
+                                                                   const std::function<bool(const QString &)> &confirm)
+{
     QStringList names = templateNames();
     if (!isRow(selectedRow, names))
         return LibraryAlert{QString(), tr("Please select a watermark template to remove!")};
@@ -164,6 +167,7 @@ TemplateStore::removeWatermarkTemplate(int selectedRow,
     return std::nullopt;
 }
 
-LibraryAlert TemplateStore::renameWithoutSelection() {
+LibraryAlert TemplateStore::renameWithoutSelection()
+{
     return LibraryAlert{QString(), tr("Please select a template to rename!")};
 }

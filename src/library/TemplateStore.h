@@ -14,7 +14,8 @@
 // folder, the name list "qthumb.plist" and, per template, its record and its
 // thumbnail. Commands return the alert the window has to show instead of
 // showing it; they read the name list afresh every time. Main thread only.
-class TemplateStore : public QObject {
+class TemplateStore : public QObject
+{
     Q_OBJECT
 
 public:
@@ -39,8 +40,8 @@ public:
     std::optional<LibraryAlert> addWatermarkTemplate(const QString &name);
     std::optional<LibraryAlert> renameWatermarkTemplate(int selectedRow, const QString &name);
     // confirm gets the question and answers true for "Yes".
-    std::optional<LibraryAlert>
-    removeWatermarkTemplate(int selectedRow, const std::function<bool(const QString &)> &confirm);
+    std::optional<LibraryAlert> removeWatermarkTemplate(int selectedRow,
+                                                        const std::function<bool(const QString &)> &confirm);
 
     // The alert of a rename asked for without a selection.
     static LibraryAlert renameWithoutSelection();

@@ -13,7 +13,8 @@ namespace {
 // The default face of a text drawn without attributes: 12-point Helvetica,
 // or whatever fontconfig puts in its place. Qt asks fontconfig itself, so a
 // missing Helvetica is not worth a warning here.
-QFont nameFont() {
+QFont nameFont()
+{
     QFont font(QStringLiteral("Helvetica"));
     font.setPointSizeF(12);
     return FontCatalog::prepared(font);
@@ -21,11 +22,13 @@ QFont nameFont() {
 
 } // namespace
 
-QString thumbnailPath(const QString &templatesFolder, const QString &name) {
+QString thumbnailPath(const QString &templatesFolder, const QString &name)
+{
     return QStringLiteral("%1/%2.png").arg(templatesFolder, name);
 }
 
-QImage draw(const QString &name) {
+QImage draw(const QString &name)
+{
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     // One point is one pixel.
     canvas.setDotsPerMeterX(2835);
@@ -54,7 +57,8 @@ QImage draw(const QString &name) {
     return canvas;
 }
 
-bool generateThumbPng(const QString &templatesFolder, const QString &name) {
+bool generateThumbPng(const QString &templatesFolder, const QString &name)
+{
     QSaveFile file(thumbnailPath(templatesFolder, name));
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -19,9 +19,18 @@ QByteArray systemFontArchive(double pointSize)
 
 // The named colours of the original platform: red and blue in calibrated
 // RGB, grey as 50 % calibrated white.
-QByteArray redColor() { return KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 1, 0, 0); }
-QByteArray blueColor() { return KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 0, 0, 1); }
-QByteArray grayColor() { return KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5); }
+QByteArray redColor()
+{
+    return KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 1, 0, 0);
+}
+QByteArray blueColor()
+{
+    return KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 0, 0, 1);
+}
+QByteArray grayColor()
+{
+    return KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
+}
 
 struct DefaultSet
 {
@@ -82,8 +91,8 @@ QString recordPath(const QString &templatesFolder, const QString &name)
 
 bool genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values)
 {
-    const bool written = PropertyList::writeAtomically(recordPath(templatesFolder, name),
-                                                       QVariant::fromValue(values.toDictionary()));
+    const bool written =
+        PropertyList::writeAtomically(recordPath(templatesFolder, name), QVariant::fromValue(values.toDictionary()));
     if (!written)
         GlobalFuncs::writeLog(QStringLiteral("ERROR: Writing ConfDict file failed..."));
     return written;
@@ -103,8 +112,8 @@ TemplateValues demo1Values()
 TemplateValues demo2Values()
 {
     const QString picture = ResourcePaths::resource(QStringLiteral("watermark.png"));
-    TemplateValues v
-        = fromSet({QStringLiteral("Brindle"), 20, 16, -10, 10, 0.0, 1.0, false, 0, 0, 0, true, false, picture});
+    TemplateValues v =
+        fromSet({QStringLiteral("Brindle"), 20, 16, -10, 10, 0.0, 1.0, false, 0, 0, 0, true, false, picture});
     const QSize size = ImageLoader::pixelSize(picture);
     v.nImgNewWidthDicVal = qlonglong(size.isValid() ? size.width() : 0);
     v.nImgNewHeightDicVal = qlonglong(size.isValid() ? size.height() : 0);

@@ -73,7 +73,8 @@ TemplateValues TemplateValues::loadRecord(const QString &recordPath)
 {
     TemplateValues values = fromDictionary(PropertyList::readDictionary(recordPath));
     const QVariant text = values.strTextDicVal;
-    values.strTextDicVal = text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
+    values.strTextDicVal =
+        text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
     return values;
 }
 

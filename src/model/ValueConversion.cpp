@@ -42,7 +42,7 @@ bool boolValue(const QVariant &value)
     if (value.metaType().id() == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         return text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-            || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || integerPart(value) != 0;
+               || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || integerPart(value) != 0;
     }
     return realValue(value) != 0.0;
 }

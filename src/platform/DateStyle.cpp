@@ -18,9 +18,8 @@ QString format(const QDateTime &when, unsigned style, const QString &localeName)
     default: return {};
     }
 
-    const icu::Locale locale = localeName.isEmpty()
-        ? icu::Locale::getDefault()
-        : icu::Locale::createCanonical(localeName.toUtf8().constData());
+    const icu::Locale locale = localeName.isEmpty() ? icu::Locale::getDefault()
+                                                    : icu::Locale::createCanonical(localeName.toUtf8().constData());
     std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateInstance(icuStyle, locale));
     if (!formatter)
         return {};

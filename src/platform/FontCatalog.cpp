@@ -64,10 +64,10 @@ Face faceOf(FcPattern *pattern)
 QFont::Weight qtWeight(int fcWeight)
 {
     static const std::pair<int, QFont::Weight> steps[] = {
-        {FC_WEIGHT_THIN, QFont::Thin},         {FC_WEIGHT_EXTRALIGHT, QFont::ExtraLight},
-        {FC_WEIGHT_LIGHT, QFont::Light},       {FC_WEIGHT_REGULAR, QFont::Normal},
-        {FC_WEIGHT_MEDIUM, QFont::Medium},     {FC_WEIGHT_DEMIBOLD, QFont::DemiBold},
-        {FC_WEIGHT_BOLD, QFont::Bold},         {FC_WEIGHT_EXTRABOLD, QFont::ExtraBold},
+        {FC_WEIGHT_THIN, QFont::Thin},     {FC_WEIGHT_EXTRALIGHT, QFont::ExtraLight},
+        {FC_WEIGHT_LIGHT, QFont::Light},   {FC_WEIGHT_REGULAR, QFont::Normal},
+        {FC_WEIGHT_MEDIUM, QFont::Medium}, {FC_WEIGHT_DEMIBOLD, QFont::DemiBold},
+        {FC_WEIGHT_BOLD, QFont::Bold},     {FC_WEIGHT_EXTRABOLD, QFont::ExtraBold},
         {FC_WEIGHT_BLACK, QFont::Black},
     };
     QFont::Weight result = QFont::Thin;
@@ -163,9 +163,9 @@ Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
         exact = it->second;
     }
     if (!exact && firstLookup) {
-        const QString warning = QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
-                                    .arg(postScriptName, face.postScriptName.isEmpty() ? face.family
-                                                                                        : face.postScriptName);
+        const QString warning =
+            QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
+                .arg(postScriptName, face.postScriptName.isEmpty() ? face.family : face.postScriptName);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
         GlobalFuncs::writeLog(warning);
     }

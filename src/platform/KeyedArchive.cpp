@@ -175,8 +175,7 @@ public:
             plist_get_bool_val(node, &value);
             return value ? 1.0 : 0.0;
         }
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
     }
 
@@ -305,8 +304,7 @@ Decoded<Color> decodeColor(const ArchiveReader &reader, plist_t object, int dept
             fallback.error = QStringLiteral("catalog colour without a usable fallback colour");
         return fallback;
     }
-    default:
-        break;
+    default: break;
     }
 
     // The component form: NSComponents interpreted by the colour model of its

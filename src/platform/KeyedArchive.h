@@ -41,8 +41,7 @@ struct Color
 QString colorSpaceName(ColorSpace space);
 
 // Either a value or the reason it could not be decoded; never throws.
-template<typename T>
-struct Decoded
+template <typename T> struct Decoded
 {
     std::optional<T> value;
     QString error;

@@ -88,8 +88,8 @@ QVariant toVariant(plist_t node)
         int32_t sec = 0;
         int32_t usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        return QVariant(QDateTime::fromMSecsSinceEpoch((sec + plistEpochOffset) * 1000 + usec / 1000,
-                                                       QTimeZone::utc()));
+        return QVariant(
+            QDateTime::fromMSecsSinceEpoch((sec + plistEpochOffset) * 1000 + usec / 1000, QTimeZone::utc()));
     }
     case PLIST_ARRAY: {
         QVariantList list;
@@ -119,8 +119,7 @@ QVariant toVariant(plist_t node)
         plist_get_uid_val(node, &value);
         return QVariant(static_cast<qlonglong>(value));
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -136,18 +135,14 @@ plist_t toNode(const QVariant &value)
         return dict;
     }
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Bool: return plist_new_bool(value.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
+    case QMetaType::ULongLong: return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return plist_new_real(value.toDouble());
-    case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::Float: return plist_new_real(value.toDouble());
+    case QMetaType::QString: return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
@@ -165,8 +160,7 @@ plist_t toNode(const QVariant &value)
         }
         return array;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

@@ -11,8 +11,7 @@ UserDefaults &UserDefaults::standard()
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brindle"),
                                              QStringLiteral("Brindle")))
-{
-}
+{}
 
 void UserDefaults::registerDefaults(const QHash<QString, QVariant> &defaults)
 {

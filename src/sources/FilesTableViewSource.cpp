@@ -9,13 +9,15 @@
 namespace {
 
 // The one accepted extension, in any case; a leading dot starts no extension.
-bool isPdfName(const QString &path) {
+bool isPdfName(const QString &path)
+{
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > 0 && name.mid(dot + 1).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-QImage resourceImage(const char *fileName) {
+QImage resourceImage(const char *fileName)
+{
     return QImage(ResourcePaths::resource(QLatin1String(fileName)));
 }
 
@@ -26,9 +28,11 @@ FilesTableViewSource::FilesTableViewSource(QObject *parent)
     , m_selection(this)
     , m_fFinishedImage(resourceImage("ok.png"))
     , m_fReadyImage(resourceImage("ready.png"))
-    , m_fFailedImage(resourceImage("failed.png")) {}
+    , m_fFailedImage(resourceImage("failed.png"))
+{}
 
-void FilesTableViewSource::acceptFilenameDrag(const QString &path) {
+void FilesTableViewSource::acceptFilenameDrag(const QString &path)
+{
     if (!isPdfName(path) || contains(path))
         return;
     const int row = itemCount();
@@ -41,7 +45,8 @@ void FilesTableViewSource::acceptFilenameDrag(const QString &path) {
     endInsertRows();
 }
 
-std::optional<QString> FilesTableViewSource::removeItem() {
+std::optional<QString> FilesTableViewSource::removeItem()
+{
     const int row = selectedRowOfTableView();
     if (row < 0)
         return tr("Please select a row first to remove !");
@@ -54,41 +59,46 @@ std::optional<QString> FilesTableViewSource::removeItem() {
     return std::nullopt;
 }
 
-int FilesTableViewSource::selectedRowOfTableView() const {
+int FilesTableViewSource::selectedRowOfTableView() const
+{
     const QModelIndexList selected = m_selection.selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void FilesTableViewSource::selectRow(int row) {
-    m_selection.select(index(std::max(row, 0), 0),
-                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+void FilesTableViewSource::selectRow(int row)
+{
+    m_selection.select(index(std::max(row, 0), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void FilesTableViewSource::doubleClickActionForTableView() {
+void FilesTableViewSource::doubleClickActionForTableView()
+{
     if (itemCount() > 0)
         Q_EMIT sourceTableViewDoubleClicked();
 }
 
-int FilesTableViewSource::itemCount() const {
+int FilesTableViewSource::itemCount() const
+{
     QMutexLocker locker(&m_mutex);
     return int(m_fFilesPathArray.size());
 }
 
-std::optional<FilesTableviewItem> FilesTableViewSource::itemAt(int row) const {
+std::optional<FilesTableviewItem> FilesTableViewSource::itemAt(int row) const
+{
     QMutexLocker locker(&m_mutex);
     if (row < 0 || row >= m_fFilesPathArray.size())
         return std::nullopt;
     return m_fFilesPathArray.at(row);
 }
 
-bool FilesTableViewSource::contains(const QString &path) const {
+bool FilesTableViewSource::contains(const QString &path) const
+{
     QMutexLocker locker(&m_mutex);
-    return std::any_of(
-        m_fFilesPathArray.cbegin(), m_fFilesPathArray.cend(),
-        [&](const FilesTableviewItem &item) { return item.imgFilePathName == path; });
+    return std::any_of(m_fFilesPathArray.cbegin(), m_fFilesPathArray.cend(),
+                       [&](const FilesTableviewItem &item) { return item.imgFilePathName == path; });
 }
 
-QStringList FilesTableViewSource::itemPaths() const {
+QStringList FilesTableViewSource::itemPaths() const
+{
     QMutexLocker locker(&m_mutex);
     QStringList paths;
     paths.reserve(m_fFilesPathArray.size());
@@ -98,22 +108,22 @@ QStringList FilesTableViewSource::itemPaths() const {
 }
 
 void FilesTableViewSource::markItem(int row, const QString &path, FilesTableviewItem::Status status,
-                                    const QString &failure) {
+                                    const QString &failure)
+{
     if (QThread::currentThread() == thread())
         applyMark(row, path, status, failure);
     else
         QMetaObject::invokeMethod(
-            this, [this, row, path, status, failure] { applyMark(row, path, status, failure); },
-            Qt::QueuedConnection);
+            this, [this, row, path, status, failure] { applyMark(row, path, status, failure); }, Qt::QueuedConnection);
 }
 
-void FilesTableViewSource::applyMark(int row, const QString &path,
-                                     FilesTableviewItem::Status status, const QString &failure) {
+void FilesTableViewSource::applyMark(int row, const QString &path, FilesTableviewItem::Status status,
+                                     const QString &failure)
+{
     {
         QMutexLocker locker(&m_mutex);
         // The row may have been removed or taken by another file meanwhile.
-        if (row < 0 || row >= m_fFilesPathArray.size() ||
-            m_fFilesPathArray.at(row).imgFilePathName != path)
+        if (row < 0 || row >= m_fFilesPathArray.size() || m_fFilesPathArray.at(row).imgFilePathName != path)
             return;
         FilesTableviewItem &item = m_fFilesPathArray[row];
         item.status = status;
@@ -122,49 +132,44 @@ void FilesTableViewSource::applyMark(int row, const QString &path,
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-const QImage &FilesTableViewSource::iconOf(const FilesTableviewItem &item) const {
+const QImage &FilesTableViewSource::iconOf(const FilesTableviewItem &item) const
+{
     switch (item.status) {
-    case FilesTableviewItem::Processed:
-        return m_fFinishedImage;
-    case FilesTableviewItem::Failed:
-        return m_fFailedImage;
-    case FilesTableviewItem::Ready:
-        break;
+    case FilesTableviewItem::Processed: return m_fFinishedImage;
+    case FilesTableviewItem::Failed: return m_fFailedImage;
+    case FilesTableviewItem::Ready: break;
     }
     return m_fReadyImage;
 }
 
-int FilesTableViewSource::rowCount(const QModelIndex &parent) const {
+int FilesTableViewSource::rowCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : itemCount();
 }
 
-int FilesTableViewSource::columnCount(const QModelIndex &parent) const {
+int FilesTableViewSource::columnCount(const QModelIndex &parent) const
+{
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant FilesTableViewSource::data(const QModelIndex &index, int role) const {
+QVariant FilesTableViewSource::data(const QModelIndex &index, int role) const
+{
     const std::optional<FilesTableviewItem> item = itemAt(index.row());
     if (!item || index.parent().isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return index.column() == PathColumn ? QVariant(item->imgFilePathName) : QVariant();
-    case Qt::DecorationRole:
-        return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
-    case Qt::ToolTipRole:
-        return item->status == FilesTableviewItem::Failed ? QVariant(item->failure) : QVariant();
-    case PathRole:
-        return item->imgFilePathName;
-    case ProcessedRole:
-        return item->bProcessed();
-    case StatusRole:
-        return int(item->status);
-    default:
-        return {};
+    case Qt::DisplayRole: return index.column() == PathColumn ? QVariant(item->imgFilePathName) : QVariant();
+    case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
+    case Qt::ToolTipRole: return item->status == FilesTableviewItem::Failed ? QVariant(item->failure) : QVariant();
+    case PathRole: return item->imgFilePathName;
+    case ProcessedRole: return item->bProcessed();
+    case StatusRole: return int(item->status);
+    default: return {};
     }
 }
 
-QHash<int, QByteArray> FilesTableViewSource::roleNames() const {
+QHash<int, QByteArray> FilesTableViewSource::roleNames() const
+{
     QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
     names.insert(PathRole, g_strFilesItemImgNameKey.toUtf8());
     names.insert(ProcessedRole, g_strFilesItemBProcessedKey.toUtf8());

@@ -16,7 +16,8 @@
 // The list changes on the model's thread only. A batch job reads items and
 // the count from its own thread under the same lock that guards additions,
 // and its marks are applied on the model's thread.
-class FilesTableViewSource : public QAbstractTableModel {
+class FilesTableViewSource : public QAbstractTableModel
+{
     Q_OBJECT
 
 public:
@@ -44,8 +45,7 @@ public:
     std::optional<FilesTableviewItem> itemAt(int row) const;
     QStringList itemPaths() const;
     // Marks the item at row, if it still holds path; from any thread.
-    void markItem(int row, const QString &path, FilesTableviewItem::Status status,
-                  const QString &failure = {});
+    void markItem(int row, const QString &path, FilesTableviewItem::Status status, const QString &failure = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -58,8 +58,7 @@ Q_SIGNALS:
 
 private:
     bool contains(const QString &path) const;
-    void applyMark(int row, const QString &path, FilesTableviewItem::Status status,
-                   const QString &failure);
+    void applyMark(int row, const QString &path, FilesTableviewItem::Status status, const QString &failure);
     const QImage &iconOf(const FilesTableviewItem &item) const;
 
     mutable QMutex m_mutex;

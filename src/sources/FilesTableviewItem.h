@@ -7,7 +7,8 @@ inline const QString g_strFilesItemImgNameKey = QStringLiteral("imgFilePathName"
 inline const QString g_strFilesItemBProcessedKey = QStringLiteral("bProcessed");
 
 // One PDF file of the source list and what the last job made of it.
-struct FilesTableviewItem {
+struct FilesTableviewItem
+{
     enum Status { Ready, Processed, Failed };
 
     QString imgFilePathName;

@@ -10,7 +10,7 @@ bool isWhite(unsigned char c)
 bool isDelimiter(unsigned char c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/'
-        || c == '%';
+           || c == '%';
 }
 
 } // namespace
@@ -82,9 +82,7 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
             else if (c == ')' && --m_stringNesting == 0)
                 m_state = State::Normal;
             break;
-        case State::StringEscape:
-            m_state = State::String;
-            break;
+        case State::StringEscape: m_state = State::String; break;
         case State::HexString:
             if (c == '>')
                 m_state = State::Normal;

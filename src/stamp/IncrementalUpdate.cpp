@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <map>
-#include <unistd.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <unistd.h>
 
 namespace {
 
@@ -57,9 +57,9 @@ void appendField(std::string &out, unsigned long long value, int width)
 
 struct XrefEntry
 {
-    int type;                // 1 at an offset, 2 inside an object stream
+    int type;                  // 1 at an offset, 2 inside an object stream
     unsigned long long field2; // offset, or the object stream's number
-    unsigned field3;         // generation, or the index in the object stream
+    unsigned field3;           // generation, or the index in the object stream
 };
 
 } // namespace
@@ -199,7 +199,7 @@ bool IncrementalUpdate::write(const QString &output, QString *error)
     const std::string xrefData = deflated(entries);
     dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(xrefData.size())));
     body += std::to_string(xrefStreamId) + " 0 obj\n" + dict.unparse() + "\nstream\n" + xrefData
-        + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+            + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
 
     // The source's bytes, copied by the kernel, then the update.
     QSaveFile file(output);

@@ -19,8 +19,7 @@ class BalancePipeline : public Pipeline
 public:
     BalancePipeline()
         : Pipeline("content balance", nullptr)
-    {
-    }
+    {}
     void write(unsigned char const *data, size_t len) override { balance.feed(data, len); }
     void finish() override { balance.finish(); }
     ContentBalance balance;

@@ -2,8 +2,8 @@
 
 #include "model/Placement.h"
 #include "model/ValueConversion.h"
-#include "stamp/PageBalance.h"
 #include "stamp/IncrementalUpdate.h"
+#include "stamp/PageBalance.h"
 #include "stamp/PdfOutput.h"
 #include "stamp/StampGeneration.h"
 #include "stamp/TextStyle.h"
@@ -57,7 +57,7 @@ std::string placementMatrix(QPointF origin, int degrees, QPointF inner = {})
     const double e = origin.x() - c * inner.x() + s * inner.y();
     const double f = origin.y() - s * inner.x() - c * inner.y();
     return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(e) + " "
-        + pdfNumber(f) + " cm\n";
+           + pdfNumber(f) + " cm\n";
 }
 
 int normalisedRotation(QPDFPageObjectHelper &page)
@@ -118,8 +118,7 @@ class StreamPool
 public:
     explicit StreamPool(QPDF &pdf)
         : m_pdf(pdf)
-    {
-    }
+    {}
     QPDFObjectHandle stream(const std::string &content)
     {
         auto it = m_streams.find(content);
@@ -186,22 +185,24 @@ struct Placer
                 for (int row = 0; row < tiles.rows; ++row)
                     for (int col = 0; col < tiles.cols; ++col)
                         draw += "q\n"
-                            + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
-                                              textOrigin)
-                            + name + " Do\nQ\n";
+                                + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
+                                                  textOrigin)
+                                + name + " Do\nQ\n";
             } else {
-                const auto anchor = Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
-                                                          integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
+                const auto anchor =
+                    Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
+                                          integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
                 draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), degrees, textOrigin) + name
-                    + " Do\nQ\n";
+                       + " Do\nQ\n";
             }
         } else {
             const auto anchor = Placement::pictureAnchor(
                 integerPart(values.nImgLocationDicVal), size, int(std::trunc(stampSize.width())),
                 int(std::trunc(stampSize.height())), integerPart(values.nImgLocationHDicVal),
                 integerPart(values.nImgLocationVDicVal));
-            draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), integerPart(values.nImgRotationDicVal)) + name
-                + " Do\nQ\n";
+            draw = "q\n"
+                   + placementMatrix(corner + anchor.value_or(unplacedCorner), integerPart(values.nImgRotationDicVal))
+                   + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
         return "q\n/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\nQ\n";
@@ -223,13 +224,15 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
     QString error;
     std::unique_ptr<OpenedPdf> sourceFile = PdfOutput::open(input, &error);
     if (!sourceFile)
-        return failed(0, "Can't create PDFDocumentRef for source input file!\n", QStringLiteral("cannot open the source: %1").arg(error));
+        return failed(0, "Can't create PDFDocumentRef for source input file!\n",
+                      QStringLiteral("cannot open the source: %1").arg(error));
     std::unique_ptr<OpenedPdf> stampFile = PdfOutput::open(stampPath, &error);
     if (!stampFile || QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().empty())
         return failed(0, "Can't create PDFDocumentRef for file to stamp with!\n",
                       QStringLiteral("the stamp document is missing or unreadable"));
     if (stampType != STAMP_TEXT && stampType != STAMP_IMAGE)
-        return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("unknown stamp type %1").arg(stampType));
+        return failed(0, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("unknown stamp type %1").arg(stampType));
 
     QPDF *source = &sourceFile->pdf();
     QPDF *stamp = &stampFile->pdf();
@@ -299,6 +302,7 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
     const bool written = !rewriteWhole && update.stillPossible() ? update.write(output, &error)
                                                                  : PdfOutput::writeAtomically(*source, output, &error);
     if (!written)
-        return failed(0, "Can't create PDFContext for output file!\n", QStringLiteral("cannot write the output: %1").arg(error));
+        return failed(0, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("cannot write the output: %1").arg(error));
     return CompositeResult{0, {}};
 }

@@ -55,8 +55,7 @@ public:
     explicit DevicePipeline(QIODevice &device)
         : Pipeline("brindle output", nullptr)
         , m_device(device)
-    {
-    }
+    {}
     void write(unsigned char const *data, size_t len) override
     {
         if (m_device.write(reinterpret_cast<const char *>(data), static_cast<qint64>(len)) != static_cast<qint64>(len))

@@ -6,9 +6,9 @@
 // in the process's private temporary folder, never in the shared /tmp.
 namespace StampFiles {
 
-QString textStampPath();      // "tstamp.pdf"
-QString imageStampPath();     // "istamp.pdf"
+QString textStampPath();       // "tstamp.pdf"
+QString imageStampPath();      // "istamp.pdf"
 QString normalisedInputPath(); // ".brindlenewinput.pdf"
-QString intermediatePath();   // ".brindle.pdf"
+QString intermediatePath();    // ".brindle.pdf"
 
 } // namespace StampFiles

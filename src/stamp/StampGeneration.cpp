@@ -59,7 +59,8 @@ bool writeStampDocument(const QString &path, QSizeF box, const std::function<voi
         const QByteArray bytes = buffer.data();
         pdf.processMemoryFile("stamp", bytes.constData(), static_cast<size_t>(bytes.size()));
         QPDFObjectHandle pageObject = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-        pageObject.replaceKey("/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, box.width(), box.height())));
+        pageObject.replaceKey("/MediaBox",
+                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, box.width(), box.height())));
         pageObject.removeKey("/CropBox");
         pdf.getTrailer().removeKey("/Info");
     } catch (const std::exception &) {

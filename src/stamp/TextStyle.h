@@ -17,12 +17,12 @@ struct TextStyle
     std::optional<QFont> font; // none when the font archive cannot be read
     QColor fillColor;
     QColor edgeColor;
-    double alpha = 1;          // "transparence": applies to fill, outline and shadows
+    double alpha = 1; // "transparence": applies to fill, outline and shadows
     bool fillText = false;
     bool drawEdge = false;
     double edgeWidth = 1;
     bool addShadow = false;
-    QPointF shadowOffset;      // right and up
+    QPointF shadowOffset; // right and up
     double shadowBlur = 0;
     QColor shadowColor;
 
