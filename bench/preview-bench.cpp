@@ -1,0 +1,160 @@
+// Times what the previews redo at every redraw: one DrawWatermark call (the
+// record read afresh, then composed) on a 612 x 792 page picture, for a
+// template with a blurred shadow, fill and outline and a picture; and the
+// page picture of a heavy PDF page, as the result preview makes it. Prints
+// the median and the fastest of N runs after a warm-up, pinned to one core.
+#include "model/TemplateRecord.h"
+#include "platform/ImageLoader.h"
+#include "platform/ResourcePaths.h"
+#include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+#include <sched.h>
+#include <vector>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// Runs work once untimed, then runs times; answers the times in ms, sorted.
+std::vector<double> timed(int runs, const std::function<void()> &work)
+{
+    work();
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void report(const QString &name, const std::vector<double> &times)
+{
+    const size_t n = times.size();
+    const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    out() << QStringLiteral("%1  median %2 ms  fastest %3 ms  (%4 runs)")
+                 .arg(name, -44)
+                 .arg(median, 0, 'f', 2)
+                 .arg(times.front(), 0, 'f', 2)
+                 .arg(n)
+          << Qt::endl;
+}
+
+// Every thread Qt might start for image work shares the one core.
+bool pinToOneCore()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return false;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            return sched_setaffinity(0, sizeof(one), &one) == 0;
+        }
+    return false;
+}
+
+// The values a new template starts with (shadow blur 2, outline), with its
+// text filled as well and the program's own picture in the middle.
+TemplateValues benchValues()
+{
+    TemplateValues values = TemplateRecord::newTemplateValues();
+    values.bFillTextDicVal = true;
+    const QString picture = ResourcePaths::resource(QStringLiteral("watermark.png"));
+    const QSize size = ImageLoader::pixelSize(picture);
+    values.strImgPathDicVal = picture;
+    values.nImgNewWidthDicVal = qlonglong(size.width());
+    values.nImgNewHeightDicVal = qlonglong(size.height());
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Fonts and painting, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times the preview renderer and the page picture."));
+    parser.addHelpOption();
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs of each case."),
+                                        QStringLiteral("N"), QStringLiteral("50"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"),
+                                       QStringLiteral("PDF whose first page is pictured (default: a heavy page "
+                                                      "written by make-bench-pdf.py)."),
+                                       QStringLiteral("FILE"));
+    parser.addOptions({runsOption, pdfOption});
+    parser.process(app);
+    const int runs = parser.value(runsOption).toInt();
+    if (runs < 1) {
+        QTextStream(stderr) << "--runs must be at least 1\n";
+        return 2;
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        QTextStream(stderr) << "cannot create a temporary folder\n";
+        return 1;
+    }
+    QString pdf = parser.value(pdfOption);
+    if (pdf.isEmpty()) {
+        pdf = work.filePath(QStringLiteral("heavy.pdf"));
+        const int status = QProcess::execute(
+            QStringLiteral("python3"), {QStringLiteral(BRINDLE_BENCH_DIR "/make-bench-pdf.py"),
+                                        QStringLiteral("source"), pdf, QStringLiteral("--pages"), QStringLiteral("1")});
+        if (status != 0) {
+            QTextStream(stderr) << "make-bench-pdf.py failed\n";
+            return 1;
+        }
+    }
+    const TemplateValues values = benchValues();
+    if (!TemplateRecord::genConfPlistFile(work.path(), QStringLiteral("Bench"), values))
+        return 1;
+    const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
+
+    if (!pinToOneCore())
+        QTextStream(stderr) << "could not pin to one core; figures may use several\n";
+    out() << "template: text with shadow (blur 2), fill and outline, turned 30; picture "
+          << values.nImgNewWidthDicVal.toInt() << " x " << values.nImgNewHeightDicVal.toInt() << Qt::endl;
+
+    QString error;
+    const QImage page = PagePicture::firstPage(pdf, &error);
+    if (page.isNull()) {
+        QTextStream(stderr) << "cannot picture " << pdf << ": " << error << '\n';
+        return 1;
+    }
+    const QImage letter = page.size() == QSize(612, 792) ? page : page.scaled(612, 792);
+
+    // The editor's preview: the result drawn into its view.
+    QImage view(letter.size(), QImage::Format_ARGB32_Premultiplied);
+    report(QStringLiteral("DrawWatermark into a 612 x 792 view"), timed(runs, [&] {
+               QPainter painter(&view);
+               DrawWatermark(letter, true, QRectF(view.rect()), false, QString(), record, &painter);
+           }));
+    report(QStringLiteral("DrawWatermark, preview JPEG written"),
+           timed(runs, [&] { DrawWatermark(letter, false, QRectF(), true, pdf, record); }));
+    report(QStringLiteral("  of which the record read"), timed(runs, [&] { TemplateValues::loadRecord(record); }));
+    report(QStringLiteral("  of which compose"), timed(runs, [&] { WatermarkRenderer::compose(letter, values); }));
+    report(QStringLiteral("page picture of a heavy page"), timed(runs, [&] { PagePicture::firstPage(pdf); }));
+    return 0;
+}

@@ -1,0 +1,704 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+#include "model/Placement.h"
+#include "model/TextPlaceholders.h"
+#include "model/ValueConversion.h"
+#include "platform/FontCatalog.h"
+#include "platform/PrivateTempFolder.h"
+#include "render/WatermarkRenderer.h"
+#include "stamp/TextStyle.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegion>
+#include <QTemporaryDir>
+#include <cmath>
+
+using namespace TemplateFixtures;
+using PdfInspection::isReddish;
+using PdfInspection::pageImageBounds;
+using WatermarkRenderer::compose;
+
+namespace {
+
+QImage page(QSize size = {612, 792}, const QColor &color = Qt::white)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray rgbColor(double red, double green, double blue)
+{
+    return KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, red, green, blue);
+}
+
+QByteArray whiteColor(double white)
+{
+    return KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, white, white, white);
+}
+
+bool isBluish(QRgb pixel)
+{
+    return qBlue(pixel) - std::max(qRed(pixel), qGreen(pixel)) >= 64;
+}
+
+// Anything drawn on white, with the same threshold as isReddish.
+bool isInked(QRgb pixel)
+{
+    return 255 - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 64;
+}
+
+// A dense grey shadow, not the pale rim of a blur nor a coloured edge.
+bool isGreyish(QRgb pixel)
+{
+    const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return high - low <= 12 && high <= 200;
+}
+
+bool isSolidRed(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) <= 5 && qBlue(pixel) <= 5;
+}
+
+bool near(QRgb pixel, const QColor &expected, int tolerance = 4)
+{
+    return qAbs(qRed(pixel) - expected.red()) <= tolerance && qAbs(qGreen(pixel) - expected.green()) <= tolerance
+           && qAbs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+QString describe(QRgb pixel)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
+}
+
+QString describe(const QRectF &rect)
+{
+    return QStringLiteral("%1, %2 %3 x %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Pixels (row 0 at the top) as a rectangle of the y-up frame: x() and y()
+// are its lower left corner.
+QRectF yUp(const QRect &pixels, int height)
+{
+    return QRectF(pixels.left(), height - pixels.bottom() - 1, pixels.width(), pixels.height());
+}
+
+bool hasPixel(const QImage &image, const std::function<bool(QRgb)> &matches)
+{
+    return !pageImageBounds(image, matches).isNull();
+}
+
+void setValue(TemplateValues &values, const QString &key, const QVariant &value)
+{
+    for (const TemplateValues::Field &field : TemplateValues::fields())
+        if (*field.key == key)
+            values.*field.value = value;
+}
+
+// The share of the pixels of from matching the predicate whose centres, moved
+// by move (y-up frame), land within a pixel of a matching pixel of onto.
+double landedShare(const QImage &from, const QImage &onto, const std::function<QPointF(QPointF)> &move,
+                   const std::function<bool(QRgb)> &matches)
+{
+    const int height = from.height();
+    int total = 0;
+    int landed = 0;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < from.width(); ++x) {
+            if (!matches(from.pixel(x, row)))
+                continue;
+            ++total;
+            const QPointF to = move(QPointF(x + 0.5, height - row - 0.5));
+            const int toX = int(std::floor(to.x()));
+            const int toRow = height - 1 - int(std::floor(to.y()));
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = onto.valid(toX + dx, toRow + dy) && matches(onto.pixel(toX + dx, toRow + dy));
+            landed += found;
+        }
+    return total ? double(landed) / total : 0;
+}
+
+QPointF turned(QPointF point, QPointF about, double degrees)
+{
+    const double r = degrees * M_PI / 180.0;
+    const QPointF d = point - about;
+    return about + QPointF(d.x() * std::cos(r) - d.y() * std::sin(r), d.x() * std::sin(r) + d.y() * std::cos(r));
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QString record(const TemplateValues &values, const QString &name = QStringLiteral("Preview")) const
+    {
+        return writeRecord(m_folder.path(), name, values);
+    }
+
+private Q_SLOTS:
+    // "Demo 2" (code 16, offsets -10 and 10): the box's right edge 10 in from
+    // the right, its bottom 10 up from the bottom.
+    void demo2SitsTenInFromTheCorner()
+    {
+        TemplateValues values = TemplateRecord::demo2Values();
+        values.strImgPathDicVal = QString(); // the text alone
+        const QSize size(612, 792);
+        const QImage result = compose(page(size), values);
+
+        const TextStyle style = TextStyle::fromTemplate(values);
+        const QSizeF box = style.box();
+        const QPointF corner = *Placement::textAnchor(16, size, box, -10, 10);
+        QCOMPARE(corner + QPointF(box.width(), 0), QPointF(602, 10));
+
+        const QFontMetricsF metrics(*style.font, FontCatalog::pointDevice());
+        const QRectF ink = yUp(pageImageBounds(result, isReddish), size.height());
+        const double inkRight = ink.x() + ink.width();
+        // The ink ends the last glyph's side bearing short of the box's right
+        // edge and starts the first one's after its left edge.
+        const double expectedRight = 602 - metrics.rightBearing(style.text.back());
+        const double expectedLeft = corner.x() + metrics.leftBearing(style.text.front());
+        QVERIFY2(qAbs(inkRight - expectedRight) <= 1, qPrintable(describe(ink)));
+        QVERIFY2(qAbs(ink.x() - expectedLeft) <= 1, qPrintable(describe(ink)));
+        // No descender in "Brindle": the ink stands on the baseline, a descent
+        // above the box's bottom, and stays below its top.
+        QVERIFY2(qAbs(ink.y() - (10 + style.line.descent)) <= 1, qPrintable(describe(ink)));
+        QVERIFY(ink.y() + ink.height() <= 10 + box.height());
+    }
+
+    // Code 12 centres the box; a rotation turns the text about the box's
+    // lower left corner, not about its centre.
+    void centredAndTurnedAboutTheCorner_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::newRow("30") << 30;
+        QTest::newRow("90") << 90;
+        QTest::newRow("-45") << -45;
+    }
+
+    void centredAndTurnedAboutTheCorner()
+    {
+        QFETCH(int, degrees);
+        const QSize size(600, 800);
+        TemplateValues values = redText("WATERMARK", 12, 30);
+        const QImage straight = compose(page(size), values);
+        values.dRotationDicVal = double(degrees);
+        const QImage turnedPicture = compose(page(size), values);
+
+        const TextStyle style = TextStyle::fromTemplate(values);
+        const QSizeF box = style.box();
+        const QPointF corner = *Placement::textAnchor(12, size, box, 0, 0);
+        const QRectF ink = yUp(pageImageBounds(straight, isReddish), size.height());
+        // Within the side bearings of "W" and "K", as far from either edge.
+        const double leftGap = ink.x() - corner.x();
+        const double rightGap = corner.x() + box.width() - (ink.x() + ink.width());
+        QVERIFY2(leftGap >= -1 && rightGap >= -1 && qAbs(leftGap - rightGap) <= 2, qPrintable(describe(ink)));
+        QVERIFY2(qAbs(ink.y() - (corner.y() + style.line.descent)) <= 1, qPrintable(describe(ink)));
+
+        const auto forward = [&](QPointF p) {
+            return turned(p, corner, degrees);
+        };
+        const auto back = [&](QPointF p) {
+            return turned(p, corner, -degrees);
+        };
+        const double there = landedShare(straight, turnedPicture, forward, isReddish);
+        const double andBack = landedShare(turnedPicture, straight, back, isReddish);
+        QVERIFY2(there > 0.97 && andBack > 0.97, qPrintable(QStringLiteral("%1 %2").arg(there).arg(andBack)));
+    }
+
+    // Offsets and angles count by their integer parts, toward zero.
+    void realsActAsTheirIntegerParts_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QList<double>>("given");
+        QTest::addColumn<QList<double>>("whole");
+        QTest::addColumn<QList<double>>("rounded");
+        QTest::newRow("text offsets") << QStringList{TemplateKeys::offsetHDicKey, TemplateKeys::offsetVDicKey}
+                                      << QList<double>{12.7, -12.7} << QList<double>{12, -12} << QList<double>{13, -13};
+        QTest::newRow("picture offsets") << QStringList{TemplateKeys::imgLocationHDicKey,
+                                                        TemplateKeys::imgLocationVDicKey}
+                                         << QList<double>{12.7, -12.7} << QList<double>{12, -12}
+                                         << QList<double>{13, -13};
+        QTest::newRow("text rotation") << QStringList{TemplateKeys::rotationDicKey} << QList<double>{30.7}
+                                       << QList<double>{30} << QList<double>{31};
+        QTest::newRow("picture rotation") << QStringList{TemplateKeys::imgRotationDicKey} << QList<double>{-20.7}
+                                          << QList<double>{-20} << QList<double>{-21};
+    }
+
+    void realsActAsTheirIntegerParts()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QList<double>, given);
+        QFETCH(QList<double>, whole);
+        QFETCH(QList<double>, rounded);
+        TemplateValues base = redText("OFFSET", 12);
+        base.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
+        base.nImgLocationDicVal = qlonglong(8);
+        base.nImgNewWidthDicVal = qlonglong(60);
+        base.nImgNewHeightDicVal = qlonglong(30);
+        const auto render = [&](const QList<double> &numbers) {
+            TemplateValues values = base;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                setValue(values, keys.at(i), numbers.at(i));
+            return compose(page(), values);
+        };
+        const QImage fractional = render(given);
+        QVERIFY(fractional == render(whole));
+        QVERIFY(fractional != render(rounded));
+    }
+
+    // Picture halves are integer quotients; the picture turns about its
+    // lower left corner.
+    void pictureAnchor_data()
+    {
+        QTest::addColumn<QSize>("pictureSize");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<QRect>("expected"); // pixels of a 600 x 800 page, row 0 at the top
+        // (W x 0.5 - 50, H x 0.5 - 25) = (250, 375).
+        QTest::newRow("101 x 51 centred") << QSize(101, 51) << 12 << 0 << QRect(250, 800 - 375 - 51, 101, 51);
+        QTest::newRow("101 x 51 centred, turned 90")
+            << QSize(101, 51) << 12 << 90 << QRect(250 - 51, 800 - 375 - 101, 51, 101);
+        QTest::newRow("33 x 17 bottom right") << QSize(33, 17) << 16 << 0 << QRect(600 - 33, 800 - 17, 33, 17);
+    }
+
+    void pictureAnchor()
+    {
+        QFETCH(QSize, pictureSize);
+        QFETCH(int, code);
+        QFETCH(int, degrees);
+        QFETCH(QRect, expected);
+        TemplateValues values =
+            pictureOnly(writePicture(path("red.png"), Qt::red), code, pictureSize.width(), pictureSize.height());
+        values.nImgRotationDicVal = qlonglong(degrees);
+        const QImage result = compose(page({600, 800}), values);
+        QCOMPARE(pageImageBounds(result, isReddish), expected);
+        QCOMPARE(pageImageBounds(result, isSolidRed), expected);
+    }
+
+    // "cover image": tiles every colStep across and rowStep up from the lower
+    // left corner, whatever the position and offsets say.
+    void coverTiles()
+    {
+        const QSize size(600, 800);
+        TemplateValues values = redText("TILE", 16, 30);
+        values.nOffsetHDicVal = qlonglong(37);
+        values.nOffsetVDicVal = qlonglong(-23);
+        values.bCoverImage = true;
+        const QImage covered = compose(page(size), values);
+        TemplateValues elsewhere = values;
+        elsewhere.nLocationDicVal = qlonglong(8);
+        elsewhere.nOffsetHDicVal = qlonglong(0);
+        elsewhere.nOffsetVDicVal = qlonglong(0);
+        QVERIFY(covered == compose(page(size), elsewhere));
+
+        // One text with its box's corner at the picture's lower left corner.
+        TemplateValues single = elsewhere;
+        single.bCoverImage = false;
+        single.nLocationDicVal = qlonglong(14);
+        const QImage one = compose(page(size), single);
+        const QRect ink = pageImageBounds(one, isReddish);
+        const QImage tile = one.copy(ink);
+
+        const Placement::Tiles tiles = Placement::coverTiles(size, TextStyle::fromTemplate(values).box());
+        QRegion allowed;
+        int whole = 0;
+        for (int i = 0; i < tiles.rows; ++i)
+            for (int j = 0; j < tiles.cols; ++j) {
+                const QRect at = ink.translated(j * tiles.colStep, -i * tiles.rowStep);
+                allowed += at.adjusted(-1, -1, 1, 1);
+                if (!covered.rect().contains(at))
+                    continue;
+                ++whole;
+                QVERIFY2(covered.copy(at) == tile, qPrintable(QStringLiteral("tile %1, %2").arg(i).arg(j)));
+            }
+        QVERIFY2(whole >= 8, qPrintable(QString::number(whole)));
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (isInked(covered.pixel(x, y)))
+                    QVERIFY2(allowed.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+
+    // The counts round to the nearest whole number of boxes with their 10-unit
+    // gap: none at all when less than half of one fits.
+    void coverCountsRound_data()
+    {
+        QTest::addColumn<bool>("across");  // the width is what is short, else the height
+        QTest::addColumn<double>("share"); // of one box and its gap
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("rows round to none") << false << 0.45 << false;
+        QTest::newRow("rows round to one") << false << 0.55 << true;
+        QTest::newRow("columns round to none") << true << 0.45 << false;
+        QTest::newRow("columns round to one") << true << 0.55 << true;
+    }
+
+    void coverCountsRound()
+    {
+        QFETCH(bool, across);
+        QFETCH(double, share);
+        QFETCH(bool, drawn);
+        TemplateValues values = redText("TILE", 12, 30);
+        values.bCoverImage = true;
+        const QSizeF box = TextStyle::fromTemplate(values).box();
+        const QSize size =
+            across ? QSize(int((box.width() + 10) * share), 300) : QSize(300, int((box.height() + 10) * share));
+        QCOMPARE(hasPixel(compose(page(size), values), isReddish), drawn);
+    }
+
+    // Fill pass, outline pass over it, each with its own shadow.
+    void passes_data()
+    {
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("edge");
+        QTest::addColumn<bool>("shadow");
+        QTest::addColumn<QColor>("stem");       // the middle of the letter's stem
+        QTest::addColumn<QColor>("shadowStem"); // the middle of the stem's shadow
+        QTest::newRow("fill") << true << false << false << QColor(Qt::red) << QColor(Qt::white);
+        QTest::newRow("outline") << false << true << false << QColor(Qt::white) << QColor(Qt::white);
+        QTest::newRow("fill and outline") << true << true << false << QColor(Qt::red) << QColor(Qt::white);
+        QTest::newRow("fill with shadow") << true << false << true << QColor(Qt::red) << QColor(128, 128, 128);
+        QTest::newRow("outline with shadow") << false << true << true << QColor(Qt::white) << QColor(Qt::white);
+    }
+
+    void passes()
+    {
+        QFETCH(bool, fill);
+        QFETCH(bool, edge);
+        QFETCH(bool, shadow);
+        QFETCH(QColor, stem);
+        QFETCH(QColor, shadowStem);
+        TemplateValues values = redText("I", 12, 120);
+        values.bFillTextDicVal = fill;
+        values.bDrawEdge = edge;
+        values.dataEdgeColorDicVal = rgbColor(0, 0, 1);
+        values.nEdgeLineThickness = qlonglong(2);
+        values.bAddShadowDicVal = shadow;
+        values.nShadowHDicVal = qlonglong(40);
+        values.dataShadowColorDicVal = whiteColor(0.5);
+        const QImage result = compose(page(), values);
+
+        QCOMPARE(hasPixel(result, isReddish), fill);
+        QCOMPARE(hasPixel(result, isBluish), edge);
+        QCOMPARE(hasPixel(result, isGreyish), shadow);
+        const QPoint centre = pageImageBounds(result, [](QRgb p) { return isReddish(p) || isBluish(p); }).center();
+        QVERIFY2(near(result.pixel(centre), stem), qPrintable(describe(result.pixel(centre))));
+        const QPoint shadowCentre = centre + QPoint(40, 0);
+        QVERIFY2(near(result.pixel(shadowCentre), shadowStem), qPrintable(describe(result.pixel(shadowCentre))));
+    }
+
+    void neitherPassDrawsNoText()
+    {
+        TemplateValues values = redText("NOTHING");
+        values.bFillTextDicVal = false;
+        values.bDrawEdge = false;
+        values.bAddShadowDicVal = true;
+        QVERIFY(compose(page(), values) == page().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    // "transparence" applies to the text, its outline and its shadows; the
+    // picture follows "image transparency" alone.
+    void transparence_data()
+    {
+        QTest::addColumn<double>("alpha");
+        QTest::addColumn<double>("pictureAlpha");
+        QTest::newRow("half transparent text") << 0.5 << 1.0;
+        QTest::newRow("half transparent text, faint picture") << 0.5 << 0.25;
+        QTest::newRow("opaque text, faint picture") << 1.0 << 0.25;
+    }
+
+    void transparence()
+    {
+        QFETCH(double, alpha);
+        QFETCH(double, pictureAlpha);
+        TemplateValues values = redText("I", 12, 120);
+        values.dTransparencyDicVal = alpha;
+        values.bDrawEdge = true;
+        values.dataEdgeColorDicVal = rgbColor(0, 0, 1);
+        values.nEdgeLineThickness = qlonglong(4);
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(40);
+        values.dataShadowColorDicVal = whiteColor(0);
+        values.strImgPathDicVal = writePicture(path("green.png"), Qt::green);
+        values.nImgLocationDicVal = qlonglong(8);
+        values.nImgNewWidthDicVal = qlonglong(50);
+        values.nImgNewHeightDicVal = qlonglong(50);
+        values.dImgTransparencyDicVal = pictureAlpha;
+        const QImage result = compose(page(), values);
+
+        const auto over = [](double share, int channel) {
+            return qRound(255 * (1 - share) + channel * share);
+        };
+        const QPoint centre = pageImageBounds(result, isReddish).center();
+        const QColor stem(255, over(alpha, 0), over(alpha, 0));
+        QVERIFY2(near(result.pixel(centre), stem), qPrintable(describe(result.pixel(centre))));
+        const QColor shadow(over(alpha, 0), over(alpha, 0), over(alpha, 0));
+        const QPoint shadowCentre = centre + QPoint(40, 0);
+        QVERIFY2(near(result.pixel(shadowCentre), shadow), qPrintable(describe(result.pixel(shadowCentre))));
+        // Where the 4-unit outline lies over white alone, at its densest.
+        int strongestEdge = 255;
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x)
+                if (isBluish(result.pixel(x, y)))
+                    strongestEdge = std::min(strongestEdge, qRed(result.pixel(x, y)));
+        QVERIFY2(qAbs(strongestEdge - over(alpha, 0)) <= 4, qPrintable(QString::number(strongestEdge)));
+        const QColor picture(over(pictureAlpha, 0), 255, over(pictureAlpha, 0));
+        QVERIFY2(near(result.pixel(25, 25), picture), qPrintable(describe(result.pixel(25, 25))));
+    }
+
+    // The shadow keeps its offset on the picture whatever the text's turn:
+    // the ink with its shadow reaches past the text by the offset, right and
+    // down for (8, -6).
+    void shadowOffsetIgnoresRotation_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<QPoint>("offset"); // right and up
+        QTest::newRow("0") << 0 << QPoint(8, -6);
+        QTest::newRow("30") << 30 << QPoint(8, -6);
+        QTest::newRow("90") << 90 << QPoint(8, -6);
+        QTest::newRow("90, thrown left and up") << 90 << QPoint(-5, 7);
+        QTest::newRow("180, thrown left and up") << 180 << QPoint(-5, 7);
+    }
+
+    void shadowOffsetIgnoresRotation()
+    {
+        QFETCH(int, degrees);
+        QFETCH(QPoint, offset);
+        TemplateValues values = redText("SHADOW", 12, 40);
+        values.dRotationDicVal = double(degrees);
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(offset.x());
+        values.nShadowVDicVal = qlonglong(offset.y());
+        // Black, so its edges count as ink from the same coverage as the red's.
+        values.dataShadowColorDicVal = whiteColor(0);
+        const QImage result = compose(page(), values);
+        QVERIFY(hasPixel(result, isGreyish));
+
+        const QRect text = pageImageBounds(result, isReddish);
+        const QRect all = pageImageBounds(result, isInked);
+        // Rows run downwards on the picture.
+        const QRect expected = text.adjusted(std::min(offset.x(), 0), std::min(-offset.y(), 0), std::max(offset.x(), 0),
+                                             std::max(-offset.y(), 0));
+        const QString found =
+            QStringLiteral("text %1, with shadow %2").arg(describe(QRectF(text)), describe(QRectF(all)));
+        QVERIFY2(qAbs(all.left() - expected.left()) <= 1 && qAbs(all.right() - expected.right()) <= 1
+                     && qAbs(all.top() - expected.top()) <= 1 && qAbs(all.bottom() - expected.bottom()) <= 1,
+                 qPrintable(found));
+    }
+
+    // View mode squeezes the result into the rectangle, each direction on its own.
+    void viewModeFillsTheRectangle_data()
+    {
+        QTest::addColumn<QSize>("viewSize");
+        QTest::addColumn<QRectF>("inRect");
+        QTest::addColumn<QRect>("picture"); // where the picture lands in the view
+        QTest::newRow("300 x 300") << QSize(300, 300) << QRectF(0, 0, 300, 300) << QRect(0, 150, 150, 150);
+        QTest::newRow("moved in a larger view")
+            << QSize(400, 400) << QRectF(50, 20, 300, 300) << QRect(50, 170, 150, 150);
+    }
+
+    void viewModeFillsTheRectangle()
+    {
+        QFETCH(QSize, viewSize);
+        QFETCH(QRectF, inRect);
+        QFETCH(QRect, picture);
+        // A 300 x 400 picture in the lower left quarter of a 600 x 800 page.
+        const QString recordPath = record(pictureOnly(writePicture(path("red.png"), Qt::red), 14, 300, 400));
+        const QColor paper(255, 255, 200);
+        const QImage background = page({600, 800}, paper);
+        QImage view(viewSize, QImage::Format_ARGB32);
+        view.fill(Qt::transparent);
+        QFile::remove(WatermarkRenderer::previewFilePath());
+        QPainter painter(&view);
+        const QImage result = DrawWatermark(background, true, inRect, false, QString(), recordPath, &painter);
+        painter.end();
+
+        QCOMPARE(result.size(), QSize(600, 800));
+        QCOMPARE(pageImageBounds(view, isReddish), picture);
+        const QRect drawn = inRect.toRect();
+        for (const QPoint corner : {drawn.topLeft(), drawn.topRight(), drawn.bottomRight()})
+            QVERIFY2(near(view.pixel(corner), paper, 1), qPrintable(describe(view.pixel(corner))));
+        QCOMPARE(pageImageBounds(view, [](QRgb p) { return qAlpha(p) > 0; }), drawn);
+        QVERIFY(!QFile::exists(WatermarkRenderer::previewFilePath()));
+    }
+
+    void backgroundIsNeverChanged_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("RGB32") << QImage::Format_RGB32;
+        QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+        // The format the renderer draws in: a conversion would share its pixels.
+        QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+        QTest::newRow("grey") << QImage::Format_Grayscale8;
+    }
+
+    void backgroundIsNeverChanged()
+    {
+        QFETCH(QImage::Format, format);
+        const QImage background = page({300, 300}, QColor(230, 230, 230)).convertToFormat(format);
+        const QImage before = background.copy();
+        TemplateValues values = redText("KEEP", 12, 40);
+        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
+        values.nImgLocationDicVal = qlonglong(8);
+        values.nImgNewWidthDicVal = qlonglong(30);
+        values.nImgNewHeightDicVal = qlonglong(30);
+        const QImage composed = compose(background, values);
+        QVERIFY(hasPixel(composed, isReddish) && hasPixel(composed, isBluish));
+        const QImage drawn = DrawWatermark(background, false, QRectF(), true, QString(), record(values));
+        QVERIFY(hasPixel(drawn, isReddish));
+        QCOMPARE(background.format(), format);
+        QVERIFY(background == before);
+    }
+
+    // A record that cannot be read draws the page without a watermark.
+    void unreadableRecordDrawsThePage_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("empty file") << QByteArray("");
+        QTest::newRow("not a property list") << QByteArray("this is not a record\n");
+    }
+
+    void unreadableRecordDrawsThePage()
+    {
+        QFETCH(QByteArray, content);
+        const QString recordPath = path("unreadable_conf.plist");
+        QFile::remove(recordPath);
+        if (!content.isNull()) {
+            QFile file(recordPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QImage background = page({200, 300}, QColor(250, 240, 230));
+        {
+            QPainter painter(&background);
+            painter.fillRect(20, 30, 50, 60, Qt::darkGreen);
+        }
+        const QImage result = DrawWatermark(background, false, QRectF(), true, QString(), recordPath);
+        QVERIFY(result.convertToFormat(QImage::Format_RGB32) == background);
+        QImage jpeg(WatermarkRenderer::previewFilePath());
+        QCOMPARE(jpeg.size(), background.size());
+    }
+
+    // Without a font for the text, the text is left out and the picture still drawn.
+    void unreadableFontLeavesOutTheText()
+    {
+        TemplateValues values = redText("LOST");
+        values.dataFontDicVal = QByteArray("not an archive");
+        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
+        values.nImgLocationDicVal = qlonglong(8);
+        values.nImgNewWidthDicVal = qlonglong(30);
+        values.nImgNewHeightDicVal = qlonglong(30);
+        const QImage result = compose(page(), values);
+        QVERIFY(!hasPixel(result, isReddish));
+        QCOMPARE(pageImageBounds(result, isBluish), QRect(0, 0, 30, 30));
+    }
+
+    // Codes outside 8 to 16 put the corner at (0.5, 0.5), as the PDF output does.
+    void unknownCodeDrawsAtHalfAUnit_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("0") << 0;
+        QTest::newRow("7") << 7;
+        QTest::newRow("17") << 17;
+        QTest::newRow("-3") << -3;
+    }
+
+    void unknownCodeDrawsAtHalfAUnit()
+    {
+        QFETCH(int, code);
+        const QSize size(300, 300);
+        const QImage picture = compose(page(size), pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50));
+        // Whole pixels inside, half-covered ones along all four edges.
+        const QColor half(255, 128, 128);
+        const int middle = size.height() - 25;
+        QVERIFY(isSolidRed(picture.pixel(25, middle)));
+        for (const QPoint edge :
+             {QPoint(0, middle), QPoint(50, middle), QPoint(25, size.height() - 1), QPoint(25, size.height() - 51)})
+            QVERIFY2(near(picture.pixel(edge), half, 12), qPrintable(describe(picture.pixel(edge))));
+
+        const QRect text = pageImageBounds(compose(page(size), redText("CORNER", code)), isReddish);
+        const QRect lowerLeft = pageImageBounds(compose(page(size), redText("CORNER", 14)), isReddish);
+        QVERIFY(!text.isNull());
+        QVERIFY2(qAbs(text.left() - lowerLeft.left()) <= 1 && qAbs(text.bottom() - lowerLeft.bottom()) <= 1,
+                 qPrintable(describe(QRectF(text))));
+    }
+
+    // File mode: the record read afresh at each call, its date placeholder
+    // expanded, the result written as the preview JPEG in the private folder.
+    void fileModeWritesThePreview()
+    {
+        const QString previewPath = WatermarkRenderer::previewFilePath();
+        QCOMPARE(QFileInfo(previewPath).fileName(), QStringLiteral(".corvane_preview.jpg"));
+        QCOMPARE(QFileInfo(previewPath).absolutePath(), QFileInfo(PrivateTempFolder::path()).absoluteFilePath());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(PrivateTempFolder::path()) & others, QFile::Permissions());
+
+        const QString recordPath = record(redText("Dated {DATE_LONG}", 12, 24));
+        const QImage background = page();
+        const QImage result = DrawWatermark(background, false, QRectF(), true, path("source.pdf"), recordPath);
+
+        const QString dated = TextPlaceholders::textWithFormated(QStringLiteral("Dated {DATE_LONG}"));
+        QVERIFY(!dated.contains(QLatin1Char('{')));
+        QCOMPARE(ValueConversion::stringValue(TemplateValues::current().strTextDicVal), dated);
+        QVERIFY(result == compose(background, redText(dated, 12, 24)));
+
+        QImageReader reader(previewPath);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        const QImage written = reader.read();
+        QCOMPARE(written.size(), background.size());
+        const QRect drawn = pageImageBounds(result, isReddish);
+        const QRect inFile = pageImageBounds(written, isReddish);
+        QVERIFY2(qAbs(drawn.left() - inFile.left()) <= 1 && qAbs(drawn.right() - inFile.right()) <= 1
+                     && qAbs(drawn.top() - inFile.top()) <= 1 && qAbs(drawn.bottom() - inFile.bottom()) <= 1,
+                 qPrintable(describe(QRectF(inFile))));
+
+        // Changed on disk, drawn anew: nothing is kept between calls.
+        record(redText("Other", 16, 24));
+        DrawWatermark(background, false, QRectF(), true, QString(), recordPath);
+        const QRect moved = pageImageBounds(QImage(previewPath), isReddish);
+        QVERIFY2(moved.right() > 600 && moved.bottom() > 780, qPrintable(describe(QRectF(moved))));
+    }
+
+    // Only file mode with forPreview writes the preview file.
+    void whichCallsWriteThePreview_data()
+    {
+        QTest::addColumn<bool>("forView");
+        QTest::addColumn<bool>("forPreview");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("result preview") << false << true << true;
+        QTest::newRow("editor preview") << true << false << false;
+        QTest::newRow("view with forPreview") << true << true << false;
+        QTest::newRow("neither") << false << false << false;
+    }
+
+    void whichCallsWriteThePreview()
+    {
+        QFETCH(bool, forView);
+        QFETCH(bool, forPreview);
+        QFETCH(bool, written);
+        QFile::remove(WatermarkRenderer::previewFilePath());
+        QImage view(100, 100, QImage::Format_ARGB32);
+        view.fill(Qt::transparent);
+        QPainter painter(&view);
+        const QImage result =
+            DrawWatermark(page(), forView, QRectF(0, 0, 100, 100), forPreview, QString(), record(redText()), &painter);
+        painter.end();
+        QVERIFY(hasPixel(result, isReddish));
+        QCOMPARE(QFile::exists(WatermarkRenderer::previewFilePath()), written);
+    }
+};
+
+BRINDLE_TEST_MAIN(TestPreview)
+#include "tst_preview.moc"

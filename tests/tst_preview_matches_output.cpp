@@ -1,0 +1,292 @@
+#include "PdfInspection.h"
+#include "TemplateFixtures.h"
+#include "TestEnvironment.h"
+#include "model/Placement.h"
+#include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
+#include "stamp/FileStamper.h"
+#include "stamp/StampFiles.h"
+#include "stamp/StampGeneration.h"
+#include "stamp/TextStyle.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace TemplateFixtures;
+using PdfInspection::isReddish;
+using PdfInspection::pageImageBounds;
+using PdfInspection::PageSpec;
+
+namespace {
+
+bool isBluish(QRgb pixel)
+{
+    return qBlue(pixel) - std::max(qRed(pixel), qGreen(pixel)) >= 64;
+}
+
+// A colour none of the sample pages draws in.
+bool isCyanish(QRgb pixel)
+{
+    return std::min(qGreen(pixel), qBlue(pixel)) - qRed(pixel) >= 64;
+}
+
+// A dense grey shadow, not the pale rim of its blur nor the red text's edges.
+bool isGreyish(QRgb pixel)
+{
+    const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return high - low <= 12 && high <= 200;
+}
+
+QByteArray rgbColor(double red, double green, double blue)
+{
+    return KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, red, green, blue);
+}
+
+// Empty when both pictures show the watermark within 2 pixels of each other
+// on every side (or neither shows it), else what each shows.
+QString placeDifference(const QRect &preview, const QRect &output)
+{
+    const bool same =
+        preview.isNull() == output.isNull()
+        && (preview.isNull()
+            || (qAbs(preview.left() - output.left()) <= 2 && qAbs(preview.right() - output.right()) <= 2
+                && qAbs(preview.top() - output.top()) <= 2 && qAbs(preview.bottom() - output.bottom()) <= 2));
+    if (same)
+        return {};
+    const auto text = [](const QRect &r) {
+        return r.isNull() ? QStringLiteral("nothing")
+                          : QStringLiteral("%1, %2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("preview %1, output %2").arg(text(preview), text(output));
+}
+
+QRect boundsWithin(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &matches)
+{
+    const QRect found = pageImageBounds(image.copy(area), matches);
+    return found.isNull() ? found : found.translated(area.topLeft());
+}
+
+} // namespace
+
+class TestPreviewMatchesOutput : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    // The result preview of values on source's first page, and the first page
+    // of the PDF output, made as a batch job makes it, at 72 dpi.
+    void render(const QString &source, const TemplateValues &values, QImage &preview, QImage &output)
+    {
+        QString error;
+        const QImage page = PagePicture::firstPage(source, &error);
+        QVERIFY2(!page.isNull(), qPrintable(error));
+        preview = WatermarkRenderer::compose(page, values);
+
+        const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
+        QFile::remove(StampFiles::textStampPath());
+        QFile::remove(StampFiles::imageStampPath());
+        if (plan.hasText)
+            QCOMPARE(StampGeneration::CreateTextStamp(values, StampFiles::textStampPath()), 0);
+        if (plan.hasPicture)
+            QCOMPARE(StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath()), 0);
+        const QString outputPath = path("output.pdf");
+        QFile::remove(outputPath);
+        const FileStampResult result = stampFile(source, outputPath, values, plan, 1);
+        QVERIFY2(result.written, qPrintable(result.failure));
+        output = PdfInspection::renderPage(outputPath, 0, 72);
+        QCOMPARE(output.size(), preview.size());
+    }
+
+    TemplateValues withPicture(TemplateValues values, const QColor &color, int code, QSize size, int degrees = 0)
+    {
+        values.strImgPathDicVal = writePicture(path(color.name().mid(1) + ".png"), color);
+        values.nImgLocationDicVal = qlonglong(code);
+        values.nImgNewWidthDicVal = qlonglong(size.width());
+        values.nImgNewHeightDicVal = qlonglong(size.height());
+        values.nImgRotationDicVal = qlonglong(degrees);
+        return values;
+    }
+
+private Q_SLOTS:
+    // Red text, red picture, or red text under a blue picture.
+    void samePlace_data()
+    {
+        QTest::addColumn<PageSpec>("spec");
+        QTest::addColumn<TemplateValues>("values");
+        QTest::addColumn<bool>("blue"); // a blue picture besides the red text
+
+        const PageSpec letter{{612, 792}, 0, "Label"};
+        TemplateValues text = redText("MATCH", 16, 30);
+        text.nOffsetHDicVal = qlonglong(-10);
+        text.nOffsetVDicVal = qlonglong(10);
+        text.dRotationDicVal = 30.0;
+        QTest::newRow("text") << letter << text << false;
+
+        TemplateValues shadowed = redText("SHADOW", 12, 36);
+        shadowed.dRotationDicVal = -20.0;
+        shadowed.bAddShadowDicVal = true;
+        shadowed.nShadowHDicVal = qlonglong(-6);
+        shadowed.nShadowVDicVal = qlonglong(-4);
+        shadowed.nShadowBRDicVal = qlonglong(2);
+        QTest::newRow("text, shadow thrown left and down") << letter << shadowed << false;
+
+        TemplateValues outlined = redText("EDGE", 8, 48);
+        outlined.bFillTextDicVal = false;
+        outlined.bDrawEdge = true;
+        outlined.dataEdgeColorDicVal = rgbColor(1, 0, 0);
+        outlined.nEdgeLineThickness = qlonglong(3);
+        QTest::newRow("outlined text") << letter << outlined << false;
+
+        TemplateValues picture = withPicture(redText(QString()), Qt::red, 12, {101, 51}, 25);
+        picture.nImgLocationHDicVal = qlonglong(7);
+        picture.nImgLocationVDicVal = qlonglong(-9);
+        QTest::newRow("picture") << letter << picture << false;
+
+        const TemplateValues both = withPicture(redText("BOTH", 8, 30), Qt::blue, 16, {90, 40}, 10);
+        QTest::newRow("text and picture") << letter << both << true;
+
+        const TemplateValues turnedSource = withPicture(redText("TURNED", 10, 30), Qt::blue, 14, {60, 80}, 30);
+        QTest::newRow("source turned 90") << PageSpec{{612, 792}, 90, "Label"} << turnedSource << true;
+        QTest::newRow("source turned 270") << PageSpec{{595.3, 841.9}, 270, "Label"} << turnedSource << true;
+
+        PageSpec cropped = letter;
+        cropped.cropBox = QRectF(30, 40, 400, 500);
+        QTest::newRow("crop box") << cropped << withPicture(text, Qt::blue, 8, {50, 50}) << true;
+
+        TemplateValues cover = redText("TILE", 12, 24);
+        cover.bCoverImage = true;
+        QTest::newRow("cover image") << letter << cover << false;
+        cover.dRotationDicVal = 30.0;
+        QTest::newRow("cover image, turned") << letter << cover << false;
+    }
+
+    void samePlace()
+    {
+        QFETCH(PageSpec, spec);
+        QFETCH(TemplateValues, values);
+        QFETCH(bool, blue);
+        const QString source = path("source.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {spec}));
+        QImage preview;
+        QImage output;
+        render(source, values, preview, output);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QRect red = pageImageBounds(preview, isReddish);
+        QVERIFY(!red.isNull());
+        const QString redDifference = placeDifference(red, pageImageBounds(output, isReddish));
+        QVERIFY2(redDifference.isEmpty(), qPrintable(redDifference));
+        const QRect bluePicture = pageImageBounds(preview, isBluish);
+        QCOMPARE(!bluePicture.isNull(), blue);
+        const QString blueDifference = placeDifference(bluePicture, pageImageBounds(output, isBluish));
+        QVERIFY2(blueDifference.isEmpty(), qPrintable(blueDifference));
+    }
+
+    // Unturned text throws its shadow to the same place in both.
+    void shadowMatches_data()
+    {
+        QTest::addColumn<QPoint>("offset"); // right and up
+        QTest::addColumn<int>("blur");
+        QTest::newRow("right and up, sharp") << QPoint(5, 3) << 0;
+        QTest::newRow("left and down, blurred") << QPoint(-6, -4) << 2;
+    }
+
+    void shadowMatches()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(int, blur);
+        const QString source = path("shadow.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
+        TemplateValues values = redText("SHADOW", 12, 36);
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(offset.x());
+        values.nShadowVDicVal = qlonglong(offset.y());
+        values.nShadowBRDicVal = qlonglong(blur);
+        values.dataShadowColorDicVal =
+            KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
+        QImage preview;
+        QImage output;
+        render(source, values, preview, output);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect inPreview = pageImageBounds(preview, isGreyish);
+        QVERIFY(!inPreview.isNull());
+        const QString difference = placeDifference(inPreview, pageImageBounds(output, isGreyish));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Tile by tile, not only the covered area as a whole.
+    void coverTilesMatch()
+    {
+        const QString source = path("tiles.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
+        TemplateValues values = redText("TILE", 12, 24);
+        values.bCoverImage = true;
+        QImage preview;
+        QImage output;
+        render(source, values, preview, output);
+        if (QTest::currentTestFailed())
+            return;
+
+        const Placement::Tiles tiles = Placement::coverTiles(QSizeF(612, 792), TextStyle::fromTemplate(values).box());
+        for (const QPoint tile : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(2, 3), QPoint(3, 7)}) {
+            // The cell of tile (column, row), in pixels from the top.
+            const QRect cell(tile.x() * tiles.colStep, 792 - (tile.y() + 1) * tiles.rowStep, tiles.colStep,
+                             tiles.rowStep);
+            const QRect inPreview = boundsWithin(preview, cell, isReddish);
+            QVERIFY2(!inPreview.isNull(), qPrintable(QStringLiteral("no tile %1, %2").arg(tile.x()).arg(tile.y())));
+            const QString difference = placeDifference(inPreview, boundsWithin(output, cell, isReddish));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+    }
+
+    // Real files whose first page is cropped.
+    void sampleWithCropBox_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("pageNumber"); // made the first page of the source
+        QTest::addColumn<TemplateValues>("values");
+        const QString folder = TestEnvironment::samplesFolder();
+        if (folder.isEmpty())
+            QSKIP("no sample PDFs in this checkout");
+        TemplateValues text = redText("SAMPLE", 12, 36);
+        text.dataColorDicVal = rgbColor(0, 1, 1);
+        text.dRotationDicVal = 30.0;
+        QTest::newRow("boxes, page 1, text") << folder + "/qpdf-boxes.pdf" << 1 << text;
+        TemplateValues picture = withPicture(redText(QString()), Qt::cyan, 16, {80, 40}, 15);
+        picture.nImgLocationHDicVal = qlonglong(-20);
+        picture.nImgLocationVDicVal = qlonglong(20);
+        QTest::newRow("boxes2, page 2, inherited media box, picture") << folder + "/qpdf-boxes2.pdf" << 2 << picture;
+    }
+
+    void sampleWithCropBox()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, pageNumber);
+        QFETCH(TemplateValues, values);
+        const QString source = path("sample.pdf");
+        QFile::remove(source);
+        QCOMPARE(QProcess::execute("qpdf", {file, "--pages", file, QString::number(pageNumber), "--", source}), 0);
+        const std::optional<QRectF> crop = PdfInspection::cropBox(source, 0);
+        QVERIFY(crop && *crop != *PdfInspection::mediaBox(source, 0));
+        QImage preview;
+        QImage output;
+        render(source, values, preview, output);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(preview.size(), crop->size().toSize());
+        const QRect inPreview = pageImageBounds(preview, isCyanish);
+        QVERIFY(!inPreview.isNull());
+        const QString difference = placeDifference(inPreview, pageImageBounds(output, isCyanish));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+};
+
+BRINDLE_TEST_MAIN(TestPreviewMatchesOutput)
+#include "tst_preview_matches_output.moc"
