@@ -2,6 +2,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <utility>
 
 namespace {
 
@@ -37,21 +38,14 @@ int main(int argc, char *argv[])
         printOut(usage);
         return arguments.isEmpty() ? ExitUsage : ExitOk;
     }
+    static const std::pair<const char *, int (*)(const QStringList &)> commands[] = {
+        {"templates", runTemplates}, {"new", runNew},     {"rename", runRename},   {"remove", runRemove},
+        {"show", runShow},           {"stamp", runStamp}, {"preview", runPreview},
+    };
     const QString command = arguments.takeFirst();
-    if (command == QLatin1String("show"))
-        return runShow(arguments);
-    if (command == QLatin1String("templates"))
-        return runTemplates(arguments);
-    if (command == QLatin1String("new"))
-        return runNew(arguments);
-    if (command == QLatin1String("rename"))
-        return runRename(arguments);
-    if (command == QLatin1String("remove"))
-        return runRemove(arguments);
-    if (command == QLatin1String("stamp"))
-        return runStamp(arguments);
-    if (command == QLatin1String("preview"))
-        return runPreview(arguments);
+    for (const auto &[name, run] : commands)
+        if (command == QLatin1String(name))
+            return run(arguments);
     printError(QStringLiteral("unknown command \"%1\"").arg(command));
     printOut(usage);
     return ExitUsage;
