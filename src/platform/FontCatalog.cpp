@@ -214,7 +214,7 @@ LaidOutLine layOutLine(const QFont &font, const QString &text)
 {
     LaidOutLine result;
     const QFontMetricsF metrics(font, pointDevice());
-    result.descent = metrics.descent();
+    result.descent = -descender(font);
     if (text.isEmpty())
         return result;
     QTextLayout layout(text, font, pointDevice());

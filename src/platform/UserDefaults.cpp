@@ -59,12 +59,6 @@ void UserDefaults::removeObject(const QString &key)
     m_settings->sync();
 }
 
-void UserDefaults::synchronize()
-{
-    QMutexLocker locker(&m_mutex);
-    m_settings->sync();
-}
-
 namespace Preference {
 
 void registerDefaults()

@@ -24,9 +24,6 @@ public:
     void setObject(const QVariant &value, const QString &key);
     void setInteger(int value, const QString &key);
     void removeObject(const QString &key);
-    // Writes pending changes to disk; writes are flushed at once anyway, so
-    // this is only needed before handing the file to another process.
-    void synchronize();
 
 private:
     UserDefaults();
