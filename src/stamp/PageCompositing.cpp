@@ -267,23 +267,29 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
             // leaves in force, or restores too often, from reaching the stamp.
             const int saves = 1 + balances[index].extraRestores;
             const int restores = std::max(0, saves + balances[index].netDepth);
-            if (normalisedRotation(page) != 0) {
+            const bool turned = normalisedRotation(page) != 0;
+            const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
+            if (stamped) {
+                // A turned page gets its stamp once it stands upright, below.
+                const std::string stampDrawing =
+                    turned ? std::string() : placer.stampContent(visibleFrame(page), name, stampBox.size());
+                surroundContent(page, streams.stream(repeated("q\n", saves)),
+                                streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
+                update.markChanged(page.getObjectHandle().getObjGen());
+            }
+            if (turned) {
                 // Turning the page in place touches its annotations and
                 // fields too: such documents are written whole.
                 rewriteWhole = true;
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 page.flattenRotation(forms.get());
+                if (stamped)
+                    page.addPageContents(
+                        source->newStream(placer.stampContent(visibleFrame(page), name, stampBox.size())), false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
-                update.markChanged(page.getObjectHandle().getObjGen());
-            }
-            if (stamped) {
-                const std::string name = resourceNameFor(page, form, update);
-                const std::string stampDrawing = placer.stampContent(visibleFrame(page), name, stampBox.size());
-                surroundContent(page, streams.stream(repeated("q\n", saves)),
-                                streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
@@ -292,7 +298,9 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
             if (source->getTrailer().getKey(key).isIndirect())
                 update.markChanged(source->getTrailer().getKey(key).getObjGen());
         // Cross-reference and object streams of the update need PDF 1.5.
-        if (!rewriteWhole && source->getPDFVersion() < "1.5")
+        QPDFObjectHandle catalogVersion = source->getRoot().getKey("/Version");
+        const std::string declared = catalogVersion.isName() ? catalogVersion.getName().substr(1) : std::string();
+        if (!rewriteWhole && source->getPDFVersion() < "1.5" && declared < "1.5")
             source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
     } catch (const std::exception &e) {
         return failed(0, "Can't create PDFContext for output file!\n",
