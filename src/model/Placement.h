@@ -12,6 +12,9 @@ namespace Placement {
 constexpr int firstCode = 8;
 constexpr int lastCode = 16;
 
+// Where the corner goes for a code outside the nine placements.
+inline constexpr QPointF unplacedCorner(0.5, 0.5);
+
 // The lower left corner of a text box of size box in a frame of size frame,
 // moved by the offsets. No point for codes outside 8 to 16.
 std::optional<QPointF> textAnchor(int code, QSizeF frame, QSizeF box, int offH, int offV);

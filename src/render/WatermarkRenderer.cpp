@@ -18,9 +18,6 @@ namespace {
 
 using namespace ValueConversion;
 
-// Codes outside the nine placements put the corner where the PDF output does.
-const QPointF unplacedCorner(0.5, 0.5);
-
 // The angle as the output computes it: whole degrees, single precision.
 double turnDegrees(const QVariant &value)
 {
@@ -49,9 +46,10 @@ void drawText(QPainter &painter, const TemplateValues &values, QSizeF frame)
     };
 
     if (!boolValue(values.bCoverImage)) {
-        const auto anchor = Placement::textAnchor(integerPart(values.nLocationDicVal), frame, box,
-                                                  integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
-        drawAt(anchor.value_or(unplacedCorner), options);
+        const auto anchor =
+            Placement::textAnchor(integerPart(values.nLocationDicVal), frame, box, integerPart(values.nOffsetHDicVal),
+                                  integerPart(values.nOffsetVDicVal));
+        drawAt(anchor.value_or(Placement::unplacedCorner), options);
         return;
     }
     const Placement::Tiles tiles = Placement::coverTiles(frame, box);
@@ -78,11 +76,11 @@ void drawPicture(QPainter &painter, const TemplateValues &values, QSizeF frame)
     const QImage picture = ImageLoader::load(path);
     if (picture.isNull())
         return;
-    const auto anchor = Placement::pictureAnchor(integerPart(values.nImgLocationDicVal), frame, width, height,
-                                                 integerPart(values.nImgLocationHDicVal),
-                                                 integerPart(values.nImgLocationVDicVal));
+    const auto anchor =
+        Placement::pictureAnchor(integerPart(values.nImgLocationDicVal), frame, width, height,
+                                 integerPart(values.nImgLocationHDicVal), integerPart(values.nImgLocationVDicVal));
     painter.save();
-    painter.translate(anchor.value_or(unplacedCorner));
+    painter.translate(anchor.value_or(Placement::unplacedCorner));
     painter.rotate(turnDegrees(values.nImgRotationDicVal));
     painter.setOpacity(std::clamp(realValue(values.dImgTransparencyDicVal), 0.0, 1.0));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

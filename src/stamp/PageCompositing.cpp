@@ -22,8 +22,6 @@ namespace {
 
 using namespace ValueConversion;
 
-const char *const creator = "VEV Uvoruru Application";
-
 void report(const char *message)
 {
     std::fputs(message, stderr);
@@ -58,15 +56,6 @@ std::string placementMatrix(QPointF origin, int degrees, QPointF inner = {})
     const double f = origin.y() - s * inner.x() - c * inner.y();
     return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(e) + " "
            + pdfNumber(f) + " cm\n";
-}
-
-int normalisedRotation(QPDFPageObjectHelper &page)
-{
-    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    if (!rotate.isInteger())
-        return 0;
-    const long long degrees = rotate.getIntValue();
-    return static_cast<int>(((degrees % 360) + 360) % 360);
 }
 
 // The page's visible frame: its crop box (the media box where it has none),
@@ -157,9 +146,6 @@ std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, I
     return name;
 }
 
-// Codes outside the nine placements put the stamp's corner at (0.5, 0.5).
-const QPointF unplacedCorner(0.5, 0.5);
-
 struct Placer
 {
     int stampType;
@@ -192,8 +178,8 @@ struct Placer
                 const auto anchor =
                     Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
                                           integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
-                draw = "q\n" + placementMatrix(corner + anchor.value_or(unplacedCorner), degrees, textOrigin) + name
-                       + " Do\nQ\n";
+                draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)
+                       + name + " Do\nQ\n";
             }
         } else {
             const auto anchor = Placement::pictureAnchor(
@@ -201,7 +187,8 @@ struct Placer
                 int(std::trunc(stampSize.height())), integerPart(values.nImgLocationHDicVal),
                 integerPart(values.nImgLocationVDicVal));
             draw = "q\n"
-                   + placementMatrix(corner + anchor.value_or(unplacedCorner), integerPart(values.nImgRotationDicVal))
+                   + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner),
+                                     integerPart(values.nImgRotationDicVal))
                    + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
@@ -267,7 +254,7 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
             // leaves in force, or restores too often, from reaching the stamp.
             const int saves = 1 + balances[index].extraRestores;
             const int restores = std::max(0, saves + balances[index].netDepth);
-            const bool turned = normalisedRotation(page) != 0;
+            const bool turned = PdfOutput::pageRotation(page) != 0;
             const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
@@ -293,7 +280,7 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
-        PdfOutput::setCreator(*source, QString::fromLatin1(creator));
+        PdfOutput::setCreator(*source);
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())
                 update.markChanged(source->getTrailer().getKey(key).getObjGen());

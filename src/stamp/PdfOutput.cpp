@@ -4,6 +4,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
@@ -117,15 +118,24 @@ bool writeAtomically(QPDF &pdf, const QString &path, QString *error)
     return true;
 }
 
-void setCreator(QPDF &pdf, const QString &creator)
+int pageRotation(QPDFPageObjectHelper &page)
 {
+    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+    if (!rotate.isInteger())
+        return 0;
+    return static_cast<int>(((rotate.getIntValue() % 360) + 360) % 360);
+}
+
+void setCreator(QPDF &pdf)
+{
+    const std::string creator = "VEV Uvoruru Application";
     QPDFObjectHandle trailer = pdf.getTrailer();
     QPDFObjectHandle info = trailer.getKey("/Info");
     if (!info.isDictionary()) {
         info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         trailer.replaceKey("/Info", info);
     }
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creator.toStdString()));
+    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(creator));
 }
 
 } // namespace PdfOutput

@@ -30,6 +30,7 @@ private:
 // Opening and writing PDF files with qpdf; qpdf's exceptions stop here and
 // come back as messages.
 class QPDFExc;
+class QPDFPageObjectHelper;
 
 namespace PdfOutput {
 
@@ -45,7 +46,12 @@ std::unique_ptr<OpenedPdf> open(const QString &path, QString *error);
 // they are; new ones are compressed. The encryption of the source is kept.
 bool writeAtomically(QPDF &pdf, const QString &path, QString *error);
 
-// Sets the document information's creator, the only entry we write.
-void setCreator(QPDF &pdf, const QString &creator);
+// Sets the document information's creator, the only entry we write, to
+// "VEV Uvoruru Application".
+void setCreator(QPDF &pdf);
+
+// The page's turn as a viewer applies it, inherited values included:
+// 0, 90, 180 or 270 (360 is 0, -90 is 270).
+int pageRotation(QPDFPageObjectHelper &page);
 
 } // namespace PdfOutput

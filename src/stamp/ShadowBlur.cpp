@@ -17,7 +17,8 @@ std::array<int, 3> boxRadii(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double m = std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
+    const double m =
+        std::round((12.0 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9.0) / (-4.0 * lower - 4.0));
     std::array<int, 3> radii{};
     for (int i = 0; i < 3; ++i)
         radii[static_cast<size_t>(i)] = ((i < m ? lower : upper) - 1) / 2;

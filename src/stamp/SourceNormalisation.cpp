@@ -8,18 +8,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-namespace {
-
-int rotationOf(QPDFPageObjectHelper &page)
-{
-    QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    if (!rotate.isInteger())
-        return 0;
-    return static_cast<int>(((rotate.getIntValue() % 360) + 360) % 360);
-}
-
-} // namespace
-
 bool SourceFileRotated(const QString &source, const QString &output)
 {
     if (source.isEmpty()) {
@@ -33,15 +21,15 @@ bool SourceFileRotated(const QString &source, const QString &output)
     QPDF *pdf = &opened->pdf();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
-        if (pages.empty() || rotationOf(pages.front()) == 0)
+        if (pages.empty() || PdfOutput::pageRotation(pages.front()) == 0)
             return false;
         // Every turned page is drawn upright in place, annotations and form
         // fields with it; everything else in the document stays as it is.
         QPDFAcroFormDocumentHelper forms(*pdf);
         for (QPDFPageObjectHelper &page : pages)
-            if (rotationOf(page) != 0)
+            if (PdfOutput::pageRotation(page) != 0)
                 page.flattenRotation(&forms);
-        PdfOutput::setCreator(*pdf, QStringLiteral("VEV Uvoruru Application"));
+        PdfOutput::setCreator(*pdf);
     } catch (const std::exception &) {
         return false;
     }
