@@ -8,6 +8,23 @@
 #include <qpdf/QPDFWriter.hh>
 #include <stdexcept>
 
+namespace {
+
+// A user's words for why qpdf could not read a file.
+QString describe(const QPDFExc &e)
+{
+    switch (e.getErrorCode()) {
+    case qpdf_e_password: return QStringLiteral("the file is protected by a password");
+    case qpdf_e_damaged_pdf:
+        return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    case qpdf_e_system:
+        return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    default: return QString::fromStdString(e.what());
+    }
+}
+
+} // namespace
+
 OpenedPdf::OpenedPdf(const QString &path, QString *error)
     : m_file(path)
 {
@@ -38,7 +55,7 @@ OpenedPdf::OpenedPdf(const QString &path, QString *error)
         // Reading the page tree is where many damaged files give up.
         m_pdf->getAllPages();
     } catch (const QPDFExc &e) {
-        fail(PdfOutput::describe(e));
+        fail(describe(e));
     } catch (const std::exception &e) {
         fail(QString::fromLocal8Bit(e.what()));
     }
@@ -69,18 +86,6 @@ private:
 };
 
 } // namespace
-
-QString describe(const QPDFExc &e)
-{
-    switch (e.getErrorCode()) {
-    case qpdf_e_password: return QStringLiteral("the file is protected by a password");
-    case qpdf_e_damaged_pdf:
-        return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
-    case qpdf_e_system:
-        return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
-    default: return QString::fromStdString(e.what());
-    }
-}
 
 std::unique_ptr<OpenedPdf> open(const QString &path, QString *error)
 {

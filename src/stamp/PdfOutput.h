@@ -29,13 +29,9 @@ private:
 
 // Opening and writing PDF files with qpdf; qpdf's exceptions stop here and
 // come back as messages.
-class QPDFExc;
 class QPDFPageObjectHelper;
 
 namespace PdfOutput {
-
-// A user's words for why qpdf could not read a file.
-QString describe(const QPDFExc &e);
 
 // Opens a PDF; null with the reason in error when it cannot be read (not a
 // PDF, damaged beyond repair, protected by a password).
