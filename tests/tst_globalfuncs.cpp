@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "platform/DateStyle.h"
+#include "util/DateStyle.h"
 #include "util/GlobalFuncs.h"
 
 #include <QDir>

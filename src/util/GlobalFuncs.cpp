@@ -1,6 +1,6 @@
 #include "util/GlobalFuncs.h"
 
-#include "platform/DateStyle.h"
+#include "util/DateStyle.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/DateStyle.h"
+#include "util/DateStyle.h"
 
 #include <memory>
 #include <unicode/datefmt.h>
