@@ -24,9 +24,8 @@ int main(int argc, char *argv[])
     if (!TemplateRecord::genConfPlistFile(arguments[1], name, TemplateRecord::demo1Values()))
         return 1;
     if (arguments.size() == 3
-        && StampGeneration::CreateTextStamp(TemplateValues::loadRecord(TemplateRecord::recordPath(arguments[1], name)),
-                                            arguments[2])
-               != 0)
+        && !StampGeneration::CreateTextStamp(
+            DecodedTemplate::fromRecord(TemplateRecord::recordPath(arguments[1], name)), arguments[2]))
         return 1;
     QTextStream(stdout) << TemplateRecord::recordPath(arguments[1], name) << '\n';
     return 0;

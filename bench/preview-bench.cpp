@@ -137,13 +137,12 @@ int main(int argc, char *argv[])
     out() << "template: text with shadow (blur 2), fill and outline, turned 30; picture "
           << values.nImgNewWidthDicVal.toInt() << " x " << values.nImgNewHeightDicVal.toInt() << Qt::endl;
 
-    QString error;
-    const QImage page = PagePicture::firstPage(pdf, &error);
-    if (page.isNull()) {
-        QTextStream(stderr) << "cannot picture " << pdf << ": " << error << '\n';
+    const Result<QImage> page = PagePicture::firstPage(pdf);
+    if (!page) {
+        QTextStream(stderr) << "cannot picture " << pdf << ": " << page.reason() << '\n';
         return 1;
     }
-    const QImage letter = page.size() == QSize(612, 792) ? page : page.scaled(612, 792);
+    const QImage letter = page->size() == QSize(612, 792) ? *page : page->scaled(612, 792);
 
     // The editor's preview: the result drawn into its view.
     QImage view(letter.size(), QImage::Format_ARGB32_Premultiplied);
@@ -154,7 +153,9 @@ int main(int argc, char *argv[])
     report(QStringLiteral("DrawWatermark, preview JPEG written"),
            timed(runs, [&] { DrawWatermark(letter, false, QRectF(), true, pdf, record); }));
     report(QStringLiteral("  of which the record read"), timed(runs, [&] { TemplateValues::loadRecord(record); }));
-    report(QStringLiteral("  of which compose"), timed(runs, [&] { WatermarkRenderer::compose(letter, values); }));
-    report(QStringLiteral("page picture of a heavy page"), timed(runs, [&] { PagePicture::firstPage(pdf); }));
+    report(QStringLiteral("  of which decoding the values"), timed(runs, [&] { DecodedTemplate{values}; }));
+    const DecodedTemplate decoded(values);
+    report(QStringLiteral("  of which compose"), timed(runs, [&] { WatermarkRenderer::compose(letter, decoded); }));
+    report(QStringLiteral("page picture of a heavy page"), timed(runs, [&] { (void)PagePicture::firstPage(pdf); }));
     return 0;
 }

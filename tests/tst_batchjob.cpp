@@ -2,9 +2,9 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/UserDefaults.h"
 #include "sources/FilesTableViewSource.h"
-#include "stamp/StampFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,7 +125,6 @@ private Q_SLOTS:
         // The second source is turned: its output comes out upright.
         auto list = sources(name, {{PageSpec{}}, {PageSpec{{612, 792}, 90}}});
         BatchJob job(*list);
-        QFile::remove(StampFiles::intermediatePath());
         const BatchJobSummary summary = runOnWorker(job, m_folder.filePath(name + "_conf.plist"));
 
         QCOMPARE(summary.written, 2);
@@ -140,7 +139,9 @@ private Q_SLOTS:
             QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish).isValid(), redVisible);
             QCOMPARE(isBlue(page.pixel(page.width() / 2, page.height() / 2)), blueInTheMiddle);
         }
-        QCOMPARE(QFile::exists(StampFiles::intermediatePath()), name == "both");
+        // The job's scratch files, the intermediate of both stamps among them, go with it.
+        QCOMPARE(QDir(PrivateTempFolder::path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     // Stop answered during the first of three files.
@@ -255,7 +256,7 @@ private Q_SLOTS:
         BatchJob job(*list);
         BatchJobOptions options;
         options.outputSettings = OutputSettings{0, path("options/out"), 1, QString()};
-        options.pageRange = 2;
+        options.pageRange = Placement::PageRange::Odd;
         const BatchJobSummary summary = job.threadProcessWatermark(m_text, options);
         QCOMPARE(summary.revealPath, path("options/out/s1.pdf"));
         QVERIFY(hasText(summary.revealPath, "BATCHTEXT"));

@@ -56,6 +56,28 @@ private Q_SLOTS:
         QVERIFY(!result.err.contains('\r'));
     }
 
+    // A stamp document that cannot be made fails the whole run once, with its
+    // reason, and no file is stamped without its watermark.
+    void unmakeableStampFailsOnce()
+    {
+        QFile junkPicture(path("junk.png"));
+        QVERIFY(junkPicture.open(QIODevice::WriteOnly));
+        junkPicture.write("not a picture");
+        junkPicture.close();
+        const QString record =
+            writeRecord(m_folder.path(), "junkpicture", pictureOnly(junkPicture.fileName(), 12, 40, 40));
+        QDir().mkpath(path("unmade"));
+        const auto result = TestEnvironment::runCli(
+            {"stamp", "--record", record, "--output-folder", path("unmade"), path("a.pdf"), path("b.pdf")});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith("failed: The picture stamp could not be made: Couldn't read the picture "),
+                 qPrintable(lines.first()));
+        QVERIFY(lines.first().contains(junkPicture.fileName()));
+        QCOMPARE(QDir(path("unmade")).entryList(QDir::Files), QStringList());
+    }
+
     // The preferences decide when no option is given: the source folder and "_new".
     void defaultsNameTheOutput()
     {

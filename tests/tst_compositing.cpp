@@ -2,12 +2,12 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "model/Placement.h"
+#include "model/TextStyle.h"
 #include "stamp/FileStamper.h"
 #include "stamp/PageCompositing.h"
 #include "stamp/SourceNormalisation.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
-#include "stamp/TextStyle.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -43,14 +43,19 @@ class TestCompositing : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
+    const StampFiles m_files = StampFiles::create().value();
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     // Makes the text stamp of values and composites it onto source.
-    CompositeResult stampText(const QString &source, const QString &output, const TemplateValues &values, int range = 1)
+    Done stampText(const QString &source, const QString &output, const TemplateValues &values, int range = 1)
     {
-        StampGeneration::CreateTextStamp(values, StampFiles::textStampPath());
-        return MyCreateStamp(source, output, StampFiles::textStampPath(), STAMP_TEXT, values, range);
+        const DecodedTemplate stamp(values);
+        const Done made = StampGeneration::CreateTextStamp(stamp, m_files.textStampPath());
+        if (!made)
+            return made;
+        return MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                             Placement::pageRangeFromTag(range));
     }
 
 private Q_SLOTS:
@@ -74,8 +79,8 @@ private Q_SLOTS:
                                                 PageSpec{{612, 792}, 0, "Three"}}));
         const QByteArray before = digest(source);
         const QString output = path("three_out.pdf");
-        const CompositeResult result = stampText(source, output, redText("STAMPED"), range);
-        QVERIFY2(result.written(), qPrintable(result.failure));
+        const Done result = stampText(source, output, redText("STAMPED"), range);
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
         QCOMPARE(PdfInspection::pageCount(output), 3);
         const QStringList labels{"One", "Two", "Three"};
         for (int page = 0; page < 3; ++page) {
@@ -136,8 +141,8 @@ private Q_SLOTS:
         values.nShadowVDicVal = qlonglong(shadow.y());
         values.bAddShadowDicVal = !shadow.isNull();
         const QString output = path("placed_out.pdf");
-        const CompositeResult result = stampText(source, output, values);
-        QVERIFY2(result.written(), qPrintable(result.failure));
+        const Done result = stampText(source, output, values);
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
 
         // Upright: no rotation left, the frame turned as a viewer showed it.
         QCOMPARE(PdfInspection::rotation(output, 0), 0);
@@ -145,7 +150,7 @@ private Q_SLOTS:
         const QSizeF frame = rotate % 180 ? sourceFrame.size().transposed() : sourceFrame.size();
         QCOMPARE(PdfInspection::cropBox(output, 0)->size(), frame);
 
-        const QSizeF box = TextStyle::fromTemplate(values).box();
+        const QSizeF box = DecodedTemplate(values).text().box();
         const QPointF expected = *Placement::textAnchor(code, frame, box, offH, offV);
         const auto found = PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "PLACED");
         QVERIFY(found);
@@ -169,8 +174,9 @@ private Q_SLOTS:
         TemplateValues values = redText("TURNED", 12);
         values.dRotationDicVal = 90.0;
         const QString output = path("turn_out.pdf");
-        QVERIFY(stampText(source, output, values).written());
-        const TextStyle style = TextStyle::fromTemplate(values);
+        QVERIFY(stampText(source, output, values).ok());
+        const DecodedTemplate decoded(values);
+        const TextStyle &style = decoded.text();
         const QPointF corner = *Placement::textAnchor(12, QSizeF(612, 792), style.box(), 0, 0);
         const QImage page = PdfInspection::renderPage(output, 0, 72);
         const QRect red = PdfInspection::pageImageBounds(page, PdfInspection::isReddish);
@@ -201,9 +207,11 @@ private Q_SLOTS:
         const QString source = path("pic.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
         const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50);
-        QCOMPARE(StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath()), 0);
+        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(values), m_files.imageStampPath()).ok());
         const QString output = path("pic_out.pdf");
-        QVERIFY(MyCreateStamp(source, output, StampFiles::imageStampPath(), STAMP_IMAGE, values, 1).written());
+        QVERIFY(MyCreateStamp(source, output, m_files.imageStampPath(), StampType::Image, DecodedTemplate(values),
+                              Placement::pageRangeFromTag(1))
+                    .ok());
         const QImage page = PdfInspection::renderPage(output, 0, 72);
         QVERIFY(PdfInspection::isReddish(page.pixel(inside)));
         QVERIFY(!PdfInspection::isReddish(page.pixel(outside)));
@@ -219,12 +227,12 @@ private Q_SLOTS:
         values.nImgLocationDicVal = qlonglong(12);
         values.nImgNewWidthDicVal = qlonglong(300);
         values.nImgNewHeightDicVal = qlonglong(300);
-        StampGeneration::CreateTextStamp(values, StampFiles::textStampPath());
-        StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath());
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), m_files.textStampPath()));
+        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(values), m_files.imageStampPath()));
         const QString output = path("both_out.pdf");
-        const FileStampResult result = stampFile(source, output, values, StampPlan{true, true}, 1);
-        QVERIFY2(result.written, qPrintable(result.failure));
-        QVERIFY(QFile::exists(StampFiles::intermediatePath()));
+        const Done result = stampFile(source, output, DecodedTemplate(values), m_files, Placement::PageRange::All);
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
+        QVERIFY(QFile::exists(m_files.intermediatePath()));
         QVERIFY(hasWord(output, 0, "BOTH"));
         const QImage page = PdfInspection::renderPage(output, 0, 72);
         QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish), QRect());
@@ -259,8 +267,8 @@ private Q_SLOTS:
         QString output = path("bad_out.pdf");
         QFile::remove(source);
         QFile::remove(output);
-        QString stamp = StampFiles::textStampPath();
-        StampGeneration::CreateTextStamp(redText(), stamp);
+        QString stamp = m_files.textStampPath();
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(redText()), stamp));
         if (kind == "text") {
             QFile file(source);
             file.open(QIODevice::WriteOnly);
@@ -280,19 +288,30 @@ private Q_SLOTS:
             QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
             output = path("no/such/folder/out.pdf");
         }
-        const CompositeResult result = MyCreateStamp(source, output, stamp, STAMP_TEXT, redText(), 1);
-        QVERIFY(!result.written());
-        QVERIFY2(result.failure.contains(reason), qPrintable(result.failure));
+        const Done result = MyCreateStamp(source, output, stamp, StampType::Text, DecodedTemplate(redText()),
+                                          Placement::pageRangeFromTag(1));
+        QVERIFY(!result.ok());
+        QVERIFY2(result.reason().contains(reason), qPrintable(result.reason()));
         QVERIFY(!QFile::exists(output));
     }
 
-    void emptyPathsAnswerOne()
+    void emptyPathsAreBadArguments()
     {
-        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code,
-                 1);
-        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), StampFiles::textStampPath(), STAMP_TEXT, redText(), 1).code,
-                 1);
-        QCOMPARE(MyCreateStamp(path("x.pdf"), path("y.pdf"), QString(), STAMP_TEXT, redText(), 1).code, 1);
+        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), m_files.textStampPath(), StampType::Text,
+                               DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
+                     .failure()
+                     .kind,
+                 Failure::Kind::BadArgument);
+        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), m_files.textStampPath(), StampType::Text,
+                               DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
+                     .failure()
+                     .kind,
+                 Failure::Kind::BadArgument);
+        QCOMPARE(MyCreateStamp(path("x.pdf"), path("y.pdf"), QString(), StampType::Text, DecodedTemplate(redText()),
+                               Placement::pageRangeFromTag(1))
+                     .failure()
+                     .kind,
+                 Failure::Kind::BadArgument);
     }
 
     // A first page turned by 90, 180 or 270 is rewritten upright; an upright

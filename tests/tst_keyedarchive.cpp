@@ -32,27 +32,27 @@ private Q_SLOTS:
     {
         const auto font =
             KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("Nimbus-Sans"), 12.5, 16}));
-        QVERIFY2(font, qPrintable(font.error));
-        QCOMPARE(font.value->postScriptName, QStringLiteral("Nimbus-Sans"));
-        QCOMPARE(font.value->pointSize, 12.5);
+        QVERIFY2(font, qPrintable(font.reason()));
+        QCOMPARE(font->postScriptName, QStringLiteral("Nimbus-Sans"));
+        QCOMPARE(font->pointSize, 12.5);
 
         const auto red = KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedRGB, 1, 0, 0));
         QVERIFY(red);
-        QCOMPARE(red.value->red, 1.0);
-        QCOMPARE(red.value->green, 0.0);
-        QCOMPARE(red.value->alpha, 1.0);
+        QCOMPARE(red->red, 1.0);
+        QCOMPARE(red->green, 0.0);
+        QCOMPARE(red->alpha, 1.0);
 
         const auto grey =
             KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5));
         QVERIFY(grey);
-        QCOMPARE(grey.value->space, ColorSpace::CalibratedWhite);
-        QCOMPARE(grey.value->blue, 0.5);
+        QCOMPARE(grey->space, ColorSpace::CalibratedWhite);
+        QCOMPARE(grey->blue, 0.5);
 
         const auto translucent =
             KeyedArchive::unarchiveColor(KeyedArchive::archiveColor(ColorSpace::DeviceRGB, 0.25, 0.5, 0.75, 0.3));
         QVERIFY(translucent);
-        QCOMPARE(translucent.value->space, ColorSpace::DeviceRGB);
-        QCOMPARE(translucent.value->alpha, 0.3);
+        QCOMPARE(translucent->space, ColorSpace::DeviceRGB);
+        QCOMPARE(translucent->alpha, 0.3);
     }
 
     // Archives in the shapes macOS applications write.
@@ -115,12 +115,12 @@ private Q_SLOTS:
         QFETCH(double, a);
         QFETCH(int, space);
         const auto decoded = KeyedArchive::unarchiveColor(archive);
-        QVERIFY2(decoded, qPrintable(decoded.error));
-        QCOMPARE(decoded.value->red, r);
-        QCOMPARE(decoded.value->green, g);
-        QCOMPARE(decoded.value->blue, b);
-        QCOMPARE(decoded.value->alpha, a);
-        QCOMPARE(int(decoded.value->space), space);
+        QVERIFY2(decoded, qPrintable(decoded.reason()));
+        QCOMPARE(decoded->red, r);
+        QCOMPARE(decoded->green, g);
+        QCOMPARE(decoded->blue, b);
+        QCOMPARE(decoded->alpha, a);
+        QCOMPARE(int(decoded->space), space);
     }
 
     void foreignFonts()
@@ -134,9 +134,9 @@ private Q_SLOTS:
                                                      "<string>Helvetica-Bold</string>"
                                                    + classEntry("NSFont"));
         const auto first = KeyedArchive::unarchiveFont(plainName);
-        QVERIFY2(first, qPrintable(first.error));
-        QCOMPARE(first.value->postScriptName, QStringLiteral("Helvetica-Bold"));
-        QCOMPARE(first.value->pointSize, 24.0);
+        QVERIFY2(first, qPrintable(first.reason()));
+        QCOMPARE(first->postScriptName, QStringLiteral("Helvetica-Bold"));
+        QCOMPARE(first->pointSize, 24.0);
 
         const QByteArray objectName =
             binaryFromXml("<dict><key>NSName</key>" + uid(2)
@@ -147,9 +147,9 @@ private Q_SLOTS:
                             "<dict><key>NS.string</key><string>LucidaGrande</string><key>$class</key>"
                           + uid(3) + "</dict>" + classEntry("NSMutableString") + classEntry("NSFont"));
         const auto second = KeyedArchive::unarchiveFont(objectName);
-        QVERIFY2(second, qPrintable(second.error));
-        QCOMPARE(second.value->postScriptName, QStringLiteral("LucidaGrande"));
-        QCOMPARE(second.value->pointSize, 13.0);
+        QVERIFY2(second, qPrintable(second.reason()));
+        QCOMPARE(second->postScriptName, QStringLiteral("LucidaGrande"));
+        QCOMPARE(second->pointSize, 13.0);
     }
 
     // A damaged or foreign archive is an error value, never a crash.
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, archive);
         const auto decoded = KeyedArchive::unarchiveColor(archive);
         QVERIFY(!decoded);
-        QVERIFY(!decoded.error.isEmpty());
+        QVERIFY(!decoded.reason().isEmpty());
     }
 
     void fontArchiveErrors()

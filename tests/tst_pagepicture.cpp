@@ -74,10 +74,9 @@ private Q_SLOTS:
         const QString file = path(QTest::currentDataTag() + QString(".pdf"));
         QVERIFY(makePdf(file, {spec, second}));
 
-        QString error = "stale";
-        const QImage picture = PagePicture::firstPage(file, &error);
-        QVERIFY2(!picture.isNull(), qPrintable(error));
-        QVERIFY(error.isEmpty());
+        const Result<QImage> drawn = PagePicture::firstPage(file);
+        QVERIFY2(drawn, qPrintable(drawn.reason()));
+        const QImage &picture = *drawn;
         QCOMPARE(picture.size(), size);
         QCOMPARE(picture.dotsPerMeterX(), 2835); // 72 dpi
         QCOMPARE(picture.dotsPerMeterY(), 2835);
@@ -119,11 +118,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QString, reason);
-        QString error;
-        QVERIFY(PagePicture::firstPage(file, &error).isNull());
-        QVERIFY2(error.contains(reason), qPrintable(error));
-        QVERIFY2(error.contains(file), qPrintable(error));
-        QVERIFY(PagePicture::firstPage(file).isNull());
+        const Result<QImage> drawn = PagePicture::firstPage(file);
+        QVERIFY(!drawn);
+        QCOMPARE(drawn.failure().kind, Failure::Kind::Unreadable);
+        QVERIFY2(drawn.reason().contains(reason), qPrintable(drawn.reason()));
+        QVERIFY2(drawn.reason().contains(file), qPrintable(drawn.reason()));
     }
 
     void samples_data()
@@ -149,8 +148,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(bool, needsPassword);
-        QString error;
-        const QImage picture = PagePicture::firstPage(file, &error);
+        const Result<QImage> drawn = PagePicture::firstPage(file);
+        const QString error = drawn.reason();
+        const QImage picture = drawn ? *drawn : QImage();
         if (needsPassword) {
             QVERIFY(picture.isNull());
             QVERIFY2(error.contains("password"), qPrintable(error));

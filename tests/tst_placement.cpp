@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(int, range);
         QFETCH(QList<bool>, stamped);
         for (int page = 1; page <= 3; ++page)
-            QCOMPARE(Placement::pageInRange(range, page), stamped.at(page - 1));
+            QCOMPARE(Placement::pageInRange(Placement::pageRangeFromTag(range), page), stamped.at(page - 1));
     }
 };
 

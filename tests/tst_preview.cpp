@@ -3,11 +3,11 @@
 #include "TestEnvironment.h"
 #include "model/Placement.h"
 #include "model/TextPlaceholders.h"
+#include "model/TextStyle.h"
 #include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/WatermarkRenderer.h"
-#include "stamp/TextStyle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,9 +155,10 @@ private Q_SLOTS:
         TemplateValues values = TemplateRecord::demo2Values();
         values.strImgPathDicVal = QString(); // the text alone
         const QSize size(612, 792);
-        const QImage result = compose(page(size), values);
+        const QImage result = compose(page(size), DecodedTemplate(values));
 
-        const TextStyle style = TextStyle::fromTemplate(values);
+        const DecodedTemplate decoded(values);
+        const TextStyle &style = decoded.text();
         const QSizeF box = style.box();
         const QPointF corner = *Placement::textAnchor(16, size, box, -10, 10);
         QCOMPARE(corner + QPointF(box.width(), 0), QPointF(602, 10));
@@ -192,11 +193,12 @@ private Q_SLOTS:
         QFETCH(int, degrees);
         const QSize size(600, 800);
         TemplateValues values = redText("WATERMARK", 12, 30);
-        const QImage straight = compose(page(size), values);
+        const QImage straight = compose(page(size), DecodedTemplate(values));
         values.dRotationDicVal = double(degrees);
-        const QImage turnedPicture = compose(page(size), values);
+        const QImage turnedPicture = compose(page(size), DecodedTemplate(values));
 
-        const TextStyle style = TextStyle::fromTemplate(values);
+        const DecodedTemplate decoded(values);
+        const TextStyle &style = decoded.text();
         const QSizeF box = style.box();
         const QPointF corner = *Placement::textAnchor(12, size, box, 0, 0);
         const QRectF ink = yUp(pageImageBounds(straight, isReddish), size.height());
@@ -251,7 +253,7 @@ private Q_SLOTS:
             TemplateValues values = base;
             for (qsizetype i = 0; i < keys.size(); ++i)
                 setValue(values, keys.at(i), numbers.at(i));
-            return compose(page(), values);
+            return compose(page(), DecodedTemplate(values));
         };
         const QImage fractional = render(given);
         QVERIFY(fractional == render(whole));
@@ -282,7 +284,7 @@ private Q_SLOTS:
         TemplateValues values =
             pictureOnly(writePicture(path("red.png"), Qt::red), code, pictureSize.width(), pictureSize.height());
         values.nImgRotationDicVal = qlonglong(degrees);
-        const QImage result = compose(page({600, 800}), values);
+        const QImage result = compose(page({600, 800}), DecodedTemplate(values));
         QCOMPARE(pageImageBounds(result, isReddish), expected);
         QCOMPARE(pageImageBounds(result, isSolidRed), expected);
     }
@@ -296,22 +298,22 @@ private Q_SLOTS:
         values.nOffsetHDicVal = qlonglong(37);
         values.nOffsetVDicVal = qlonglong(-23);
         values.bCoverImage = true;
-        const QImage covered = compose(page(size), values);
+        const QImage covered = compose(page(size), DecodedTemplate(values));
         TemplateValues elsewhere = values;
         elsewhere.nLocationDicVal = qlonglong(8);
         elsewhere.nOffsetHDicVal = qlonglong(0);
         elsewhere.nOffsetVDicVal = qlonglong(0);
-        QVERIFY(covered == compose(page(size), elsewhere));
+        QVERIFY(covered == compose(page(size), DecodedTemplate(elsewhere)));
 
         // One text with its box's corner at the picture's lower left corner.
         TemplateValues single = elsewhere;
         single.bCoverImage = false;
         single.nLocationDicVal = qlonglong(14);
-        const QImage one = compose(page(size), single);
+        const QImage one = compose(page(size), DecodedTemplate(single));
         const QRect ink = pageImageBounds(one, isReddish);
         const QImage tile = one.copy(ink);
 
-        const Placement::Tiles tiles = Placement::coverTiles(size, TextStyle::fromTemplate(values).box());
+        const Placement::Tiles tiles = Placement::coverTiles(size, DecodedTemplate(values).text().box());
         QRegion allowed;
         int whole = 0;
         for (int i = 0; i < tiles.rows; ++i)
@@ -350,10 +352,10 @@ private Q_SLOTS:
         QFETCH(bool, drawn);
         TemplateValues values = redText("TILE", 12, 30);
         values.bCoverImage = true;
-        const QSizeF box = TextStyle::fromTemplate(values).box();
+        const QSizeF box = DecodedTemplate(values).text().box();
         const QSize size =
             across ? QSize(int((box.width() + 10) * share), 300) : QSize(300, int((box.height() + 10) * share));
-        QCOMPARE(hasPixel(compose(page(size), values), isReddish), drawn);
+        QCOMPARE(hasPixel(compose(page(size), DecodedTemplate(values)), isReddish), drawn);
     }
 
     // Fill pass, outline pass over it, each with its own shadow.
@@ -386,7 +388,7 @@ private Q_SLOTS:
         values.bAddShadowDicVal = shadow;
         values.nShadowHDicVal = qlonglong(40);
         values.dataShadowColorDicVal = whiteColor(0.5);
-        const QImage result = compose(page(), values);
+        const QImage result = compose(page(), DecodedTemplate(values));
 
         QCOMPARE(hasPixel(result, isReddish), fill);
         QCOMPARE(hasPixel(result, isBluish), edge);
@@ -403,7 +405,8 @@ private Q_SLOTS:
         values.bFillTextDicVal = false;
         values.bDrawEdge = false;
         values.bAddShadowDicVal = true;
-        QVERIFY(compose(page(), values) == page().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY(compose(page(), DecodedTemplate(values))
+                == page().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     // "transparence" applies to the text, its outline and its shadows; the
@@ -434,7 +437,7 @@ private Q_SLOTS:
         values.nImgNewWidthDicVal = qlonglong(50);
         values.nImgNewHeightDicVal = qlonglong(50);
         values.dImgTransparencyDicVal = pictureAlpha;
-        const QImage result = compose(page(), values);
+        const QImage result = compose(page(), DecodedTemplate(values));
 
         const auto over = [](double share, int channel) {
             return qRound(255 * (1 - share) + channel * share);
@@ -481,7 +484,7 @@ private Q_SLOTS:
         values.nShadowVDicVal = qlonglong(offset.y());
         // Black, so its edges count as ink from the same coverage as the red's.
         values.dataShadowColorDicVal = whiteColor(0);
-        const QImage result = compose(page(), values);
+        const QImage result = compose(page(), DecodedTemplate(values));
         QVERIFY(hasPixel(result, isGreyish));
 
         const QRect text = pageImageBounds(result, isReddish);
@@ -520,7 +523,7 @@ private Q_SLOTS:
         view.fill(Qt::transparent);
         QFile::remove(WatermarkRenderer::previewFilePath());
         QPainter painter(&view);
-        const QImage result = DrawWatermark(background, true, inRect, false, QString(), recordPath, &painter);
+        const QImage result = DrawWatermark(background, true, inRect, false, QString(), recordPath, &painter).picture;
         painter.end();
 
         QCOMPARE(result.size(), QSize(600, 800));
@@ -552,9 +555,9 @@ private Q_SLOTS:
         values.nImgLocationDicVal = qlonglong(8);
         values.nImgNewWidthDicVal = qlonglong(30);
         values.nImgNewHeightDicVal = qlonglong(30);
-        const QImage composed = compose(background, values);
+        const QImage composed = compose(background, DecodedTemplate(values));
         QVERIFY(hasPixel(composed, isReddish) && hasPixel(composed, isBluish));
-        const QImage drawn = DrawWatermark(background, false, QRectF(), true, QString(), record(values));
+        const QImage drawn = DrawWatermark(background, false, QRectF(), true, QString(), record(values)).picture;
         QVERIFY(hasPixel(drawn, isReddish));
         QCOMPARE(background.format(), format);
         QVERIFY(background == before);
@@ -584,7 +587,7 @@ private Q_SLOTS:
             QPainter painter(&background);
             painter.fillRect(20, 30, 50, 60, Qt::darkGreen);
         }
-        const QImage result = DrawWatermark(background, false, QRectF(), true, QString(), recordPath);
+        const QImage result = DrawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
         QVERIFY(result.convertToFormat(QImage::Format_RGB32) == background);
         QImage jpeg(WatermarkRenderer::previewFilePath());
         QCOMPARE(jpeg.size(), background.size());
@@ -599,7 +602,7 @@ private Q_SLOTS:
         values.nImgLocationDicVal = qlonglong(8);
         values.nImgNewWidthDicVal = qlonglong(30);
         values.nImgNewHeightDicVal = qlonglong(30);
-        const QImage result = compose(page(), values);
+        const QImage result = compose(page(), DecodedTemplate(values));
         QVERIFY(!hasPixel(result, isReddish));
         QCOMPARE(pageImageBounds(result, isBluish), QRect(0, 0, 30, 30));
     }
@@ -618,7 +621,8 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         const QSize size(300, 300);
-        const QImage picture = compose(page(size), pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50));
+        const QImage picture =
+            compose(page(size), DecodedTemplate(pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50)));
         // Whole pixels inside, half-covered ones along all four edges.
         const QColor half(255, 128, 128);
         const int middle = size.height() - 25;
@@ -627,8 +631,8 @@ private Q_SLOTS:
              {QPoint(0, middle), QPoint(50, middle), QPoint(25, size.height() - 1), QPoint(25, size.height() - 51)})
             QVERIFY2(near(picture.pixel(edge), half, 12), qPrintable(describe(picture.pixel(edge))));
 
-        const QRect text = pageImageBounds(compose(page(size), redText("CORNER", code)), isReddish);
-        const QRect lowerLeft = pageImageBounds(compose(page(size), redText("CORNER", 14)), isReddish);
+        const QRect text = pageImageBounds(compose(page(size), DecodedTemplate(redText("CORNER", code))), isReddish);
+        const QRect lowerLeft = pageImageBounds(compose(page(size), DecodedTemplate(redText("CORNER", 14))), isReddish);
         QVERIFY(!text.isNull());
         QVERIFY2(qAbs(text.left() - lowerLeft.left()) <= 1 && qAbs(text.bottom() - lowerLeft.bottom()) <= 1,
                  qPrintable(describe(QRectF(text))));
@@ -647,12 +651,15 @@ private Q_SLOTS:
 
         const QString recordPath = record(redText("Dated {DATE_LONG}", 12, 24));
         const QImage background = page();
-        const QImage result = DrawWatermark(background, false, QRectF(), true, path("source.pdf"), recordPath);
+        const DrawnWatermark watermark =
+            DrawWatermark(background, false, QRectF(), true, path("source.pdf"), recordPath);
+        const QImage &result = watermark.picture;
 
+        // The values read come back for the owner of the current template values.
         const QString dated = TextPlaceholders::textWithFormated(QStringLiteral("Dated {DATE_LONG}"));
         QVERIFY(!dated.contains(QLatin1Char('{')));
-        QCOMPARE(ValueConversion::stringValue(TemplateValues::current().strTextDicVal), dated);
-        QVERIFY(result == compose(background, redText(dated, 12, 24)));
+        QCOMPARE(ValueConversion::stringValue(watermark.loaded.strTextDicVal), dated);
+        QVERIFY(result == compose(background, DecodedTemplate(redText(dated, 12, 24))));
 
         QImageReader reader(previewPath);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
@@ -666,7 +673,7 @@ private Q_SLOTS:
 
         // Changed on disk, drawn anew: nothing is kept between calls.
         record(redText("Other", 16, 24));
-        DrawWatermark(background, false, QRectF(), true, QString(), recordPath);
+        DrawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
         const QRect moved = pageImageBounds(QImage(previewPath), isReddish);
         QVERIFY2(moved.right() > 600 && moved.bottom() > 780, qPrintable(describe(QRectF(moved))));
     }
@@ -693,7 +700,8 @@ private Q_SLOTS:
         view.fill(Qt::transparent);
         QPainter painter(&view);
         const QImage result =
-            DrawWatermark(page(), forView, QRectF(0, 0, 100, 100), forPreview, QString(), record(redText()), &painter);
+            DrawWatermark(page(), forView, QRectF(0, 0, 100, 100), forPreview, QString(), record(redText()), &painter)
+                .picture;
         painter.end();
         QVERIFY(hasPixel(result, isReddish));
         QCOMPARE(QFile::exists(WatermarkRenderer::previewFilePath()), written);

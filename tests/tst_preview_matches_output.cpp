@@ -2,12 +2,12 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "model/Placement.h"
+#include "model/TextStyle.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/FileStamper.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
-#include "stamp/TextStyle.h"
 
 #include <QFile>
 #include <QProcess>
@@ -82,22 +82,21 @@ class TestPreviewMatchesOutput : public QObject
     // of the PDF output, made as a batch job makes it, at 72 dpi.
     void render(const QString &source, const TemplateValues &values, QImage &preview, QImage &output)
     {
-        QString error;
-        const QImage page = PagePicture::firstPage(source, &error);
-        QVERIFY2(!page.isNull(), qPrintable(error));
-        preview = WatermarkRenderer::compose(page, values);
+        const Result<QImage> page = PagePicture::firstPage(source);
+        QVERIFY2(page, qPrintable(page.reason()));
+        const DecodedTemplate stamp(values);
+        preview = WatermarkRenderer::compose(*page, stamp);
 
-        const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
-        QFile::remove(StampFiles::textStampPath());
-        QFile::remove(StampFiles::imageStampPath());
-        if (plan.hasText)
-            QCOMPARE(StampGeneration::CreateTextStamp(values, StampFiles::textStampPath()), 0);
-        if (plan.hasPicture)
-            QCOMPARE(StampGeneration::CreateImageStamp(values, StampFiles::imageStampPath()), 0);
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        if (stamp.hasText())
+            QVERIFY(StampGeneration::CreateTextStamp(stamp, files->textStampPath()).ok());
+        if (stamp.hasPicture())
+            QVERIFY(StampGeneration::CreateImageStamp(stamp, files->imageStampPath()).ok());
         const QString outputPath = path("output.pdf");
         QFile::remove(outputPath);
-        const FileStampResult result = stampFile(source, outputPath, values, plan, 1);
-        QVERIFY2(result.written, qPrintable(result.failure));
+        const Done result = stampFile(source, outputPath, stamp, *files, Placement::PageRange::All);
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
         output = PdfInspection::renderPage(outputPath, 0, 72);
         QCOMPARE(output.size(), preview.size());
     }
@@ -234,7 +233,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        const Placement::Tiles tiles = Placement::coverTiles(QSizeF(612, 792), TextStyle::fromTemplate(values).box());
+        const Placement::Tiles tiles = Placement::coverTiles(QSizeF(612, 792), DecodedTemplate(values).text().box());
         for (const QPoint tile : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(2, 3), QPoint(3, 7)}) {
             // The cell of tile (column, row), in pixels from the top.
             const QRect cell(tile.x() * tiles.colStep, 792 - (tile.y() + 1) * tiles.rowStep, tiles.colStep,

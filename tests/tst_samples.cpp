@@ -2,10 +2,10 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "model/Placement.h"
+#include "model/TextStyle.h"
 #include "stamp/PageCompositing.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
-#include "stamp/TextStyle.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,13 +85,15 @@ class TestSamples : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
+    const StampFiles m_files = StampFiles::create().value();
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (TestEnvironment::samplesFolder().isEmpty())
             QSKIP("no sample PDFs in this checkout");
-        QCOMPARE(StampGeneration::CreateTextStamp(redText("BRINDLE", 12, 24), StampFiles::textStampPath()), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(redText("BRINDLE", 12, 24)), m_files.textStampPath())
+                    .ok());
     }
 
     void sample_data()
@@ -117,21 +119,22 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         const QString output = m_folder.filePath(QFileInfo(file).completeBaseName() + "_out.pdf");
         const TemplateValues values = redText("BRINDLE", 12, 24);
-        const CompositeResult result = MyCreateStamp(file, output, StampFiles::textStampPath(), STAMP_TEXT, values, 1);
+        const Done result = MyCreateStamp(file, output, m_files.textStampPath(), StampType::Text,
+                                          DecodedTemplate(values), Placement::pageRangeFromTag(1));
         if (!refusal.isEmpty()) {
-            QVERIFY(!result.written());
-            QVERIFY2(result.failure.contains(refusal), qPrintable(result.failure));
+            QVERIFY(!result.ok());
+            QVERIFY2(result.reason().contains(refusal), qPrintable(result.reason()));
             QVERIFY(!QFile::exists(output));
             return;
         }
-        QVERIFY2(result.written(), qPrintable(result.failure));
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
         const int pages = *PdfInspection::pageCount(file);
         QCOMPARE(PdfInspection::pageCount(output), pages);
         const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
         QVERIFY2(check.clean(), qPrintable(check.output));
         QCOMPARE(PdfInspection::isEncrypted(output), PdfInspection::isEncrypted(file));
 
-        const QSizeF box = TextStyle::fromTemplate(values).box();
+        const QSizeF box = DecodedTemplate(values).text().box();
         for (int page = 0; page < pages; ++page) {
             QCOMPARE(PdfInspection::rotation(output, page), 0);
             // Centred in the visible frame, upright.

@@ -1,10 +1,11 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "platform/PrivateTempFolder.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
-#include "stamp/TextStyle.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
@@ -106,21 +107,62 @@ private Q_SLOTS:
         values.strImgPathDicVal = picture.isEmpty() ? QString() : m_folder.filePath(picture);
         values.nImgNewWidthDicVal = qlonglong(40);
         values.nImgNewHeightDicVal = qlonglong(40);
-        // Stamps of an earlier job must not survive into this one.
-        QFile(StampFiles::textStampPath()).open(QIODevice::WriteOnly);
-        QFile(StampFiles::imageStampPath()).open(QIODevice::WriteOnly);
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        // Stamps of an earlier run must not survive into this one.
+        QFile(files->textStampPath()).open(QIODevice::WriteOnly);
+        QFile(files->imageStampPath()).open(QIODevice::WriteOnly);
 
-        StampGeneration::GeneratePDFWatermark(record(QTest::currentDataTag(), values));
-        QCOMPARE(QFile::exists(StampFiles::textStampPath()), textStamp);
-        QCOMPARE(QFile::exists(StampFiles::imageStampPath()), pictureStamp);
+        QVERIFY(StampGeneration::GeneratePDFWatermark(record(QTest::currentDataTag(), values), *files));
+        QCOMPARE(QFile::exists(files->textStampPath()), textStamp);
+        QCOMPARE(QFile::exists(files->imageStampPath()), pictureStamp);
     }
 
-    void scratchFilesArePrivate()
+    // Each job has a folder of its own inside the private folder: making one
+    // job's stamps leaves another's alone, and the folder goes with the job.
+    void scratchFilesArePrivateToTheirJob()
     {
-        const QFileInfo folder(QFileInfo(StampFiles::textStampPath()).path());
-        QVERIFY(folder.path() != QStringLiteral("/tmp") || folder.fileName() != QStringLiteral("tmp"));
-        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+        Result<StampFiles> first = StampFiles::create();
+        const Result<StampFiles> second = StampFiles::create();
+        QVERIFY(first && second);
+        const QFileInfo folder(first->folder());
+        QCOMPARE(folder.absolutePath(), QFileInfo(PrivateTempFolder::path()).absoluteFilePath());
+        QVERIFY(first->folder() != second->folder());
+        QCOMPARE(QFileInfo(first->textStampPath()).fileName(), QStringLiteral("tstamp.pdf"));
+        QCOMPARE(QFile::permissions(PrivateTempFolder::path())
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
+
+        QVERIFY(StampGeneration::GeneratePDFWatermark(record(QStringLiteral("first"), redText(QStringLiteral("First"))),
+                                                      *first));
+        QVERIFY(StampGeneration::GeneratePDFWatermark(
+            record(QStringLiteral("second"), redText(QStringLiteral("Second"))), *second));
+        QVERIFY(
+            PdfInspection::textBounds(PdfInspection::textBoxes(first->textStampPath(), 0), QStringLiteral("First")));
+        QVERIFY(
+            PdfInspection::textBounds(PdfInspection::textBoxes(second->textStampPath(), 0), QStringLiteral("Second")));
+
+        const QString gone = first->folder();
+        first = Failure{};
+        QVERIFY(!QFileInfo::exists(gone));
+        QVERIFY(QFile::exists(second->textStampPath()));
+    }
+
+    // A stamp document that cannot be written fails the generation with the
+    // reason, once, instead of leaving every file to find it missing.
+    void failedStampDocumentFailsTheGeneration()
+    {
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        // A folder where the stamp document must go cannot be replaced by it.
+        QVERIFY(QDir().mkpath(files->textStampPath() + QStringLiteral("/blocked")));
+        const Result<DecodedTemplate> made =
+            StampGeneration::GeneratePDFWatermark(record(QStringLiteral("blocked"), redText()), *files);
+        QVERIFY(!made);
+        QCOMPARE(made.failure().kind, Failure::Kind::Unwritable);
+        QVERIFY2(made.reason().startsWith(QStringLiteral("The text stamp could not be made: Couldn't create PDF "
+                                                         "context!")),
+                 qPrintable(made.reason()));
     }
 
     // The page is the text box plus the shadow's reach and 20 points; a
@@ -145,9 +187,9 @@ private Q_SLOTS:
         values.nShadowHDicVal = qlonglong(shadowH);
         values.nShadowVDicVal = qlonglong(shadowV);
         const QString path = m_folder.filePath(QStringLiteral("box.pdf"));
-        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
 
-        const QSizeF text = TextStyle::fromTemplate(values).box();
+        const QSizeF text = DecodedTemplate(values).text().box();
         const QRectF media = *PdfInspection::mediaBox(path, 0);
         QCOMPARE(media.topLeft(), QPointF(0, 0));
         QVERIFY(qAbs(media.width() - (text.width() + qAbs(shadowH) + 20)) < 1e-3);
@@ -172,16 +214,16 @@ private Q_SLOTS:
         values.nShadowVDicVal = qlonglong(-4);
         values.nShadowBRDicVal = qlonglong(3);
         const QString blurred = m_folder.filePath(QStringLiteral("blurred.pdf"));
-        QCOMPARE(StampGeneration::CreateTextStamp(values, blurred), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), blurred).ok());
         const QList<ImageInfo> shadowImages = images(blurred);
         QCOMPARE(shadowImages.size(), 1);
-        const double textWidth = TextStyle::fromTemplate(values).box().width();
+        const double textWidth = DecodedTemplate(values).text().box().width();
         QVERIFY(shadowImages.first().width >= 4 * textWidth);
         QVERIFY(shadowImages.first().masked);
 
         values.nShadowBRDicVal = qlonglong(0);
         const QString crisp = m_folder.filePath(QStringLiteral("crisp.pdf"));
-        QCOMPARE(StampGeneration::CreateTextStamp(values, crisp), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), crisp).ok());
         QVERIFY(images(crisp).isEmpty());
         const QImage page = PdfInspection::renderPage(crisp, 0, 144);
         QVERIFY(countMatching(page, isGrey) > 50);
@@ -215,7 +257,7 @@ private Q_SLOTS:
         values.nEdgeLineThickness = qlonglong(2);
         values.dTransparencyDicVal = alpha;
         const QString path = m_folder.filePath(QStringLiteral("passes.pdf"));
-        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
         const QImage page = PdfInspection::renderPage(path, 0, 144);
         QCOMPARE(countMatching(page, PdfInspection::isReddish) > 50, red);
         QCOMPARE(countMatching(page, isBlue) > 50, blue);
@@ -230,7 +272,7 @@ private Q_SLOTS:
         TemplateValues values = redText(QStringLiteral("Substitute"));
         values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
         const QString path = m_folder.filePath(QStringLiteral("substituted.pdf"));
-        QCOMPARE(StampGeneration::CreateTextStamp(values, path), 0);
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
         QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Substitute")));
     }
 
@@ -245,7 +287,7 @@ private Q_SLOTS:
         const QString picturePath = m_folder.filePath(QStringLiteral("halves.png"));
         QVERIFY(picture.save(picturePath));
         const QString path = m_folder.filePath(QStringLiteral("picture.pdf"));
-        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(picturePath, 12, 200, 50), path), 0);
+        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(picturePath, 12, 200, 50)), path).ok());
         QCOMPARE(*PdfInspection::mediaBox(path, 0), QRectF(0, 0, 200, 50));
         QVERIFY(!hasInfo(path));
         const QImage page = PdfInspection::renderPage(path, 0, 72);
@@ -263,11 +305,16 @@ private Q_SLOTS:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a picture");
         junk.close();
-        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(junk.fileName(), 12, 20, 20), path), -1);
+        QCOMPARE(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(junk.fileName(), 12, 20, 20)), path)
+                     .failure()
+                     .kind,
+                 Failure::Kind::Unreadable);
         const QString red = writePicture(m_folder.filePath(QStringLiteral("r.png")), Qt::red);
-        QCOMPARE(StampGeneration::CreateImageStamp(pictureOnly(red, 12, 0, 20), path), -1);
+        QCOMPARE(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(red, 12, 0, 20)), path).failure().kind,
+                 Failure::Kind::Invalid);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(StampGeneration::CreateTextStamp(redText(), QString()), 1);
+        QCOMPARE(StampGeneration::CreateTextStamp(DecodedTemplate(redText()), QString()).failure().kind,
+                 Failure::Kind::BadArgument);
     }
 };
 

@@ -109,19 +109,16 @@ private Q_SLOTS:
 
         const auto font = KeyedArchive::unarchiveFont(record.value(textFontDicKey).toByteArray());
         QVERIFY(font);
-        QCOMPARE(font.value->pointSize, fontSize);
-        QCOMPARE(font.value->postScriptName, FontCatalog::systemFontPostScriptName());
+        QCOMPARE(font->pointSize, fontSize);
+        QCOMPARE(font->postScriptName, FontCatalog::systemFontPostScriptName());
 
         const auto red = KeyedArchive::unarchiveColor(record.value(textColorDicKey).toByteArray());
         const auto grey = KeyedArchive::unarchiveColor(record.value(shadowColorDicKey).toByteArray());
         const auto blue = KeyedArchive::unarchiveColor(record.value(edgeColorDicKey).toByteArray());
         QVERIFY(red && grey && blue);
-        QCOMPARE((QList<double>{red.value->red, red.value->green, red.value->blue, red.value->alpha}),
-                 (QList<double>{1, 0, 0, 1}));
-        QCOMPARE((QList<double>{grey.value->red, grey.value->green, grey.value->blue, grey.value->alpha}),
-                 (QList<double>{0.5, 0.5, 0.5, 1}));
-        QCOMPARE((QList<double>{blue.value->red, blue.value->green, blue.value->blue, blue.value->alpha}),
-                 (QList<double>{0, 0, 1, 1}));
+        QCOMPARE((QList<double>{red->red, red->green, red->blue, red->alpha}), (QList<double>{1, 0, 0, 1}));
+        QCOMPARE((QList<double>{grey->red, grey->green, grey->blue, grey->alpha}), (QList<double>{0.5, 0.5, 0.5, 1}));
+        QCOMPARE((QList<double>{blue->red, blue->green, blue->blue, blue->alpha}), (QList<double>{0, 0, 1, 1}));
     }
 
     void demo2UsesTheResourcePictureAndItsSize()

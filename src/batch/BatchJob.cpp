@@ -16,23 +16,20 @@ QString translated(const char *text, int n = -1)
 }
 
 // Why source got no output; empty when it was written.
-QString stampOne(const QString &source, const OutputNaming::Decision &decision, const TemplateValues &values,
-                 const StampPlan &plan, int pageRange)
+QString stampOne(const QString &source, const OutputNaming::Decision &decision, const DecodedTemplate &stamp,
+                 const StampFiles &files, Placement::PageRange pageRange)
 {
     if (decision.verdict == OutputNaming::Decision::NamesAnotherSource)
         return decision.message;
-    if (!plan.hasText && !plan.hasPicture)
-        return translated("The template has neither a text nor a picture to stamp.");
-    const FileStampResult result = stampFile(source, decision.output, values, plan, pageRange);
-    if (result.written)
-        return {};
-    return result.failure.isEmpty() ? translated("No output file was written.") : result.failure;
+    return stampFile(source, decision.output, stamp, files, pageRange).reason();
 }
 
 } // namespace
 
 QString BatchJobSummary::failureAlertText() const
 {
+    if (!jobFailure.isEmpty())
+        return translated("No file was watermarked: %1").arg(jobFailure);
     if (failures.isEmpty())
         return {};
     QString text = translated("%n file(s) could not be watermarked:", int(failures.size()));
@@ -72,11 +69,22 @@ void BatchJob::wait()
 
 BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options)
 {
-    // The job's own copy of the values: the editor and the previews cannot change it.
-    const TemplateValues values = StampGeneration::GeneratePDFWatermark(recordPath);
-    const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
-
     BatchJobSummary summary;
+    const auto end = [&](const Failure &failure) {
+        summary.jobFailure = failure.reason;
+        m_bProcessing = false;
+        Q_EMIT finished(summary);
+        return summary;
+    };
+    // The job's scratch files are its own: another job of this process never touches them.
+    const Result<StampFiles> files = StampFiles::create();
+    if (!files)
+        return end(files.failure());
+    // The job's own copy of the values: the editor and the previews cannot change it.
+    const Result<DecodedTemplate> stamp = StampGeneration::GeneratePDFWatermark(recordPath, *files);
+    if (!stamp)
+        return end(stamp.failure());
+
     // The count is read again after every file: files added meanwhile are taken too.
     for (int row = 0; row < m_sources.itemCount(); ++row) {
         if (m_bStopProcess) {
@@ -99,9 +107,11 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
             Q_EMIT refusalAlert(decision.message);
             break;
         }
-        const int pageRange =
-            options.pageRange ? *options.pageRange : UserDefaults::standard().integerForKey(Preference::pageRange);
-        const QString failure = stampOne(source, decision, values, plan, pageRange);
+        const Placement::PageRange pageRange =
+            options.pageRange
+                ? *options.pageRange
+                : Placement::pageRangeFromTag(UserDefaults::standard().integerForKey(Preference::pageRange));
+        const QString failure = stampOne(source, decision, *stamp, *files, pageRange);
         if (failure.isEmpty()) {
             ++summary.written;
             summary.revealPath = decision.output;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/OutputNaming.h"
+#include "model/Placement.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +17,7 @@ class QThread;
 struct BatchJobOptions
 {
     std::optional<OutputSettings> outputSettings;
-    std::optional<int> pageRange;
+    std::optional<Placement::PageRange> pageRange;
 };
 
 struct BatchJobFailure
@@ -31,10 +32,13 @@ struct BatchJobSummary
     QList<BatchJobFailure> failures;
     bool refused = false; // ended at an output that would replace its source
     bool stopped = false; // ended by a stop request with files left
+    // Why the job could not stamp any file (its stamp documents could not be
+    // made, say); empty when it could.
+    QString jobFailure;
     // The last file's output when this job wrote it: the file to reveal.
     QString revealPath;
 
-    // The one alert for a job that had failures; empty without failures.
+    // The one alert for a job that failed or had failures; empty without.
     QString failureAlertText() const;
 };
 

@@ -52,13 +52,12 @@ int runPreview(const QStringList &arguments)
         return ExitUsage;
     }
 
-    QString error;
-    const QImage page = PagePicture::firstPage(source, &error);
-    if (page.isNull()) {
-        printError(QStringLiteral("cannot show %1: %2").arg(source, error));
+    const Result<QImage> page = PagePicture::firstPage(source);
+    if (!page) {
+        printError(QStringLiteral("cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
-    QImage result = DrawWatermark(page, false, QRectF(), false, source, record);
+    QImage result = DrawWatermark(*page, false, QRectF(), false, source, record).picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
     QSaveFile file(output);

@@ -65,15 +65,15 @@ QByteArray dataJson(const QByteArray &bytes, DataKind kind)
     if (kind != DataKind::Color) {
         const auto font = KeyedArchive::unarchiveFont(bytes);
         if (font)
-            return fontJson(*font.value);
+            return fontJson(*font);
         if (kind == DataKind::Font)
-            return errorJson(font.error);
+            return errorJson(font.reason());
     }
     const auto color = KeyedArchive::unarchiveColor(bytes);
     if (color)
-        return colorJson(*color.value);
+        return colorJson(*color);
     if (kind == DataKind::Color)
-        return errorJson(color.error);
+        return errorJson(color.reason());
     return "{\"data\": " + quoted(QString::fromLatin1(bytes.toBase64())) + "}";
 }
 

@@ -4,6 +4,7 @@
 #include "sources/FilesTableViewSource.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -19,12 +20,17 @@ struct StampOptions
     QStringList sources;
 };
 
-int pageRangeTag(const QString &name)
+std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
 {
-    static const QStringList names{QStringLiteral("all"), QStringLiteral("odd"), QStringLiteral("even"),
-                                   QStringLiteral("first")};
-    const qsizetype index = names.indexOf(name);
-    return index < 0 ? 0 : int(index) + 1;
+    using Placement::PageRange;
+    static const QHash<QString, PageRange> ranges{{QStringLiteral("all"), PageRange::All},
+                                                  {QStringLiteral("odd"), PageRange::Odd},
+                                                  {QStringLiteral("even"), PageRange::Even},
+                                                  {QStringLiteral("first"), PageRange::First}};
+    const auto found = ranges.constFind(name);
+    if (found == ranges.cend())
+        return std::nullopt;
+    return *found;
 }
 
 // Options override the preferences for this run only.
@@ -52,11 +58,11 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return refuse(QStringLiteral("give one record file or one template name"));
             (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
         } else if (argument == QLatin1String("--page-range")) {
-            const auto range = value();
-            const int tag = range ? pageRangeTag(*range) : 0;
-            if (tag == 0)
+            const auto name = value();
+            const auto range = name ? pageRangeNamed(*name) : std::nullopt;
+            if (!range)
                 return refuse(QStringLiteral("--page-range takes all, odd, even or first"));
-            options.job.pageRange = tag;
+            options.job.pageRange = range;
         } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
             if (folderGiven)
                 return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
@@ -156,8 +162,13 @@ int runStamp(const QStringList &arguments)
         printError(message);
         refused = true;
     });
-    if (sources.itemCount() > 0)
-        job.threadProcessWatermark(options->record, options->job);
+    if (sources.itemCount() > 0) {
+        const BatchJobSummary summary = job.threadProcessWatermark(options->record, options->job);
+        if (!summary.jobFailure.isEmpty()) {
+            ++failures;
+            printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
+        }
+    }
     progress.clear();
     if (refused)
         return ExitUsage;

@@ -52,14 +52,25 @@ Tiles coverTiles(QSizeF frame, QSizeF box)
     return tiles;
 }
 
-bool pageInRange(int pageRange, int pageNumber)
+PageRange pageRangeFromTag(int tag)
 {
-    switch (pageRange) {
-    case 2: return pageNumber % 2 == 1;
-    case 3: return pageNumber % 2 == 0;
-    case 4: return pageNumber == 1;
-    default: return true;
+    switch (tag) {
+    case int(PageRange::Odd): return PageRange::Odd;
+    case int(PageRange::Even): return PageRange::Even;
+    case int(PageRange::First): return PageRange::First;
+    default: return PageRange::All;
     }
+}
+
+bool pageInRange(PageRange range, int pageNumber)
+{
+    switch (range) {
+    case PageRange::Odd: return pageNumber % 2 == 1;
+    case PageRange::Even: return pageNumber % 2 == 0;
+    case PageRange::First: return pageNumber == 1;
+    case PageRange::All: break;
+    }
+    return true;
 }
 
 } // namespace Placement

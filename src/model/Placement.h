@@ -35,8 +35,13 @@ struct Tiles
 };
 Tiles coverTiles(QSizeF frame, QSizeF box);
 
-// Page range tags: 1 every page, 2 odd pages, 3 even pages, 4 the first page;
-// any other tag every page. Pages count from 1.
-bool pageInRange(int pageRange, int pageNumber);
+// Which pages get the stamp; the values are the stored "page range" tags.
+enum class PageRange : int { All = 1, Odd = 2, Even = 3, First = 4 };
+
+// The range a stored tag names; any other tag means every page.
+PageRange pageRangeFromTag(int tag);
+
+// Pages count from 1.
+bool pageInRange(PageRange range, int pageNumber);
 
 } // namespace Placement

@@ -224,9 +224,9 @@ double clampUnit(double value)
     return value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-Decoded<Color> failure(const QString &reason)
+Failure undecodable(const QString &reason)
 {
-    return {std::nullopt, reason};
+    return Failure{Failure::Kind::Unreadable, reason};
 }
 
 Color fromWhite(const QList<double> &c, ColorSpace space)
@@ -261,13 +261,13 @@ Color fromCmyk(const QList<double> &c, ColorSpace space)
     return color;
 }
 
-Decoded<Color> decodeColor(const ArchiveReader &reader, plist_t object, int depth)
+Result<Color> decodeColor(const ArchiveReader &reader, plist_t object, int depth)
 {
     if (!object || plist_get_node_type(object) != PLIST_DICT)
-        return failure(QStringLiteral("colour object missing"));
+        return undecodable(QStringLiteral("colour object missing"));
     const QString name = reader.className(object);
     if (!name.isEmpty() && name != QLatin1String("NSColor"))
-        return failure(QStringLiteral("archive holds a %1, not an NSColor").arg(name));
+        return undecodable(QStringLiteral("archive holds a %1, not an NSColor").arg(name));
 
     const std::optional<double> spaceNumber = reader.number(reader.member(object, "NSColorSpace"));
     const int space = spaceNumber ? static_cast<int>(*spaceNumber) : 0;
@@ -282,26 +282,25 @@ Decoded<Color> decodeColor(const ArchiveReader &reader, plist_t object, int dept
     case 1:
     case 2:
         if (auto c = need("NSRGB", 3))
-            return {fromRgb(*c, space == 1 ? ColorSpace::CalibratedRGB : ColorSpace::DeviceRGB), {}};
+            return fromRgb(*c, space == 1 ? ColorSpace::CalibratedRGB : ColorSpace::DeviceRGB);
         break;
     case 3:
     case 4:
         if (auto c = need("NSWhite", 1))
-            return {fromWhite(*c, space == 3 ? ColorSpace::CalibratedWhite : ColorSpace::DeviceWhite), {}};
+            return fromWhite(*c, space == 3 ? ColorSpace::CalibratedWhite : ColorSpace::DeviceWhite);
         break;
     case 5:
         if (auto c = need("NSCMYK", 4))
-            return {fromCmyk(*c, ColorSpace::DeviceCMYK), {}};
+            return fromCmyk(*c, ColorSpace::DeviceCMYK);
         break;
     case 6: {
         // A catalog colour carries the colour it stands for as a fallback.
         if (depth > 8)
-            return failure(QStringLiteral("catalog colours nested too deeply"));
-        Decoded<Color> fallback = decodeColor(reader, reader.member(object, "NSColor"), depth + 1);
-        if (fallback)
-            fallback.value->space = ColorSpace::Catalog;
-        else
-            fallback.error = QStringLiteral("catalog colour without a usable fallback colour");
+            return undecodable(QStringLiteral("catalog colours nested too deeply"));
+        Result<Color> fallback = decodeColor(reader, reader.member(object, "NSColor"), depth + 1);
+        if (!fallback)
+            return undecodable(QStringLiteral("catalog colour without a usable fallback colour"));
+        fallback->space = ColorSpace::Catalog;
         return fallback;
     }
     default: break;
@@ -316,22 +315,22 @@ Decoded<Color> decodeColor(const ArchiveReader &reader, plist_t object, int dept
         if (colorModel < 0)
             colorModel = c->size() <= 2 ? 0 : (c->size() == 5 ? 2 : 1);
         switch (colorModel) {
-        case 0: return {fromWhite(*c, ColorSpace::Components), {}};
+        case 0: return fromWhite(*c, ColorSpace::Components);
         case 1:
             if (c->size() >= 3)
-                return {fromRgb(*c, ColorSpace::Components), {}};
+                return fromRgb(*c, ColorSpace::Components);
             break;
         case 2:
             if (c->size() >= 4)
-                return {fromCmyk(*c, ColorSpace::Components), {}};
+                return fromCmyk(*c, ColorSpace::Components);
             break;
         default: break;
         }
-        return failure(QStringLiteral("unsupported colour model in NSComponents"));
+        return undecodable(QStringLiteral("unsupported colour model in NSComponents"));
     }
     if (space == 0)
-        return failure(QStringLiteral("NSColor without a colour space"));
-    return failure(QStringLiteral("unsupported or damaged NSColor (colour space %1)").arg(space));
+        return undecodable(QStringLiteral("NSColor without a colour space"));
+    return undecodable(QStringLiteral("unsupported or damaged NSColor (colour space %1)").arg(space));
 }
 
 } // namespace
@@ -388,33 +387,33 @@ QByteArray archiveColor(ColorSpace space, double red, double green, double blue,
     return envelope(objects);
 }
 
-Decoded<Font> unarchiveFont(const QByteArray &archive)
+Result<Font> unarchiveFont(const QByteArray &archive)
 {
     const ArchiveReader reader(archive);
     if (!reader.error().isEmpty())
-        return {std::nullopt, reader.error()};
+        return undecodable(reader.error());
     plist_t object = reader.rootObject();
     const QString name = reader.className(object);
     if (!name.isEmpty() && name != QLatin1String("NSFont"))
-        return {std::nullopt, QStringLiteral("archive holds a %1, not an NSFont").arg(name)};
+        return undecodable(QStringLiteral("archive holds a %1, not an NSFont").arg(name));
     Font font;
     font.postScriptName = reader.string(reader.member(object, "NSName"));
     if (font.postScriptName.isEmpty())
-        return {std::nullopt, QStringLiteral("NSFont without a name")};
+        return undecodable(QStringLiteral("NSFont without a name"));
     const std::optional<double> size = reader.number(reader.member(object, "NSSize"));
     if (!size)
-        return {std::nullopt, QStringLiteral("NSFont without a size")};
+        return undecodable(QStringLiteral("NSFont without a size"));
     font.pointSize = *size;
     if (const std::optional<double> flags = reader.number(reader.member(object, "NSfFlags")))
         font.flags = static_cast<qint64>(*flags);
-    return {font, {}};
+    return font;
 }
 
-Decoded<Color> unarchiveColor(const QByteArray &archive)
+Result<Color> unarchiveColor(const QByteArray &archive)
 {
     const ArchiveReader reader(archive);
     if (!reader.error().isEmpty())
-        return {std::nullopt, reader.error()};
+        return undecodable(reader.error());
     return decodeColor(reader, reader.rootObject(), 0);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -40,20 +42,13 @@ struct Color
 
 QString colorSpaceName(ColorSpace space);
 
-// Either a value or the reason it could not be decoded; never throws.
-template <typename T> struct Decoded
-{
-    std::optional<T> value;
-    QString error;
-    explicit operator bool() const { return value.has_value(); }
-};
-
 QByteArray archiveFont(const Font &font);
 // RGB spaces store (red, green, blue); white spaces store red as the white
 // level. The alpha is written only when it is not 1, as the platform does.
 QByteArray archiveColor(ColorSpace space, double red, double green, double blue, double alpha = 1.0);
 
-Decoded<Font> unarchiveFont(const QByteArray &archive);
-Decoded<Color> unarchiveColor(const QByteArray &archive);
+// The decoded value or why the archive cannot be read; never throws.
+Result<Font> unarchiveFont(const QByteArray &archive);
+Result<Color> unarchiveColor(const QByteArray &archive);
 
 } // namespace KeyedArchive

@@ -4,12 +4,25 @@
 #include <QTemporaryDir>
 
 namespace PrivateTempFolder {
+namespace {
 
-QString path()
+QTemporaryDir &folder()
 {
     // QTemporaryDir creates the folder with mode 0700 and removes it at exit.
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brindle-XXXXXX"));
-    return folder.path();
+    return folder;
+}
+
+} // namespace
+
+QString path()
+{
+    return folder().isValid() ? folder().path() : QString();
+}
+
+QString errorString()
+{
+    return folder().errorString();
 }
 
 QString filePath(const QString &fileName)

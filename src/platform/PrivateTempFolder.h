@@ -8,7 +8,10 @@
 // The folder is removed when the process ends.
 namespace PrivateTempFolder {
 
+// Empty when the folder cannot be created.
 QString path();
+// Why the folder could not be created.
+QString errorString();
 // "%1/%2" inside the private folder.
 QString filePath(const QString &fileName);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QImage>
 #include <QString>
 
@@ -9,7 +11,7 @@ namespace PagePicture {
 // The first page at one pixel per point, as a viewer shows it: its crop box,
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
-// readable PDF gives a null image and the reason in *error.
-QImage firstPage(const QString &pdfPath, QString *error = nullptr);
+// readable PDF gives the reason instead.
+Result<QImage> firstPage(const QString &pdfPath);
 
 } // namespace PagePicture

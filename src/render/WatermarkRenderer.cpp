@@ -1,12 +1,9 @@
 #include "render/WatermarkRenderer.h"
 
 #include "model/Placement.h"
-#include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
 #include "platform/PrivateTempFolder.h"
 #include "stamp/TextDrawing.h"
-#include "stamp/TextStyle.h"
-#include "util/GlobalFuncs.h"
 
 #include <QPainter>
 #include <QSaveFile>
@@ -16,21 +13,20 @@
 namespace WatermarkRenderer {
 namespace {
 
-using namespace ValueConversion;
-
 // The angle as the output computes it: whole degrees, single precision.
-double turnDegrees(const QVariant &value)
+double turnDegrees(int degrees)
 {
-    const float radians = static_cast<float>(integerPart(value) * M_PI / 180.0);
+    const float radians = static_cast<float>(degrees * M_PI / 180.0);
     return radians * 180.0 / M_PI;
 }
 
-void drawText(QPainter &painter, const TemplateValues &values, QSizeF frame)
+void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 {
-    const TextStyle style = TextStyle::fromTemplate(values);
+    const TextStyle &style = stamp.text();
     if (!style.font || style.text.isEmpty() || (!style.fillText && !style.drawEdge))
         return;
-    const double degrees = turnDegrees(values.dRotationDicVal);
+    const StampPosition &position = stamp.textPosition();
+    const double degrees = turnDegrees(position.rotation);
     const QSizeF box = style.box();
 
     TextDrawing::Options options;
@@ -45,10 +41,8 @@ void drawText(QPainter &painter, const TemplateValues &values, QSizeF frame)
         painter.restore();
     };
 
-    if (!boolValue(values.bCoverImage)) {
-        const auto anchor =
-            Placement::textAnchor(integerPart(values.nLocationDicVal), frame, box, integerPart(values.nOffsetHDicVal),
-                                  integerPart(values.nOffsetVDicVal));
+    if (!stamp.coverImage()) {
+        const auto anchor = Placement::textAnchor(position.location, frame, box, position.offsetH, position.offsetV);
         drawAt(anchor.value_or(Placement::unplacedCorner), options);
         return;
     }
@@ -64,25 +58,25 @@ void drawText(QPainter &painter, const TemplateValues &values, QSizeF frame)
     }
 }
 
-void drawPicture(QPainter &painter, const TemplateValues &values, QSizeF frame)
+void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 {
-    const QString path = stringValue(values.strImgPathDicVal);
-    if (path.isEmpty() || !GlobalFuncs::fileExist(path))
+    const PictureStyle &style = stamp.picture();
+    if (!stamp.hasPicture())
         return;
-    const int width = integerPart(values.nImgNewWidthDicVal);
-    const int height = integerPart(values.nImgNewHeightDicVal);
+    const int width = style.width;
+    const int height = style.height;
     if (width <= 0 || height <= 0)
         return;
-    const QImage picture = ImageLoader::load(path);
+    const QImage picture = ImageLoader::load(style.path);
     if (picture.isNull())
         return;
+    const StampPosition &position = style.position;
     const auto anchor =
-        Placement::pictureAnchor(integerPart(values.nImgLocationDicVal), frame, width, height,
-                                 integerPart(values.nImgLocationHDicVal), integerPart(values.nImgLocationVDicVal));
+        Placement::pictureAnchor(position.location, frame, width, height, position.offsetH, position.offsetV);
     painter.save();
     painter.translate(anchor.value_or(Placement::unplacedCorner));
-    painter.rotate(turnDegrees(values.nImgRotationDicVal));
-    painter.setOpacity(std::clamp(realValue(values.dImgTransparencyDicVal), 0.0, 1.0));
+    painter.rotate(turnDegrees(position.rotation));
+    painter.setOpacity(std::clamp(style.alpha, 0.0, 1.0));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Picture rows run downwards.
     painter.scale(1, -1);
@@ -92,7 +86,7 @@ void drawPicture(QPainter &painter, const TemplateValues &values, QSizeF frame)
 
 } // namespace
 
-QImage compose(const QImage &background, const TemplateValues &values)
+QImage compose(const QImage &background, const DecodedTemplate &stamp)
 {
     QImage work = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (work.isNull())
@@ -104,34 +98,36 @@ QImage compose(const QImage &background, const TemplateValues &values)
     // Origin at the lower left, y up, as on a PDF page.
     painter.translate(0, work.height());
     painter.scale(1, -1);
-    drawText(painter, values, frame);
-    drawPicture(painter, values, frame);
+    drawText(painter, stamp, frame);
+    drawPicture(painter, stamp, frame);
     painter.end();
     return work;
 }
 
 QString previewFilePath()
 {
-    return QStringLiteral("%1/%2.jpg").arg(PrivateTempFolder::path(), QStringLiteral(".corvane_preview"));
+    const QString folder = PrivateTempFolder::path();
+    return folder.isEmpty() ? QString() : QStringLiteral("%1/%2.jpg").arg(folder, QStringLiteral(".corvane_preview"));
 }
 
 } // namespace WatermarkRenderer
 
-QImage DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
-                     const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination)
+DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
+                             const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination)
 {
     Q_UNUSED(srcFilePathName);
-    TemplateValues &current = TemplateValues::current();
-    current = TemplateValues::loadRecord(tempConfFile);
-    const QImage result = WatermarkRenderer::compose(background, current);
+    const DecodedTemplate stamp = DecodedTemplate::fromRecord(tempConfFile);
+    const QImage result = WatermarkRenderer::compose(background, stamp);
 
     if (bForView) {
         if (destination)
             destination->drawImage(inRect, result);
     } else if (forPreview) {
-        QSaveFile file(WatermarkRenderer::previewFilePath());
-        if (file.open(QIODevice::WriteOnly) && result.convertToFormat(QImage::Format_RGB32).save(&file, "JPG"))
+        const QString path = WatermarkRenderer::previewFilePath();
+        QSaveFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::WriteOnly)
+            && result.convertToFormat(QImage::Format_RGB32).save(&file, "JPG"))
             file.commit();
     }
-    return result;
+    return DrawnWatermark{result, stamp.stored()};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TemplateValues.h"
+#include "model/DecodedTemplate.h"
 
 #include <QImage>
 #include <QRectF>
@@ -15,17 +15,25 @@ namespace WatermarkRenderer {
 
 // A copy of background with the template drawn on it; background itself is
 // never changed. One unit is one pixel of the background.
-QImage compose(const QImage &background, const TemplateValues &values);
+QImage compose(const QImage &background, const DecodedTemplate &stamp);
 
 // Where file mode writes the preview: ".corvane_preview.jpg" in the
-// process's private temporary folder.
+// process's private temporary folder; empty when there is none.
 QString previewFilePath();
 
 } // namespace WatermarkRenderer
 
-// Loads the record afresh (it becomes the current template values), composes
-// it onto background and then, with bForView, draws the result scaled into
-// inRect of destination (both directions independently), or with forPreview
-// writes it as the preview JPEG. Answers the composed picture.
-QImage DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
-                     const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination = nullptr);
+struct DrawnWatermark
+{
+    QImage picture;        // the composed picture
+    TemplateValues loaded; // the record as read, for the current template values
+};
+
+// Loads the record afresh, composes it onto background and then, with
+// bForView, draws the result scaled into inRect of destination (both
+// directions independently), or with forPreview writes it as the preview
+// JPEG. Answers the composed picture and the values read, which the owner of
+// the current template values takes over.
+DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
+                             const QString &srcFilePathName, const QString &tempConfFile,
+                             QPainter *destination = nullptr);

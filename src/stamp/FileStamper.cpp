@@ -2,28 +2,29 @@
 
 #include "stamp/PageCompositing.h"
 #include "stamp/SourceNormalisation.h"
-#include "stamp/StampFiles.h"
 
-FileStampResult stampFile(const QString &source, const QString &output, const TemplateValues &values,
-                          const StampPlan &plan, int pageRange)
+#include <QCoreApplication>
+
+Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
+               Placement::PageRange pageRange)
 {
-    if (!plan.hasText && !plan.hasPicture)
-        return {};
+    if (!stamp.hasText() && !stamp.hasPicture())
+        return failure(
+            Failure::Kind::Invalid,
+            QCoreApplication::translate("FileStamper", "The template has neither a text nor a picture to stamp."));
 
-    const QString normalised = StampFiles::normalisedInputPath();
+    const QString normalised = files.normalisedInputPath();
     const QString input = SourceFileRotated(source, normalised) ? normalised : source;
 
-    CompositeResult result;
-    if (plan.hasText && plan.hasPicture) {
+    if (stamp.hasText() && stamp.hasPicture()) {
         // The picture goes over the text: it is stamped onto the text-stamped copy.
-        const QString intermediate = StampFiles::intermediatePath();
-        result = MyCreateStamp(input, intermediate, StampFiles::textStampPath(), STAMP_TEXT, values, pageRange);
-        if (result.written())
-            result = MyCreateStamp(intermediate, output, StampFiles::imageStampPath(), STAMP_IMAGE, values, pageRange);
-    } else if (plan.hasText) {
-        result = MyCreateStamp(input, output, StampFiles::textStampPath(), STAMP_TEXT, values, pageRange);
-    } else {
-        result = MyCreateStamp(input, output, StampFiles::imageStampPath(), STAMP_IMAGE, values, pageRange);
+        const QString intermediate = files.intermediatePath();
+        const Done text = MyCreateStamp(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange);
+        if (!text)
+            return text;
+        return MyCreateStamp(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange);
     }
-    return FileStampResult{result.written(), result.failure};
+    if (stamp.hasText())
+        return MyCreateStamp(input, output, files.textStampPath(), StampType::Text, stamp, pageRange);
+    return MyCreateStamp(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange);
 }

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "model/TemplateValues.h"
+#include "model/DecodedTemplate.h"
+#include "model/Placement.h"
+#include "stamp/StampFiles.h"
+#include "util/Result.h"
 
 #include <QString>
 
 // Stamps one source file as a batch job does: normalise a turned source,
 // then the text stamp, the picture stamp, or both through the intermediate
-// file (picture over text). The stamp documents must have been generated.
-struct FileStampResult
-{
-    bool written = false; // an output file was written
-    QString failure;      // why not, when a stamp was due; empty otherwise
-};
-
-struct StampPlan
-{
-    bool hasText = false;
-    bool hasPicture = false;
-};
-
-FileStampResult stampFile(const QString &source, const QString &output, const TemplateValues &values,
-                          const StampPlan &plan, int pageRange);
+// file (picture over text). The job's stamp documents in files must have been
+// generated from stamp. A template with neither a text nor a picture fails.
+Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
+               Placement::PageRange pageRange);

@@ -1,12 +1,9 @@
 #include "stamp/PageCompositing.h"
 
 #include "model/Placement.h"
-#include "model/ValueConversion.h"
 #include "stamp/IncrementalUpdate.h"
 #include "stamp/PageBalance.h"
 #include "stamp/PdfOutput.h"
-#include "stamp/StampGeneration.h"
-#include "stamp/TextStyle.h"
 
 #include <QRectF>
 #include <QString>
@@ -20,17 +17,15 @@
 
 namespace {
 
-using namespace ValueConversion;
-
 void report(const char *message)
 {
     std::fputs(message, stderr);
 }
 
-CompositeResult failed(int code, const char *message, const QString &reason)
+Failure failed(Failure::Kind kind, const char *message, const QString &reason)
 {
     report(message);
-    return CompositeResult{code, reason};
+    return Failure{kind, reason};
 }
 
 std::string pdfNumber(double value)
@@ -148,8 +143,8 @@ std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, I
 
 struct Placer
 {
-    int stampType;
-    const TemplateValues &values;
+    StampType stampType;
+    const DecodedTemplate &stamp;
     QSizeF textBox;
     // Where the text's box starts inside the text stamp: a shadow thrown left
     // or down gets room there. The box, not the stamp page, is placed and
@@ -164,8 +159,9 @@ struct Placer
         const QSizeF size = frame.size();
         const QPointF corner = frame.topLeft();
         std::string draw;
-        if (stampType == STAMP_TEXT) {
-            const int degrees = integerPart(values.dRotationDicVal);
+        if (stampType == StampType::Text) {
+            const StampPosition &position = stamp.textPosition();
+            const int degrees = position.rotation;
             if (coverImage) {
                 const Placement::Tiles tiles = Placement::coverTiles(size, textBox);
                 for (int row = 0; row < tiles.rows; ++row)
@@ -176,19 +172,16 @@ struct Placer
                                 + name + " Do\nQ\n";
             } else {
                 const auto anchor =
-                    Placement::textAnchor(integerPart(values.nLocationDicVal), size, textBox,
-                                          integerPart(values.nOffsetHDicVal), integerPart(values.nOffsetVDicVal));
+                    Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
                 draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)
                        + name + " Do\nQ\n";
             }
         } else {
-            const auto anchor = Placement::pictureAnchor(
-                integerPart(values.nImgLocationDicVal), size, int(std::trunc(stampSize.width())),
-                int(std::trunc(stampSize.height())), integerPart(values.nImgLocationHDicVal),
-                integerPart(values.nImgLocationVDicVal));
-            draw = "q\n"
-                   + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner),
-                                     integerPart(values.nImgRotationDicVal))
+            const StampPosition &position = stamp.picture().position;
+            const auto anchor =
+                Placement::pictureAnchor(position.location, size, int(std::trunc(stampSize.width())),
+                                         int(std::trunc(stampSize.height())), position.offsetH, position.offsetV);
+            draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), position.rotation)
                    + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
@@ -198,48 +191,53 @@ struct Placer
 
 } // namespace
 
-CompositeResult MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, int stampType,
-                              const TemplateValues &values, int pageRange)
+Done MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                   const DecodedTemplate &stamp, Placement::PageRange pageRange)
 {
+    using Kind = Failure::Kind;
     if (input.isEmpty())
-        return failed(1, "Couldn't create URL for input file!\n", QStringLiteral("no source file given"));
+        return failed(Kind::BadArgument, "Couldn't create URL for input file!\n",
+                      QStringLiteral("no source file given"));
     if (output.isEmpty())
-        return failed(1, "Couldn't create URL for output file!\n", QStringLiteral("no output file given"));
+        return failed(Kind::BadArgument, "Couldn't create URL for output file!\n",
+                      QStringLiteral("no output file given"));
     if (stampPath.isEmpty())
-        return failed(1, "Couldn't create URL for stamping file!\n", QStringLiteral("no stamp document given"));
+        return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
+                      QStringLiteral("no stamp document given"));
 
-    QString error;
-    std::unique_ptr<OpenedPdf> sourceFile = PdfOutput::open(input, &error);
-    if (!sourceFile)
-        return failed(0, "Can't create PDFDocumentRef for source input file!\n",
-                      QStringLiteral("cannot open the source: %1").arg(error));
-    std::unique_ptr<OpenedPdf> stampFile = PdfOutput::open(stampPath, &error);
-    if (!stampFile || QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().empty())
-        return failed(0, "Can't create PDFDocumentRef for file to stamp with!\n",
+    auto opened = PdfOutput::open(input);
+    if (!opened)
+        return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
+                      QStringLiteral("cannot open the source: %1").arg(opened.reason()));
+    std::unique_ptr<OpenedPdf> sourceFile = std::move(*opened);
+    auto openedStamp = PdfOutput::open(stampPath);
+    if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())
+        return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
                       QStringLiteral("the stamp document is missing or unreadable"));
-    if (stampType != STAMP_TEXT && stampType != STAMP_IMAGE)
-        return failed(0, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("unknown stamp type %1").arg(stampType));
+    std::unique_ptr<OpenedPdf> stampFile = std::move(*openedStamp);
+    if (stampType != StampType::Text && stampType != StampType::Image)
+        return failed(Kind::BadArgument, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("unknown stamp type %1").arg(int(stampType)));
 
     QPDF *source = &sourceFile->pdf();
-    QPDF *stamp = &stampFile->pdf();
+    QPDF *stampDocument = &stampFile->pdf();
     IncrementalUpdate update(*source, sourceFile->file(), sourceFile->bytes());
     bool rewriteWhole = !update.possible();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
         if (pages.empty())
-            return failed(0, "The source file has no pages!\n", QStringLiteral("the source has no pages"));
+            return failed(Kind::Unreadable, "The source file has no pages!\n",
+                          QStringLiteral("the source has no pages"));
 
         StreamPool streams(*source);
         update.markFirstNewObject(streams.stream("q\n").getObjectID());
 
-        QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stamp).getAllPages().front();
+        QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
         const QRectF stampBox = visibleFrame(stampPage);
         QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
 
-        const TextStyle style = TextStyle::fromTemplate(values);
-        const Placer placer{stampType, values, style.box(), StampGeneration::textOriginInStamp(values),
-                            stampType == STAMP_TEXT && boolValue(values.bCoverImage)};
+        const Placer placer{stampType, stamp, stamp.text().box(), stamp.textOriginInStamp(),
+                            stampType == StampType::Text && stamp.coverImage()};
         std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
 
         std::vector<bool> inRange(pages.size());
@@ -290,14 +288,16 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
         if (!rewriteWhole && source->getPDFVersion() < "1.5" && declared < "1.5")
             source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
     } catch (const std::exception &e) {
-        return failed(0, "Can't create PDFContext for output file!\n",
+        return failed(Kind::Unreadable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    const bool written = !rewriteWhole && update.stillPossible() ? update.write(output, &error)
-                                                                 : PdfOutput::writeAtomically(*source, output, &error);
+    QString error;
+    const Done written = !rewriteWhole && update.stillPossible()
+                             ? (update.write(output, &error) ? Done() : failure(Kind::Unwritable, error))
+                             : PdfOutput::writeAtomically(*source, output);
     if (!written)
-        return failed(0, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("cannot write the output: %1").arg(error));
-    return CompositeResult{0, {}};
+        return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("cannot write the output: %1").arg(written.reason()));
+    return {};
 }

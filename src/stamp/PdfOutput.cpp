@@ -87,20 +87,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<OpenedPdf> open(const QString &path, QString *error)
+Result<std::unique_ptr<OpenedPdf>> open(const QString &path)
 {
-    auto opened = std::make_unique<OpenedPdf>(path, error);
-    return opened->isOpen() ? std::move(opened) : nullptr;
+    QString error;
+    auto opened = std::make_unique<OpenedPdf>(path, &error);
+    if (!opened->isOpen())
+        return failure(Failure::Kind::Unreadable, error);
+    return opened;
 }
 
-bool writeAtomically(QPDF &pdf, const QString &path, QString *error)
+Done writeAtomically(QPDF &pdf, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(Failure::Kind::Unwritable, file.errorString());
     try {
         DevicePipeline pipeline(file);
         QPDFWriter writer(pdf);
@@ -111,16 +111,11 @@ bool writeAtomically(QPDF &pdf, const QString &path, QString *error)
         writer.write();
     } catch (const std::exception &e) {
         file.cancelWriting();
-        if (error)
-            *error = QString::fromLocal8Bit(e.what());
-        return false;
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return failure(Failure::Kind::Unwritable, file.errorString());
+    return {};
 }
 
 int pageRotation(QPDFPageObjectHelper &page)

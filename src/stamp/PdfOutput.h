@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -33,14 +35,14 @@ class QPDFPageObjectHelper;
 
 namespace PdfOutput {
 
-// Opens a PDF; null with the reason in error when it cannot be read (not a
-// PDF, damaged beyond repair, protected by a password).
-std::unique_ptr<OpenedPdf> open(const QString &path, QString *error);
+// Opens a PDF, or says why it cannot be read (not a PDF, damaged beyond
+// repair, protected by a password).
+Result<std::unique_ptr<OpenedPdf>> open(const QString &path);
 
 // Writes the document through a temporary file in the target's folder that
 // replaces the target only when complete. Existing streams are copied as
 // they are; new ones are compressed. The encryption of the source is kept.
-bool writeAtomically(QPDF &pdf, const QString &path, QString *error);
+Done writeAtomically(QPDF &pdf, const QString &path);
 
 // Sets the document information's creator, the only entry we write, to
 // "VEV Uvoruru Application".

@@ -15,10 +15,10 @@ bool SourceFileRotated(const QString &source, const QString &output)
         return false;
     }
     // Not a PDF counts as not turned; compositing reports it.
-    std::unique_ptr<OpenedPdf> opened = PdfOutput::open(source, nullptr);
+    auto opened = PdfOutput::open(source);
     if (!opened || output.isEmpty())
         return false;
-    QPDF *pdf = &opened->pdf();
+    QPDF *pdf = &(*opened)->pdf();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         if (pages.empty() || PdfOutput::pageRotation(pages.front()) == 0)
@@ -33,5 +33,5 @@ bool SourceFileRotated(const QString &source, const QString &output)
     } catch (const std::exception &) {
         return false;
     }
-    return PdfOutput::writeAtomically(*pdf, output, nullptr);
+    return PdfOutput::writeAtomically(*pdf, output).ok();
 }

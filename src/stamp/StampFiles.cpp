@@ -2,23 +2,54 @@
 
 #include "platform/PrivateTempFolder.h"
 
-namespace StampFiles {
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
-QString textStampPath()
+Result<StampFiles> StampFiles::create()
 {
-    return PrivateTempFolder::filePath(QStringLiteral("tstamp.pdf"));
-}
-QString imageStampPath()
-{
-    return PrivateTempFolder::filePath(QStringLiteral("istamp.pdf"));
-}
-QString normalisedInputPath()
-{
-    return PrivateTempFolder::filePath(QStringLiteral(".brindlenewinput.pdf"));
-}
-QString intermediatePath()
-{
-    return PrivateTempFolder::filePath(QStringLiteral(".brindle.pdf"));
+    const auto refuse = [](const QString &reason) {
+        return failure(Failure::Kind::Unwritable,
+                       QCoreApplication::translate("StampFiles", "Cannot create a private folder for scratch files "
+                                                                 "in %1: %2")
+                           .arg(QDir::tempPath(), reason));
+    };
+    const QString parent = PrivateTempFolder::path();
+    if (parent.isEmpty())
+        return refuse(PrivateTempFolder::errorString());
+    auto folder = std::make_shared<QTemporaryDir>(parent + QStringLiteral("/job-XXXXXX"));
+    if (!folder->isValid())
+        return refuse(folder->errorString());
+    return StampFiles(std::move(folder));
 }
 
-} // namespace StampFiles
+StampFiles::StampFiles(std::shared_ptr<QTemporaryDir> folder)
+    : m_folder(std::move(folder))
+{}
+
+QString StampFiles::folder() const
+{
+    return m_folder->path();
+}
+
+QString StampFiles::filePath(const char *name) const
+{
+    return QStringLiteral("%1/%2").arg(m_folder->path(), QLatin1String(name));
+}
+
+QString StampFiles::textStampPath() const
+{
+    return filePath("tstamp.pdf");
+}
+QString StampFiles::imageStampPath() const
+{
+    return filePath("istamp.pdf");
+}
+QString StampFiles::normalisedInputPath() const
+{
+    return filePath(".brindlenewinput.pdf");
+}
+QString StampFiles::intermediatePath() const
+{
+    return filePath(".brindle.pdf");
+}

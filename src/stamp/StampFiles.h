@@ -1,14 +1,31 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QString>
+#include <memory>
 
-// The scratch files of stamping. They keep their traditional names but live
-// in the process's private temporary folder, never in the shared /tmp.
-namespace StampFiles {
+class QTemporaryDir;
 
-QString textStampPath();       // "tstamp.pdf"
-QString imageStampPath();      // "istamp.pdf"
-QString normalisedInputPath(); // ".brindlenewinput.pdf"
-QString intermediatePath();    // ".brindle.pdf"
+// The scratch files of one job: the stamp documents, the upright copy of a
+// turned source and the intermediate file. They keep their traditional names
+// in a folder of the job's own inside the process's private folder, never in
+// the shared /tmp, so two jobs of one process never touch each other's
+// files. The folder goes with the last copy of this object.
+class StampFiles
+{
+public:
+    static Result<StampFiles> create();
 
-} // namespace StampFiles
+    QString folder() const;
+    QString textStampPath() const;       // "tstamp.pdf"
+    QString imageStampPath() const;      // "istamp.pdf"
+    QString normalisedInputPath() const; // ".brindlenewinput.pdf"
+    QString intermediatePath() const;    // ".brindle.pdf"
+
+private:
+    explicit StampFiles(std::shared_ptr<QTemporaryDir> folder);
+    QString filePath(const char *name) const;
+
+    std::shared_ptr<QTemporaryDir> m_folder;
+};

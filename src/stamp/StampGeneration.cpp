@@ -1,14 +1,11 @@
 #include "stamp/StampGeneration.h"
 
-#include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
 #include "stamp/PdfOutput.h"
-#include "stamp/StampFiles.h"
 #include "stamp/TextDrawing.h"
-#include "stamp/TextStyle.h"
-#include "util/GlobalFuncs.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -16,13 +13,12 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 namespace StampGeneration {
 namespace {
-
-using namespace ValueConversion;
 
 void report(const char *message)
 {
@@ -33,7 +29,7 @@ void report(const char *message)
 // frame with its origin at the lower left and y up. QPdfWriter only knows
 // whole-point page sizes, so the page is made larger and its box set to the
 // exact size afterwards; the document information Qt writes is dropped.
-bool writeStampDocument(const QString &path, QSizeF box, const std::function<void(QPainter &)> &paint)
+Done writeStampDocument(const QString &path, QSizeF box, const std::function<void(QPainter &)> &paint)
 {
     const QSize page(std::max(1, int(std::ceil(box.width()))), std::max(1, int(std::ceil(box.height()))));
     QBuffer buffer;
@@ -45,7 +41,7 @@ bool writeStampDocument(const QString &path, QSizeF box, const std::function<voi
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter painter;
         if (!painter.begin(&writer))
-            return false;
+            return failure(Failure::Kind::Unwritable, QStringLiteral("the PDF painter cannot start"));
         painter.translate(0, page.height());
         painter.scale(1, -1);
         painter.setClipRect(QRectF(QPointF(0, 0), box));
@@ -63,50 +59,36 @@ bool writeStampDocument(const QString &path, QSizeF box, const std::function<voi
                               QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, box.width(), box.height())));
         pageObject.removeKey("/CropBox");
         pdf.getTrailer().removeKey("/Info");
-    } catch (const std::exception &) {
-        return false;
+    } catch (const std::exception &e) {
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
-    return PdfOutput::writeAtomically(pdf, path, nullptr);
+    return PdfOutput::writeAtomically(pdf, path);
+}
+
+Failure failed(Failure::Kind kind, const char *message, const QString &cause = {})
+{
+    report(message);
+    const QString text = QString::fromLatin1(message).trimmed();
+    return Failure{kind, cause.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, cause)};
 }
 
 } // namespace
 
-QPointF textOriginInStamp(const TemplateValues &values)
+Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path)
 {
-    const int shadowH = integerPart(values.nShadowHDicVal);
-    const int shadowV = integerPart(values.nShadowVDicVal);
-    return QPointF(shadowH < 0 ? -shadowH : 0, shadowV < 0 ? -shadowV : 0);
-}
-
-bool hasText(const TemplateValues &values)
-{
-    return !stringValue(values.strTextDicVal).isEmpty();
-}
-
-bool hasPicture(const TemplateValues &values)
-{
-    const QString path = stringValue(values.strImgPathDicVal);
-    return !path.isEmpty() && GlobalFuncs::fileExist(path);
-}
-
-int CreateTextStamp(const TemplateValues &values, const QString &path)
-{
-    const TextStyle style = TextStyle::fromTemplate(values);
-    if (path.isEmpty()) {
-        report("Couldn't create URL!\n");
-        return 1;
-    }
+    const TextStyle &style = stamp.text();
+    if (path.isEmpty())
+        return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
     if (!style.font) {
         report("Couldn't get ATSU font!\n");
         report("Got error -43 creating ATSU style!\n");
     }
     const QSizeF text = style.box();
-    const int shadowH = integerPart(values.nShadowHDicVal);
-    const int shadowV = integerPart(values.nShadowVDicVal);
-    const QSizeF box(std::abs(shadowH) + text.width() + 20, std::abs(shadowV) + text.height());
-    const QPointF origin = textOriginInStamp(values);
+    const QSizeF box(std::abs(style.shadowStep.x()) + text.width() + 20,
+                     std::abs(style.shadowStep.y()) + text.height());
+    const QPointF origin = stamp.textOriginInStamp();
 
-    const bool written = writeStampDocument(path, box, [&](QPainter &painter) {
+    const Done written = writeStampDocument(path, box, [&](QPainter &painter) {
         painter.translate(origin);
         TextDrawing::Options options;
         options.shadowOffset = style.shadowOffset;
@@ -114,55 +96,58 @@ int CreateTextStamp(const TemplateValues &values, const QString &path)
         options.keepTextSearchable = true;
         TextDrawing::drawTextWithATSUI(painter, style, options);
     });
-    if (!written) {
-        report("Couldn't create PDF context!\n");
-        return -1;
-    }
-    return 0;
+    if (!written)
+        return failed(Failure::Kind::Unwritable, "Couldn't create PDF context!\n", written.reason());
+    return {};
 }
 
-int CreateImageStamp(const TemplateValues &values, const QString &path)
+Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path)
 {
-    if (path.isEmpty()) {
-        report("Couldn't create URL!\n");
-        return 1;
-    }
-    const QString picturePath = stringValue(values.strImgPathDicVal);
-    const QImage picture = ImageLoader::load(picturePath);
-    const int width = integerPart(values.nImgNewWidthDicVal);
-    const int height = integerPart(values.nImgNewHeightDicVal);
-    if (picture.isNull())
-        std::fprintf(stderr, "Couldn't read the picture %s\n", picturePath.toLocal8Bit().constData());
-    if (picture.isNull() || width <= 0 || height <= 0) {
+    if (path.isEmpty())
+        return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
+    const PictureStyle &style = stamp.picture();
+    const QImage picture = ImageLoader::load(style.path);
+    if (picture.isNull()) {
+        const QString message = QStringLiteral("Couldn't read the picture %1").arg(style.path);
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         report("Couldn't create PDF context!\n");
-        return -1;
+        return Failure{Failure::Kind::Unreadable, message};
     }
-    const bool written = writeStampDocument(path, QSizeF(width, height), [&](QPainter &painter) {
-        painter.setOpacity(std::clamp(realValue(values.dImgTransparencyDicVal), 0.0, 1.0));
+    if (style.width <= 0 || style.height <= 0)
+        return failed(Failure::Kind::Invalid, "Couldn't create PDF context!\n");
+    const Done written = writeStampDocument(path, QSizeF(style.width, style.height), [&](QPainter &painter) {
+        painter.setOpacity(std::clamp(style.alpha, 0.0, 1.0));
         // Back to rows running downwards, so the picture stands upright.
-        painter.translate(0, height);
+        painter.translate(0, style.height);
         painter.scale(1, -1);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(0, 0, width, height), picture);
+        painter.drawImage(QRectF(0, 0, style.width, style.height), picture);
     });
-    if (!written) {
-        report("Couldn't create PDF context!\n");
-        return -1;
-    }
-    return 0;
+    if (!written)
+        return failed(Failure::Kind::Unwritable, "Couldn't create PDF context!\n", written.reason());
+    return {};
 }
 
-TemplateValues GeneratePDFWatermark(const QString &recordPath)
+Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const StampFiles &files)
 {
-    const TemplateValues values = TemplateValues::loadRecord(recordPath);
+    DecodedTemplate stamp = DecodedTemplate::fromRecord(recordPath);
     // An old stamp must never stand in for one that failed to generate.
-    QFile::remove(StampFiles::textStampPath());
-    QFile::remove(StampFiles::imageStampPath());
-    if (hasText(values))
-        CreateTextStamp(values, StampFiles::textStampPath());
-    if (hasPicture(values))
-        CreateImageStamp(values, StampFiles::imageStampPath());
-    return values;
+    QFile::remove(files.textStampPath());
+    QFile::remove(files.imageStampPath());
+    const auto made = [](const char *what, const Done &done) -> std::optional<Failure> {
+        if (done)
+            return std::nullopt;
+        return Failure{done.failure().kind, QCoreApplication::translate("StampGeneration", what).arg(done.reason())};
+    };
+    if (stamp.hasText())
+        if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The text stamp could not be made: %1"),
+                                CreateTextStamp(stamp, files.textStampPath())))
+            return *failure;
+    if (stamp.hasPicture())
+        if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
+                                CreateImageStamp(stamp, files.imageStampPath())))
+            return *failure;
+    return stamp;
 }
 
 } // namespace StampGeneration

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stamp/TextStyle.h"
+#include "model/TextStyle.h"
 
 #include <QPointF>
 

@@ -24,8 +24,7 @@ struct Alert
         return Alert{title, text, {Button::Ok}, Button::Ok, icon};
     }
     // A question whose first button is the default.
-    static Alert question(const QString &title, const QString &text, QList<Button> buttons,
-                          Icon icon = Icon::Question)
+    static Alert question(const QString &title, const QString &text, QList<Button> buttons, Icon icon = Icon::Question)
     {
         const Button first = buttons.value(0, Button::Ok);
         return Alert{title, text, std::move(buttons), first, icon};

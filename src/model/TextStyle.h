@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/TemplateValues.h"
 #include "platform/FontCatalog.h"
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <optional>
@@ -14,7 +14,9 @@
 struct TextStyle
 {
     QString text;
-    std::optional<QFont> font; // none when the font archive cannot be read
+    std::optional<QFont> font;    // none when the font archive cannot be read
+    QString fontFailure;          // why there is no font
+    bool fontSubstituted = false; // the named face is not installed; a substitute draws
     QColor fillColor;
     QColor edgeColor;
     double alpha = 1; // "transparence": applies to fill, outline and shadows
@@ -23,10 +25,9 @@ struct TextStyle
     double edgeWidth = 1;
     bool addShadow = false;
     QPointF shadowOffset; // right and up
+    QPoint shadowStep;    // the same in whole points, as the stamp page makes room for it
     double shadowBlur = 0;
     QColor shadowColor;
-
-    static TextStyle fromTemplate(const TemplateValues &values);
 
     // The text shaped in the font, and its box (advance width, line height):
     // empty without text or font.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/TemplateValues.h"
+#include "model/TextStyle.h"
+
+#include <QPointF>
+#include <QString>
+
+// Where a stamp goes on the page and how it is turned, in whole units as
+// the record's numbers are meant.
+struct StampPosition
+{
+    int location = 0; // placement code, 8 "Top Left" to 16 "Bottom Right"
+    int offsetH = 0;
+    int offsetV = 0;
+    int rotation = 0; // degrees counter-clockwise
+};
+
+struct PictureStyle
+{
+    QString path;
+    bool exists = false; // the path names an existing file
+    StampPosition position;
+    double alpha = 1;
+    int width = 0;
+    int height = 0;
+};
+
+// A template's values converted once for drawing and stamping: the text with
+// its font resolved and its colours decoded, integer parts where the record's
+// numbers are meant whole, the picture's file looked at. The stored values
+// stay beside them, so what nobody changed is written back as it was read.
+class DecodedTemplate
+{
+public:
+    DecodedTemplate() = default;
+    explicit DecodedTemplate(const TemplateValues &values);
+
+    // Loads the record (placeholders expanded) and decodes it.
+    static DecodedTemplate fromRecord(const QString &recordPath);
+
+    const TemplateValues &stored() const { return m_stored; }
+    const TextStyle &text() const { return m_text; }
+    const StampPosition &textPosition() const { return m_textPosition; }
+    bool coverImage() const { return m_coverImage; }
+    const PictureStyle &picture() const { return m_picture; }
+
+    // A text stamp is due: the text is not empty.
+    bool hasText() const { return !m_text.text.isEmpty(); }
+    // A picture stamp is due: the picture path names an existing file.
+    bool hasPicture() const { return !m_picture.path.isEmpty() && m_picture.exists; }
+
+    // Where the lower left corner of the text's box lies in the text stamp:
+    // a shadow thrown left or down gets room inside the page.
+    QPointF textOriginInStamp() const;
+
+private:
+    TemplateValues m_stored;
+    TextStyle m_text;
+    StampPosition m_textPosition;
+    bool m_coverImage = false;
+    PictureStyle m_picture;
+};
