@@ -1,7 +1,8 @@
 # One place for the language level, warnings and Qt strictness of every target.
 add_library(brindle_options INTERFACE)
 target_compile_features(brindle_options INTERFACE cxx_std_20)
-target_compile_options(brindle_options INTERFACE -Wall -Wextra -pedantic)
+set(BRINDLE_WARNINGS -Wall -Wextra -pedantic -Wshadow -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
+target_compile_options(brindle_options INTERFACE ${BRINDLE_WARNINGS})
 if(BRINDLE_WERROR)
   target_compile_options(brindle_options INTERFACE -Werror)
 endif()
@@ -17,7 +18,7 @@ target_compile_definitions(brindle_options INTERFACE
 # Tests keep the warnings but may write plain string literals.
 add_library(brindle_test_options INTERFACE)
 target_compile_features(brindle_test_options INTERFACE cxx_std_20)
-target_compile_options(brindle_test_options INTERFACE -Wall -Wextra)
+target_compile_options(brindle_test_options INTERFACE ${BRINDLE_WARNINGS})
 target_compile_definitions(brindle_test_options INTERFACE POINTERHOLDER_TRANSITION=4)
 if(BRINDLE_WERROR)
   target_compile_options(brindle_test_options INTERFACE -Werror)

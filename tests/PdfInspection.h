@@ -69,10 +69,10 @@ bool isDark(QRgb pixel);
 struct PageSpec
 {
     // The common case in one go: PageSpec{{595.3, 841.9}, 90, "Label"}.
-    PageSpec(QSizeF size = {612, 792}, int rotate = 0, QString label = {})
-        : size(size)
-        , rotate(rotate)
-        , label(std::move(label))
+    PageSpec(QSizeF pageSize = {612, 792}, int pageRotate = 0, QString pageLabel = {})
+        : size(pageSize)
+        , rotate(pageRotate)
+        , label(std::move(pageLabel))
     {}
 
     QSizeF size;
