@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
 
 int main(int argc, char *argv[])
 {
+    PrivateTempFolder::guardAgainstTermination();
     // Fonts and painting need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
