@@ -271,6 +271,8 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
                 page.replaceKey("/CropBox", toArray(spec.cropBox));
             if (spec.rotate != 0)
                 page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+            if (!spec.rawContent.isEmpty())
+                written[static_cast<size_t>(i)].addPageContents(pdf.newStream(spec.rawContent.toStdString()), false);
         }
         QPDFWriter out(pdf, QFile::encodeName(path).constData());
         out.write();

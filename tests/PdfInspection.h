@@ -84,6 +84,9 @@ struct PageSpec
     QPointF mediaBoxOrigin;
     // Written as the crop box when valid.
     QRectF cropBox;
+    // Appended to the page's content as a stream of its own, byte for byte
+    // (damaged content too).
+    QByteArray rawContent;
 };
 // Exact boxes in points, whatever the PDF writer rounds. Creator "PdfInspection".
 bool makePdf(const QString &path, const QList<PageSpec> &pages);

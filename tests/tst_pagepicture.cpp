@@ -165,6 +165,20 @@ private Q_SLOTS:
         const QSizeF upright = turn % 180 == 0 ? crop.size() : crop.size().transposed();
         QCOMPARE(picture.size(), upright.toSize());
     }
+
+    // A page that takes too long to draw is given up with a reason, instead
+    // of holding the preview for minutes.
+    void slowPagesAreGivenUp()
+    {
+        PageSpec heavy;
+        for (int i = 0; i < 200000; ++i)
+            heavy.rawContent += "0.5 g 10 10 500 700 re f\n";
+        const QString file = path("heavy.pdf");
+        QVERIFY(makePdf(file, {heavy}));
+        const Result<QImage> drawn = PagePicture::firstPage(file, std::chrono::milliseconds(1));
+        QVERIFY(!drawn);
+        QVERIFY2(drawn.reason().contains("takes longer than 0.001 seconds"), qPrintable(drawn.reason()));
+    }
 };
 
 BRINDLE_TEST_MAIN(TestPagePicture)

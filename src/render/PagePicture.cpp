@@ -1,6 +1,7 @@
 #include "render/PagePicture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <poppler-qt6.h>
@@ -18,9 +19,23 @@ Failure unreadable(const QString &message)
     return Failure{Failure::Kind::Unreadable, message};
 }
 
+// Poppler asks this between drawing operations whether to give up.
+struct RenderClock
+{
+    QDeadlineTimer deadline;
+    bool gaveUp = false;
+
+    static bool shouldAbort(const QVariant &payload)
+    {
+        auto *clock = reinterpret_cast<RenderClock *>(payload.value<quintptr>());
+        clock->gaveUp = clock->gaveUp || clock->deadline.hasExpired();
+        return clock->gaveUp;
+    }
+};
+
 } // namespace
 
-Result<QImage> firstPage(const QString &pdfPath)
+Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit)
 {
     if (!QFileInfo(pdfPath).isFile())
         return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
@@ -37,7 +52,16 @@ Result<QImage> firstPage(const QString &pdfPath)
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     // Poppler renders the crop box and applies the page's /Rotate by itself.
-    QImage picture = page ? page->renderToImage(pointsPerInch, pointsPerInch) : QImage();
+    RenderClock clock{QDeadlineTimer(timeLimit), false};
+    QImage picture = page ? page->renderToImage(pointsPerInch, pointsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0,
+                                                nullptr, nullptr, &RenderClock::shouldAbort,
+                                                QVariant::fromValue(reinterpret_cast<quintptr>(&clock)))
+                          : QImage();
+    if (clock.gaveUp)
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "The first page of \"%1\" takes longer than %2 seconds to draw.")
+                .arg(pdfPath)
+                .arg(double(timeLimit.count()) / 1000.0));
     if (picture.isNull())
         return unreadable(
             QCoreApplication::translate("PagePicture", "The first page of \"%1\" could not be drawn.").arg(pdfPath));

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 
 // The picture of a source file that the result preview draws on.
 namespace PagePicture {
@@ -11,7 +12,8 @@ namespace PagePicture {
 // The first page at one pixel per point, as a viewer shows it: its crop box,
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
-// readable PDF gives the reason instead.
-Result<QImage> firstPage(const QString &pdfPath);
+// readable PDF gives the reason instead, and so does a page that takes longer
+// than timeLimit to draw (pages can be made to take minutes and gigabytes).
+Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
 
 } // namespace PagePicture
