@@ -5,6 +5,8 @@
 #include "util/GlobalFuncs.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,7 +44,8 @@ TextStyle textStyle(const TemplateValues &values)
     style.addShadow = boolValue(values.bAddShadowDicVal);
     style.shadowOffset = QPointF(realValue(values.nShadowHDicVal), realValue(values.nShadowVDicVal));
     style.shadowStep = QPoint(integerPart(values.nShadowHDicVal), integerPart(values.nShadowVDicVal));
-    style.shadowBlur = realValue(values.nShadowBRDicVal);
+    const double blur = realValue(values.nShadowBRDicVal);
+    style.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, TextStyle::maximumShadowBlur) : 0.0;
     if (style.font)
         style.line = FontCatalog::layOutLine(*style.font, style.text);
     return style;

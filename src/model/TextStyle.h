@@ -24,10 +24,14 @@ struct TextStyle
     bool drawEdge = false;
     double edgeWidth = 1;
     bool addShadow = false;
-    QPointF shadowOffset; // right and up
-    QPoint shadowStep;    // the same in whole points, as the stamp page makes room for it
-    double shadowBlur = 0;
+    QPointF shadowOffset;  // right and up
+    QPoint shadowStep;     // the same in whole points, as the stamp page makes room for it
+    double shadowBlur = 0; // 0 to maximumShadowBlur
     QColor shadowColor;
+
+    // The largest shadow blur radius, in points, that previews and output draw;
+    // larger values in a record are drawn with this one.
+    static constexpr double maximumShadowBlur = 100;
 
     // The text shaped in the font, and its box (advance width, line height):
     // empty without text or font.

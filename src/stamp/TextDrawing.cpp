@@ -77,12 +77,20 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
 
     const QTransform device = painter.deviceTransform();
     const double deviceScale = std::sqrt(std::abs(device.determinant()));
-    const double scale = std::max(options.minimumShadowResolution, deviceScale);
     const double sigma = style.shadowBlur / 2.0;
     QRectF area = shapeBounds(style, pass).adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    if (area.isEmpty())
+        return;
+    // A large shadow is rasterised more coarsely rather than dropped or
+    // allowed to take gigabytes; blurred, the difference does not show.
+    constexpr double maximumSide = 8192;
+    constexpr double maximumPixels = 4096.0 * 4096.0;
+    const double scale =
+        std::min({std::max(options.minimumShadowResolution, deviceScale), maximumSide / area.width(),
+                  maximumSide / area.height(), std::sqrt(maximumPixels / (area.width() * area.height()))});
 
     const QSize pixels(int(std::ceil(area.width() * scale)), int(std::ceil(area.height() * scale)));
-    if (pixels.isEmpty() || pixels.width() > 16384 || pixels.height() > 16384)
+    if (pixels.isEmpty())
         return;
     QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
     coverage.fill(Qt::transparent);
