@@ -231,7 +231,6 @@ CompositeResult MyCreateStamp(const QString &input, const QString &output, const
             return failed(0, "The source file has no pages!\n", QStringLiteral("the source has no pages"));
 
         StreamPool streams(*source);
-        update.markFirstNewObject(streams.stream("q\n").getObjectID());
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stamp).getAllPages().front();
         const QRectF stampBox = visibleFrame(stampPage);
