@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QSaveFile>
-#include <map>
+#include <algorithm>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
@@ -55,11 +55,26 @@ void appendField(std::string &out, unsigned long long value, int width)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
+// Bytes a cross-reference field needs for value; at least one, as some
+// readers do not accept fields left out.
+int fieldWidth(unsigned long long value)
+{
+    int width = 1;
+    while (value >>= 8)
+        ++width;
+    return width;
+}
+
+// As qpdf's own writer: small enough that a reader unpacks little to reach
+// one object, large enough to compress well.
+constexpr unsigned objectsPerStream = 100;
+
 struct XrefEntry
 {
+    int id;
     int type;                  // 1 at an offset, 2 inside an object stream
     unsigned long long field2; // offset, or the object stream's number
-    unsigned field3;           // generation, or the index in the object stream
+    unsigned long long field3; // generation, or the index in the object stream
 };
 
 } // namespace
@@ -69,7 +84,16 @@ IncrementalUpdate::IncrementalUpdate(QPDF &pdf, QFile &source, QByteArrayView so
     , m_sourceFile(source)
     , m_source(sourceBytes)
 {
-    if (!pdf.isEncrypted() && !pdf.anyWarnings())
+    if (pdf.isEncrypted() || pdf.anyWarnings())
+        return;
+    try {
+        // qpdf numbers a new object one above the highest number it knows,
+        // which includes every object of the source once this has read them.
+        m_firstNewId = static_cast<int>(pdf.getObjectCount()) + 1;
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!pdf.anyWarnings())
         m_previousXref = lastXrefOffset(sourceBytes);
 }
 
@@ -77,7 +101,7 @@ bool IncrementalUpdate::stillPossible() const
 {
     // Repairs found while reading objects later mean the old cross-reference
     // data cannot be built upon.
-    return possible() && m_firstNewId > 0 && !m_pdf.anyWarnings();
+    return possible() && !m_pdf.anyWarnings();
 }
 
 bool IncrementalUpdate::copySource(QFileDevice &target) const
@@ -99,35 +123,33 @@ bool IncrementalUpdate::copySource(QFileDevice &target) const
     return target.seek(m_source.size());
 }
 
-bool IncrementalUpdate::write(const QString &output, QString *error)
+std::string IncrementalUpdate::update() const
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-
-    // Every object to write: the changed ones and all new ones.
+    // Every object to write: the changed ones and all made since opening.
+    // A number no object took, or a new null, needs no entry: a reference to
+    // a missing object reads as null.
+    const int lastId = static_cast<int>(m_pdf.getObjectCount());
     std::vector<QPDFObjectHandle> objects;
+    objects.reserve(m_changed.size() + static_cast<size_t>(std::max(0, lastId + 1 - m_firstNewId)));
     for (const QPDFObjGen &og : m_changed)
         if (og.getObj() < m_firstNewId)
             objects.push_back(m_pdf.getObjectByObjGen(og));
-    int nextId = m_firstNewId;
-    for (;; ++nextId) {
-        QPDFObjectHandle object = m_pdf.getObjectByID(nextId, 0);
-        if (object.isNull())
-            break;
-        objects.push_back(object);
+    for (int id = m_firstNewId; id <= lastId; ++id) {
+        QPDFObjectHandle object = m_pdf.getObjectByID(id, 0);
+        if (!object.isNull())
+            objects.push_back(object);
     }
 
-    std::map<int, XrefEntry> xref;
+    std::vector<XrefEntry> xref;
+    xref.reserve(objects.size() + objects.size() / objectsPerStream + 2);
     std::string body;
     // A source whose last line lacks its end of line gets one first.
     const qint64 offset = m_source.size();
     if (!m_source.endsWith('\n') && !m_source.endsWith('\r'))
         body.insert(0, 1, '\n');
-    const auto emit = [&](int id, int generation, const std::string &text) {
-        xref[id] = XrefEntry{1, static_cast<unsigned long long>(offset + qint64(body.size())), unsigned(generation)};
+    const auto append = [&](int id, int generation, const std::string &text) {
+        xref.push_back(
+            XrefEntry{id, 1, static_cast<unsigned long long>(offset + qint64(body.size())), unsigned(generation)});
         body += std::to_string(id) + " " + std::to_string(generation) + " obj\n" + text + "\nendobj\n";
     };
     const auto streamText = [](QPDFObjectHandle dict, std::string data) {
@@ -135,13 +157,24 @@ bool IncrementalUpdate::write(const QString &output, QString *error)
         return dict.unparseResolved() + "\nstream\n" + data + "\nendstream";
     };
 
-    // Streams stand alone; other objects of generation 0 go into one
-    // compressed object stream.
-    const int objectStreamId = nextId;
-    const int xrefStreamId = nextId + 1;
+    // Streams stand alone; other objects of generation 0 go into compressed
+    // object streams, numbered after the new objects.
+    int nextId = lastId + 1;
+    int objectStreamId = 0;
     std::string packedHeader;
     std::string packedObjects;
     unsigned packedCount = 0;
+    const auto finishObjectStream = [&] {
+        if (packedCount == 0)
+            return;
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /ObjStm /Filter /FlateDecode >>");
+        dict.replaceKey("/N", QPDFObjectHandle::newInteger(packedCount));
+        dict.replaceKey("/First", QPDFObjectHandle::newInteger(static_cast<long long>(packedHeader.size())));
+        append(objectStreamId, 0, streamText(dict, deflated(packedHeader + packedObjects)));
+        packedHeader.clear();
+        packedObjects.clear();
+        packedCount = 0;
+    };
     for (QPDFObjectHandle &object : objects) {
         const int id = object.getObjectID();
         const int generation = object.getGeneration();
@@ -154,44 +187,57 @@ bool IncrementalUpdate::write(const QString &output, QString *error)
                 dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
                 dict.removeKey("/DecodeParms");
             }
-            emit(id, generation, streamText(dict, data));
+            append(id, generation, streamText(dict, data));
         } else if (generation == 0) {
+            if (packedCount == 0)
+                objectStreamId = nextId++;
             packedHeader += std::to_string(id) + " " + std::to_string(packedObjects.size()) + " ";
             packedObjects += object.unparseResolved() + "\n";
-            xref[id] = XrefEntry{2, static_cast<unsigned long long>(objectStreamId), packedCount++};
+            xref.push_back(XrefEntry{id, 2, static_cast<unsigned long long>(objectStreamId), packedCount++});
+            if (packedCount == objectsPerStream)
+                finishObjectStream();
         } else {
-            emit(id, generation, object.unparseResolved());
+            append(id, generation, object.unparseResolved());
         }
     }
-    if (packedCount > 0) {
-        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /ObjStm /Filter /FlateDecode >>");
-        dict.replaceKey("/N", QPDFObjectHandle::newInteger(packedCount));
-        dict.replaceKey("/First", QPDFObjectHandle::newInteger(static_cast<long long>(packedHeader.size())));
-        emit(objectStreamId, 0, streamText(dict, deflated(packedHeader + packedObjects)));
-    }
+    finishObjectStream();
 
-    // The cross-reference stream of the update, pointing back at the source's.
+    // The cross-reference stream of the update, pointing back at the source's,
+    // each field as wide as its largest value.
+    const int xrefStreamId = nextId;
     const unsigned long long xrefOffset = static_cast<unsigned long long>(offset + qint64(body.size()));
-    xref[xrefStreamId] = XrefEntry{1, xrefOffset, 0};
-    const int offsetWidth = xrefOffset > 0xffffffffULL ? 8 : 4;
+    xref.push_back(XrefEntry{xrefStreamId, 1, xrefOffset, 0});
+    std::sort(xref.begin(), xref.end(), [](const XrefEntry &a, const XrefEntry &b) { return a.id < b.id; });
+    unsigned long long largest2 = 0;
+    unsigned long long largest3 = 0;
+    for (const XrefEntry &entry : xref) {
+        largest2 = std::max(largest2, entry.field2);
+        largest3 = std::max(largest3, entry.field3);
+    }
+    const int width2 = fieldWidth(largest2);
+    const int width3 = fieldWidth(largest3);
     std::string entries;
+    entries.reserve(xref.size() * size_t(1 + width2 + width3));
     QPDFObjectHandle index = QPDFObjectHandle::newArray();
     for (auto it = xref.begin(); it != xref.end();) {
-        const int first = it->first;
+        const int first = it->id;
         int count = 0;
-        for (; it != xref.end() && it->first == first + count; ++it, ++count) {
-            appendField(entries, unsigned(it->second.type), 1);
-            appendField(entries, it->second.field2, offsetWidth);
-            appendField(entries, it->second.field3, 2);
+        for (; it != xref.end() && it->id == first + count; ++it, ++count) {
+            appendField(entries, unsigned(it->type), 1);
+            appendField(entries, it->field2, width2);
+            appendField(entries, it->field3, width3);
         }
         index.appendItem(QPDFObjectHandle::newInteger(first));
         index.appendItem(QPDFObjectHandle::newInteger(count));
     }
     QPDFObjectHandle trailer = m_pdf.getTrailer();
+    // Never below the source's size: numbers it declared stay accounted for.
+    QPDFObjectHandle sourceSize = trailer.getKey("/Size");
+    const long long size = std::max<long long>(xrefStreamId + 1, sourceSize.isInteger() ? sourceSize.getIntValue() : 0);
     QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /XRef /Filter /FlateDecode >>");
-    dict.replaceKey("/Size", QPDFObjectHandle::newInteger(xrefStreamId + 1));
+    dict.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
     dict.replaceKey("/Index", index);
-    dict.replaceKey("/W", QPDFObjectHandle::parse("[1 " + std::to_string(offsetWidth) + " 2]"));
+    dict.replaceKey("/W", QPDFObjectHandle::parse("[1 " + std::to_string(width2) + " " + std::to_string(width3) + "]"));
     dict.replaceKey("/Prev", QPDFObjectHandle::newInteger(m_previousXref));
     for (const char *key : {"/Root", "/Info", "/ID"})
         if (trailer.hasKey(key))
@@ -200,6 +246,23 @@ bool IncrementalUpdate::write(const QString &output, QString *error)
     dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(xrefData.size())));
     body += std::to_string(xrefStreamId) + " 0 obj\n" + dict.unparse() + "\nstream\n" + xrefData
             + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+    return body;
+}
+
+bool IncrementalUpdate::write(const QString &output, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+
+    std::string body;
+    try {
+        body = update();
+    } catch (const std::exception &e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
 
     // The source's bytes, copied by the kernel, then the update.
     QSaveFile file(output);

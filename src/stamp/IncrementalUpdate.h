@@ -5,6 +5,7 @@
 #include <QString>
 #include <qpdf/QPDFObjGen.hh>
 #include <set>
+#include <string>
 
 class QPDF;
 
@@ -15,14 +16,14 @@ class QPDF;
 class IncrementalUpdate
 {
 public:
-    // Reads where the source's last cross-reference section starts. The update
-    // is only possible for a file qpdf read without repairs and that is not
-    // encrypted; call it right after opening.
+    // Reads where the source's last cross-reference section starts; every
+    // object the document gains from now on is written as new. The update is
+    // only possible for a file qpdf read without repairs and that is not
+    // encrypted; construct it right after opening, before any edit.
     IncrementalUpdate(QPDF &pdf, QFile &source, QByteArrayView sourceBytes);
 
     bool possible() const { return m_previousXref >= 0; }
-    // Objects created from now on get numbers from here up.
-    void markFirstNewObject(int objectId) { m_firstNewId = objectId; }
+    // Objects of the source that were edited in place.
     void markChanged(QPDFObjGen object) { m_changed.insert(object); }
     // False when the update cannot be made after all (then write the whole
     // document instead).
@@ -33,6 +34,9 @@ public:
     bool write(const QString &output, QString *error);
 
 private:
+    // The objects and cross-reference stream appended to the source; throws
+    // what qpdf throws.
+    std::string update() const;
     bool copySource(QFileDevice &target) const;
 
     QPDF &m_pdf;

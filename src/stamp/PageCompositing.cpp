@@ -230,7 +230,6 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                           QStringLiteral("the source has no pages"));
 
         StreamPool streams(*source);
-        update.markFirstNewObject(streams.stream("q\n").getObjectID());
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
         const QRectF stampBox = visibleFrame(stampPage);
