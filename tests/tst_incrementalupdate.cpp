@@ -204,10 +204,11 @@ class TestIncrementalUpdate : public QObject
     Q_OBJECT
 
     QTemporaryDir m_folder;
-    const TemplateValues m_values = redText("STAMPED");
+    const DecodedTemplate m_stamp{redText("STAMPED")};
+    const StampFiles m_files = StampFiles::create().value();
 
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(StampGeneration::CreateTextStamp(m_values, StampFiles::textStampPath()), 0); }
+    void initTestCase() { QVERIFY(StampGeneration::CreateTextStamp(m_stamp, m_files.textStampPath())); }
 
     // More changed objects than two bytes can count: every page must still be
     // found, the last one with its content and its stamp.
@@ -217,9 +218,9 @@ private Q_SLOTS:
         const QString source = m_folder.filePath("many.pdf");
         QVERIFY(makeManyPages(source, pages));
         const QString output = m_folder.filePath("many_out.pdf");
-        const CompositeResult result =
-            MyCreateStamp(source, output, StampFiles::textStampPath(), STAMP_TEXT, m_values, 1);
-        QVERIFY2(result.written(), qPrintable(result.failure));
+        const Done result =
+            MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, m_stamp, Placement::PageRange::All);
+        QVERIFY2(result, qPrintable(result.reason()));
         QVERIFY(startsWithFile(output, source)); // written as an update
 
         const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(output);
@@ -247,12 +248,13 @@ private Q_SLOTS:
     void matchesWholeRewrite()
     {
         QFETCH(QString, file);
-        QString error;
-        const std::unique_ptr<OpenedPdf> source = PdfOutput::open(file, &error);
-        const std::unique_ptr<OpenedPdf> stamp = PdfOutput::open(StampFiles::textStampPath(), &error);
-        QVERIFY(stamp);
-        if (!source)
+        auto opened = PdfOutput::open(file);
+        auto openedStamp = PdfOutput::open(m_files.textStampPath());
+        QVERIFY(openedStamp);
+        if (!opened)
             QSKIP("not readable without a password");
+        const std::unique_ptr<OpenedPdf> source = std::move(*opened);
+        const std::unique_ptr<OpenedPdf> stamp = std::move(*openedStamp);
         IncrementalUpdate update(source->pdf(), source->file(), source->bytes());
         if (!update.possible())
             QSKIP("always written whole");
@@ -261,8 +263,10 @@ private Q_SLOTS:
             QSKIP("repaired while edited, so written whole");
         const QString incremental = m_folder.filePath("incremental.pdf");
         const QString whole = m_folder.filePath("whole.pdf");
-        QVERIFY2(update.write(incremental, &error), qPrintable(error));
-        QVERIFY2(PdfOutput::writeAtomically(source->pdf(), whole, &error), qPrintable(error));
+        const Done updated = update.write(incremental);
+        QVERIFY2(updated, qPrintable(updated.reason()));
+        const Done rewritten = PdfOutput::writeAtomically(source->pdf(), whole);
+        QVERIFY2(rewritten, qPrintable(rewritten.reason()));
 
         QPDF first, second;
         first.setSuppressWarnings(true);

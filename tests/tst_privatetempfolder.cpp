@@ -55,8 +55,7 @@ private Q_SLOTS:
         QCOMPARE(PrivateTempFolder::removeAbandoned(temp.path()), 1);
         QStringList kept{alive, "brindle-test-MnOpQr", link, "other"};
         kept.sort();
-        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
-                 kept);
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), kept);
         QVERIFY(QFileInfo::exists(elsewhere.path()));
     }
 

@@ -249,12 +249,10 @@ std::string IncrementalUpdate::update() const
     return body;
 }
 
-bool IncrementalUpdate::write(const QString &output, QString *error)
+Done IncrementalUpdate::write(const QString &output)
 {
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
+    const auto fail = [](const QString &reason) {
+        return failure(Failure::Kind::Unwritable, reason);
     };
 
     std::string body;
@@ -273,5 +271,5 @@ bool IncrementalUpdate::write(const QString &output, QString *error)
     }
     if (!file.commit())
         return fail(file.errorString());
-    return true;
+    return {};
 }

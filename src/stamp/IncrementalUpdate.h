@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -31,7 +33,7 @@ public:
 
     // Writes source plus update to output through a temporary file renamed
     // over it when complete.
-    bool write(const QString &output, QString *error);
+    Done write(const QString &output);
 
 private:
     // The objects and cross-reference stream appended to the source; throws

@@ -291,10 +291,8 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                       QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    QString error;
-    const Done written = !rewriteWhole && update.stillPossible()
-                             ? (update.write(output, &error) ? Done() : failure(Kind::Unwritable, error))
-                             : PdfOutput::writeAtomically(*source, output);
+    const Done written =
+        !rewriteWhole && update.stillPossible() ? update.write(output) : PdfOutput::writeAtomically(*source, output);
     if (!written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
