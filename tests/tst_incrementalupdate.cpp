@@ -255,7 +255,7 @@ private Q_SLOTS:
             QSKIP("not readable without a password");
         const std::unique_ptr<OpenedPdf> source = std::move(*opened);
         const std::unique_ptr<OpenedPdf> stamp = std::move(*openedStamp);
-        IncrementalUpdate update(source->pdf(), source->file(), source->bytes());
+        IncrementalUpdate update(source->pdf(), source->bytes());
         if (!update.possible())
             QSKIP("always written whole");
         editLikeStamping(source->pdf(), update, stamp->pdf());

@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PlistHandle.h"
+#include "util/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -180,10 +181,12 @@ QVariant fromData(const QByteArray &bytes)
 
 PlistDictionary readDictionary(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // No real record comes near this; a larger file is no record.
+    constexpr qint64 maximumRecordSize = 8 * 1024 * 1024;
+    const Result<QByteArray> bytes = RegularFile::read(path, maximumRecordSize);
+    if (!bytes)
         return {};
-    const QVariant root = fromData(file.readAll());
+    const QVariant root = fromData(*bytes);
     if (root.metaType() != QMetaType::fromType<PlistDictionary>())
         return {};
     return root.value<PlistDictionary>();

@@ -67,8 +67,8 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const int height = style.height;
     if (width <= 0 || height <= 0)
         return;
-    const QImage picture = ImageLoader::load(style.path);
-    if (picture.isNull())
+    const Result<QImage> picture = ImageLoader::load(style.path);
+    if (!picture)
         return;
     const StampPosition &position = style.position;
     const auto anchor =
@@ -80,7 +80,7 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Picture rows run downwards.
     painter.scale(1, -1);
-    painter.drawImage(QRectF(0, -height, width, height), picture);
+    painter.drawImage(QRectF(0, -height, width, height), *picture);
     painter.restore();
 }
 

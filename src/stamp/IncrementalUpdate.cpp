@@ -79,9 +79,8 @@ struct XrefEntry
 
 } // namespace
 
-IncrementalUpdate::IncrementalUpdate(QPDF &pdf, QFile &source, QByteArrayView sourceBytes)
+IncrementalUpdate::IncrementalUpdate(QPDF &pdf, QByteArrayView sourceBytes)
     : m_pdf(pdf)
-    , m_sourceFile(source)
     , m_source(sourceBytes)
 {
     if (pdf.isEncrypted() || pdf.anyWarnings())
@@ -102,25 +101,6 @@ bool IncrementalUpdate::stillPossible() const
     // Repairs found while reading objects later mean the old cross-reference
     // data cannot be built upon.
     return possible() && !m_pdf.anyWarnings();
-}
-
-bool IncrementalUpdate::copySource(QFileDevice &target) const
-{
-    loff_t in = 0;
-    loff_t out = 0;
-    while (in < m_source.size()) {
-        const ssize_t copied = ::copy_file_range(m_sourceFile.handle(), &in, target.handle(), &out,
-                                                 static_cast<size_t>(m_source.size() - in), 0);
-        if (copied <= 0)
-            break;
-    }
-    if (in < m_source.size()) {
-        // Not on one file system, or no kernel support: copy by hand.
-        const qint64 rest = m_source.size() - in;
-        if (!target.seek(in) || target.write(m_source.data() + in, rest) != rest)
-            return false;
-    }
-    return target.seek(m_source.size());
 }
 
 std::string IncrementalUpdate::update() const
@@ -262,9 +242,9 @@ Done IncrementalUpdate::write(const QString &output)
         return fail(QString::fromLocal8Bit(e.what()));
     }
 
-    // The source's bytes, copied by the kernel, then the update.
+    // The source's bytes exactly as qpdf read them, then the update.
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !copySource(file)
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_source.data(), m_source.size()) != m_source.size()
         || file.write(body.data(), qint64(body.size())) != qint64(body.size())) {
         file.cancelWriting();
         return fail(file.errorString());

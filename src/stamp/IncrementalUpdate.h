@@ -3,7 +3,6 @@
 #include "util/Result.h"
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <qpdf/QPDFObjGen.hh>
 #include <set>
@@ -22,7 +21,7 @@ public:
     // object the document gains from now on is written as new. The update is
     // only possible for a file qpdf read without repairs and that is not
     // encrypted; construct it right after opening, before any edit.
-    IncrementalUpdate(QPDF &pdf, QFile &source, QByteArrayView sourceBytes);
+    IncrementalUpdate(QPDF &pdf, QByteArrayView sourceBytes);
 
     bool possible() const { return m_previousXref >= 0; }
     // Objects of the source that were edited in place.
@@ -39,10 +38,8 @@ private:
     // The objects and cross-reference stream appended to the source; throws
     // what qpdf throws.
     std::string update() const;
-    bool copySource(QFileDevice &target) const;
 
     QPDF &m_pdf;
-    QFile &m_sourceFile;
     QByteArrayView m_source;
     qint64 m_previousXref = -1;
     int m_firstNewId = 0;

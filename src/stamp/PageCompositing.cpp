@@ -221,7 +221,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
 
     QPDF *source = &sourceFile->pdf();
     QPDF *stampDocument = &stampFile->pdf();
-    IncrementalUpdate update(*source, sourceFile->file(), sourceFile->bytes());
+    IncrementalUpdate update(*source, sourceFile->bytes());
     bool rewriteWhole = !update.possible();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();

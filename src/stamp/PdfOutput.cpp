@@ -1,5 +1,7 @@
 #include "stamp/PdfOutput.h"
 
+#include "util/RegularFile.h"
+
 #include <QSaveFile>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -26,27 +28,22 @@ QString describe(const QPDFExc &e)
 } // namespace
 
 OpenedPdf::OpenedPdf(const QString &path, QString *error)
-    : m_file(path)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         m_pdf.reset();
     };
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("the file cannot be read: %1").arg(m_file.errorString()));
+    Result<QByteArray> bytes = RegularFile::read(path);
+    if (!bytes) {
+        fail(bytes.reason());
         return;
     }
-    if (m_file.size() == 0) {
+    if (bytes->isEmpty()) {
         fail(QStringLiteral("the file is empty"));
         return;
     }
-    const uchar *data = m_file.map(0, m_file.size());
-    if (!data) {
-        fail(QStringLiteral("the file cannot be read: %1").arg(m_file.errorString()));
-        return;
-    }
-    m_bytes = QByteArrayView(reinterpret_cast<const char *>(data), m_file.size());
+    m_bytes = std::move(*bytes);
 
     m_pdf = std::make_unique<QPDF>();
     m_pdf->setSuppressWarnings(true);

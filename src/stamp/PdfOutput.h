@@ -3,14 +3,14 @@
 #include "util/Result.h"
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <memory>
 
 class QPDF;
 
-// A PDF file mapped into memory and read by qpdf from there: no system call
-// per object, which dominates the time on large files otherwise.
+// A PDF file read into memory and parsed by qpdf from there: no system call
+// per object, which dominates the time on large files otherwise, and the
+// bytes cannot change under qpdf while it works.
 class OpenedPdf
 {
 public:
@@ -21,12 +21,10 @@ public:
     QPDF &pdf() { return *m_pdf; }
     // The file's bytes as qpdf read them.
     QByteArrayView bytes() const { return m_bytes; }
-    QFile &file() { return m_file; }
 
 private:
-    QFile m_file;
-    QByteArrayView m_bytes;
-    std::unique_ptr<QPDF> m_pdf; // destroyed before the mapping goes
+    QByteArray m_bytes;
+    std::unique_ptr<QPDF> m_pdf; // destroyed before the bytes go
 };
 
 // Opening and writing PDF files with qpdf; qpdf's exceptions stop here and

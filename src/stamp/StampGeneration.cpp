@@ -106,13 +106,14 @@ Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path)
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
     const PictureStyle &style = stamp.picture();
-    const QImage picture = ImageLoader::load(style.path);
-    if (picture.isNull()) {
-        const QString message = QStringLiteral("Couldn't read the picture %1").arg(style.path);
+    const Result<QImage> loaded = ImageLoader::load(style.path);
+    if (!loaded) {
+        const QString message = QStringLiteral("Couldn't read the picture %1 (%2)").arg(style.path, loaded.reason());
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         report("Couldn't create PDF context!\n");
         return Failure{Failure::Kind::Unreadable, message};
     }
+    const QImage &picture = *loaded;
     if (style.width <= 0 || style.height <= 0)
         return failed(Failure::Kind::Invalid, "Couldn't create PDF context!\n");
     const Done written = writeStampDocument(path, QSizeF(style.width, style.height), [&](QPainter &painter) {

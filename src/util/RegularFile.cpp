@@ -1,0 +1,88 @@
+#include "util/RegularFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("RegularFile", text);
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return tr("a folder");
+    if (S_ISFIFO(mode))
+        return tr("a pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return tr("a device");
+    if (S_ISSOCK(mode))
+        return tr("a socket");
+    return tr("not a regular file");
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes the descriptor whatever way the read ends.
+struct Descriptor
+{
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+Result<QByteArray> read(const QString &path, qint64 maximumSize)
+{
+    const auto refuse = [&](const QString &why) {
+        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+    };
+    // Opened without blocking, so that a FIFO put in a file's place cannot
+    // hold the open; what it is, is asked of the opened file itself.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return refuse(systemError(errno));
+    struct stat status
+    {};
+    if (::fstat(file.fd, &status) != 0)
+        return refuse(systemError(errno));
+    if (!S_ISREG(status.st_mode))
+        return refuse(tr("it is %1").arg(kindOf(status.st_mode)));
+    if (status.st_size > maximumSize)
+        return refuse(tr("it is larger than %1 bytes").arg(maximumSize));
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(status.st_size));
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refuse(systemError(errno));
+        if (got == 0)
+            return refuse(tr("it became shorter while it was read"));
+        filled += got;
+    }
+    return bytes;
+}
+
+} // namespace RegularFile
