@@ -197,6 +197,24 @@ private Q_SLOTS:
         QVERIFY(readAll(GlobalFuncs::logFilePathName()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
     }
 
+    // A record the disk has no room for keeps the old one, and no piece of
+    // it is left: a write that stops short must never take the record's place.
+    void truncatedWriteKeepsTheOldRecord()
+    {
+        const QString name = QStringLiteral("kept");
+        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, TemplateRecord::newTemplateValues()));
+        const QByteArray old = readAll(TemplateRecord::recordPath(m_folder.path(), name));
+        TemplateValues larger = TemplateRecord::newTemplateValues();
+        larger.strTextDicVal = QString(8000, QLatin1Char('x'));
+
+        const bool written = TestEnvironment::withFileSizeLimit(
+            4096, [&] { return TemplateRecord::genConfPlistFile(m_folder.path(), name, larger); });
+        QVERIFY(!written);
+        QCOMPARE(readAll(TemplateRecord::recordPath(m_folder.path(), name)), old);
+        QCOMPARE(QDir(m_folder.path()).entryList({name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                 QStringList{name + QStringLiteral("_conf.plist")});
+    }
+
     // Records without the picture size get it; the first missing record stops
     // the upgrade and is logged once.
     void upgrade()

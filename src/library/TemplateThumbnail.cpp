@@ -2,10 +2,11 @@
 
 #include "platform/FontCatalog.h"
 #include "platform/ResourcePaths.h"
+#include "util/AtomicFile.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace TemplateThumbnail {
 namespace {
@@ -59,14 +60,10 @@ QImage draw(const QString &name)
 
 bool generateThumbPng(const QString &templatesFolder, const QString &name)
 {
-    QSaveFile file(thumbnailPath(templatesFolder, name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!draw(name).save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return draw(name).save(&buffer, "PNG") && AtomicFile::write(thumbnailPath(templatesFolder, name), png);
 }
 
 } // namespace TemplateThumbnail

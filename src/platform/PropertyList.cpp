@@ -1,10 +1,10 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PlistHandle.h"
+#include "util/AtomicFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <cstdlib>
 #include <limits>
@@ -208,16 +208,7 @@ QByteArray toData(const QVariant &root, Format format)
 bool writeAtomically(const QString &path, const QVariant &root, Format format)
 {
     const QByteArray bytes = toData(root, format);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !bytes.isEmpty() && AtomicFile::write(path, bytes);
 }
 
 } // namespace PropertyList
