@@ -207,9 +207,10 @@ private Q_SLOTS:
         TemplateValues larger = TemplateRecord::newTemplateValues();
         larger.strTextDicVal = QString(8000, QLatin1Char('x'));
 
-        const bool written = TestEnvironment::withFileSizeLimit(
+        const Done written = TestEnvironment::withFileSizeLimit(
             4096, [&] { return TemplateRecord::genConfPlistFile(m_folder.path(), name, larger); });
         QVERIFY(!written);
+        QVERIFY(!written.reason().isEmpty());
         QCOMPARE(readAll(TemplateRecord::recordPath(m_folder.path(), name)), old);
         QCOMPARE(QDir(m_folder.path()).entryList({name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
                  QStringList{name + QStringLiteral("_conf.plist")});
@@ -241,12 +242,11 @@ private Q_SLOTS:
         writeOld(QStringLiteral("after the gap"), picture);
 
         const QByteArray logBefore = readAll(GlobalFuncs::logFilePathName());
-        TemplateValues current;
-        TemplateRecord::updateLayerConfigForV233(folder.path(),
-                                                 {QStringLiteral("with picture"), QStringLiteral("missing picture"),
-                                                  QStringLiteral("no picture"), QStringLiteral("gap"),
-                                                  QStringLiteral("after the gap")},
-                                                 current);
+        TemplateValues current = TemplateRecord::updateLayerConfigForV233(
+            folder.path(),
+            {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
+             QStringLiteral("gap"), QStringLiteral("after the gap")},
+            TemplateValues());
 
         const auto sizeOf = [&](const QString &name) -> QSize {
             const PlistDictionary record =
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
         // A second run finds every visited record complete and changes nothing.
         const QByteArray upgraded = readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture")));
-        TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
+        current = TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
         QCOMPARE(readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture"))), upgraded);
         QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), pictureSize.width());
     }

@@ -5,6 +5,7 @@
 #include "util/AtomicFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -58,12 +59,15 @@ QImage draw(const QString &name)
     return canvas;
 }
 
-bool generateThumbPng(const QString &templatesFolder, const QString &name)
+Done generateThumbPng(const QString &templatesFolder, const QString &name)
 {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    return draw(name).save(&buffer, "PNG") && AtomicFile::write(thumbnailPath(templatesFolder, name), png);
+    if (!draw(name).save(&buffer, "PNG"))
+        return failure(Failure::Kind::Invalid,
+                       QCoreApplication::translate("TemplateThumbnail", "the picture cannot be encoded as PNG"));
+    return AtomicFile::write(thumbnailPath(templatesFolder, name), png);
 }
 
 } // namespace TemplateThumbnail

@@ -3,6 +3,7 @@
 #include "platform/PlistHandle.h"
 #include "util/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
@@ -205,10 +206,13 @@ QByteArray toData(const QVariant &root, Format format)
     return bytes;
 }
 
-bool writeAtomically(const QString &path, const QVariant &root, Format format)
+Done writeAtomically(const QString &path, const QVariant &root, Format format)
 {
     const QByteArray bytes = toData(root, format);
-    return !bytes.isEmpty() && AtomicFile::write(path, bytes);
+    if (bytes.isEmpty())
+        return failure(Failure::Kind::Invalid,
+                       QCoreApplication::translate("PropertyList", "the values cannot be stored as a property list"));
+    return AtomicFile::write(path, bytes);
 }
 
 } // namespace PropertyList
