@@ -49,7 +49,8 @@ inline TemplateValues pictureOnly(const QString &picturePath, int location, int 
 
 inline QString writeRecord(const QString &folder, const QString &name, const TemplateValues &values)
 {
-    TemplateRecord::genConfPlistFile(folder, name, values);
+    if (const Done written = TemplateRecord::genConfPlistFile(folder, name, values); !written)
+        qWarning("record %s not written: %s", qPrintable(name), qPrintable(written.reason()));
     return TemplateRecord::recordPath(folder, name);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 // Points HOME, XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR and TMPDIR of this test
 // process at a fresh temporary folder, before anything reads them.
@@ -24,6 +26,23 @@ struct CliResult
 };
 // Runs brindle-cli with the test's environment.
 CliResult runCli(const QStringList &arguments, int timeoutMs = 300000);
+
+// Runs command with every file this process writes limited to limit bytes:
+// a write beyond fails with EFBIG, as on a full disk, for root too, whom
+// permissions would not stop.
+template <typename Command> auto withFileSizeLimit(rlim_t limit, Command command)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    auto result = command();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return result;
+}
 
 } // namespace TestEnvironment
 

@@ -194,6 +194,25 @@ private Q_SLOTS:
         QVERIFY(readAll(GlobalFuncs::logFilePathName()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
     }
 
+    // A record the disk has no room for keeps the old one, and no piece of
+    // it is left: a write that stops short must never take the record's place.
+    void truncatedWriteKeepsTheOldRecord()
+    {
+        const QString name = QStringLiteral("kept");
+        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, TemplateRecord::newTemplateValues()));
+        const QByteArray old = readAll(TemplateRecord::recordPath(m_folder.path(), name));
+        TemplateValues larger = TemplateRecord::newTemplateValues();
+        larger.strTextDicVal = QString(8000, QLatin1Char('x'));
+
+        const Done written = TestEnvironment::withFileSizeLimit(
+            4096, [&] { return TemplateRecord::genConfPlistFile(m_folder.path(), name, larger); });
+        QVERIFY(!written);
+        QVERIFY(!written.reason().isEmpty());
+        QCOMPARE(readAll(TemplateRecord::recordPath(m_folder.path(), name)), old);
+        QCOMPARE(QDir(m_folder.path()).entryList({name + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                 QStringList{name + QStringLiteral("_conf.plist")});
+    }
+
     // Records without the picture size get it; the first missing record stops
     // the upgrade and is logged once.
     void upgrade()
@@ -220,12 +239,11 @@ private Q_SLOTS:
         writeOld(QStringLiteral("after the gap"), picture);
 
         const QByteArray logBefore = readAll(GlobalFuncs::logFilePathName());
-        TemplateValues current;
-        TemplateRecord::updateLayerConfigForV233(folder.path(),
-                                                 {QStringLiteral("with picture"), QStringLiteral("missing picture"),
-                                                  QStringLiteral("no picture"), QStringLiteral("gap"),
-                                                  QStringLiteral("after the gap")},
-                                                 current);
+        TemplateValues current = TemplateRecord::updateLayerConfigForV233(
+            folder.path(),
+            {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
+             QStringLiteral("gap"), QStringLiteral("after the gap")},
+            TemplateValues());
 
         const auto sizeOf = [&](const QString &name) -> QSize {
             const PlistDictionary record =
@@ -249,7 +267,7 @@ private Q_SLOTS:
 
         // A second run finds every visited record complete and changes nothing.
         const QByteArray upgraded = readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture")));
-        TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
+        current = TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
         QCOMPARE(readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture"))), upgraded);
         QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), pictureSize.width());
     }

@@ -6,6 +6,7 @@
 #include "platform/ResourcePaths.h"
 #include "util/GlobalFuncs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +17,13 @@
 
 namespace {
 
-using Snapshot = QMap<QString, QByteArray>;
+struct FileState
+{
+    QByteArray bytes;
+    QDateTime modified;
+    bool operator==(const FileState &) const = default;
+};
+using Snapshot = QMap<QString, FileState>;
 
 QByteArray readAll(const QString &path)
 {
@@ -24,14 +31,14 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every file under folder with its contents.
+// Every file under folder with its contents and time of change.
 Snapshot snapshot(const QString &folder)
 {
     Snapshot files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), readAll(path));
+        files.insert(QDir(folder).relativeFilePath(path), {readAll(path), QFileInfo(path).lastModified()});
     }
     return files;
 }
@@ -70,9 +77,28 @@ QStringList logged(const QString &prefix)
     return found;
 }
 
-bool yes(const QString &)
+Alert::Button yes(const Alert &)
 {
-    return true;
+    return Alert::Button::Yes;
+}
+
+// What the window passes for its selected row: the row and the name it shows.
+QString shownAt(const TemplateStore &store, int row)
+{
+    return row >= 0 && row < store.rows().size() ? store.rows().at(row).name() : QString();
+}
+
+QStringList rowNames(const TemplateStore &store)
+{
+    QStringList names;
+    for (const MyData &row : store.rows())
+        names.append(row.name());
+    return names;
+}
+
+void writeList(const QStringList &names)
+{
+    QVERIFY(PropertyList::writeAtomically(listFile(), names));
 }
 
 } // namespace
@@ -93,7 +119,8 @@ private Q_SLOTS:
     void firstRunSeedsTheDemonstrationTemplates()
     {
         TemplateStore store;
-        QCOMPARE(store.prepare(), (QStringList{"Demo 1", "Demo 2"}));
+        const TemplateStore::Prepared prepared = store.prepare();
+        QCOMPARE(prepared.names, (QStringList{"Demo 1", "Demo 2"}));
 
         for (const QString name : {"Demo 1", "Demo 2"}) {
             const QImage thumbnail(store.thumbnailPath(name));
@@ -117,18 +144,24 @@ private Q_SLOTS:
         QCOMPARE(version.size(), 1);
         QVERIFY(QRegularExpression("^ Brindle - v\\d+\\.\\d+\\.\\d+$").match(version.first()).hasMatch());
         QVERIFY(logged("move config").isEmpty());
-        QCOMPARE(store.rows().size(), 2);
+        QCOMPARE(rowNames(store), (QStringList{"Demo 1", "Demo 2"}));
         QCOMPARE(store.rows().at(1).nsImageObj().size(), QSize(190, 140));
         QCOMPARE(store.rows().at(1).nsStrText(), QString());
+
+        // The start-up hands the values it leaves to its caller instead of
+        // setting a process-wide set: the last demo seeded, upgraded.
+        QCOMPARE(prepared.currentValues.toDictionary().entries(),
+                 TemplateRecord::demo2Values().toDictionary().entries());
+        QCOMPARE(TemplateValues::current().toDictionary().entries(), TemplateValues().toDictionary().entries());
     }
 
     // Seeding depends on the templates folder alone.
     void seedsOnlyAMissingTemplatesFolder()
     {
-        QVERIFY(TemplateStore().prepare().size() == 2);
+        QVERIFY(TemplateStore().prepare().names.size() == 2);
         QVERIFY(QFile::remove(listFile()));
         TemplateStore store;
-        QVERIFY(store.prepare().isEmpty());
+        QVERIFY(store.prepare().names.isEmpty());
         QVERIFY(!QFile::exists(listFile()));
         QCOMPARE(logged("templates "), (QStringList{"templates 2", "templates 0"}));
 
@@ -136,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(store.templateNames(), QStringList{"Mine"});
 
         QVERIFY(QDir(templatesFolder()).removeRecursively());
-        QCOMPARE(TemplateStore().prepare(), (QStringList{"Demo 1", "Demo 2"}));
+        QCOMPARE(TemplateStore().prepare().names, (QStringList{"Demo 1", "Demo 2"}));
     }
 
     void migratesTheEarlierFolder_data()
@@ -172,7 +205,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(dataFolder()));
         const Snapshot earlier = snapshot(earlierFolder());
 
-        QCOMPARE(TemplateStore().prepare(), names);
+        QCOMPARE(TemplateStore().prepare().names, names);
         QCOMPARE(logged("move config"), moveRecords);
         QCOMPARE(snapshot(earlierFolder()), earlier);
         QCOMPARE(readAll(dataFolder() + "/nested/deeper/note.txt"), dataFolderExists ? QByteArray() : "kept");
@@ -188,7 +221,9 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
+        TemplateValues::current().strTextDicVal = QString("left alone");
         QCOMPARE(store.addWatermarkTemplate("My template"), std::nullopt);
+        QCOMPARE(TemplateValues::current().strTextDicVal, QVariant(QString("left alone")));
 
         QCOMPARE(store.templateNames(), (QStringList{"Demo 1", "Demo 2", "My template"}));
         QCOMPARE(PropertyList::readDictionary(store.recordPath("My template")).keys(),
@@ -196,9 +231,21 @@ private Q_SLOTS:
         QCOMPARE(PropertyList::readDictionary(store.recordPath("My template")).value("text").toString(),
                  QString("Corvane"));
         QCOMPARE(QImage(store.thumbnailPath("My template")).size(), QSize(190, 140));
-        QCOMPARE(store.rows().size(), 3);
+        QCOMPARE(rowNames(store), (QStringList{"Demo 1", "Demo 2", "My template"}));
         QVERIFY(!store.rows().at(2).nsImageObj().isNull());
         QCOMPARE(rowsChanged.count(), 1);
+    }
+
+    // Add has no row to check: it appends to the list as it is on disk now,
+    // keeping what another program listed since.
+    void addKeepsWhatAnotherProgramListed()
+    {
+        TemplateStore store;
+        store.prepare();
+        writeList({"Demo 2", "Other", "Demo 1"});
+        QCOMPARE(store.addWatermarkTemplate("Mine"), std::nullopt);
+        QCOMPARE(store.templateNames(), (QStringList{"Demo 2", "Other", "Demo 1", "Mine"}));
+        QCOMPARE(rowNames(store), store.templateNames());
     }
 
     void refusedNamesChangeNothing_data()
@@ -243,22 +290,25 @@ private Q_SLOTS:
 
         TemplateStore store;
         store.prepare();
-        QVERIFY(PropertyList::writeAtomically(listFile(), QStringList{"Demo 1", "Demo 2", "Listed"}));
+        writeList({"Demo 1", "Demo 2", "Listed"});
         const Snapshot before = snapshot(dataFolder());
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
 
-        std::optional<LibraryAlert> alert;
+        std::optional<Alert> alert;
         if (command == "add")
             alert = store.addWatermarkTemplate(name);
         else if (command == "rename")
-            alert = store.renameWatermarkTemplate(row, name);
+            alert = store.renameWatermarkTemplate(row, shownAt(store, row), name);
         else
-            alert = store.removeWatermarkTemplate(row, [](const QString &) -> bool {
+            alert = store.removeWatermarkTemplate(row, shownAt(store, row), [](const Alert &) {
                 QTest::qFail("asked to confirm", __FILE__, __LINE__);
-                return true;
+                return Alert::Button::Yes;
             });
 
-        QCOMPARE(alert, (LibraryAlert{title, message}));
+        QVERIFY(alert);
+        QCOMPARE(alert->title, title);
+        QCOMPARE(alert->text, message);
+        QCOMPARE(alert->buttons, QList<Alert::Button>{Alert::Button::Ok});
         QCOMPARE(snapshot(dataFolder()), before);
         QCOMPARE(rowsChanged.count(), 0);
     }
@@ -272,14 +322,14 @@ private Q_SLOTS:
         QVERIFY(TemplateRecord::genConfPlistFile(templatesFolder(), "T2", TemplateRecord::demo1Values()));
         const QByteArray record = readAll(store.recordPath("T2"));
 
-        QCOMPARE(store.renameWatermarkTemplate(3, "Renamed"), std::nullopt);
+        QCOMPARE(store.renameWatermarkTemplate(3, "T2", "Renamed"), std::nullopt);
         QCOMPARE(store.templateNames(), (QStringList{"Demo 1", "Demo 2", "T1", "Renamed", "T3"}));
         QCOMPARE(readAll(store.recordPath("Renamed")), record);
         QVERIFY(!QFile::exists(store.recordPath("T2")));
         QVERIFY(!QFile::exists(store.thumbnailPath("T2")));
         QCOMPARE(QImage(store.thumbnailPath("Renamed")),
                  TemplateThumbnail::draw("Renamed").convertToFormat(QImage::Format_ARGB32));
-        QCOMPARE(store.rows().size(), 5);
+        QCOMPARE(rowNames(store), store.templateNames());
         QCOMPARE(store.rows().at(3).nsImageObj(), QImage(store.thumbnailPath("Renamed")));
     }
 
@@ -288,27 +338,187 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         const Snapshot before = snapshot(dataFolder());
-        QStringList questions;
-        QCOMPARE(store.removeWatermarkTemplate(0,
-                                               [&](const QString &question) {
+        QList<Alert> questions;
+        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 1",
+                                               [&](const Alert &question) {
                                                    questions.append(question);
-                                                   return false;
+                                                   return Alert::Button::No;
                                                }),
                  std::nullopt);
-        QCOMPARE(questions, QStringList{"Are you sure to remove this template?"});
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().title, QString());
+        QCOMPARE(questions.first().text, QString("Are you sure to remove this template?"));
+        QCOMPARE(questions.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::No}));
+        QCOMPARE(questions.first().defaultButton, Alert::Button::Yes);
         QCOMPARE(snapshot(dataFolder()), before);
 
-        QCOMPARE(store.removeWatermarkTemplate(0, yes), std::nullopt);
+        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 1", yes), std::nullopt);
         QCOMPARE(store.templateNames(), QStringList{"Demo 2"});
         QVERIFY(!QFile::exists(store.thumbnailPath("Demo 1")));
         QVERIFY(!QFile::exists(store.recordPath("Demo 1")));
-        QCOMPARE(store.rows().size(), 1);
+        QCOMPARE(rowNames(store), QStringList{"Demo 2"});
 
-        QCOMPARE(store.removeWatermarkTemplate(0, yes), std::nullopt);
+        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 2", yes), std::nullopt);
         const QVariant list = PropertyList::fromData(readAll(listFile()));
         QCOMPARE(list.metaType(), QMetaType::fromType<QVariantList>());
         QVERIFY(list.toList().isEmpty());
-        QVERIFY(TemplateStore().prepare().isEmpty());
+        QVERIFY(TemplateStore().prepare().names.isEmpty());
+    }
+
+    // Another program (a second window, brindle-cli) changed the list after
+    // the rows were built: a command on a row must not act on whatever name
+    // now sits at that index.
+    void staleRowTouchesNoFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("listed"); // as the other program left it; empty: the file is gone
+
+        QTest::newRow("remove after a reorder") << "remove" << 1 << QStringList{"Demo 2", "Demo 1"};
+        QTest::newRow("rename after a reorder") << "rename" << 0 << QStringList{"Demo 2", "Demo 1"};
+        QTest::newRow("remove after an insert") << "remove" << 1 << QStringList{"Other", "Demo 1", "Demo 2"};
+        QTest::newRow("rename after an insert") << "rename" << 1 << QStringList{"Other", "Demo 1", "Demo 2"};
+        QTest::newRow("remove after a removal") << "remove" << 0 << QStringList{"Demo 2"};
+        QTest::newRow("rename of a removed last row") << "rename" << 1 << QStringList{"Demo 1"};
+        QTest::newRow("remove after the list was deleted") << "remove" << 0 << QStringList{};
+    }
+
+    void staleRowTouchesNoFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, row);
+        QFETCH(QStringList, listed);
+
+        TemplateStore store;
+        store.prepare();
+        if (listed.isEmpty())
+            QVERIFY(QFile::remove(listFile()));
+        else
+            writeList(listed);
+        const Snapshot before = snapshot(templatesFolder());
+        const QString shown = shownAt(store, row);
+        QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
+
+        const std::optional<Alert> alert = command == "rename" ? store.renameWatermarkTemplate(row, shown, "New")
+                                                               : store.removeWatermarkTemplate(row, shown, yes);
+
+        QVERIFY(alert);
+        QCOMPARE(alert->text, QString("The template list was changed by another program; it has been reloaded."));
+        QCOMPARE(snapshot(templatesFolder()), before);
+        QCOMPARE(rowsChanged.count(), 1);
+        QCOMPARE(rowNames(store), listed);
+    }
+
+    // A write that fails stops the command and undoes what it wrote: the
+    // list never names a template without its files, and no file of the
+    // command is left. Folders in place of files and a file size limit make
+    // writes fail for root too.
+    void failedWriteUndoesTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("sizeLimit");  // bytes a written file may reach; 0: no limit
+        QTest::addColumn<QString>("failed"); // the alert's text before the system's reason
+
+        const QString list = "The template list could not be written";
+        QTest::newRow("add, list is a folder") << "add"
+                                               << "list is a folder" << 0 << list;
+        QTest::newRow("add, record too large")
+            << "add"
+            << "" << 64 << "The settings of the template \"New\" could not be written";
+        QTest::newRow("add, list too large") << "add"
+                                             << "long list" << 16384 << list;
+        QTest::newRow("rename, record missing")
+            << "rename"
+            << "record missing" << 0 << "The settings of the template \"Demo 1\" could not be copied";
+        QTest::newRow("rename, thumbnail too large")
+            << "rename"
+            << "short record" << 1024 << "The thumbnail of the template \"New\" could not be written";
+        QTest::newRow("rename, list too large") << "rename"
+                                                << "long list" << 16384 << list;
+        QTest::newRow("remove, list too large") << "remove"
+                                                << "" << 64 << list;
+    }
+
+    void failedWriteUndoesTheCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, setup);
+        QFETCH(int, sizeLimit);
+        QFETCH(QString, failed);
+
+        TemplateStore store;
+        store.prepare();
+        if (setup == "list is a folder") {
+            QVERIFY(QFile::remove(listFile()));
+            QVERIFY(QDir().mkdir(listFile()));
+        } else if (setup == "long list") {
+            QStringList names{"Demo 1", "Demo 2"};
+            for (int i = 0; i < 1000; ++i)
+                names.append(QString("Filler %1").arg(i));
+            writeList(names);
+        } else if (setup == "record missing") {
+            QVERIFY(QFile::remove(store.recordPath("Demo 1")));
+        } else if (setup == "short record") {
+            PlistDictionary record;
+            record.insert("text", QString("short"));
+            QVERIFY(PropertyList::writeAtomically(store.recordPath("Demo 1"), QVariant::fromValue(record)));
+        }
+        const QStringList names = store.templateNames();
+        const Snapshot before = snapshot(templatesFolder());
+        QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
+
+        const auto run = [&] {
+            if (command == "add")
+                return store.addWatermarkTemplate("New");
+            if (command == "rename")
+                return store.renameWatermarkTemplate(0, "Demo 1", "New");
+            return store.removeWatermarkTemplate(0, "Demo 1", yes);
+        };
+        const std::optional<Alert> alert = sizeLimit > 0 ? TestEnvironment::withFileSizeLimit(sizeLimit, run) : run();
+
+        QVERIFY(alert);
+        QVERIFY2(alert->text.startsWith(failed + ": ") && alert->text.size() > failed.size() + 2,
+                 qPrintable(alert->text));
+        QCOMPARE(alert->icon, Alert::Icon::Critical);
+        QCOMPARE(snapshot(templatesFolder()), before);
+        QCOMPARE(store.templateNames(), names);
+        QCOMPARE(rowsChanged.count(), 0);
+    }
+
+    // Once the list no longer names the old template the command is done; a
+    // file of it that cannot be removed is reported and is the only trace.
+    void failedRemovalAfterTheListIsReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("remove") << "remove" << QStringList{"Demo 2"};
+        QTest::newRow("rename") << "rename" << QStringList{"New", "Demo 2"};
+    }
+
+    void failedRemovalAfterTheListIsReported()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, names);
+
+        TemplateStore store;
+        store.prepare();
+        const QString thumbnail = store.thumbnailPath("Demo 1");
+        QVERIFY(QFile::remove(thumbnail));
+        QVERIFY(QDir().mkdir(thumbnail));
+
+        const std::optional<Alert> alert = command == "rename" ? store.renameWatermarkTemplate(0, "Demo 1", "New")
+                                                               : store.removeWatermarkTemplate(0, "Demo 1", yes);
+
+        QVERIFY(alert);
+        const QString failed = QString("The file \"%1\" could not be removed: ").arg(thumbnail);
+        QVERIFY2(alert->text.startsWith(failed) && alert->text.size() > failed.size(), qPrintable(alert->text));
+        QCOMPARE(alert->icon, Alert::Icon::Warning);
+        QCOMPARE(store.templateNames(), names);
+        QCOMPARE(rowNames(store), names);
+        for (const QString &name : names)
+            QVERIFY(QFile::exists(store.recordPath(name)) && QFile::exists(store.thumbnailPath(name)));
+        QVERIFY(!QFile::exists(store.recordPath("Demo 1")));
     }
 };
 

@@ -4,11 +4,11 @@
 namespace {
 
 // Alerts the window would show go to standard error.
-int refused(const std::optional<LibraryAlert> &alert)
+int refused(const std::optional<Alert> &alert)
 {
     if (!alert)
         return ExitOk;
-    printError(alert->message);
+    printError(alert->text);
     return ExitUsage;
 }
 
@@ -32,7 +32,7 @@ int rowOf(const QStringList &names, const QString &name)
 std::optional<QString> templateRecordPath(const QString &name)
 {
     TemplateStore store;
-    if (!store.prepare().contains(name)) {
+    if (!store.prepare().names.contains(name)) {
         printError(QStringLiteral("no template named \"%1\"").arg(name));
         return std::nullopt;
     }
@@ -45,7 +45,7 @@ int runTemplates(const QStringList &arguments)
         return usageError("templates");
     TemplateStore store;
     QString listing;
-    for (const QString &name : store.prepare())
+    for (const QString &name : store.prepare().names)
         listing += name + QLatin1Char('\n');
     printOut(listing.toUtf8());
     return ExitOk;
@@ -65,10 +65,11 @@ int runRename(const QStringList &arguments)
     if (arguments.size() != 2)
         return usageError("rename OLD NEW");
     TemplateStore store;
-    const int row = rowOf(store.prepare(), arguments.first());
+    const QString &old = arguments.first();
+    const int row = rowOf(store.prepare().names, old);
     if (row < 0)
         return ExitUsage;
-    return refused(store.renameWatermarkTemplate(row, arguments.last()));
+    return refused(store.renameWatermarkTemplate(row, old, arguments.last()));
 }
 
 int runRemove(const QStringList &arguments)
@@ -76,9 +77,10 @@ int runRemove(const QStringList &arguments)
     if (arguments.size() != 1)
         return usageError("remove NAME");
     TemplateStore store;
-    const int row = rowOf(store.prepare(), arguments.first());
+    const QString &name = arguments.first();
+    const int row = rowOf(store.prepare().names, name);
     if (row < 0)
         return ExitUsage;
     // Naming the template on the command line is the confirmation.
-    return refused(store.removeWatermarkTemplate(row, [](const QString &) { return true; }));
+    return refused(store.removeWatermarkTemplate(row, name, [](const Alert &) { return Alert::Button::Yes; }));
 }

@@ -1,6 +1,7 @@
 #include "library/MyData.h"
 
-MyData::MyData(const QString &imagePath, const QString &text)
-    : m_nsStrText(text)
+MyData::MyData(const QString &name, const QString &imagePath, const QString &text)
+    : m_strName(name)
+    , m_nsStrText(text)
     , m_nsImageObj(imagePath)
 {}

@@ -21,7 +21,7 @@ QStringList read(const QString &path)
     return names;
 }
 
-bool write(const QString &path, const QStringList &names)
+Done write(const QString &path, const QStringList &names)
 {
     return PropertyList::writeAtomically(path, QVariant(names));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ namespace TemplateNameList {
 
 // A missing or unreadable file, or a root that is no array, gives no names.
 QStringList read(const QString &path);
-// Written whole and atomically.
-bool write(const QString &path, const QStringList &names);
+// Written whole and atomically; a failure gives the system's reason.
+Done write(const QString &path, const QStringList &names);
 
 } // namespace TemplateNameList

@@ -4,10 +4,13 @@
 #include "library/TemplateNameList.h"
 #include "library/TemplateThumbnail.h"
 #include "model/TemplateRecord.h"
+#include "util/AtomicFile.h"
 #include "util/GlobalFuncs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <algorithm>
 
 namespace {
 
@@ -24,9 +27,46 @@ bool isFileNameStem(const QString &name)
            && !name.contains(QChar(u'\0'));
 }
 
-bool isRow(int row, const QStringList &names)
+Alert information(const QString &text)
 {
-    return row >= 0 && row < names.size();
+    return Alert::notice(TemplateStore::tr("Information"), text, Alert::Icon::Information);
+}
+
+Alert withoutTitle(const QString &text, Alert::Icon icon)
+{
+    return Alert::notice(QString(), text, icon);
+}
+
+// A write that failed and stopped the command; what it had written is undone.
+Alert notDone(const QString &text)
+{
+    return withoutTitle(text, Alert::Icon::Critical);
+}
+
+// Done when the file is gone, also when it was never there.
+Done removeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || file.remove())
+        return {};
+    return failure(Failure::Kind::Unwritable, file.errorString());
+}
+
+Alert thumbnailNotWritten(const QString &name, const Done &write)
+{
+    return notDone(
+        TemplateStore::tr("The thumbnail of the template \"%1\" could not be written: %2").arg(name, write.reason()));
+}
+
+Alert listNotWritten(const Done &write)
+{
+    return notDone(TemplateStore::tr("The template list could not be written: %1").arg(write.reason()));
+}
+
+Alert staleList()
+{
+    return withoutTitle(TemplateStore::tr("The template list was changed by another program; it has been reloaded."),
+                        Alert::Icon::Warning);
 }
 
 } // namespace
@@ -47,22 +87,23 @@ QString TemplateStore::thumbnailPath(const QString &name) const
     return TemplateThumbnail::thumbnailPath(m_strTempFolder, name);
 }
 
-QStringList TemplateStore::prepare()
+TemplateStore::Prepared TemplateStore::prepare()
 {
     DataFolder::prepare();
     GlobalFuncs::writeLog(QStringLiteral(" %1 - v%2").arg(GlobalFuncs::bundleName(), QStringLiteral(BRINDLE_VERSION)));
+    TemplateValues current;
     // Only a missing folder is seeded: an empty list is the user's choice.
     if (!GlobalFuncs::folderExist(m_strTempFolder)) {
         const QString error = DataFolder::createFolder(m_strTempFolder);
         if (!error.isEmpty())
             GlobalFuncs::writeLog(QStringLiteral("ERROR: create templates folder failed: %1.").arg(error));
         seedDemoTemplates();
+        current = TemplateRecord::demo2Values();
     }
     const QStringList names = templateNames();
     GlobalFuncs::writeLog(QStringLiteral("templates %1").arg(names.size()));
     buildRows(names);
-    TemplateRecord::updateLayerConfigForV233(m_strTempFolder, names, TemplateValues::current());
-    return names;
+    return {names, TemplateRecord::updateLayerConfigForV233(m_strTempFolder, names, current)};
 }
 
 QStringList TemplateStore::templateNames() const
@@ -70,104 +111,182 @@ QStringList TemplateStore::templateNames() const
     return TemplateNameList::read(m_strQThumbsFilePathName);
 }
 
+// The list is written last, as by an add, so that it never names a demo
+// whose files are not there yet. Failures are logged by the record writer;
+// the start-up goes on.
 void TemplateStore::seedDemoTemplates()
 {
     const QString demo1 = QStringLiteral("Demo 1");
     const QString demo2 = QStringLiteral("Demo 2");
-    TemplateThumbnail::generateThumbPng(m_strTempFolder, demo1);
-    TemplateThumbnail::generateThumbPng(m_strTempFolder, demo2);
-    TemplateNameList::write(m_strQThumbsFilePathName, {demo1, demo2});
-    TemplateValues &current = TemplateValues::current();
-    current = TemplateRecord::demo1Values();
-    TemplateRecord::genConfPlistFile(m_strTempFolder, demo1, current);
-    current = TemplateRecord::demo2Values();
-    TemplateRecord::genConfPlistFile(m_strTempFolder, demo2, current);
+    static_cast<void>(TemplateRecord::genConfPlistFile(m_strTempFolder, demo1, TemplateRecord::demo1Values()));
+    static_cast<void>(TemplateRecord::genConfPlistFile(m_strTempFolder, demo2, TemplateRecord::demo2Values()));
+    static_cast<void>(TemplateThumbnail::generateThumbPng(m_strTempFolder, demo1));
+    static_cast<void>(TemplateThumbnail::generateThumbPng(m_strTempFolder, demo2));
+    static_cast<void>(TemplateNameList::write(m_strQThumbsFilePathName, {demo1, demo2}));
 }
 
 void TemplateStore::buildRows(const QStringList &names)
 {
     m_rows.clear();
     for (const QString &name : names) {
-        m_rows.append(MyData(thumbnailPath(name), QString()));
+        m_rows.append(MyData(name, thumbnailPath(name), QString()));
         qCDebug(libraryTrace).noquote() << name;
     }
     Q_EMIT rowsChanged();
 }
 
-std::optional<LibraryAlert> TemplateStore::checkNewName(const QString &name, const QStringList &names) const
+// The rows follow the list as written: a row whose name is still listed is
+// kept with its picture and caption, the others are built anew.
+void TemplateStore::syncRows(const QStringList &names)
 {
-    const QString information = tr("Information");
+    QList<MyData> rows;
+    rows.reserve(names.size());
+    for (const QString &name : names) {
+        const auto kept =
+            std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const MyData &row) { return row.name() == name; });
+        rows.append(kept != m_rows.cend() ? *kept : MyData(name, thumbnailPath(name), QString()));
+    }
+    m_rows = rows;
+    Q_EMIT rowsChanged();
+}
+
+std::optional<QStringList> TemplateStore::namesStillShowing(int row, const QString &shownName)
+{
+    QStringList names = templateNames();
+    if (row < names.size() && names.at(row) == shownName)
+        return names;
+    syncRows(names);
+    return std::nullopt;
+}
+
+std::optional<Alert> TemplateStore::checkNewName(const QString &name, const QStringList &names) const
+{
     if (name.isEmpty())
-        return LibraryAlert{information, tr("Please input watermark template name!")};
+        return information(tr("Please input watermark template name!"));
     if (!isFileNameStem(name))
-        return LibraryAlert{information, tr("A template name can't be \".\" or \"..\" or contain \"/\", please "
-                                            "input a different name!")};
+        return information(tr("A template name can't be \".\" or \"..\" or contain \"/\", please "
+                              "input a different name!"));
     // Taken also when only the list or only the record knows the name, so
     // that a lost thumbnail never lets a second entry overwrite a record.
     if (GlobalFuncs::fileExist(thumbnailPath(name)) || GlobalFuncs::fileExist(recordPath(name)) || names.contains(name))
-        return LibraryAlert{information, tr("The file has exist with this name, please input a different name!")};
+        return information(tr("The file has exist with this name, please input a different name!"));
     return std::nullopt;
 }
 
-std::optional<LibraryAlert> TemplateStore::addWatermarkTemplate(const QString &name)
+Done TemplateStore::copyRecord(const QString &from, const QString &to) const
+{
+    QFile source(recordPath(from));
+    if (!source.open(QIODevice::ReadOnly))
+        return failure(Failure::Kind::Unreadable, source.errorString());
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return failure(Failure::Kind::Unreadable, source.errorString());
+    return AtomicFile::write(recordPath(to), bytes);
+}
+
+// Record, thumbnail, then the list: until the list names the template, a
+// crash or a failed write leaves at most files nobody lists, and a failed
+// write removes those again.
+std::optional<Alert> TemplateStore::addWatermarkTemplate(const QString &name)
 {
     QStringList names = templateNames();
     if (auto alert = checkNewName(name, names))
         return alert;
 
+    const Done record = TemplateRecord::genConfPlistFile(m_strTempFolder, name, TemplateRecord::newTemplateValues());
+    if (!record)
+        return notDone(tr("The settings of the template \"%1\" could not be written: %2").arg(name, record.reason()));
+    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
+    if (!thumbnail) {
+        QFile::remove(recordPath(name));
+        return thumbnailNotWritten(name, thumbnail);
+    }
     names.append(name);
-    TemplateNameList::write(m_strQThumbsFilePathName, names);
-    TemplateValues &current = TemplateValues::current();
-    current = TemplateRecord::newTemplateValues();
-    TemplateRecord::genConfPlistFile(m_strTempFolder, name, current);
-    TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
-    m_rows.append(MyData(thumbnailPath(name), QString()));
-    Q_EMIT rowsChanged();
+    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, names);
+    if (!list) {
+        QFile::remove(thumbnailPath(name));
+        QFile::remove(recordPath(name));
+        return listNotWritten(list);
+    }
+    syncRows(names);
     return std::nullopt;
 }
 
-std::optional<LibraryAlert> TemplateStore::renameWatermarkTemplate(int selectedRow, const QString &name)
+// The record is copied, not moved: until the list names the new name the
+// old one keeps its record and thumbnail, from then on the new one has both,
+// so a crash at any step leaves no listed name without its files. The old
+// files go last.
+std::optional<Alert> TemplateStore::renameWatermarkTemplate(int selectedRow, const QString &shownName,
+                                                            const QString &name)
 {
-    QStringList names = templateNames();
     // The selection may have gone since the name window was opened.
-    if (!isRow(selectedRow, names))
+    if (selectedRow < 0 || selectedRow >= m_rows.size())
         return renameWithoutSelection();
+    std::optional<QStringList> names = namesStillShowing(selectedRow, shownName);
+    if (!names)
+        return staleList();
     // A rename to the template's own name counts as taken too.
-    if (auto alert = checkNewName(name, names))
+    if (auto alert = checkNewName(name, *names))
         return alert;
 
-    const QString old = names.at(selectedRow);
-    names[selectedRow] = name;
-    TemplateNameList::write(m_strQThumbsFilePathName, names);
-    QFile::rename(recordPath(old), recordPath(name));
-    QFile::remove(thumbnailPath(old));
-    TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
-    if (selectedRow < m_rows.size())
-        m_rows[selectedRow] = MyData(thumbnailPath(name), QString());
-    Q_EMIT rowsChanged();
-    return std::nullopt;
+    const Done record = copyRecord(shownName, name);
+    if (!record)
+        return notDone(
+            tr("The settings of the template \"%1\" could not be copied: %2").arg(shownName, record.reason()));
+    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
+    if (!thumbnail) {
+        QFile::remove(recordPath(name));
+        return thumbnailNotWritten(name, thumbnail);
+    }
+    (*names)[selectedRow] = name;
+    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, *names);
+    if (!list) {
+        QFile::remove(thumbnailPath(name));
+        QFile::remove(recordPath(name));
+        return listNotWritten(list);
+    }
+    syncRows(*names);
+    return removeUnlisted(shownName);
 }
 
-std::optional<LibraryAlert> TemplateStore::removeWatermarkTemplate(int selectedRow,
-                                                                   const std::function<bool(const QString &)> &confirm)
+// The list first: once the entry is gone so is the template, and a crash or
+// a failed removal after that leaves only files nobody lists.
+std::optional<Alert> TemplateStore::removeWatermarkTemplate(int selectedRow, const QString &shownName,
+                                                            const AskUser &askUser)
 {
-    QStringList names = templateNames();
-    if (!isRow(selectedRow, names))
-        return LibraryAlert{QString(), tr("Please select a watermark template to remove!")};
-    if (!confirm(tr("Are you sure to remove this template?")))
+    if (selectedRow < 0 || selectedRow >= m_rows.size())
+        return withoutTitle(tr("Please select a watermark template to remove!"), Alert::Icon::Information);
+    const Alert question = Alert::question(QString(), tr("Are you sure to remove this template?"),
+                                           {Alert::Button::Yes, Alert::Button::No});
+    if (!askUser || askUser(question) != Alert::Button::Yes)
         return std::nullopt;
+    // Read after the answer: the list may change while the user decides.
+    std::optional<QStringList> names = namesStillShowing(selectedRow, shownName);
+    if (!names)
+        return staleList();
 
-    const QString name = names.takeAt(selectedRow);
-    TemplateNameList::write(m_strQThumbsFilePathName, names);
-    QFile::remove(thumbnailPath(name));
-    QFile::remove(recordPath(name));
-    if (selectedRow < m_rows.size())
-        m_rows.removeAt(selectedRow);
-    Q_EMIT rowsChanged();
-    return std::nullopt;
+    names->removeAt(selectedRow);
+    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, *names);
+    if (!list)
+        return listNotWritten(list);
+    syncRows(*names);
+    return removeUnlisted(shownName);
 }
 
-LibraryAlert TemplateStore::renameWithoutSelection()
+// The files of a name the list no longer holds. Both removals are tried;
+// one left over is only reported, since the command itself was done.
+std::optional<Alert> TemplateStore::removeUnlisted(const QString &name) const
 {
-    return LibraryAlert{QString(), tr("Please select a template to rename!")};
+    std::optional<Alert> alert;
+    for (const QString &path : {thumbnailPath(name), recordPath(name)})
+        if (const Done removal = removeFile(path); !removal && !alert)
+            alert = withoutTitle(
+                tr("The file \"%1\" could not be removed: %2").arg(QDir::toNativeSeparators(path), removal.reason()),
+                Alert::Icon::Warning);
+    return alert;
+}
+
+Alert TemplateStore::renameWithoutSelection()
+{
+    return withoutTitle(tr("Please select a template to rename!"), Alert::Icon::Information);
 }

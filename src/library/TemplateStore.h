@@ -1,24 +1,37 @@
 #pragma once
 
-#include "library/LibraryAlert.h"
 #include "library/MyData.h"
+#include "model/TemplateValues.h"
+#include "util/Alert.h"
+#include "util/Result.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 // The user's library of templates on disk: the templates folder in the data
 // folder, the name list "qthumb.plist" and, per template, its record and its
-// thumbnail. Commands return the alert the window has to show instead of
-// showing it; they read the name list afresh every time. Main thread only.
+// thumbnail. Commands answer the alert the caller has to show instead of
+// showing it (nothing: done); they read the name list afresh every time, and
+// a command on a row acts only while the list still names that row's
+// template. Main thread only.
 class TemplateStore : public QObject
 {
     Q_OBJECT
 
 public:
+    // What the start-up found: the names read, and the values the start-up
+    // leaves for the current template (the last demonstration set seeded,
+    // then the picture values of the last record the upgrade visited). The
+    // caller owns the current values and takes them from here.
+    struct Prepared
+    {
+        QStringList names;
+        TemplateValues currentValues;
+    };
+
     explicit TemplateStore(QObject *parent = nullptr);
 
     const QString &templatesFolder() const { return m_strTempFolder; }
@@ -29,31 +42,36 @@ public:
     // Start-up: migrates and creates the data folder, logs the version line,
     // creates the templates folder and seeds the two demonstration templates
     // when it is missing, builds the rows and brings old records up to date.
-    // Answers the names read.
-    QStringList prepare();
+    Prepared prepare();
 
     QStringList templateNames() const;
     // nsMutaryOfMyData: one row per name, in list order.
     const QList<MyData> &rows() const { return m_rows; }
 
-    // OK of the name window, adding or renaming. No alert: done, the window closes.
-    std::optional<LibraryAlert> addWatermarkTemplate(const QString &name);
-    std::optional<LibraryAlert> renameWatermarkTemplate(int selectedRow, const QString &name);
-    // confirm gets the question and answers true for "Yes".
-    std::optional<LibraryAlert> removeWatermarkTemplate(int selectedRow,
-                                                        const std::function<bool(const QString &)> &confirm);
+    // OK of the name window, adding or renaming; shownName is the name the
+    // selected row showed. Nothing answered: done, the window closes.
+    std::optional<Alert> addWatermarkTemplate(const QString &name);
+    std::optional<Alert> renameWatermarkTemplate(int selectedRow, const QString &shownName, const QString &name);
+    // Asks askUser to confirm first; any answer but "Yes" leaves everything.
+    std::optional<Alert> removeWatermarkTemplate(int selectedRow, const QString &shownName, const AskUser &askUser);
 
     // The alert of a rename asked for without a selection.
-    static LibraryAlert renameWithoutSelection();
+    static Alert renameWithoutSelection();
 
 Q_SIGNALS:
-    // Rows were added, replaced or removed: the template list reloads.
+    // Rows were added, replaced, removed or reloaded: the template list reloads.
     void rowsChanged();
 
 private:
-    std::optional<LibraryAlert> checkNewName(const QString &name, const QStringList &names) const;
+    std::optional<Alert> checkNewName(const QString &name, const QStringList &names) const;
+    // The list read afresh, or nothing after reloading the rows from it when
+    // it no longer holds shownName at row.
+    std::optional<QStringList> namesStillShowing(int row, const QString &shownName);
+    Done copyRecord(const QString &from, const QString &to) const;
+    std::optional<Alert> removeUnlisted(const QString &name) const;
     void seedDemoTemplates();
     void buildRows(const QStringList &names);
+    void syncRows(const QStringList &names);
 
     QString m_strTempFolder;
     QString m_strQThumbsFilePathName;

@@ -2,10 +2,12 @@
 
 #include "platform/FontCatalog.h"
 #include "platform/ResourcePaths.h"
+#include "util/AtomicFile.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace TemplateThumbnail {
 namespace {
@@ -57,16 +59,15 @@ QImage draw(const QString &name)
     return canvas;
 }
 
-bool generateThumbPng(const QString &templatesFolder, const QString &name)
+Done generateThumbPng(const QString &templatesFolder, const QString &name)
 {
-    QSaveFile file(thumbnailPath(templatesFolder, name));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!draw(name).save(&file, "PNG")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!draw(name).save(&buffer, "PNG"))
+        return failure(Failure::Kind::Invalid,
+                       QCoreApplication::translate("TemplateThumbnail", "the picture cannot be encoded as PNG"));
+    return AtomicFile::write(thumbnailPath(templatesFolder, name), png);
 }
 
 } // namespace TemplateThumbnail

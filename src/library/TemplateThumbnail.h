@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QImage>
 #include <QString>
 
@@ -15,7 +17,8 @@ QString thumbnailPath(const QString &templatesFolder, const QString &name);
 
 QImage draw(const QString &name);
 // generateThumbPng: draws the thumbnail of name and writes it as PNG,
-// atomically, replacing an existing one. False when the write failed.
-bool generateThumbPng(const QString &templatesFolder, const QString &name);
+// atomically, replacing an existing one. A failure gives the system's reason
+// and keeps the old file.
+Done generateThumbPng(const QString &templatesFolder, const QString &name);
 
 } // namespace TemplateThumbnail

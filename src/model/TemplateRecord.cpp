@@ -89,9 +89,9 @@ QString recordPath(const QString &templatesFolder, const QString &name)
     return QStringLiteral("%1/%2_conf.plist").arg(templatesFolder, name);
 }
 
-bool genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values)
+Done genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values)
 {
-    const bool written =
+    Done written =
         PropertyList::writeAtomically(recordPath(templatesFolder, name), QVariant::fromValue(values.toDictionary()));
     if (!written)
         GlobalFuncs::writeLog(QStringLiteral("ERROR: Writing ConfDict file failed..."));
@@ -120,33 +120,35 @@ TemplateValues demo2Values()
     return v;
 }
 
-void updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names, TemplateValues &current)
+TemplateValues updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names, TemplateValues values)
 {
     for (const QString &name : names) {
         const QString path = recordPath(templatesFolder, name);
         if (!GlobalFuncs::fileExist(path)) {
             GlobalFuncs::writeLog(QStringLiteral("%1 don't exist, update from v1.6.1 to v1.6.2 failed.").arg(path));
-            return;
+            return values;
         }
         PlistDictionary record = PropertyList::readDictionary(path);
-        current.strImgPathDicVal = record.value(TemplateKeys::imgPathDicKey);
-        current.nImgNewWidthDicVal = record.value(TemplateKeys::imgNewWidthDicKey);
+        values.strImgPathDicVal = record.value(TemplateKeys::imgPathDicKey);
+        values.nImgNewWidthDicVal = record.value(TemplateKeys::imgNewWidthDicKey);
         if (record.contains(TemplateKeys::imgNewWidthDicKey))
             continue;
 
-        const QString imagePath = ValueConversion::stringValue(current.strImgPathDicVal);
+        const QString imagePath = ValueConversion::stringValue(values.strImgPathDicVal);
         QSize size(0, 0);
         if (!imagePath.isEmpty() && GlobalFuncs::fileExist(imagePath)) {
             const QSize pictureSize = ImageLoader::pixelSize(imagePath);
             if (pictureSize.isValid())
                 size = pictureSize;
         }
-        current.nImgNewWidthDicVal = qlonglong(size.width());
-        current.nImgNewHeightDicVal = qlonglong(size.height());
-        record.insert(TemplateKeys::imgNewWidthDicKey, current.nImgNewWidthDicVal);
-        record.insert(TemplateKeys::imgNewHeightDicKey, current.nImgNewHeightDicVal);
-        PropertyList::writeAtomically(path, QVariant::fromValue(record));
+        values.nImgNewWidthDicVal = qlonglong(size.width());
+        values.nImgNewHeightDicVal = qlonglong(size.height());
+        record.insert(TemplateKeys::imgNewWidthDicKey, values.nImgNewWidthDicVal);
+        record.insert(TemplateKeys::imgNewHeightDicKey, values.nImgNewHeightDicVal);
+        if (const Done written = PropertyList::writeAtomically(path, QVariant::fromValue(record)); !written)
+            GlobalFuncs::writeLog(QStringLiteral("ERROR: update of %1 failed: %2.").arg(path, written.reason()));
     }
+    return values;
 }
 
 } // namespace TemplateRecord

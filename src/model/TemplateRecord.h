@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TemplateValues.h"
+#include "util/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,8 +14,9 @@ namespace TemplateRecord {
 QString recordPath(const QString &templatesFolder, const QString &name);
 
 // Writes the 26 values as an XML record, atomically. A failure is logged as
-// "ERROR: Writing ConfDict file failed..."; false then.
-bool genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values);
+// "ERROR: Writing ConfDict file failed..." and answered with the system's
+// reason; the old record is then kept.
+Done genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values);
 
 TemplateValues newTemplateValues();
 TemplateValues demo1Values();
@@ -22,8 +24,10 @@ TemplateValues demo2Values();
 
 // Gives records written before the picture size keys existed the pixel size
 // of their picture (0 by 0 without one). Stops, logging the path, at the
-// first name whose record is missing. The last record's picture values are
-// left in current.
-void updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names, TemplateValues &current);
+// first name whose record is missing. Answers values, the set the upgrade
+// starts from, with the picture values of the last record it visited: what
+// the current-template values hold after the upgrade.
+TemplateValues updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names,
+                                        TemplateValues values);
 
 } // namespace TemplateRecord

@@ -1,11 +1,12 @@
 #include "platform/PropertyList.h"
 
 #include "platform/PlistHandle.h"
+#include "util/AtomicFile.h"
 #include "util/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <cstdlib>
 #include <limits>
@@ -208,19 +209,13 @@ QByteArray toData(const QVariant &root, Format format)
     return bytes;
 }
 
-bool writeAtomically(const QString &path, const QVariant &root, Format format)
+Done writeAtomically(const QString &path, const QVariant &root, Format format)
 {
     const QByteArray bytes = toData(root, format);
     if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return failure(Failure::Kind::Invalid,
+                       QCoreApplication::translate("PropertyList", "the values cannot be stored as a property list"));
+    return AtomicFile::write(path, bytes);
 }
 
 } // namespace PropertyList

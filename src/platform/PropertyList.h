@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
@@ -43,7 +45,8 @@ PlistDictionary readDictionary(const QString &path);
 
 QByteArray toData(const QVariant &root, Format format);
 // Writes through a temporary file in the same folder, renamed over the target
-// only when complete. False when anything failed; the old file is then kept.
-bool writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
+// only when complete. On failure the old file is kept and the reason is the
+// system's.
+Done writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
 
 } // namespace PropertyList
