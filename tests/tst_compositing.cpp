@@ -238,6 +238,40 @@ private Q_SLOTS:
         QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish), QRect());
     }
 
+    // A write that fails half way names the system's cause and keeps what
+    // the output file held before, on both ways of writing.
+    void failedWriteNamesItsCause_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("appended update") << 0;
+        QTest::newRow("whole document") << 90;
+    }
+
+    void failedWriteNamesItsCause()
+    {
+        QFETCH(int, rotate);
+        PageSpec page{{612, 792}, rotate, QString(2000, QLatin1Char('x'))};
+        const QString source = path("large.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {page, page, page}));
+        const QString output = path("kept.pdf");
+        QFile previous(output);
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous");
+        previous.close();
+        const DecodedTemplate stamp(redText("LIMITED"));
+        QVERIFY(StampGeneration::CreateTextStamp(stamp, m_files.textStampPath()));
+        const Done result = TestEnvironment::withFileSizeLimit(QFileInfo(source).size() / 2, [&] {
+            return MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                                 Placement::PageRange::All);
+        });
+        QVERIFY(!result);
+        QCOMPARE(result.failure().kind, Failure::Kind::Unwritable);
+        QVERIFY2(result.reason().contains("File too large"), qPrintable(result.reason()));
+        QFile kept(output);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("previous"));
+    }
+
     // Bad inputs never crash; each gives its message and no output.
     void badInputs_data()
     {

@@ -1,10 +1,11 @@
 #include "cli/CommandLine.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
+#include "util/AtomicFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -60,10 +61,14 @@ int runPreview(const QStringList &arguments)
     QImage result = DrawWatermark(*page, false, QRectF(), false, source, record).picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || !result.save(&file, format == QLatin1String("png") ? "PNG" : "JPG")
-        || !file.commit()) {
-        printError(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    if (!result.save(&encoded, format == QLatin1String("png") ? "PNG" : "JPG")) {
+        printError(QStringLiteral("cannot write %1: the picture cannot be encoded").arg(output));
+        return ExitSomeFailed;
+    }
+    if (const Done written = AtomicFile::write(output, encoded.data()); !written) {
+        printError(QStringLiteral("cannot write %1: %2").arg(output, written.reason()));
         return ExitSomeFailed;
     }
     return ExitOk;

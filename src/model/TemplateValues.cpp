@@ -77,9 +77,3 @@ TemplateValues TemplateValues::loadRecord(const QString &recordPath)
         text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
     return values;
 }
-
-TemplateValues &TemplateValues::current()
-{
-    static TemplateValues values;
-    return values;
-}

@@ -44,8 +44,9 @@ const QStringList &confDictKeys();
 
 // The 26 values of one template, each the object exactly as read from a
 // record (string, integer, real, boolean or archive data) or as built for
-// writing; null where a record lacks the key. Readers convert at the point of
-// use (ValueConversion). A plain value type: a batch job keeps its own copy.
+// writing; null where a record lacks the key. Drawing and stamping read them
+// decoded once (DecodedTemplate); the window's current set is owned by
+// CurrentTemplate. A plain value type: a batch job keeps its own copy.
 struct TemplateValues
 {
     QVariant strTextDicVal = QString(QLatin1String(""));
@@ -91,8 +92,4 @@ struct TemplateValues
     // Record loading: reads the record (a missing or unreadable file counts as
     // empty) and expands the date placeholders of the text.
     static TemplateValues loadRecord(const QString &recordPath);
-
-    // The process-wide set the main thread works with (editor, previews,
-    // template store). A batch job never touches it: it works on its own copy.
-    static TemplateValues &current();
 };

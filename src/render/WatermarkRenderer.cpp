@@ -4,9 +4,10 @@
 #include "platform/ImageLoader.h"
 #include "platform/PrivateTempFolder.h"
 #include "stamp/TextDrawing.h"
+#include "util/AtomicFile.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTransform>
 #include <cmath>
 
@@ -123,11 +124,12 @@ DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRec
         if (destination)
             destination->drawImage(inRect, result);
     } else if (forPreview) {
+        // A failed write leaves the previous preview in place.
         const QString path = WatermarkRenderer::previewFilePath();
-        QSaveFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::WriteOnly)
-            && result.convertToFormat(QImage::Format_RGB32).save(&file, "JPG"))
-            file.commit();
+        QBuffer jpeg;
+        if (!path.isEmpty() && jpeg.open(QIODevice::WriteOnly)
+            && result.convertToFormat(QImage::Format_RGB32).save(&jpeg, "JPG"))
+            (void)AtomicFile::write(path, jpeg.data());
     }
     return DrawnWatermark{result, stamp.stored()};
 }

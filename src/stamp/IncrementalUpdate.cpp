@@ -1,7 +1,8 @@
 #include "stamp/IncrementalUpdate.h"
 
+#include "util/AtomicFile.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <algorithm>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -243,13 +244,12 @@ Done IncrementalUpdate::write(const QString &output)
     }
 
     // The source's bytes exactly as qpdf read them, then the update.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_source.data(), m_source.size()) != m_source.size()
-        || file.write(body.data(), qint64(body.size())) != qint64(body.size())) {
-        file.cancelWriting();
-        return fail(file.errorString());
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return {};
+    AtomicFile file(output);
+    if (Done opened = file.open(); !opened)
+        return opened;
+    if (Done copied = file.append(m_source); !copied)
+        return copied;
+    if (Done appended = file.append(QByteArrayView(body.data(), qsizetype(body.size()))); !appended)
+        return appended;
+    return file.commit();
 }

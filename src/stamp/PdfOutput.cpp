@@ -1,8 +1,8 @@
 #include "stamp/PdfOutput.h"
 
+#include "util/AtomicFile.h"
 #include "util/RegularFile.h"
 
-#include <QSaveFile>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
@@ -63,23 +63,25 @@ OpenedPdf::~OpenedPdf() = default;
 namespace PdfOutput {
 namespace {
 
-// Feeds qpdf's output into a Qt device (the temporary file of a QSaveFile).
-class DevicePipeline : public Pipeline
+// Feeds qpdf's output into an atomic file; the first failure stops qpdf.
+class AtomicFilePipeline : public Pipeline
 {
 public:
-    explicit DevicePipeline(QIODevice &device)
+    explicit AtomicFilePipeline(AtomicFile &file)
         : Pipeline("brindle output", nullptr)
-        , m_device(device)
+        , m_file(file)
     {}
     void write(unsigned char const *data, size_t len) override
     {
-        if (m_device.write(reinterpret_cast<const char *>(data), static_cast<qint64>(len)) != static_cast<qint64>(len))
-            throw std::runtime_error(m_device.errorString().toStdString());
+        const Done written =
+            m_file.append(QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(len)));
+        if (!written)
+            throw std::runtime_error(written.reason().toStdString());
     }
     void finish() override {}
 
 private:
-    QIODevice &m_device;
+    AtomicFile &m_file;
 };
 
 } // namespace
@@ -95,11 +97,11 @@ Result<std::unique_ptr<OpenedPdf>> open(const QString &path)
 
 Done writeAtomically(QPDF &pdf, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(Failure::Kind::Unwritable, file.errorString());
+    AtomicFile file(path);
+    if (Done opened = file.open(); !opened)
+        return opened;
     try {
-        DevicePipeline pipeline(file);
+        AtomicFilePipeline pipeline(file);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
@@ -107,12 +109,11 @@ Done writeAtomically(QPDF &pdf, const QString &path)
         writer.setPreserveEncryption(true);
         writer.write();
     } catch (const std::exception &e) {
-        file.cancelWriting();
-        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
+        // A failed write stops qpdf; the file knows the system's reason.
+        return failure(Failure::Kind::Unwritable,
+                       file.error().isEmpty() ? QString::fromLocal8Bit(e.what()) : file.error());
     }
-    if (!file.commit())
-        return failure(Failure::Kind::Unwritable, file.errorString());
-    return {};
+    return file.commit();
 }
 
 int pageRotation(QPDFPageObjectHelper &page)

@@ -1,28 +1,60 @@
 #include "util/AtomicFile.h"
 
-#include <QSaveFile>
+AtomicFile::AtomicFile(const QString &path)
+    : m_file(path)
+{}
 
-namespace AtomicFile {
-
-Done write(const QString &path, const QByteArray &bytes)
+AtomicFile::~AtomicFile()
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failure(Failure::Kind::Unwritable, file.errorString());
-    // A write that stops short is tried again for the rest, which then
-    // fails with the system's reason.
-    for (qint64 written = 0; written < bytes.size();) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return failure(Failure::Kind::Unwritable, reason);
-        }
-        written += step;
-    }
-    if (!file.commit())
-        return failure(Failure::Kind::Unwritable, file.errorString());
+    if (m_file.isOpen())
+        m_file.cancelWriting();
+}
+
+Done AtomicFile::fail(const QString &reason)
+{
+    if (m_failure.isEmpty())
+        m_failure = reason;
+    m_file.cancelWriting();
+    return failure(Failure::Kind::Unwritable, m_failure);
+}
+
+Done AtomicFile::open()
+{
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(m_file.errorString());
     return {};
 }
 
-} // namespace AtomicFile
+Done AtomicFile::append(QByteArrayView bytes)
+{
+    if (!m_failure.isEmpty())
+        return failure(Failure::Kind::Unwritable, m_failure);
+    // A write that stops short is tried again for the rest, which then
+    // fails with the system's reason.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 step = m_file.write(bytes.data() + written, bytes.size() - written);
+        if (step <= 0)
+            return fail(m_file.errorString());
+        written += step;
+    }
+    return {};
+}
+
+Done AtomicFile::commit()
+{
+    if (!m_failure.isEmpty())
+        return failure(Failure::Kind::Unwritable, m_failure);
+    if (!m_file.commit())
+        return fail(m_file.errorString());
+    return {};
+}
+
+Done AtomicFile::write(const QString &path, QByteArrayView bytes)
+{
+    AtomicFile file(path);
+    if (Done opened = file.open(); !opened)
+        return opened;
+    if (Done appended = file.append(bytes); !appended)
+        return appended;
+    return file.commit();
+}
