@@ -254,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path("options/out")));
         BatchJob job(*list);
         BatchJobOptions options;
-        options.outputSettings = OutputSettings{0, path("options/out"), 1, QString()};
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("options/out"),
+                                                OutputSettings::OutputName::KeepName, QString()};
         options.pageRange = 2;
         const BatchJobSummary summary = job.threadProcessWatermark(m_text, options);
         QCOMPARE(summary.revealPath, path("options/out/s1.pdf"));

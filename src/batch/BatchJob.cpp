@@ -77,6 +77,8 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
     const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
 
     BatchJobSummary summary;
+    // Every listed file is identified once; files added meanwhile when reached.
+    ListedSources listed;
     // The count is read again after every file: files added meanwhile are taken too.
     for (int row = 0; row < m_sources.itemCount(); ++row) {
         if (m_bStopProcess) {
@@ -93,7 +95,8 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
         // The preferences are read afresh for every file.
         const OutputSettings settings =
             options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
-        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_sources.itemPaths());
+        listed.add(m_sources.itemPaths(listed.count()));
+        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
         if (decision.verdict == OutputNaming::Decision::Refused) {
             summary.refused = true;
             Q_EMIT refusalAlert(decision.message);

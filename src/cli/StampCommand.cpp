@@ -62,12 +62,12 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
             folderGiven = outputGiven = true;
             if (argument == QLatin1String("--source-folder")) {
-                output.radioOutputFolder = 1;
+                output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
             } else {
                 const auto folder = value();
                 if (!folder || folder->isEmpty())
                     return refuse(QStringLiteral("--output-folder needs a folder"));
-                output.radioOutputFolder = 0;
+                output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
                 output.outputFolderPath = *folder;
             }
         } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
@@ -75,12 +75,12 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return refuse(QStringLiteral("give one of --suffix and --keep-name"));
             nameGiven = outputGiven = true;
             if (argument == QLatin1String("--keep-name")) {
-                output.radioOutputName = 1;
+                output.radioOutputName = OutputSettings::OutputName::KeepName;
             } else {
                 const auto suffix = value();
                 if (!suffix)
                     return refuse(QStringLiteral("--suffix needs a text"));
-                output.radioOutputName = 0;
+                output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
         } else if (argument.startsWith(QLatin1String("--"))) {

@@ -97,13 +97,12 @@ bool FilesTableViewSource::contains(const QString &path) const
                        [&](const FilesTableviewItem &item) { return item.imgFilePathName == path; });
 }
 
-QStringList FilesTableViewSource::itemPaths() const
+QStringList FilesTableViewSource::itemPaths(int from) const
 {
     QMutexLocker locker(&m_mutex);
     QStringList paths;
-    paths.reserve(m_fFilesPathArray.size());
-    for (const FilesTableviewItem &item : m_fFilesPathArray)
-        paths.append(item.imgFilePathName);
+    for (qsizetype row = std::max(from, 0); row < m_fFilesPathArray.size(); ++row)
+        paths.append(m_fFilesPathArray.at(row).imgFilePathName);
     return paths;
 }
 

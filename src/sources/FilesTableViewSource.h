@@ -43,7 +43,8 @@ public:
     // Safe from any thread.
     int itemCount() const;
     std::optional<FilesTableviewItem> itemAt(int row) const;
-    QStringList itemPaths() const;
+    // The paths of the rows from the given one on.
+    QStringList itemPaths(int from = 0) const;
     // Marks the item at row, if it still holds path; from any thread.
     void markItem(int row, const QString &path, FilesTableviewItem::Status status, const QString &failure = {});
 
