@@ -31,14 +31,14 @@ QString stampOne(const QString &source, const OutputNaming::Decision &decision, 
 
 } // namespace
 
-QString BatchJobSummary::failureAlertText() const
+std::optional<Alert> BatchJobSummary::failureAlert() const
 {
     if (failures.isEmpty())
-        return {};
+        return std::nullopt;
     QString text = translated("%n file(s) could not be watermarked:", int(failures.size()));
     for (const BatchJobFailure &failure : failures)
         text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
-    return text;
+    return Alert::notice(QString(), text);
 }
 
 BatchJob::BatchJob(FilesTableViewSource &sources, QObject *parent)
@@ -59,7 +59,9 @@ bool BatchJob::start(const QString &recordPath, const BatchJobOptions &options)
     // The flag fell at the end of the last job; its thread may still be leaving.
     wait();
     m_bStopProcess = false;
-    m_worker.reset(QThread::create([this, recordPath, options] { threadProcessWatermark(recordPath, options); }));
+    // Held before start() returns, so a removal the window tries next is refused.
+    m_sources.lockForJob();
+    m_worker.reset(QThread::create([this, recordPath, options] { process(recordPath, options); }));
     m_worker->start();
     return true;
 }
@@ -72,6 +74,12 @@ void BatchJob::wait()
 
 BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options)
 {
+    m_sources.lockForJob();
+    return process(recordPath, options);
+}
+
+BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
+{
     // The job's own copy of the values: the editor and the previews cannot change it.
     const TemplateValues values = StampGeneration::GeneratePDFWatermark(recordPath);
     const StampPlan plan{StampGeneration::hasText(values), StampGeneration::hasPicture(values)};
@@ -79,7 +87,9 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
     BatchJobSummary summary;
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
-    // The count is read again after every file: files added meanwhile are taken too.
+    // The list only grows while the job holds it, so walking it by position
+    // skips nothing. The count is read again after every file: files added
+    // meanwhile are taken too.
     for (int row = 0; row < m_sources.itemCount(); ++row) {
         if (m_bStopProcess) {
             summary.stopped = true;
@@ -98,8 +108,7 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
         listed.add(m_sources.itemPaths(listed.count()));
         const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
         if (decision.verdict == OutputNaming::Decision::Refused) {
-            summary.refused = true;
-            Q_EMIT refusalAlert(decision.message);
+            summary.refusal = Alert::notice(QString(), decision.message);
             break;
         }
         const int pageRange =
@@ -108,13 +117,15 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
         if (failure.isEmpty()) {
             ++summary.written;
             summary.revealPath = decision.output;
-            m_sources.markItem(row, source, FilesTableviewItem::Processed);
+            m_sources.markItem(item->id, FilesTableviewItem::Processed);
         } else {
             summary.failures.append({source, failure});
-            m_sources.markItem(row, source, FilesTableviewItem::Failed, failure);
+            m_sources.markItem(item->id, FilesTableviewItem::Failed, failure);
         }
         Q_EMIT fileFinished(row, source, decision.output, failure);
     }
+    // A file added from here on waits for the next job.
+    m_sources.unlockForJob();
     m_bProcessing = false;
     Q_EMIT finished(summary);
     return summary;

@@ -138,7 +138,6 @@ int runStamp(const QStringList &arguments)
 
     BatchJob job(sources);
     ProgressBar progress(sources.itemCount());
-    bool refused = false;
     QObject::connect(&job, &BatchJob::fileStarted, &job,
                      [&](int row, int, const QString &source) { progress.show(row, source); });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
@@ -151,15 +150,13 @@ int runStamp(const QStringList &arguments)
                              printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
                          }
                      });
-    QObject::connect(&job, &BatchJob::refusalAlert, &job, [&](const QString &message) {
-        progress.clear();
-        printError(message);
-        refused = true;
-    });
+    BatchJobSummary summary;
     if (sources.itemCount() > 0)
-        job.threadProcessWatermark(options->record, options->job);
+        summary = job.threadProcessWatermark(options->record, options->job);
     progress.clear();
-    if (refused)
+    if (summary.refusal) {
+        printError(summary.refusal->text);
         return ExitUsage;
+    }
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }
