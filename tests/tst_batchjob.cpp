@@ -7,9 +7,12 @@
 #include "sources/FilesTableViewSource.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -30,6 +33,12 @@ bool hasText(const QString &pdf, const QString &text)
 bool isBlue(QRgb pixel)
 {
     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+}
+
+Alert refusal()
+{
+    return Alert::notice(QString(), "You can't save watermarked file to original folder with original name!, "
+                                    "please open 'Preference' panel to reset.");
 }
 
 QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources)
@@ -166,22 +175,17 @@ private Q_SLOTS:
         QVERIFY(!job.isProcessing());
     }
 
-    void refusedCombinationEndsTheJobAfterItsAlert()
+    // The job ends at once; the window shows the alert the summary carries.
+    void refusedCombinationEndsTheJobWithItsAlert()
     {
         UserDefaults::standard().setInteger(1, Preference::radioOutputFolder);
         UserDefaults::standard().setInteger(1, Preference::radioOutputName);
         auto list = sources("refused", {{PageSpec{}}, {PageSpec{}}});
         const QByteArray before = readAll(path("refused/s1.pdf"));
         BatchJob job(*list);
-        QStringList alerts;
-        connect(
-            &job, &BatchJob::refusalAlert, &job, [&](const QString &message) { alerts.append(message); },
-            Qt::BlockingQueuedConnection);
         const BatchJobSummary summary = runOnWorker(job, m_text);
 
-        QCOMPARE(alerts, QStringList{"You can't save watermarked file to original folder with original name!, "
-                                     "please open 'Preference' panel to reset."});
-        QVERIFY(summary.refused);
+        QCOMPARE(summary.refusal, refusal());
         QVERIFY(summary.revealPath.isEmpty());
         QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
         QCOMPARE(QDir(path("refused")).entryList(QDir::Files), (QStringList{"s1.pdf", "s2.pdf"}));
@@ -215,8 +219,12 @@ private Q_SLOTS:
         QVERIFY(!summary.failures.at(1).reason.isEmpty());
         QCOMPARE(readAll(path("fail/s1_new.pdf")), listedOutput);
         QVERIFY(hasText(path("fail/s1_new_new.pdf"), "BATCHTEXT"));
-        QVERIFY(summary.failureAlertText().startsWith("2 file(s) could not be watermarked:"));
-        QVERIFY(summary.failureAlertText().contains(path("fail/broken.pdf")));
+        const std::optional<Alert> alert = summary.failureAlert();
+        QVERIFY(alert);
+        QVERIFY(alert->title.isEmpty());
+        QCOMPARE(alert->buttons, QList{Alert::Button::Ok});
+        QVERIFY(alert->text.startsWith("2 file(s) could not be watermarked:"));
+        QVERIFY(alert->text.contains(path("fail/broken.pdf")));
     }
 
     void nothingToStampWritesNothing()
@@ -225,6 +233,7 @@ private Q_SLOTS:
         BatchJob job(*list);
         const BatchJobSummary summary = runOnWorker(job, m_nothing);
         QCOMPARE(summary.written, 0);
+        QVERIFY(summary.failureAlert());
         QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Failed, FilesTableviewItem::Failed}));
         QCOMPARE(QDir(path("nothing")).entryList(QDir::Files), (QStringList{"s1.pdf", "s2.pdf"}));
         QVERIFY(summary.revealPath.isEmpty());
@@ -249,13 +258,119 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path("live/late_later.pdf")));
     }
 
+    // A job walks the list by position: a removal while it runs would make
+    // it skip the next file. The list is held, so it only grows, and every
+    // listed file is stamped or failed, also one dropped meanwhile.
+    void aRunningJobSkipsNoFile()
+    {
+        auto list = sources("hold", {{PageSpec{}}, {PageSpec{}}, {PageSpec{}}});
+        QVERIFY(PdfInspection::makePdf(path("hold/late.pdf"), {PageSpec{}}));
+        BatchJob job(*list);
+        // The worker stays in its first file while the window acts on the list.
+        QSemaphore started;
+        QSemaphore acted;
+        connect(
+            &job, &BatchJob::fileStarted, &job,
+            [&](int row) {
+                if (row != 0)
+                    return;
+                started.release();
+                acted.acquire();
+            },
+            Qt::DirectConnection);
+        QSignalSpy finished(&job, &BatchJob::finished);
+        QVERIFY(job.start(m_text));
+        // Held as soon as the job is started, before the worker runs.
+        QVERIFY(!list->removeRows(2, 1));
+        started.acquire();
+        const std::optional<Alert> refused = list->removeItem({0});
+        const bool removed = list->removeRows(1, 1);
+        list->acceptFilenameDrag(path("hold/late.pdf"));
+        acted.release();
+        QVERIFY(finished.wait(120000));
+        job.wait();
+
+        QVERIFY(refused);
+        QVERIFY(!removed);
+        QCOMPARE(list->itemPaths(),
+                 (QStringList{path("hold/s1.pdf"), path("hold/s2.pdf"), path("hold/s3.pdf"), path("hold/late.pdf")}));
+        const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
+        QCOMPARE(summary.written, 4);
+        QCOMPARE(statuses(*list), QList<FilesTableviewItem::Status>(4, FilesTableviewItem::Processed));
+        for (const QString &name : QStringList{"s1_new.pdf", "s2_new.pdf", "s3_new.pdf", "late_new.pdf"})
+            QVERIFY2(hasText(path("hold/" + name), "BATCHTEXT"), qPrintable(name));
+        // Released at the end: the list may shrink again.
+        QVERIFY(!list->isLockedForJob());
+        QVERIFY(list->removeRows(0, 1));
+    }
+
+    // Quitting while a job ends at a refusal: the job is destroyed on the
+    // main thread while its worker reaches the refusal. The worker must not
+    // wait for the main thread, which waits for it; the alert comes with
+    // the summary.
+    void refusalWhileQuittingDoesNotHang()
+    {
+        UserDefaults::standard().setInteger(1, Preference::radioOutputFolder);
+        UserDefaults::standard().setInteger(1, Preference::radioOutputName);
+        auto list = sources("quit", {{PageSpec{}}, {PageSpec{}}});
+        auto job = std::make_unique<BatchJob>(*list);
+        QSemaphore started;
+        QSemaphore quitting;
+        connect(
+            job.get(), &BatchJob::fileStarted, job.get(),
+            [&] {
+                started.release();
+                quitting.acquire();
+            },
+            Qt::DirectConnection);
+        QList<BatchJobSummary> summaries;
+        connect(job.get(), &BatchJob::finished, this,
+                [&](const BatchJobSummary &summary) { summaries.append(summary); });
+        QVERIFY(job->start(m_text));
+
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            started.acquire();
+            quitting.release();
+            loop.quit();
+        });
+        loop.exec();
+        job.reset();
+
+        QVERIFY(!list->isLockedForJob());
+        QTRY_COMPARE(summaries.size(), 1);
+        QCOMPARE(summaries.first().refusal, refusal());
+        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
+    }
+
+    // Sources are identified once per job; a file dropped during the job is
+    // identified before the next decision, so no output replaces it.
+    void aFileAddedDuringTheJobIsProtectedToo()
+    {
+        auto list = sources("added", {{PageSpec{}}, {PageSpec{}}});
+        QVERIFY(PdfInspection::makePdf(path("added/s2_new.pdf"), {PageSpec{}}));
+        const QByteArray dropped = readAll(path("added/s2_new.pdf"));
+        BatchJob job(*list);
+        connect(&job, &BatchJob::fileStarted, &job, [&](int row) {
+            if (row == 0)
+                list->acceptFilenameDrag(path("added/s2_new.pdf"));
+        });
+        const BatchJobSummary summary = job.threadProcessWatermark(m_text);
+        QCOMPARE(statuses(*list),
+                 (QList{FilesTableviewItem::Processed, FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
+        QCOMPARE(readAll(path("added/s2_new.pdf")), dropped);
+        QVERIFY(summary.failures.first().reason.contains(path("added/s2_new.pdf")));
+        QVERIFY(hasText(path("added/s2_new_new.pdf"), "BATCHTEXT"));
+    }
+
     void optionsOverrideThePreferencesForOneRun()
     {
         auto list = sources("options", {{PageSpec{}, PageSpec{}}});
         QVERIFY(QDir().mkpath(path("options/out")));
         BatchJob job(*list);
         BatchJobOptions options;
-        options.outputSettings = OutputSettings{0, path("options/out"), 1, QString()};
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("options/out"),
+                                                OutputSettings::OutputName::KeepName, QString()};
         options.pageRange = Placement::PageRange::Odd;
         const BatchJobSummary summary = job.threadProcessWatermark(m_text, options);
         QCOMPARE(summary.revealPath, path("options/out/s1.pdf"));

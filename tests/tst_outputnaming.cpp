@@ -15,6 +15,13 @@ class TestOutputNaming : public QObject
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
+    // The settings as the preferences store them.
+    static OutputSettings settings(int radioFolder, const QString &folder, int radioName, const QString &suffix)
+    {
+        return OutputSettings{OutputSettings::outputFolderFromStored(radioFolder), folder,
+                              OutputSettings::outputNameFromStored(radioName), suffix};
+    }
+
     void touch(const QString &relative) const
     {
         QFile file(path(relative));
@@ -35,6 +42,8 @@ private Q_SLOTS:
         QCOMPARE(::link(QFile::encodeName(path("docs/report.pdf")).constData(),
                         QFile::encodeName(path("out/report.pdf")).constData()),
                  0);
+        QVERIFY(QDir().mkpath(path("links")));
+        QVERIFY(QFile::link(path("docs/x_new.pdf"), path("links/report.pdf")));
     }
 
     void composesPath_data()
@@ -57,6 +66,8 @@ private Q_SLOTS:
                                                     << "/Users/a/Out//x_new.pdf";
         QTest::newRow("any value but 1 is the other folder") << "/d/x.pdf" << 7 << "/o" << 0 << ""
                                                              << "/o/x.pdf";
+        QTest::newRow("any value but 1 adds the suffix") << "/d/x.pdf" << 1 << "" << -1 << "_s"
+                                                         << "/d/x_s.pdf";
         QTest::newRow("leading dot is no extension") << "/d/.pdf" << 1 << "" << 0 << "_new"
                                                      << "/d/.pdf_new.pdf";
         QTest::newRow("relative source") << "x.pdf" << 1 << "" << 0 << "_new"
@@ -71,7 +82,7 @@ private Q_SLOTS:
         QFETCH(int, radioName);
         QFETCH(QString, suffix);
         QFETCH(QString, expected);
-        QCOMPARE(OutputNaming::outputFilePathName(source, {radioFolder, folder, radioName, suffix}), expected);
+        QCOMPARE(OutputNaming::outputFilePathName(source, settings(radioFolder, folder, radioName, suffix)), expected);
     }
 
     // Read at the moment of the call, so a change made meanwhile counts.
@@ -86,6 +97,13 @@ private Q_SLOTS:
         defaults.setInteger(0, Preference::radioOutputName);
         defaults.setObject(QString("-wm"), Preference::outputFileNameSuffix);
         QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), QString("/o/x-wm.pdf"));
+        // Stored numbers the window never writes mean the other choice, as any value but 1 does.
+        defaults.setInteger(7, Preference::radioOutputFolder);
+        defaults.setInteger(2, Preference::radioOutputName);
+        QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::OtherFolder);
+        QCOMPARE(OutputSettings::fromDefaults().radioOutputName, OutputSettings::OutputName::AddSuffix);
+        defaults.setInteger(1, Preference::radioOutputFolder);
+        QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::SourceFolder);
         for (const QString &key : {Preference::radioOutputFolder, Preference::radioOutputName,
                                    Preference::outputFolderPath, Preference::outputFileNameSuffix})
             defaults.removeObject(key);
@@ -116,6 +134,8 @@ private Q_SLOTS:
         QTest::newRow("other folder spelt with ..") << "docs/x.pdf" << 0 << out + "/../docs" << 0 << "" << refused;
         QTest::newRow("missing source, same path") << "gone/a.pdf" << 0 << path("gone") << 1 << "" << refused;
         QTest::newRow("output is another listed source") << "docs/x.pdf" << 1 << "" << 0 << "_new" << another;
+        QTest::newRow("output is a link to a listed source")
+            << "docs/report.pdf" << 0 << path("links") << 1 << "" << another;
         QTest::newRow("existing output outside the list")
             << "docs/report.pdf" << 0 << path("docs") << 0 << "_x" << write;
     }
@@ -131,8 +151,8 @@ private Q_SLOTS:
 
         touch("docs/report_x.pdf");
         const QStringList listed{path("docs/x.pdf"), path("docs/x_new.pdf"), path("docs/report.pdf")};
-        const OutputSettings settings{radioFolder, folder, radioName, suffix};
-        const auto decision = OutputNaming::decide(path(source), settings, listed);
+        const OutputSettings settings = TestOutputNaming::settings(radioFolder, folder, radioName, suffix);
+        const auto decision = OutputNaming::decide(path(source), settings, ListedSources(listed));
         QCOMPARE(int(decision.verdict), verdict);
         QCOMPARE(decision.output, OutputNaming::outputFilePathName(path(source), settings));
         if (verdict == OutputNaming::Decision::Refused)
@@ -142,6 +162,50 @@ private Q_SLOTS:
             QVERIFY(decision.message.contains(path("docs/x_new.pdf")));
         if (verdict == OutputNaming::Decision::Write)
             QVERIFY(decision.message.isEmpty());
+    }
+
+    // A listed file is found by every spelling that names it.
+    void findsAListedFileByAnySpelling_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("as listed") << "docs/x.pdf"
+                                   << "docs/x.pdf";
+        QTest::newRow("through a folder link") << "docs-link/x.pdf"
+                                               << "docs/x.pdf";
+        QTest::newRow("with ..") << "out/../docs/x.pdf"
+                                 << "docs/x.pdf";
+        QTest::newRow("a hard link") << "out/report.pdf"
+                                     << "docs/report.pdf";
+        QTest::newRow("a missing file by its resolved path") << "gone/./a.pdf"
+                                                             << "gone/a.pdf";
+        QTest::newRow("a file not listed") << "docs/x_other.pdf"
+                                           << "";
+    }
+
+    void findsAListedFileByAnySpelling()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, found);
+        const ListedSources listed({path("docs/x.pdf"), path("docs/report.pdf"), path("gone/a.pdf")});
+        QCOMPARE(listed.count(), 3);
+        QCOMPARE(listed.find(FileIdentity::of(path(asked))), found.isEmpty() ? QString() : path(found));
+    }
+
+    // The list is identified once per job: a listed file that appears or
+    // is replaced afterwards is still found, by its path.
+    void findsAListedFileChangedSinceItWasIdentified()
+    {
+        QVERIFY(QDir().mkpath(path("later")));
+        const QString appears = path("later/appears.pdf");
+        const QString replaced = path("later/replaced.pdf");
+        QVERIFY(QFile::copy(path("docs/x.pdf"), replaced));
+        const ListedSources listed({appears, replaced});
+        QVERIFY(QFile::copy(path("docs/x.pdf"), appears));
+        QVERIFY(QFile::remove(replaced));
+        QVERIFY(QFile::copy(path("docs/report.pdf"), replaced));
+        QCOMPARE(listed.find(FileIdentity::of(appears)), appears);
+        QCOMPARE(listed.find(FileIdentity::of(replaced)), replaced);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 #include <QThread>
+#include <thread>
 
 namespace {
 
@@ -60,26 +61,82 @@ private Q_SLOTS:
             QCOMPARE(icon(*source, row), QImage(ResourcePaths::resource("ready.png")));
     }
 
-    void removesTheSelectedRow()
+    // The rows come from the window's selection, in any order, perhaps twice.
+    void removesTheGivenRows_data()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
-        QCOMPARE(source->selectedRowOfTableView(), -1);
-        QCOMPARE(source->removeItem(), QString("Please select a row first to remove !"));
-        QCOMPARE(source->itemCount(), 3);
-
-        source->selectRow(1);
-        QCOMPARE(source->selectedRowOfTableView(), 1);
-        QCOMPARE(source->removeItem(), std::nullopt);
-        QCOMPARE(paths(*source), (QStringList{"/a/1.pdf", "/a/3.pdf"}));
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("the middle row") << QList<int>{1} << QStringList{"/a/1.pdf", "/a/3.pdf", "/a/4.pdf"};
+        QTest::newRow("rows apart, unordered, twice") << QList<int>{3, 0, 3} << QStringList{"/a/2.pdf", "/a/3.pdf"};
+        QTest::newRow("neighbours") << QList<int>{2, 1} << QStringList{"/a/1.pdf", "/a/4.pdf"};
+        QTest::newRow("unlisted rows are ignored")
+            << QList<int>{-1, 0, 4} << QStringList{"/a/2.pdf", "/a/3.pdf", "/a/4.pdf"};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3} << QStringList{};
     }
 
-    void selectRowReplacesTheSelection()
+    void removesTheGivenRows()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, left);
+        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf"}));
+        QCOMPARE(source->removeItem(rows), std::nullopt);
+        QCOMPARE(paths(*source), left);
+        QCOMPARE(source->itemPaths(), left);
+        // A removed path may be listed again.
+        source->acceptFilenameDrag("/a/1.pdf");
+        QCOMPARE(source->itemPaths().count("/a/1.pdf"), 1);
+    }
+
+    void removingNothingAsksForARow_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("no selection") << QList<int>{};
+        QTest::newRow("no listed row") << QList<int>{-1, 3};
+    }
+
+    void removingNothingAsksForARow()
+    {
+        QFETCH(QList<int>, rows);
+        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        QCOMPARE(source->removeItem(rows), Alert::notice(QString(), "Please select a row first to remove !"));
+        QCOMPARE(source->itemCount(), 3);
+    }
+
+    void removeRowsIsTheStandardCall()
     {
         std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
-        source->selectRow(2);
-        source->selectRow(-1);
-        QCOMPARE(source->selectedRowOfTableView(), 0);
-        QCOMPARE(source->selectionModel()->selectedRows().size(), 1);
+        QSignalSpy removed(source.get(), &QAbstractItemModel::rowsRemoved);
+        QVERIFY(!source->removeRows(2, 2));
+        QVERIFY(!source->removeRows(0, 1, source->index(0, 0)));
+        QVERIFY(source->removeRows(0, 2));
+        QCOMPARE(paths(*source), QStringList{"/a/3.pdf"});
+        QCOMPARE(removed.count(), 1);
+    }
+
+    // While a job holds the list it only grows, whoever asks and whichever
+    // thread took the hold; holds nest.
+    void aListHeldByAJobOnlyGrows()
+    {
+        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf"}));
+        QSignalSpy locked(source.get(), &FilesTableViewSource::lockedForJobChanged);
+        std::thread([&] { source->lockForJob(); }).join();
+        source->lockForJob();
+        QVERIFY(source->isLockedForJob());
+
+        QVERIFY(!source->removeRows(0, 1));
+        const std::optional<Alert> refused = source->removeItem({0});
+        QVERIFY(refused);
+        QVERIFY(refused->text != "Please select a row first to remove !");
+        source->acceptFilenameDrag("/a/3.pdf");
+        QCOMPARE(paths(*source), (QStringList{"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+
+        std::thread([&] { source->unlockForJob(); }).join();
+        QVERIFY(!source->removeRows(0, 1));
+        source->unlockForJob();
+        QVERIFY(!source->isLockedForJob());
+        QVERIFY(source->removeRows(0, 1));
+        // Told when the first hold was taken and the last released.
+        QCOMPARE(locked.count(), 2);
     }
 
     void doubleClickNeedsRows()
@@ -97,9 +154,8 @@ private Q_SLOTS:
     {
         std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
         QSignalSpy changed(source.get(), &FilesTableViewSource::dataChanged);
-        source->markItem(0, "/a/1.pdf", FilesTableviewItem::Processed);
-        source->markItem(1, "/a/2.pdf", FilesTableviewItem::Failed, "cannot open");
-        source->markItem(2, "/a/other.pdf", FilesTableviewItem::Processed);
+        source->markItem(source->itemAt(0)->id, FilesTableviewItem::Processed);
+        source->markItem(source->itemAt(1)->id, FilesTableviewItem::Failed, "cannot open");
         QCOMPARE(changed.count(), 2);
 
         QCOMPARE(icon(*source, 0), QImage(ResourcePaths::resource("ok.png")));
@@ -112,8 +168,31 @@ private Q_SLOTS:
         QCOMPARE(source->roleNames().value(FilesTableViewSource::PathRole), QByteArray("imgFilePathName"));
 
         // A later success clears the failure.
-        source->markItem(1, "/a/2.pdf", FilesTableviewItem::Processed);
+        source->markItem(source->itemAt(1)->id, FilesTableviewItem::Processed);
         QVERIFY(source->index(1, 1).data(Qt::ToolTipRole).isNull());
+    }
+
+    // A mark finds its item wherever it moved, and never lands on another
+    // one: not on the next file after a removal, not on the same path listed
+    // again.
+    void marksFollowTheirItem()
+    {
+        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        const quint64 first = source->itemAt(0)->id;
+        const quint64 third = source->itemAt(2)->id;
+        QVERIFY(source->removeRows(0, 1));
+        source->acceptFilenameDrag("/a/1.pdf");
+        QCOMPARE(paths(*source), (QStringList{"/a/2.pdf", "/a/3.pdf", "/a/1.pdf"}));
+
+        QSignalSpy changed(source.get(), &FilesTableViewSource::dataChanged);
+        source->markItem(first, FilesTableviewItem::Processed);
+        QCOMPARE(changed.count(), 0);
+        source->markItem(third, FilesTableviewItem::Failed, "cannot open");
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toModelIndex().row(), 1);
+        QCOMPARE(source->itemAt(0)->status, FilesTableviewItem::Ready);
+        QCOMPARE(source->itemAt(1)->status, FilesTableviewItem::Failed);
+        QCOMPARE(source->itemAt(2)->status, FilesTableviewItem::Ready);
     }
 
     // A job marks from its own thread; the change reaches the views on the model's thread.
@@ -123,7 +202,7 @@ private Q_SLOTS:
         QThread *changedOn = nullptr;
         connect(source.get(), &FilesTableViewSource::dataChanged, this, [&] { changedOn = QThread::currentThread(); });
         std::unique_ptr<QThread> worker(
-            QThread::create([&] { source->markItem(0, "/a/1.pdf", FilesTableviewItem::Processed); }));
+            QThread::create([&] { source->markItem(source->itemAt(0)->id, FilesTableviewItem::Processed); }));
         worker->start();
         QVERIFY(worker->wait());
         QTRY_COMPARE(changedOn, QThread::currentThread());

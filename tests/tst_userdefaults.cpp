@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -79,6 +80,46 @@ private Q_SLOTS:
         done = true;
         reader.join();
         QCOMPARE(bad.load(), 0);
+    }
+
+    // Listeners hear of each change with its key, after the value is in
+    // place and with no lock held: a listener reading it back on the
+    // writing thread sees the new value instead of deadlocking.
+    void tellsListenersWhichKeyChanged()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        QList<QPair<QString, QVariant>> heard;
+        const QMetaObject::Connection connection = connect(
+            &defaults, &UserDefaults::valueChanged, this,
+            [&](const QString &key) {
+                heard.append({key, defaults.objectForKey(key)});
+            },
+            Qt::DirectConnection);
+        defaults.setInteger(4, Preference::pageRange);
+        defaults.setObject(QString("-x"), Preference::outputFileNameSuffix);
+        defaults.removeObject(Preference::pageRange);
+        disconnect(connection);
+        QCOMPARE(heard, (QList<QPair<QString, QVariant>>{{Preference::pageRange, QVariant(4)},
+                                                         {Preference::outputFileNameSuffix, QVariant(QString("-x"))},
+                                                         {Preference::pageRange, QVariant(1)}}));
+        defaults.removeObject(Preference::outputFileNameSuffix);
+    }
+
+    // A write on another thread reaches a listener of this thread there.
+    void tellsListenersOnTheirOwnThread()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        QStringList heard;
+        QThread *heardOn = nullptr;
+        connect(&defaults, &UserDefaults::valueChanged, this, [&](const QString &key) {
+            heard.append(key);
+            heardOn = QThread::currentThread();
+        });
+        std::thread([&] { defaults.setInteger(2, Preference::showTipsWhenStartup); }).join();
+        QTRY_COMPARE(heard, QStringList{Preference::showTipsWhenStartup});
+        QCOMPARE(heardOn, QThread::currentThread());
+        defaults.disconnect(this);
+        defaults.removeObject(Preference::showTipsWhenStartup);
     }
 };
 

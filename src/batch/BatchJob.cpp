@@ -26,16 +26,16 @@ QString stampOne(const QString &source, const OutputNaming::Decision &decision, 
 
 } // namespace
 
-QString BatchJobSummary::failureAlertText() const
+std::optional<Alert> BatchJobSummary::failureAlert() const
 {
     if (!jobFailure.isEmpty())
-        return translated("No file was watermarked: %1").arg(jobFailure);
+        return Alert::notice(QString(), translated("No file was watermarked: %1").arg(jobFailure));
     if (failures.isEmpty())
-        return {};
+        return std::nullopt;
     QString text = translated("%n file(s) could not be watermarked:", int(failures.size()));
     for (const BatchJobFailure &failure : failures)
         text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
-    return text;
+    return Alert::notice(QString(), text);
 }
 
 BatchJob::BatchJob(FilesTableViewSource &sources, QObject *parent)
@@ -56,7 +56,9 @@ bool BatchJob::start(const QString &recordPath, const BatchJobOptions &options)
     // The flag fell at the end of the last job; its thread may still be leaving.
     wait();
     m_bStopProcess = false;
-    m_worker.reset(QThread::create([this, recordPath, options] { threadProcessWatermark(recordPath, options); }));
+    // Held before start() returns, so a removal the window tries next is refused.
+    m_sources.lockForJob();
+    m_worker.reset(QThread::create([this, recordPath, options] { process(recordPath, options); }));
     m_worker->start();
     return true;
 }
@@ -69,23 +71,38 @@ void BatchJob::wait()
 
 BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options)
 {
+    m_sources.lockForJob();
+    return process(recordPath, options);
+}
+
+BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
+{
     BatchJobSummary summary;
-    const auto end = [&](const Failure &failure) {
-        summary.jobFailure = failure.reason;
+    const auto end = [&] {
+        // A file added from here on waits for the next job.
+        m_sources.unlockForJob();
         m_bProcessing = false;
         Q_EMIT finished(summary);
         return summary;
     };
     // The job's scratch files are its own: another job of this process never touches them.
     const Result<StampFiles> files = StampFiles::create();
-    if (!files)
-        return end(files.failure());
+    if (!files) {
+        summary.jobFailure = files.reason();
+        return end();
+    }
     // The job's own copy of the values: the editor and the previews cannot change it.
     const Result<DecodedTemplate> stamp = StampGeneration::GeneratePDFWatermark(recordPath, *files);
-    if (!stamp)
-        return end(stamp.failure());
+    if (!stamp) {
+        summary.jobFailure = stamp.reason();
+        return end();
+    }
 
-    // The count is read again after every file: files added meanwhile are taken too.
+    // Every listed file is identified once; files added meanwhile when reached.
+    ListedSources listed;
+    // The list only grows while the job holds it, so walking it by position
+    // skips nothing. The count is read again after every file: files added
+    // meanwhile are taken too.
     for (int row = 0; row < m_sources.itemCount(); ++row) {
         if (m_bStopProcess) {
             summary.stopped = true;
@@ -101,10 +118,10 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
         // The preferences are read afresh for every file.
         const OutputSettings settings =
             options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
-        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_sources.itemPaths());
+        listed.add(m_sources.itemPaths(listed.count()));
+        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
         if (decision.verdict == OutputNaming::Decision::Refused) {
-            summary.refused = true;
-            Q_EMIT refusalAlert(decision.message);
+            summary.refusal = Alert::notice(QString(), decision.message);
             break;
         }
         const Placement::PageRange pageRange =
@@ -115,14 +132,12 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
         if (failure.isEmpty()) {
             ++summary.written;
             summary.revealPath = decision.output;
-            m_sources.markItem(row, source, FilesTableviewItem::Processed);
+            m_sources.markItem(item->id, FilesTableviewItem::Processed);
         } else {
             summary.failures.append({source, failure});
-            m_sources.markItem(row, source, FilesTableviewItem::Failed, failure);
+            m_sources.markItem(item->id, FilesTableviewItem::Failed, failure);
         }
         Q_EMIT fileFinished(row, source, decision.output, failure);
     }
-    m_bProcessing = false;
-    Q_EMIT finished(summary);
-    return summary;
+    return end();
 }

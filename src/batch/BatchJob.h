@@ -2,6 +2,7 @@
 
 #include "batch/OutputNaming.h"
 #include "model/Placement.h"
+#include "util/Alert.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +31,9 @@ struct BatchJobSummary
 {
     int written = 0;
     QList<BatchJobFailure> failures;
-    bool refused = false; // ended at an output that would replace its source
+    // The alert of a job that ended at an output that would replace its
+    // source. The job ends at once; the window shows it after the job.
+    std::optional<Alert> refusal;
     bool stopped = false; // ended by a stop request with files left
     // Why the job could not stamp any file (its stamp documents could not be
     // made, say); empty when it could.
@@ -38,24 +41,26 @@ struct BatchJobSummary
     // The last file's output when this job wrote it: the file to reveal.
     QString revealPath;
 
-    // The one alert for a job that failed or had failures; empty without.
-    QString failureAlertText() const;
+    // The one alert for a job that failed or had failures; none without.
+    std::optional<Alert> failureAlert() const;
 };
 
 // The Process command's job: makes the stamp documents of a template once,
 // then writes a watermarked copy of every file of the source list, in order,
-// marking each processed or failed. Files added during the job are taken too.
+// marking each processed or failed. The job holds the list for its run: it
+// only grows meanwhile, and files added during the job are taken too.
 class BatchJob : public QObject
 {
     Q_OBJECT
 
 public:
     explicit BatchJob(FilesTableViewSource &sources, QObject *parent = nullptr);
-    // Stops a running job after its current file and waits for it.
+    // Stops a running job after its current file and waits for it: the
+    // worker never waits for the thread that destroys the job.
     ~BatchJob() override;
 
-    // Clears the stop request, sets the processing flag and runs the job on a
-    // worker thread. False, doing nothing, while a job runs.
+    // Clears the stop request, sets the processing flag, holds the list and
+    // runs the job on a worker thread. False, doing nothing, while a job runs.
     bool start(const QString &recordPath, const BatchJobOptions &options = {});
     // The Stop command: the job ends after the file in progress.
     void requestStop() { m_bStopProcess = true; }
@@ -63,19 +68,20 @@ public:
     // Blocks until the worker of the last start has ended.
     void wait();
 
-    // The job itself, on the calling thread; start() runs it on the worker.
+    // The job itself, on the calling thread, holding the list for its run;
+    // start() runs it on the worker.
     BatchJobSummary threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options = {});
 
 Q_SIGNALS:
     void fileStarted(int row, int count, const QString &source);
     // failure is empty when the output was written.
     void fileFinished(int row, const QString &source, const QString &output, const QString &failure);
-    // The job ends after this alert. Connected with Qt::BlockingQueuedConnection
-    // the job waits until the window's alert was dismissed.
-    void refusalAlert(const QString &message);
     void finished(const BatchJobSummary &summary);
 
 private:
+    // The job, once the list is held; releases it at the end.
+    BatchJobSummary process(const QString &recordPath, const BatchJobOptions &options);
+
     FilesTableViewSource &m_sources;
     std::unique_ptr<QThread> m_worker;
     std::atomic<bool> m_bProcessing = false;

@@ -3,17 +3,25 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 OutputSettings OutputSettings::fromDefaults()
 {
     const UserDefaults &defaults = UserDefaults::standard();
-    return OutputSettings{
-        defaults.integerForKey(Preference::radioOutputFolder), defaults.stringForKey(Preference::outputFolderPath),
-        defaults.integerForKey(Preference::radioOutputName), defaults.stringForKey(Preference::outputFileNameSuffix)};
+    return OutputSettings{outputFolderFromStored(defaults.integerForKey(Preference::radioOutputFolder)),
+                          defaults.stringForKey(Preference::outputFolderPath),
+                          outputNameFromStored(defaults.integerForKey(Preference::radioOutputName)),
+                          defaults.stringForKey(Preference::outputFileNameSuffix)};
+}
+
+OutputSettings::OutputFolder OutputSettings::outputFolderFromStored(int stored)
+{
+    return stored == int(OutputFolder::SourceFolder) ? OutputFolder::SourceFolder : OutputFolder::OtherFolder;
+}
+
+OutputSettings::OutputName OutputSettings::outputNameFromStored(int stored)
+{
+    return stored == int(OutputName::KeepName) ? OutputName::KeepName : OutputName::AddSuffix;
 }
 
 namespace OutputNaming {
@@ -28,57 +36,17 @@ QString nameWithoutExtension(const QString &path)
     return dot > 0 ? name.left(dot) : name;
 }
 
-// Links and "." or ".." followed as far as the path exists, so that a file
-// that is still to be written compares with one that exists.
-QString resolvedPath(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
-}
-
-// What a path names: an existing file by its inode, which also catches
-// hard links and links anywhere on the way; a missing one by its resolved path.
-struct FileIdentity
-{
-    explicit FileIdentity(const QString &path)
-    {
-        struct stat status
-        {};
-        exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
-        if (exists) {
-            device = status.st_dev;
-            inode = status.st_ino;
-        } else {
-            resolved = resolvedPath(path);
-        }
-    }
-
-    bool operator==(const FileIdentity &other) const
-    {
-        if (exists != other.exists)
-            return false;
-        return exists ? device == other.device && inode == other.inode : resolved == other.resolved;
-    }
-
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    QString resolved;
-};
-
 } // namespace
 
 QString outputFilePathName(const QString &source, const OutputSettings &settings)
 {
     // The other folder is used exactly as stored: a trailing slash gives a
     // double slash, which still names a file in that folder.
-    const QString folder = settings.radioOutputFolder == 1 ? QFileInfo(source).path() : settings.outputFolderPath;
+    const QString folder = settings.radioOutputFolder == OutputSettings::OutputFolder::SourceFolder
+                               ? QFileInfo(source).path()
+                               : settings.outputFolderPath;
     QString name = nameWithoutExtension(source);
-    if (settings.radioOutputName != 1)
+    if (settings.radioOutputName == OutputSettings::OutputName::AddSuffix)
         name += settings.suffix;
     return QStringLiteral("%1/%2.pdf").arg(folder, name);
 }
@@ -94,26 +62,23 @@ QString refusalMessage()
                                                        "original name!, please open 'Preference' panel to reset.");
 }
 
-Decision decide(const QString &source, const OutputSettings &settings, const QStringList &listedSources)
+Decision decide(const QString &source, const OutputSettings &settings, const ListedSources &listed)
 {
     Decision decision;
     decision.output = outputFilePathName(source, settings);
-    const FileIdentity output(decision.output);
-    if (settings.isRefusedCombination() || output == FileIdentity(source)) {
+    const FileIdentity output = FileIdentity::of(decision.output);
+    if (settings.isRefusedCombination() || output.sameFileAs(FileIdentity::of(source))) {
         decision.verdict = Decision::Refused;
         decision.message = refusalMessage();
         return decision;
     }
     // Writing it would destroy a listed file before (or after) it is stamped.
-    for (const QString &listed : listedSources) {
-        if (output == FileIdentity(listed)) {
-            decision.verdict = Decision::NamesAnotherSource;
-            decision.message =
-                QCoreApplication::translate("OutputNaming", "The output file %1 would replace %2, which is in the "
-                                                            "list of files to watermark.")
-                    .arg(decision.output, listed);
-            return decision;
-        }
+    const QString named = listed.find(output);
+    if (!named.isEmpty()) {
+        decision.verdict = Decision::NamesAnotherSource;
+        decision.message = QCoreApplication::translate("OutputNaming", "The output file %1 would replace %2, which is "
+                                                                       "in the list of files to watermark.")
+                               .arg(decision.output, named);
     }
     return decision;
 }

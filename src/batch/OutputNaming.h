@@ -1,22 +1,34 @@
 #pragma once
 
+#include "batch/ListedSources.h"
+
 #include <QString>
-#include <QStringList>
 
 // The four output preferences that decide where a watermarked copy goes and
 // what it is called.
 struct OutputSettings
 {
-    int radioOutputFolder = 1; // 1: the source's own folder; else outputFolderPath
-    QString outputFolderPath;
-    int radioOutputName = 0; // 1: keep the source's name; else append suffix
-    QString suffix;
+    // Their values are the numbers the preferences store.
+    enum class OutputFolder { OtherFolder = 0, SourceFolder = 1 };
+    enum class OutputName { AddSuffix = 0, KeepName = 1 };
+
+    OutputFolder radioOutputFolder = OutputFolder::SourceFolder;
+    QString outputFolderPath; // for OtherFolder
+    OutputName radioOutputName = OutputName::AddSuffix;
+    QString suffix; // for AddSuffix
 
     // Read from the settings store now; callers read them afresh per file.
     static OutputSettings fromDefaults();
+    // A stored number: 1 is the source folder, any other the other folder.
+    static OutputFolder outputFolderFromStored(int stored);
+    // A stored number: 1 keeps the name, any other adds the suffix.
+    static OutputName outputNameFromStored(int stored);
 
     // The source folder with the source name: every output would replace its source.
-    bool isRefusedCombination() const { return radioOutputFolder == 1 && radioOutputName == 1; }
+    bool isRefusedCombination() const
+    {
+        return radioOutputFolder == OutputFolder::SourceFolder && radioOutputName == OutputName::KeepName;
+    }
 };
 
 // Naming the output file of a source, and the checks made before it is written.
@@ -42,10 +54,9 @@ struct Decision
     QString message;
 };
 
-// What to do with source, given the settings and every path of the source
-// list (source itself may be among them). An output names a file when it
-// is the same file (the same inode, so links count) or, for a file that does
-// not exist, the same path with links and "." or ".." resolved.
-Decision decide(const QString &source, const OutputSettings &settings, const QStringList &listedSources);
+// What to do with source, given the settings and the files of the source
+// list (source itself may be among them). An output names a file when it is
+// the same file (FileIdentity: the same inode, or the same resolved path).
+Decision decide(const QString &source, const OutputSettings &settings, const ListedSources &listed);
 
 } // namespace OutputNaming

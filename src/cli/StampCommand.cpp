@@ -68,12 +68,12 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
             folderGiven = outputGiven = true;
             if (argument == QLatin1String("--source-folder")) {
-                output.radioOutputFolder = 1;
+                output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
             } else {
                 const auto folder = value();
                 if (!folder || folder->isEmpty())
                     return refuse(QStringLiteral("--output-folder needs a folder"));
-                output.radioOutputFolder = 0;
+                output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
                 output.outputFolderPath = *folder;
             }
         } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
@@ -81,12 +81,12 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return refuse(QStringLiteral("give one of --suffix and --keep-name"));
             nameGiven = outputGiven = true;
             if (argument == QLatin1String("--keep-name")) {
-                output.radioOutputName = 1;
+                output.radioOutputName = OutputSettings::OutputName::KeepName;
             } else {
                 const auto suffix = value();
                 if (!suffix)
                     return refuse(QStringLiteral("--suffix needs a text"));
-                output.radioOutputName = 0;
+                output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
         } else if (argument.startsWith(QLatin1String("--"))) {
@@ -144,7 +144,6 @@ int runStamp(const QStringList &arguments)
 
     BatchJob job(sources);
     ProgressBar progress(sources.itemCount());
-    bool refused = false;
     QObject::connect(&job, &BatchJob::fileStarted, &job,
                      [&](int row, int, const QString &source) { progress.show(row, source); });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
@@ -157,20 +156,17 @@ int runStamp(const QStringList &arguments)
                              printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
                          }
                      });
-    QObject::connect(&job, &BatchJob::refusalAlert, &job, [&](const QString &message) {
-        progress.clear();
-        printError(message);
-        refused = true;
-    });
-    if (sources.itemCount() > 0) {
-        const BatchJobSummary summary = job.threadProcessWatermark(options->record, options->job);
-        if (!summary.jobFailure.isEmpty()) {
-            ++failures;
-            printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
-        }
+    BatchJobSummary summary;
+    if (sources.itemCount() > 0)
+        summary = job.threadProcessWatermark(options->record, options->job);
+    if (!summary.jobFailure.isEmpty()) {
+        ++failures;
+        printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
     }
     progress.clear();
-    if (refused)
+    if (summary.refusal) {
+        printError(summary.refusal->text);
         return ExitUsage;
+    }
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }

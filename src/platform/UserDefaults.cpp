@@ -2,6 +2,8 @@
 
 #include "util/GlobalFuncs.h"
 
+#include <QCoreApplication>
+
 UserDefaults &UserDefaults::standard()
 {
     static UserDefaults defaults;
@@ -11,7 +13,11 @@ UserDefaults &UserDefaults::standard()
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brindle"),
                                              QStringLiteral("Brindle")))
-{}
+{
+    // Made on whichever thread asks first; it belongs to the application's.
+    if (const QCoreApplication *application = QCoreApplication::instance())
+        moveToThread(application->thread());
+}
 
 void UserDefaults::registerDefaults(const QHash<QString, QVariant> &defaults)
 {
@@ -42,9 +48,12 @@ QString UserDefaults::stringForKey(const QString &key) const
 
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
-    QMutexLocker locker(&m_mutex);
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_settings->setValue(key, value);
+        m_settings->sync();
+    }
+    Q_EMIT valueChanged(key);
 }
 
 void UserDefaults::setInteger(int value, const QString &key)
@@ -54,9 +63,12 @@ void UserDefaults::setInteger(int value, const QString &key)
 
 void UserDefaults::removeObject(const QString &key)
 {
-    QMutexLocker locker(&m_mutex);
-    m_settings->remove(key);
-    m_settings->sync();
+    {
+        QMutexLocker locker(&m_mutex);
+        m_settings->remove(key);
+        m_settings->sync();
+    }
+    Q_EMIT valueChanged(key);
 }
 
 namespace Preference {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -10,8 +11,10 @@
 // The per-user settings store: QSettings (~/.config/Brindle/Brindle.conf)
 // over a table of registered fallbacks that is never written. One instance
 // serves the whole process; reads and writes from any thread are serialised.
-class UserDefaults
+class UserDefaults : public QObject
 {
+    Q_OBJECT
+
 public:
     static UserDefaults &standard();
 
@@ -24,6 +27,11 @@ public:
     void setObject(const QVariant &value, const QString &key);
     void setInteger(int value, const QString &key);
     void removeObject(const QString &key);
+
+Q_SIGNALS:
+    // After a write or a removal, from the thread that made it, with no
+    // lock held: a listener may read the value back at once.
+    void valueChanged(const QString &key);
 
 private:
     UserDefaults();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,7 +26,6 @@ QImage resourceImage(const char *fileName)
 
 FilesTableViewSource::FilesTableViewSource(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_selection(this)
     , m_fFinishedImage(resourceImage("ok.png"))
     , m_fReadyImage(resourceImage("ready.png"))
     , m_fFailedImage(resourceImage("failed.png"))
@@ -33,41 +33,94 @@ FilesTableViewSource::FilesTableViewSource(QObject *parent)
 
 void FilesTableViewSource::acceptFilenameDrag(const QString &path)
 {
-    if (!isPdfName(path) || contains(path))
+    if (!isPdfName(path))
         return;
-    const int row = itemCount();
+    int row = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_paths.contains(path))
+            return;
+        row = int(m_fFilesPathArray.size());
+    }
     // The lock is never held while views are told, so they may read back.
     beginInsertRows({}, row, row);
     {
         QMutexLocker locker(&m_mutex);
-        m_fFilesPathArray.append(FilesTableviewItem{path, FilesTableviewItem::Ready, {}});
+        m_fFilesPathArray.append(FilesTableviewItem{path, FilesTableviewItem::Ready, {}, m_nextId++});
+        m_paths.insert(path);
     }
     endInsertRows();
 }
 
-std::optional<QString> FilesTableViewSource::removeItem()
+std::optional<Alert> FilesTableViewSource::removeItem(const QList<int> &rows)
 {
-    const int row = selectedRowOfTableView();
-    if (row < 0)
-        return tr("Please select a row first to remove !");
-    beginRemoveRows({}, row, row);
-    {
-        QMutexLocker locker(&m_mutex);
-        m_fFilesPathArray.removeAt(row);
+    QList<int> listed;
+    const int count = itemCount();
+    for (const int row : rows)
+        if (row >= 0 && row < count)
+            listed.append(row);
+    if (listed.isEmpty())
+        return Alert::notice(QString(), tr("Please select a row first to remove !"));
+
+    // One hold over all the rows: a job cannot start between two of them.
+    QMutexLocker structure(&m_structureMutex);
+    if (isLockedForJob())
+        return Alert::notice(QString(), tr("Files cannot be removed from the list while they are being watermarked."));
+    // From the last row up, a run of neighbouring rows at a time, so the
+    // rows still to go keep their numbers.
+    std::sort(listed.begin(), listed.end(), std::greater<int>());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (qsizetype i = 0; i < listed.size();) {
+        const int last = listed.at(i);
+        int first = last;
+        while (++i < listed.size() && listed.at(i) == first - 1)
+            first = listed.at(i);
+        removeRows(first, last - first + 1);
     }
-    endRemoveRows();
     return std::nullopt;
 }
 
-int FilesTableViewSource::selectedRowOfTableView() const
+bool FilesTableViewSource::removeRows(int row, int count, const QModelIndex &parent)
 {
-    const QModelIndexList selected = m_selection.selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (parent.isValid() || row < 0 || count < 1 || row + count > itemCount())
+        return false;
+    // Held while the views are told too, so no job takes the list half way.
+    QMutexLocker structure(&m_structureMutex);
+    if (isLockedForJob())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    {
+        QMutexLocker locker(&m_mutex);
+        for (int i = row; i < row + count; ++i)
+            m_paths.remove(m_fFilesPathArray.at(i).imgFilePathName);
+        m_fFilesPathArray.remove(row, count);
+    }
+    endRemoveRows();
+    return true;
 }
 
-void FilesTableViewSource::selectRow(int row)
+void FilesTableViewSource::lockForJob()
 {
-    m_selection.select(index(std::max(row, 0), 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bool changed = false;
+    {
+        QMutexLocker structure(&m_structureMutex);
+        changed = m_jobLocks++ == 0;
+    }
+    if (changed)
+        Q_EMIT lockedForJobChanged();
+}
+
+void FilesTableViewSource::unlockForJob()
+{
+    bool changed = false;
+    {
+        QMutexLocker structure(&m_structureMutex);
+        Q_ASSERT(m_jobLocks > 0);
+        changed = --m_jobLocks == 0;
+    }
+    if (changed)
+        Q_EMIT lockedForJobChanged();
 }
 
 void FilesTableViewSource::doubleClickActionForTableView()
@@ -90,44 +143,39 @@ std::optional<FilesTableviewItem> FilesTableViewSource::itemAt(int row) const
     return m_fFilesPathArray.at(row);
 }
 
-bool FilesTableViewSource::contains(const QString &path) const
-{
-    QMutexLocker locker(&m_mutex);
-    return std::any_of(m_fFilesPathArray.cbegin(), m_fFilesPathArray.cend(),
-                       [&](const FilesTableviewItem &item) { return item.imgFilePathName == path; });
-}
-
-QStringList FilesTableViewSource::itemPaths() const
+QStringList FilesTableViewSource::itemPaths(int from) const
 {
     QMutexLocker locker(&m_mutex);
     QStringList paths;
-    paths.reserve(m_fFilesPathArray.size());
-    for (const FilesTableviewItem &item : m_fFilesPathArray)
-        paths.append(item.imgFilePathName);
+    for (qsizetype row = std::max(from, 0); row < m_fFilesPathArray.size(); ++row)
+        paths.append(m_fFilesPathArray.at(row).imgFilePathName);
     return paths;
 }
 
-void FilesTableViewSource::markItem(int row, const QString &path, FilesTableviewItem::Status status,
-                                    const QString &failure)
+void FilesTableViewSource::markItem(quint64 id, FilesTableviewItem::Status status, const QString &failure)
 {
     if (QThread::currentThread() == thread())
-        applyMark(row, path, status, failure);
+        applyMark(id, status, failure);
     else
         QMetaObject::invokeMethod(
-            this, [this, row, path, status, failure] { applyMark(row, path, status, failure); }, Qt::QueuedConnection);
+            this, [this, id, status, failure] { applyMark(id, status, failure); }, Qt::QueuedConnection);
 }
 
-void FilesTableViewSource::applyMark(int row, const QString &path, FilesTableviewItem::Status status,
-                                     const QString &failure)
+void FilesTableViewSource::applyMark(quint64 id, FilesTableviewItem::Status status, const QString &failure)
 {
+    int row = -1;
     {
         QMutexLocker locker(&m_mutex);
-        // The row may have been removed or taken by another file meanwhile.
-        if (row < 0 || row >= m_fFilesPathArray.size() || m_fFilesPathArray.at(row).imgFilePathName != path)
+        // Items are appended with rising ids and never reordered.
+        const auto found =
+            std::lower_bound(m_fFilesPathArray.begin(), m_fFilesPathArray.end(), id,
+                             [](const FilesTableviewItem &item, quint64 wanted) { return item.id < wanted; });
+        // Removed meanwhile.
+        if (found == m_fFilesPathArray.end() || found->id != id)
             return;
-        FilesTableviewItem &item = m_fFilesPathArray[row];
-        item.status = status;
-        item.failure = status == FilesTableviewItem::Failed ? failure : QString();
+        found->status = status;
+        found->failure = status == FilesTableviewItem::Failed ? failure : QString();
+        row = int(found - m_fFilesPathArray.begin());
     }
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "sources/FilesTableviewItem.h"
+#include "util/Alert.h"
 
 #include <QAbstractTableModel>
 #include <QImage>
-#include <QItemSelectionModel>
 #include <QList>
 #include <QMutex>
+#include <QRecursiveMutex>
+#include <QSet>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 
 // The list of PDF files to watermark, in the order they were added, as the
 // model of the source table: an icon column and the full path.
 //
 // The list changes on the model's thread only. A batch job reads items and
-// the count from its own thread under the same lock that guards additions,
-// and its marks are applied on the model's thread.
+// the count from its own thread under the same lock that guards changes,
+// and its marks, addressed by item id, are applied on the model's thread.
+// While a job holds the list it only grows: removals are refused, so a job
+// that walks the list by position takes every file.
 class FilesTableViewSource : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,41 +34,52 @@ public:
     // Offers one path: only names ending in ".pdf" (any case) that are not
     // listed yet, by exact spelling, are appended. Others are ignored.
     void acceptFilenameDrag(const QString &path);
-    // Removes the selected row; without one, answers the message to show.
-    std::optional<QString> removeItem();
-    // -1 when no row is selected.
-    int selectedRowOfTableView() const;
-    // Selects row max(row, 0), replacing the selection.
-    void selectRow(int row);
+    // Removes the rows the window's selection holds; answers the alert to
+    // show instead when there is none or a job holds the list.
+    std::optional<Alert> removeItem(const QList<int> &rows);
     // Asks for the result preview when the list has rows.
     void doubleClickActionForTableView();
-    // The selection the source table shows.
-    QItemSelectionModel *selectionModel() { return &m_selection; }
+
+    // Held by a job for its whole run, from any thread; several holds nest.
+    // Taking the hold waits for a removal in progress to end.
+    void lockForJob();
+    void unlockForJob();
+    bool isLockedForJob() const { return m_jobLocks > 0; }
 
     // Safe from any thread.
     int itemCount() const;
     std::optional<FilesTableviewItem> itemAt(int row) const;
-    QStringList itemPaths() const;
-    // Marks the item at row, if it still holds path; from any thread.
-    void markItem(int row, const QString &path, FilesTableviewItem::Status status, const QString &failure = {});
+    // The paths of the rows from the given one on.
+    QStringList itemPaths(int from = 0) const;
+    // Marks the item with this id, wherever it is and if it is still listed.
+    void markItem(quint64 id, FilesTableviewItem::Status status, const QString &failure = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // Refused (false) while a job holds the list.
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
 Q_SIGNALS:
     // g_sourceTableViewDoubleClicked
     void sourceTableViewDoubleClicked();
+    // When the first hold is taken or the last one released, from the
+    // thread that did it; isLockedForJob() tells the state at that moment.
+    void lockedForJobChanged();
 
 private:
-    bool contains(const QString &path) const;
-    void applyMark(int row, const QString &path, FilesTableviewItem::Status status, const QString &failure);
+    void applyMark(quint64 id, FilesTableviewItem::Status status, const QString &failure);
     const QImage &iconOf(const FilesTableviewItem &item) const;
 
-    mutable QMutex m_mutex;
+    mutable QMutex m_mutex; // the items, their paths and the next id
     QList<FilesTableviewItem> m_fFilesPathArray;
-    QItemSelectionModel m_selection;
+    QSet<QString> m_paths;
+    quint64 m_nextId = 1;
+    // Makes a removal and taking a job's hold exclusive; recursive, since a
+    // view told of a removal may act on the list again.
+    QRecursiveMutex m_structureMutex;
+    std::atomic<int> m_jobLocks = 0; // written under m_structureMutex
     QImage m_fFinishedImage;
     QImage m_fReadyImage;
     QImage m_fFailedImage;

@@ -14,6 +14,9 @@ struct FilesTableviewItem
     QString imgFilePathName;
     Status status = Ready;
     QString failure; // why the file could not be stamped, for Failed
+    // Given by the list when the item is added and never reused, so a mark
+    // made later reaches this item whatever row it is in by then.
+    quint64 id = 0;
 
     bool bProcessed() const { return status == Processed; }
 };

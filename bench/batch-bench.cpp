@@ -1,0 +1,184 @@
+// Times whole batch jobs of tiny one-page PDFs with a text template, a large
+// job against a small one, and prints the cost per file of each and their
+// ratio: a job's cost must grow with its number of files, not faster.
+#include "batch/BatchJob.h"
+#include "model/TemplateRecord.h"
+#include "sources/FilesTableViewSource.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <sched.h>
+#include <vector>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bool pinToOneCore()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return false;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            return sched_setaffinity(0, sizeof(one), &one) == 0;
+        }
+    return false;
+}
+
+// A one-page letter-size PDF with a line of text.
+bool writeTinyPdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.drawText(QPointF(200, 200), QStringLiteral("Brindle batch benchmark"));
+    return painter.end();
+}
+
+// The milliseconds one job over files copies of pdf takes, in a new folder;
+// a negative number when the job did not write every file. Nothing is
+// deleted until the end: ext4 searches past recently deleted inodes when it
+// makes a file, which would charge the bench's own clean-up to the next job.
+double timeJob(const QString &folder, const QString &pdf, int files, const QString &record)
+{
+    if (!QDir().mkpath(folder))
+        return -1;
+    FilesTableViewSource sources;
+    for (int i = 0; i < files; ++i) {
+        const QString copy = QStringLiteral("%1/source-%2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
+        if (!QFile::copy(pdf, copy))
+            return -1;
+        sources.acceptFilenameDrag(copy);
+    }
+    BatchJob job(sources);
+    BatchJobOptions options;
+    // Beside each source with a suffix, so every output is decided against the whole list.
+    options.outputSettings = OutputSettings{OutputSettings::OutputFolder::SourceFolder, QString(),
+                                            OutputSettings::OutputName::AddSuffix, QStringLiteral("_new")};
+    options.pageRange = Placement::PageRange::All;
+    QElapsedTimer timer;
+    timer.start();
+    const BatchJobSummary summary = job.threadProcessWatermark(record, options);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    if (summary.written != files) {
+        err() << "the job of " << files << " files wrote " << summary.written << '\n';
+        return -1;
+    }
+    return elapsed;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Fonts and painting, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Times a large and a small batch job per file."));
+    parser.addHelpOption();
+    const QCommandLineOption largeOption(QStringLiteral("large"), QStringLiteral("Files of the large job."),
+                                         QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption smallOption(QStringLiteral("small"), QStringLiteral("Files of the small job."),
+                                         QStringLiteral("N"), QStringLiteral("200"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed jobs of each size."),
+                                        QStringLiteral("N"), QStringLiteral("3"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"),
+                                          QStringLiteral("Where the jobs' files go (default: the temporary folder)."),
+                                          QStringLiteral("DIR"));
+    parser.addOptions({largeOption, smallOption, runsOption, folderOption});
+    parser.process(app);
+    const int large = parser.value(largeOption).toInt();
+    const int small = parser.value(smallOption).toInt();
+    const int runs = parser.value(runsOption).toInt();
+    if (large < 1 || small < 1 || runs < 1) {
+        err() << "--large, --small and --runs must be at least 1\n";
+        return 2;
+    }
+
+    QTemporaryDir work(parser.isSet(folderOption)
+                           ? parser.value(folderOption) + QStringLiteral("/brindle-batch-bench-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/brindle-batch-bench-XXXXXX"));
+    if (!work.isValid()) {
+        err() << "cannot create a temporary folder\n";
+        return 1;
+    }
+    const QString pdf = work.filePath(QStringLiteral("tiny.pdf"));
+    if (!writeTinyPdf(pdf)) {
+        err() << "cannot write " << pdf << '\n';
+        return 1;
+    }
+    TemplateValues values = TemplateRecord::newTemplateValues();
+    values.strTextDicVal = QStringLiteral("BENCH");
+    values.bAddShadowDicVal = false;
+    if (!TemplateRecord::genConfPlistFile(work.path(), QStringLiteral("Bench"), values))
+        return 1;
+    const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
+    if (!pinToOneCore())
+        err() << "could not pin to one core; figures may use several\n";
+
+    int jobs = 0;
+    const auto folder = [&] {
+        return work.filePath(QStringLiteral("job-%1").arg(++jobs));
+    };
+    // Fonts, the stamp code and the file cache warm up untimed.
+    if (timeJob(folder(), pdf, std::min(small, 20), record) < 0)
+        return 1;
+    std::vector<double> largePerFile;
+    std::vector<double> smallPerFile;
+    // Alternated, so a change in the machine's load touches both sizes alike.
+    for (int run = 0; run < runs; ++run) {
+        const double largeMs = timeJob(folder(), pdf, large, record);
+        const double smallMs = timeJob(folder(), pdf, small, record);
+        if (largeMs < 0 || smallMs < 0)
+            return 1;
+        largePerFile.push_back(largeMs / large);
+        smallPerFile.push_back(smallMs / small);
+    }
+    const double largeCost = median(largePerFile);
+    const double smallCost = median(smallPerFile);
+    const double ratio = largeCost / smallCost;
+    out() << QStringLiteral("%1 files: %2 ms a file (median of %3 jobs)").arg(large).arg(largeCost, 0, 'f', 3).arg(runs)
+          << Qt::endl;
+    out() << QStringLiteral("%1 files: %2 ms a file (median of %3 jobs)").arg(small).arg(smallCost, 0, 'f', 3).arg(runs)
+          << Qt::endl;
+    out() << QStringLiteral("ratio %1/%2: %3 (linear within 1.2: %4)")
+                 .arg(large)
+                 .arg(small)
+                 .arg(ratio, 0, 'f', 3)
+                 .arg(ratio <= 1.2 ? QStringLiteral("yes") : QStringLiteral("no"))
+          << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "batch/FileIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+}
+
+} // namespace
+
+FileIdentity FileIdentity::of(const QString &path)
+{
+    FileIdentity identity;
+    struct stat status
+    {};
+    identity.exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    if (identity.exists) {
+        identity.device = status.st_dev;
+        identity.inode = status.st_ino;
+    }
+    identity.resolved = resolvedPath(path);
+    return identity;
+}

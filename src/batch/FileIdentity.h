@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <sys/types.h>
+
+// What a path names, so that two spellings of one file compare equal: an
+// existing file by its device and inode (hard links and links anywhere on
+// the way count), and every path by its resolved spelling (links and "." or
+// ".." followed as far as the path exists), which also names a file that is
+// still to be written.
+struct FileIdentity
+{
+    static FileIdentity of(const QString &path);
+
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString resolved;
+
+    bool sameFileAs(const FileIdentity &other) const
+    {
+        return (exists && other.exists && device == other.device && inode == other.inode) || resolved == other.resolved;
+    }
+};
