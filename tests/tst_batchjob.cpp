@@ -84,7 +84,8 @@ class TestBatchJob : public QObject
         QSignalSpy finished(&job, &BatchJob::finished);
         if (!job.start(record))
             return {};
-        if (!finished.wait(120000))
+        // A quick job may have finished before the wait begins.
+        if (finished.isEmpty() && !finished.wait(120000))
             return {};
         job.wait();
         return finished.first().first().value<BatchJobSummary>();
@@ -287,7 +288,7 @@ private Q_SLOTS:
         const bool removed = list->removeRows(1, 1);
         list->acceptFilenameDrag(path("hold/late.pdf"));
         acted.release();
-        QVERIFY(finished.wait(120000));
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
         job.wait();
 
         QVERIFY(refused);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -146,6 +147,68 @@ private Q_SLOTS:
         first = Failure{};
         QVERIFY(!QFileInfo::exists(gone));
         QVERIFY(QFile::exists(second->textStampPath()));
+    }
+
+    // A template whose text would draw nothing fails, with a reason naming
+    // the value, instead of letting every file be stamped with nothing.
+    void undrawableTextFails_data()
+    {
+        QTest::addColumn<QVariant>("font");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        const auto font = [](double size) {
+            return QVariant(KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), size, 16}));
+        };
+        QTest::newRow("font is a text") << QVariant(QStringLiteral("Helvetica")) << "Mark"
+                                        << "text font is the text \"Helvetica\"";
+        QTest::newRow("font is a number") << QVariant(qlonglong(12)) << "Mark"
+                                          << "text font is the number 12";
+        QTest::newRow("damaged archive") << QVariant(QByteArray("bplist00junk")) << "Mark"
+                                         << "cannot be read";
+        QTest::newRow("no font") << QVariant() << "Mark"
+                                 << "has no text font";
+        QTest::newRow("size 0") << font(0) << "Mark"
+                                << "size 0 is not a size";
+        QTest::newRow("size -4") << font(-4) << "Mark"
+                                 << "size -4 is not a size";
+        QTest::newRow("size 1001") << font(1001) << "Mark"
+                                   << "size 1001 is not a size";
+        QTest::newRow("size infinite") << font(std::numeric_limits<double>::infinity()) << "Mark"
+                                       << "is not a size";
+        QTest::newRow("spaces only") << font(30) << "   "
+                                     << "can draw any character";
+        QTest::newRow("no font has it") << font(30) << QStringLiteral("\uE000\uE001") << "can draw any character";
+    }
+
+    void undrawableTextFails()
+    {
+        QFETCH(QVariant, font);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        TemplateValues values = redText(text);
+        values.dataFontDicVal = font;
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        const Result<DecodedTemplate> made =
+            StampGeneration::GeneratePDFWatermark(record("undrawable", values), *files);
+        QVERIFY(!made);
+        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
+        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
+        QVERIFY(!QFile::exists(files->textStampPath()));
+    }
+
+    // Offsets at the ends of what a record can hold are drawn, not undefined.
+    void extremeShadowOffsetsAreSaturated()
+    {
+        TemplateValues values = redText(QStringLiteral("Far"));
+        values.bAddShadowDicVal = true;
+        values.nShadowHDicVal = qlonglong(std::numeric_limits<qint32>::min());
+        values.nShadowVDicVal = 1e300;
+        const QString path = m_folder.filePath(QStringLiteral("far.pdf"));
+        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path));
+        const QRectF media = *PdfInspection::mediaBox(path, 0);
+        QVERIFY2(media.width() < 10100 && media.height() < 10100, qPrintable(QString::number(media.width())));
+        QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Far")));
     }
 
     // A stamp document that cannot be written fails the generation with the

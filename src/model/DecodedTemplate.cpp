@@ -5,6 +5,9 @@
 #include "util/GlobalFuncs.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -20,19 +23,76 @@ QColor decodedColor(const QVariant &archive)
     return QColor::fromRgbF(float(color->red), float(color->green), float(color->blue), float(color->alpha));
 }
 
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("DecodedTemplate", text);
+}
+
+// Sizes beyond this draw nothing useful and cost without bound.
+constexpr double maximumFontSize = 1000;
+// Farther than any page reaches; a record may hold anything.
+constexpr int maximumShadowOffset = 10000;
+
+// The font of the text, or why the stored value gives none, naming it.
+Result<FontCatalog::Resolved> textFont(const QVariant &stored)
+{
+    const auto refuse = [](const QString &why) {
+        return failure(Failure::Kind::Invalid, why);
+    };
+    switch (stored.metaType().id()) {
+    case QMetaType::UnknownType: return refuse(tr("The template has no text font."));
+    case QMetaType::QByteArray: break;
+    case QMetaType::QString:
+        return refuse(tr("The template's text font is the text \"%1\", not a font.").arg(stored.toString().left(60)));
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return refuse(tr("The template's text font is the number %1, not a font.").arg(stored.toString()));
+    default:
+        return refuse(tr("The template's text font is a %1, not a font.").arg(QString::fromLatin1(stored.typeName())));
+    }
+    const auto archived = KeyedArchive::unarchiveFont(stored.toByteArray());
+    if (!archived)
+        return refuse(tr("The template's text font cannot be read: %1.").arg(archived.reason()));
+    const double size = archived->pointSize;
+    if (!std::isfinite(size) || size <= 0 || size > maximumFontSize)
+        return refuse(tr("The template's text font size %1 is not a size above 0 and up to %2 points.")
+                          .arg(size)
+                          .arg(maximumFontSize));
+    return FontCatalog::fontForPostScriptName(archived->postScriptName, size);
+}
+
+// True when some glyph of the line has a shape: a text of characters that
+// no installed font has, or of spaces only, draws nothing.
+bool drawsSomething(const FontCatalog::LaidOutLine &line)
+{
+    for (const QGlyphRun &run : line.runs) {
+        const QRawFont font = run.rawFont();
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph != 0 && !font.pathForGlyph(glyph).isEmpty())
+                return true;
+    }
+    return false;
+}
+
+int shadowOffset(const QVariant &stored)
+{
+    return std::clamp(integerPart(stored), -maximumShadowOffset, maximumShadowOffset);
+}
+
 TextStyle textStyle(const TemplateValues &values)
 {
     TextStyle style;
     style.text = stringValue(values.strTextDicVal);
-    const auto archived = KeyedArchive::unarchiveFont(values.dataFontDicVal.toByteArray());
-    if (archived) {
-        const FontCatalog::Resolved resolved =
-            FontCatalog::fontForPostScriptName(archived->postScriptName, archived->pointSize);
-        style.font = resolved.font;
-        style.fontSubstituted = !resolved.exact;
+    const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
+    if (font) {
+        style.font = font->font;
+        style.fontSubstituted = !font->exact;
     } else {
-        style.fontFailure =
-            QCoreApplication::translate("DecodedTemplate", "The text font cannot be read: %1").arg(archived.reason());
+        style.fontFailure = font.reason();
     }
     style.fillColor = decodedColor(values.dataColorDicVal);
     style.edgeColor = decodedColor(values.dataEdgeColorDicVal);
@@ -42,12 +102,21 @@ TextStyle textStyle(const TemplateValues &values)
     style.drawEdge = boolValue(values.bDrawEdge);
     style.edgeWidth = integerPart(values.nEdgeLineThickness);
     style.addShadow = boolValue(values.bAddShadowDicVal);
-    style.shadowOffset = QPointF(realValue(values.nShadowHDicVal), realValue(values.nShadowVDicVal));
-    style.shadowStep = QPoint(integerPart(values.nShadowHDicVal), integerPart(values.nShadowVDicVal));
+    const auto saturated = [](double offset) {
+        return std::isfinite(offset) ? std::clamp(offset, -double(maximumShadowOffset), double(maximumShadowOffset))
+                                     : 0.0;
+    };
+    style.shadowOffset =
+        QPointF(saturated(realValue(values.nShadowHDicVal)), saturated(realValue(values.nShadowVDicVal)));
+    style.shadowStep = QPoint(shadowOffset(values.nShadowHDicVal), shadowOffset(values.nShadowVDicVal));
     const double blur = realValue(values.nShadowBRDicVal);
     style.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, TextStyle::maximumShadowBlur) : 0.0;
-    if (style.font)
+    if (style.font) {
         style.line = FontCatalog::layOutLine(*style.font, style.text);
+        if (!style.text.isEmpty() && !drawsSomething(style.line))
+            style.fontFailure =
+                tr("No installed font can draw any character of the text \"%1\".").arg(style.text.left(60));
+    }
     return style;
 }
 

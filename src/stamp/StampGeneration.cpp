@@ -79,9 +79,14 @@ Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path)
     const TextStyle &style = stamp.text();
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
-    if (!style.font) {
-        report("Couldn't get ATSU font!\n");
-        report("Got error -43 creating ATSU style!\n");
+    // A stamp without its text would be written and reported as stamped.
+    if (!style.fontFailure.isEmpty()) {
+        if (!style.font) {
+            report("Couldn't get ATSU font!\n");
+            report("Got error -43 creating ATSU style!\n");
+        }
+        std::fprintf(stderr, "%s\n", style.fontFailure.toLocal8Bit().constData());
+        return Failure{Failure::Kind::Invalid, style.fontFailure};
     }
     const QSizeF text = style.box();
     const QSizeF box(std::abs(style.shadowStep.x()) + text.width() + 20,
