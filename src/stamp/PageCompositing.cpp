@@ -12,6 +12,7 @@
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -28,29 +29,10 @@ Failure failed(Failure::Kind kind, const char *message, const QString &reason)
     return Failure{kind, reason};
 }
 
-std::string pdfNumber(double value)
+// The transform as a "cm" operator.
+std::string pdfMatrix(const QTransform &t)
 {
-    if (std::abs(value) < 1e-9)
-        return "0";
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.toStdString();
-}
-
-// "a b c d e f cm" for a move to origin followed by a turn of degrees
-// counter-clockwise, and then a move back by inner: the point inner of what
-// is drawn lands on origin and turns about it.
-std::string placementMatrix(QPointF origin, int degrees, QPointF inner = {})
-{
-    const float angle = static_cast<float>(degrees * M_PI / 180.0);
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double e = origin.x() - c * inner.x() + s * inner.y();
-    const double f = origin.y() - s * inner.x() - c * inner.y();
-    return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(e) + " "
-           + pdfNumber(f) + " cm\n";
+    return QPDFMatrix(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()).unparse() + " cm\n";
 }
 
 // The page's visible frame: its crop box (the media box where it has none),
@@ -167,13 +149,15 @@ struct Placer
                 for (int row = 0; row < tiles.rows; ++row)
                     for (int col = 0; col < tiles.cols; ++col)
                         draw += "q\n"
-                                + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
-                                                  textOrigin)
+                                + pdfMatrix(Placement::turnedAt(
+                                    corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees, textOrigin))
                                 + name + " Do\nQ\n";
             } else {
                 const auto anchor =
                     Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
-                draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)
+                draw = "q\n"
+                       + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), degrees,
+                                                       textOrigin))
                        + name + " Do\nQ\n";
             }
         } else {
@@ -181,8 +165,10 @@ struct Placer
             const auto anchor =
                 Placement::pictureAnchor(position.location, size, int(std::trunc(stampSize.width())),
                                          int(std::trunc(stampSize.height())), position.offsetH, position.offsetV);
-            draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), position.rotation)
-                   + name + " Do\nQ\n";
+            draw =
+                "q\n"
+                + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation))
+                + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
         return "q\n/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\nQ\n";
