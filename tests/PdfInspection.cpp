@@ -266,11 +266,17 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
         for (qsizetype i = 0; i < pages.size(); ++i) {
             const PageSpec &spec = pages[i];
             QPDFObjectHandle page = written[static_cast<size_t>(i)].getObjectHandle();
-            page.replaceKey("/MediaBox", toArray(QRectF(spec.mediaBoxOrigin, spec.size)));
+            QPDFObjectHandle holder = page;
+            if (spec.inherited) {
+                holder = pdf.getRoot().getKey("/Pages");
+                for (const char *key : {"/MediaBox", "/CropBox", "/Rotate"})
+                    page.removeKey(key);
+            }
+            holder.replaceKey("/MediaBox", toArray(QRectF(spec.mediaBoxOrigin, spec.size)));
             if (spec.cropBox.isValid())
-                page.replaceKey("/CropBox", toArray(spec.cropBox));
+                holder.replaceKey("/CropBox", toArray(spec.cropBox));
             if (spec.rotate != 0)
-                page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+                holder.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
         }
         QPDFWriter out(pdf, QFile::encodeName(path).constData());
         out.write();

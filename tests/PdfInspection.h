@@ -84,6 +84,9 @@ struct PageSpec
     QPointF mediaBoxOrigin;
     // Written as the crop box when valid.
     QRectF cropBox;
+    // The rotation and the boxes are written on the page tree's root and
+    // inherited (the last such page's values win).
+    bool inherited = false;
 };
 // Exact boxes in points, whatever the PDF writer rounds. Creator "PdfInspection".
 bool makePdf(const QString &path, const QList<PageSpec> &pages);

@@ -107,17 +107,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("offH");
         QTest::addColumn<int>("offV");
         QTest::addColumn<QPoint>("shadow");
-        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint();
+        QTest::addColumn<bool>("inherited"); // rotation and boxes from the page tree
+        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint() << false;
         // The text's box is placed, not the stamp page with the shadow's room.
-        QTest::newRow("shadow left and down") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint(-5, -3);
-        QTest::newRow("bottom right with offsets") << 0 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
-        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint();
-        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0 << QPoint();
-        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0 << QPoint();
-        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
-        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5 << QPoint();
-        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0 << QPoint();
-        QTest::newRow("rotated 90 cropped") << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0 << QPoint();
+        QTest::newRow("shadow left and down") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint(-5, -3) << false;
+        QTest::newRow("bottom right with offsets")
+            << 0 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint() << false;
+        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0 << QPoint() << false;
+        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5 << QPoint() << false;
+        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 90 cropped")
+            << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0 << QPoint() << false;
+        // qpdf turns pages by 90, 180 or 270 given on the page itself only.
+        QTest::newRow("rotated -90") << -90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("rotated 450") << 450 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotation inherited") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << true;
+        QTest::newRow("rotation and crop box inherited")
+            << 270 << QPointF(-10, -20) << QRectF(30, 40, 400, 500) << 9 << 0 << 0 << QPoint() << true;
     }
 
     void textPlacement()
@@ -129,10 +138,12 @@ private Q_SLOTS:
         QFETCH(int, offH);
         QFETCH(int, offV);
         QFETCH(QPoint, shadow);
+        QFETCH(bool, inherited);
         const QString source = path("placed.pdf");
         PageSpec spec{{612, 792}, rotate, "Label"};
         spec.mediaBoxOrigin = mediaOrigin;
         spec.cropBox = crop;
+        spec.inherited = inherited;
         QVERIFY(PdfInspection::makePdf(source, {spec}));
         TemplateValues values = redText("PLACED", code);
         values.nOffsetHDicVal = qlonglong(offH);

@@ -254,7 +254,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                 rewriteWhole = true;
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
-                page.flattenRotation(forms.get());
+                PdfOutput::turnUpright(page, *forms);
                 if (stamped)
                     page.addPageContents(
                         source->newStream(placer.stampContent(visibleFrame(page), name, stampBox.size())), false);
