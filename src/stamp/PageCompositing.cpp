@@ -93,10 +93,36 @@ public:
         return it->second;
     }
 
+    // The shared stream with the text of made, a stream just made in memory
+    // (its data is unfiltered): made itself the first time.
+    QPDFObjectHandle share(QPDFObjectHandle made)
+    {
+        const std::shared_ptr<Buffer> data = made.getRawStreamData();
+        const std::string content(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+        return m_streams.emplace(content, made).first->second;
+    }
+
 private:
     QPDF &m_pdf;
     std::map<std::string, QPDFObjectHandle> m_streams;
 };
+
+// Turns the page upright in one pass with the stamping. The two streams
+// qpdf wraps each page's content in are the same for pages of the same box
+// and angle; they are shared, as the stamp drawings are, so a long turned
+// file gets no new objects per page.
+void turnUprightSharing(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &forms, StreamPool &streams)
+{
+    const size_t before = page.getPageContents().size();
+    if (!PdfOutput::turnUpright(page, forms))
+        return;
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    const int count = contents.isArray() ? contents.getArrayNItems() : 0;
+    if (static_cast<size_t>(count) != before + 2)
+        return;
+    for (const int at : {0, count - 1})
+        contents.setArrayItem(at, streams.share(contents.getArrayItem(at)));
+}
 
 std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
 {
@@ -254,10 +280,10 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                 rewriteWhole = true;
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
-                PdfOutput::turnUpright(page, *forms);
+                turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(
-                        source->newStream(placer.stampContent(visibleFrame(page), name, stampBox.size())), false);
+                    page.addPageContents(streams.stream(placer.stampContent(visibleFrame(page), name, stampBox.size())),
+                                         false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
