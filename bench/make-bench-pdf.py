@@ -5,6 +5,9 @@
       columns of base-14 text, some vector rules and its own Flate RGB image
   make-bench-pdf.py stamp OUT                a one-page text stamp with a
       shadow, on a page just large enough for it
+  make-bench-pdf.py light OUT [--pages N] [--rotate DEG]
+      a long document of light pages (a heading and a few lines of base-14
+      text each, one shared font), every page carrying /Rotate DEG
 
 Only the standard library, so the benchmark runs on a bare machine.
 """
@@ -117,6 +120,32 @@ def write_source(path, pages):
     pdf.write(path, catalog)
 
 
+def write_light(path, pages, rotate):
+    # Little per page, so that what stamping adds to each page shows in the
+    # output's size instead of disappearing beside the source's images.
+    pdf = PdfFile()
+    catalog = pdf.reserve()
+    tree = pdf.reserve()
+    font = pdf.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+    resources = pdf.add(b"<< /Font << /F1 %d 0 R >> >>" % font)
+    rotation = b" /Rotate %d" % rotate if rotate else b""
+    rng = random.Random(2)
+    kids = []
+    for n in range(1, pages + 1):
+        ops = [b"BT /F1 14 Tf 72 720 Td (%s) Tj ET" % escape("Page %d" % n),
+               b"BT /F1 10 Tf 12 TL 72 690 Td"]
+        for _ in range(4):
+            ops.append(b"(%s) '" % escape(" ".join(rng.choice(WORDS) for _ in range(8)).capitalize()))
+        ops.append(b"ET")
+        content = pdf.stream(b"", b"\n".join(ops))
+        kids.append(pdf.add(b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792]%s /Contents %d 0 R "
+                            b"/Resources %d 0 R >>" % (tree, rotation, content, resources)))
+    pdf.set(tree, b"<< /Type /Pages /Count %d /Kids [%s] >>"
+            % (pages, b" ".join(b"%d 0 R" % k for k in kids)))
+    pdf.set(catalog, b"<< /Type /Catalog /Pages %d 0 R >>" % tree)
+    pdf.write(path, catalog)
+
+
 def write_stamp(path):
     # Like the text stamp brindle-cli makes of the benchmark record: its text
     # at 30 points (285 wide in Helvetica), red at alpha 0.8 over a grey
@@ -144,11 +173,17 @@ def main():
     source.add_argument("--pages", type=int, default=700)
     stamp = kinds.add_parser("stamp")
     stamp.add_argument("out")
+    light = kinds.add_parser("light")
+    light.add_argument("out")
+    light.add_argument("--pages", type=int, default=20000)
+    light.add_argument("--rotate", type=int, default=0, choices=(0, 90, 180, 270))
     args = parser.parse_args()
+    if args.kind in ("source", "light") and args.pages < 1:
+        parser.error("--pages must be at least 1")
     if args.kind == "source":
-        if args.pages < 1:
-            parser.error("--pages must be at least 1")
         write_source(args.out, args.pages)
+    elif args.kind == "light":
+        write_light(args.out, args.pages, args.rotate)
     else:
         write_stamp(args.out)
 

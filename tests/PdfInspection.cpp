@@ -13,6 +13,7 @@
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -105,6 +106,46 @@ std::optional<int> rotation(const QString &path, int pageIndex)
         QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
         return rotate.isNumber() ? static_cast<int>(rotate.getNumericValue()) : 0;
     });
+}
+
+std::optional<QList<int>> contentStreams(const QString &path, int pageIndex)
+{
+    return onPage<QList<int>>(path, pageIndex, [](QPDFPageObjectHelper &page) {
+        QList<int> objects;
+        for (QPDFObjectHandle &stream : page.getPageContents())
+            objects.append(stream.getObjectID());
+        return objects;
+    });
+}
+
+std::optional<QList<QRectF>> annotationRects(const QString &path, int pageIndex)
+{
+    return onPage<QList<QRectF>>(path, pageIndex, [](QPDFPageObjectHelper &page) {
+        QList<QRectF> rects;
+        for (QPDFAnnotationObjectHelper &annotation : page.getAnnotations())
+            rects.append(toRect(annotation.getObjectHandle().getKey("/Rect")));
+        return rects;
+    });
+}
+
+std::optional<QList<int>> bookmarkPages(const QString &path)
+{
+    try {
+        const auto pdf = openWithQpdf(path);
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        QPDFOutlineDocumentHelper outlines(*pdf);
+        QList<int> result;
+        for (QPDFOutlineObjectHelper &outline : outlines.getTopLevelOutlines()) {
+            const QPDFObjGen target = outline.getDestPage().getObjGen();
+            const auto found = std::find_if(pages.begin(), pages.end(), [&](QPDFPageObjectHelper &page) {
+                return page.getObjectHandle().getObjGen() == target;
+            });
+            result.append(found == pages.end() ? -1 : static_cast<int>(found - pages.begin()));
+        }
+        return result;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 std::optional<QString> creator(const QString &path)
@@ -266,11 +307,17 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
         for (qsizetype i = 0; i < pages.size(); ++i) {
             const PageSpec &spec = pages[i];
             QPDFObjectHandle page = written[static_cast<size_t>(i)].getObjectHandle();
-            page.replaceKey("/MediaBox", toArray(QRectF(spec.mediaBoxOrigin, spec.size)));
+            QPDFObjectHandle holder = page;
+            if (spec.inherited) {
+                holder = pdf.getRoot().getKey("/Pages");
+                for (const char *key : {"/MediaBox", "/CropBox", "/Rotate"})
+                    page.removeKey(key);
+            }
+            holder.replaceKey("/MediaBox", toArray(QRectF(spec.mediaBoxOrigin, spec.size)));
             if (spec.cropBox.isValid())
-                page.replaceKey("/CropBox", toArray(spec.cropBox));
+                holder.replaceKey("/CropBox", toArray(spec.cropBox));
             if (spec.rotate != 0)
-                page.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
+                holder.replaceKey("/Rotate", QPDFObjectHandle::newInteger(spec.rotate));
             if (!spec.rawContent.isEmpty())
                 written[static_cast<size_t>(i)].addPageContents(pdf.newStream(spec.rawContent.toStdString()), false);
         }

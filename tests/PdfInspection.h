@@ -29,6 +29,12 @@ std::optional<QRectF> mediaBox(const QString &path, int pageIndex);
 std::optional<QRectF> cropBox(const QString &path, int pageIndex);
 // The /Rotate value as written (inherited resolved), 0 when there is none.
 std::optional<int> rotation(const QString &path, int pageIndex);
+// The object numbers of the page's content streams, in drawing order.
+std::optional<QList<int>> contentStreams(const QString &path, int pageIndex);
+// The rectangle of each of the page's annotations.
+std::optional<QList<QRectF>> annotationRects(const QString &path, int pageIndex);
+// For each top-level bookmark, the index of the page it opens (-1 for none).
+std::optional<QList<int>> bookmarkPages(const QString &path);
 // Empty when the document information has no creator.
 std::optional<QString> creator(const QString &path);
 // True also for a file that cannot be opened without its user password.
@@ -87,6 +93,9 @@ struct PageSpec
     // Appended to the page's content as a stream of its own, byte for byte
     // (damaged content too).
     QByteArray rawContent;
+    // The rotation and the boxes are written on the page tree's root and
+    // inherited (the last such page's values win).
+    bool inherited = false;
 };
 // Exact boxes in points, whatever the PDF writer rounds. Creator "PdfInspection".
 bool makePdf(const QString &path, const QList<PageSpec> &pages);

@@ -10,9 +10,15 @@
 #include "stamp/StampGeneration.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -34,6 +40,35 @@ bool hasWord(const QString &path, int page, const QString &word)
 QString pointText(QPointF p)
 {
     return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+}
+
+// Writes source to output with a link over link on the first page (user
+// space) and a bookmark to the second page.
+bool addLinkAndBookmark(const QString &source, const QString &output, const QRectF &link)
+{
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(source).constData());
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        QPDFObjectHandle annotation =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Link /Border [0 0 0] >>"));
+        annotation.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                           link.left(), link.top(), link.right(), link.bottom())));
+        pages[0].getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray({annotation}));
+        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
+        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Second) >>"));
+        item.replaceKey("/Parent", outlines);
+        item.replaceKey("/Dest",
+                        QPDFObjectHandle::newArray({pages[1].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
+        outlines.replaceKey("/First", item);
+        outlines.replaceKey("/Last", item);
+        pdf.getRoot().replaceKey("/Outlines", outlines);
+        QPDFWriter writer(pdf, QFile::encodeName(output).constData());
+        writer.write();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -107,17 +142,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("offH");
         QTest::addColumn<int>("offV");
         QTest::addColumn<QPoint>("shadow");
-        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint();
+        QTest::addColumn<bool>("inherited"); // rotation and boxes from the page tree
+        QTest::newRow("centre") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint() << false;
         // The text's box is placed, not the stamp page with the shadow's room.
-        QTest::newRow("shadow left and down") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint(-5, -3);
-        QTest::newRow("bottom right with offsets") << 0 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
-        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint();
-        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0 << QPoint();
-        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0 << QPoint();
-        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint();
-        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5 << QPoint();
-        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0 << QPoint();
-        QTest::newRow("rotated 90 cropped") << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0 << QPoint();
+        QTest::newRow("shadow left and down") << 0 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint(-5, -3) << false;
+        QTest::newRow("bottom right with offsets")
+            << 0 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("top left") << 0 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint() << false;
+        QTest::newRow("offset media box") << 0 << QPointF(-10, -20) << QRectF() << 14 << 0 << 0 << QPoint() << false;
+        QTest::newRow("crop box") << 0 << QPointF() << QRectF(30, 40, 400, 500) << 10 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 90") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("rotated 180") << 180 << QPointF() << QRectF() << 8 << 5 << -5 << QPoint() << false;
+        QTest::newRow("rotated 270") << 270 << QPointF() << QRectF() << 13 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 90 cropped")
+            << 90 << QPointF() << QRectF(30, 40, 400, 500) << 12 << 0 << 0 << QPoint() << false;
+        // qpdf turns pages by 90, 180 or 270 given on the page itself only.
+        QTest::newRow("rotated -90") << -90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << false;
+        QTest::newRow("rotated 450") << 450 << QPointF() << QRectF() << 8 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotation inherited") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << true;
+        QTest::newRow("rotation and crop box inherited")
+            << 270 << QPointF(-10, -20) << QRectF(30, 40, 400, 500) << 9 << 0 << 0 << QPoint() << true;
     }
 
     void textPlacement()
@@ -129,10 +173,12 @@ private Q_SLOTS:
         QFETCH(int, offH);
         QFETCH(int, offV);
         QFETCH(QPoint, shadow);
+        QFETCH(bool, inherited);
         const QString source = path("placed.pdf");
         PageSpec spec{{612, 792}, rotate, "Label"};
         spec.mediaBoxOrigin = mediaOrigin;
         spec.cropBox = crop;
+        spec.inherited = inherited;
         QVERIFY(PdfInspection::makePdf(source, {spec}));
         TemplateValues values = redText("PLACED", code);
         values.nOffsetHDicVal = qlonglong(offH);
@@ -270,6 +316,74 @@ private Q_SLOTS:
         QFile kept(output);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("previous"));
+    }
+
+    // A turned file is stood upright while it is stamped, in one pass: no
+    // upright copy of the whole file is written first, and pages of the same
+    // frame share the streams stamping adds, so a long turned file does not
+    // grow by objects of its own for every page.
+    void turnedSourceInOnePass()
+    {
+        const QString drawn = path("turned-drawn.pdf");
+        QVERIFY(
+            PdfInspection::makePdf(drawn, {PageSpec{{612, 792}, 90, "One"}, PageSpec{{612, 792}, 90, "Two"},
+                                           PageSpec{{612, 792}, 90, "Three"}, PageSpec{{595.3, 841.9}, 270, "Four"}}));
+        const QString source = path("turned-many.pdf");
+        // The first page's label is drawn at (72, 72) in its user space.
+        QVERIFY(addLinkAndBookmark(drawn, source, QRectF(66, 60, 80, 44)));
+
+        TemplateValues values = redText("SHARED", 16);
+        values.nOffsetHDicVal = qlonglong(-10);
+        values.nOffsetVDicVal = qlonglong(10);
+        const DecodedTemplate stamp(values);
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        QVERIFY(StampGeneration::CreateTextStamp(stamp, files->textStampPath()).ok());
+        const QString output = path("turned-many_out.pdf");
+        const Done result = stampFile(source, output, stamp, *files, Placement::PageRange::All);
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
+        QVERIFY(!QFile::exists(files->normalisedInputPath()));
+        QCOMPARE(QDir(files->folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"tstamp.pdf"});
+        QVERIFY(PdfInspection::qpdfCheck(output).clean());
+
+        const QStringList labels{"One", "Two", "Three", "Four"};
+        const QSizeF box = stamp.text().box();
+        for (int page = 0; page < 4; ++page) {
+            QCOMPARE(PdfInspection::rotation(output, page), 0);
+            const QSizeF frame = PdfInspection::cropBox(source, page)->size().transposed();
+            QCOMPARE(PdfInspection::cropBox(output, page)->size(), frame);
+            const QList<PdfInspection::TextBox> words = PdfInspection::textBoxes(output, page);
+            const auto label = PdfInspection::textBounds(words, labels.at(page));
+            QVERIFY(label && label->height() > label->width()); // on its side, as the viewer showed it
+            const auto found = PdfInspection::textBounds(words, "SHARED");
+            QVERIFY(found && found->width() > found->height());
+            const QPointF expected = *Placement::textAnchor(16, frame, box, -10, 10);
+            QVERIFY2(qAbs(found->x() - expected.x()) < 1 && qAbs(found->y() - expected.y()) < 1,
+                     qPrintable(pointText(found->topLeft()) + " expected " + pointText(expected)));
+        }
+
+        // The link still lies over its words; the bookmark still opens page 2.
+        const auto links = PdfInspection::annotationRects(output, 0);
+        const auto one = PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "One");
+        QVERIFY(links && links->size() == 1 && one);
+        QVERIFY2(links->first().contains(*one), qPrintable(pointText(links->first().topLeft())));
+        QCOMPARE(PdfInspection::bookmarkPages(output), QList<int>{1});
+
+        // Pages of one frame differ only in their own content; the last
+        // stream, the stamp's drawing, is one object for them.
+        QList<QList<int>> contents;
+        for (int page = 0; page < 4; ++page)
+            contents.append(PdfInspection::contentStreams(output, page).value_or(QList<int>()));
+        QVERIFY(contents[0].size() > 2);
+        for (int page : {1, 2}) {
+            QCOMPARE(contents[page].size(), contents[0].size());
+            QCOMPARE(contents[page].last(), contents[0].last());
+            int differing = 0;
+            for (qsizetype at = 0; at < contents[0].size(); ++at)
+                differing += contents[page][at] != contents[0][at];
+            QCOMPARE(differing, 1);
+        }
+        QVERIFY(contents[3].last() != contents[0].last()); // another frame, another drawing
     }
 
     // Bad inputs never crash; each gives its message and no output.

@@ -1,6 +1,9 @@
 #include "TestEnvironment.h"
 #include "model/Placement.h"
 
+#include <QLineF>
+#include <cmath>
+
 class TestPlacement : public QObject
 {
     Q_OBJECT
@@ -56,6 +59,57 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QPointF, expected);
         QCOMPARE(Placement::pictureAnchor(code, QSizeF(612, 792), 101, 51, 0, 0), expected);
+    }
+
+    // What is drawn turns counter-clockwise about origin, its point inner
+    // landing there; origin (100, 200) throughout.
+    void turnedAt_data()
+    {
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<QPointF>("inner");
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("0 moves") << 0 << QPointF() << QPointF(10, 5) << QPointF(110, 205);
+        QTest::newRow("0, inner lands on origin") << 0 << QPointF(3, 4) << QPointF(3, 4) << QPointF(100, 200);
+        QTest::newRow("90: right becomes up") << 90 << QPointF() << QPointF(10, 0) << QPointF(100, 210);
+        QTest::newRow("90: up becomes left") << 90 << QPointF() << QPointF(0, 10) << QPointF(90, 200);
+        QTest::newRow("90 about inner") << 90 << QPointF(5, 2) << QPointF(15, 2) << QPointF(100, 210);
+        QTest::newRow("180") << 180 << QPointF() << QPointF(10, 5) << QPointF(90, 195);
+        QTest::newRow("270") << 270 << QPointF() << QPointF(10, 0) << QPointF(100, 190);
+        QTest::newRow("-90 is 270") << -90 << QPointF() << QPointF(10, 0) << QPointF(100, 190);
+        QTest::newRow("450 is 90") << 450 << QPointF() << QPointF(10, 0) << QPointF(100, 210);
+        QTest::newRow("30") << 30 << QPointF() << QPointF(10, 0) << QPointF(100 + 10 * std::sqrt(3.0) / 2, 205);
+        QTest::newRow("-20 about inner") << -20 << QPointF(4, 6) << QPointF(4, 6) << QPointF(100, 200);
+    }
+
+    void turnedAt()
+    {
+        QFETCH(int, degrees);
+        QFETCH(QPointF, inner);
+        QFETCH(QPointF, point);
+        QFETCH(QPointF, expected);
+        const QPointF mapped = Placement::turnedAt(QPointF(100, 200), degrees, inner).map(point);
+        QVERIFY2(QLineF(mapped, expected).length() < 1e-5,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(mapped.x()).arg(mapped.y())));
+    }
+
+    // A 300 x 40 stamp whose box starts at (5, 3) inside it, turned a quarter:
+    // it stands 40 wide and 300 tall, left of and above the placement point,
+    // and the single-precision angle leaves no visible skew across a page.
+    void quarterTurnMapsTheCorners()
+    {
+        const QTransform turn = Placement::turnedAt(QPointF(100, 200), 90, QPointF(5, 3));
+        QCOMPARE(turn.map(QPointF(5, 3)), QPointF(100, 200));
+        const QList<QPair<QPointF, QPointF>> corners{{QPointF(0, 0), QPointF(103, 195)},
+                                                     {QPointF(300, 0), QPointF(103, 495)},
+                                                     {QPointF(300, 40), QPointF(63, 495)},
+                                                     {QPointF(0, 40), QPointF(63, 195)}};
+        for (const auto &[corner, expected] : corners)
+            QVERIFY(QLineF(turn.map(corner), expected).length() < 1e-4);
+        QVERIFY(std::abs(turn.m11()) < 1e-7 && std::abs(turn.m22()) < 1e-7);
+        QCOMPARE(turn.m12(), 1.0);
+        QCOMPARE(turn.m21(), -1.0);
+        QVERIFY(QLineF(turn.map(QPointF(2000, 2000)), QPointF(100 - 1997, 200 + 1995)).length() < 1e-3);
     }
 
     void coverTiles()

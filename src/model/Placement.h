@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <QTransform>
 #include <optional>
 
 // Where a stamp goes: the nine placement codes (8 "Top Left" to 16 "Bottom
@@ -22,6 +23,12 @@ std::optional<QPointF> textAnchor(int code, QSizeF frame, QSizeF box, int offH, 
 // The same for a picture: its size enters as whole numbers whose halves are
 // integer quotients (101 x 51 is centred by 50 and 25).
 std::optional<QPointF> pictureAnchor(int code, QSizeF frame, int pictureWidth, int pictureHeight, int offH, int offV);
+
+// The stamp's transform, the one the PDF output writes and the preview
+// paints with: what is drawn is moved so that its point inner lands on
+// origin and turned there by degrees counter-clockwise (y up). The angle is
+// whole degrees taken in single precision, as the output always computed it.
+QTransform turnedAt(QPointF origin, int degrees, QPointF inner = {});
 
 // Repeating the text over the page: the counts are reckoned with a 10-unit
 // gap, the steps are 100 across and 55 up, so the last tiles run past the

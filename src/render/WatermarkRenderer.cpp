@@ -9,17 +9,10 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QTransform>
-#include <cmath>
+#include <algorithm>
 
 namespace WatermarkRenderer {
 namespace {
-
-// The angle as the output computes it: whole degrees, single precision.
-double turnDegrees(int degrees)
-{
-    const float radians = static_cast<float>(degrees * M_PI / 180.0);
-    return radians * 180.0 / M_PI;
-}
 
 void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 {
@@ -27,17 +20,17 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     if (!style.font || style.text.isEmpty() || (!style.fillText && !style.drawEdge))
         return;
     const StampPosition &position = stamp.textPosition();
-    const double degrees = turnDegrees(position.rotation);
+    const int degrees = position.rotation;
     const QSizeF box = style.box();
 
     TextDrawing::Options options;
     // The shadow keeps its direction on the picture whatever the text's turn.
-    options.shadowOffset = QTransform().rotate(-degrees).map(style.shadowOffset);
+    options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
 
     const auto drawAt = [&](QPointF corner, const TextDrawing::Options &passes) {
         painter.save();
-        painter.translate(corner);
-        painter.rotate(degrees);
+        // The very transform the PDF output writes for this stamp.
+        painter.setTransform(Placement::turnedAt(corner, degrees), true);
         TextDrawing::drawTextWithATSUI(painter, style, passes);
         painter.restore();
     };
@@ -75,8 +68,7 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const auto anchor =
         Placement::pictureAnchor(position.location, frame, width, height, position.offsetH, position.offsetV);
     painter.save();
-    painter.translate(anchor.value_or(Placement::unplacedCorner));
-    painter.rotate(turnDegrees(position.rotation));
+    painter.setTransform(Placement::turnedAt(anchor.value_or(Placement::unplacedCorner), position.rotation), true);
     painter.setOpacity(std::clamp(style.alpha, 0.0, 1.0));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Picture rows run downwards.

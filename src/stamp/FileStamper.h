@@ -7,9 +7,10 @@
 
 #include <QString>
 
-// Stamps one source file as a batch job does: normalise a turned source,
-// then the text stamp, the picture stamp, or both through the intermediate
-// file (picture over text). The job's stamp documents in files must have been
+// Stamps one source file as a batch job does: the text stamp, the picture
+// stamp, or both through the intermediate file (picture over text). Turned
+// pages are stood upright while they are stamped; no upright copy of the
+// source is written first. The job's stamp documents in files must have been
 // generated from stamp. A template with neither a text nor a picture fails.
 Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
                Placement::PageRange pageRange);

@@ -12,6 +12,7 @@
 #include <map>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -28,29 +29,10 @@ Failure failed(Failure::Kind kind, const char *message, const QString &reason)
     return Failure{kind, reason};
 }
 
-std::string pdfNumber(double value)
+// The transform as a "cm" operator.
+std::string pdfMatrix(const QTransform &t)
 {
-    if (std::abs(value) < 1e-9)
-        return "0";
-    QString text = QString::number(value, 'f', 6);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text.toStdString();
-}
-
-// "a b c d e f cm" for a move to origin followed by a turn of degrees
-// counter-clockwise, and then a move back by inner: the point inner of what
-// is drawn lands on origin and turns about it.
-std::string placementMatrix(QPointF origin, int degrees, QPointF inner = {})
-{
-    const float angle = static_cast<float>(degrees * M_PI / 180.0);
-    const double c = std::cos(angle), s = std::sin(angle);
-    const double e = origin.x() - c * inner.x() + s * inner.y();
-    const double f = origin.y() - s * inner.x() - c * inner.y();
-    return pdfNumber(c) + " " + pdfNumber(s) + " " + pdfNumber(-s) + " " + pdfNumber(c) + " " + pdfNumber(e) + " "
-           + pdfNumber(f) + " cm\n";
+    return QPDFMatrix(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()).unparse() + " cm\n";
 }
 
 // The page's visible frame: its crop box (the media box where it has none),
@@ -111,10 +93,36 @@ public:
         return it->second;
     }
 
+    // The shared stream with the text of made, a stream just made in memory
+    // (its data is unfiltered): made itself the first time.
+    QPDFObjectHandle share(QPDFObjectHandle made)
+    {
+        const std::shared_ptr<Buffer> data = made.getRawStreamData();
+        const std::string content(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+        return m_streams.emplace(content, made).first->second;
+    }
+
 private:
     QPDF &m_pdf;
     std::map<std::string, QPDFObjectHandle> m_streams;
 };
+
+// Turns the page upright in one pass with the stamping. The two streams
+// qpdf wraps each page's content in are the same for pages of the same box
+// and angle; they are shared, as the stamp drawings are, so a long turned
+// file gets no new objects per page.
+void turnUprightSharing(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &forms, StreamPool &streams)
+{
+    const size_t before = page.getPageContents().size();
+    if (!PdfOutput::turnUpright(page, forms))
+        return;
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    const int count = contents.isArray() ? contents.getArrayNItems() : 0;
+    if (static_cast<size_t>(count) != before + 2)
+        return;
+    for (const int at : {0, count - 1})
+        contents.setArrayItem(at, streams.share(contents.getArrayItem(at)));
+}
 
 std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
 {
@@ -167,13 +175,15 @@ struct Placer
                 for (int row = 0; row < tiles.rows; ++row)
                     for (int col = 0; col < tiles.cols; ++col)
                         draw += "q\n"
-                                + placementMatrix(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
-                                                  textOrigin)
+                                + pdfMatrix(Placement::turnedAt(
+                                    corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees, textOrigin))
                                 + name + " Do\nQ\n";
             } else {
                 const auto anchor =
                     Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
-                draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)
+                draw = "q\n"
+                       + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), degrees,
+                                                       textOrigin))
                        + name + " Do\nQ\n";
             }
         } else {
@@ -181,8 +191,10 @@ struct Placer
             const auto anchor =
                 Placement::pictureAnchor(position.location, size, int(std::trunc(stampSize.width())),
                                          int(std::trunc(stampSize.height())), position.offsetH, position.offsetV);
-            draw = "q\n" + placementMatrix(corner + anchor.value_or(Placement::unplacedCorner), position.rotation)
-                   + name + " Do\nQ\n";
+            draw =
+                "q\n"
+                + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation))
+                + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
         return "q\n/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\nQ\n";
@@ -267,10 +279,10 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                 rewriteWhole = true;
                 if (!forms)
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
-                page.flattenRotation(forms.get());
+                turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(
-                        source->newStream(placer.stampContent(visibleFrame(page), name, stampBox.size())), false);
+                    page.addPageContents(streams.stream(placer.stampContent(visibleFrame(page), name, stampBox.size())),
+                                         false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));

@@ -5,6 +5,7 @@
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -122,6 +123,27 @@ int pageRotation(QPDFPageObjectHelper &page)
     if (!rotate.isInteger())
         return 0;
     return static_cast<int>(((rotate.getIntValue() % 360) + 360) % 360);
+}
+
+bool turnUpright(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &forms)
+{
+    const int angle = pageRotation(page);
+    if (angle == 0)
+        return false;
+    // qpdf turns a page by what the page itself holds, and only by 90, 180
+    // or 270: an inherited or unusual angle and inherited boxes are put on
+    // the page first. Without a media box viewers show a US Letter page.
+    QPDFObjectHandle object = page.getObjectHandle();
+    object.replaceKey("/Rotate", QPDFObjectHandle::newInteger(angle));
+    QPDFObjectHandle media = page.getAttribute("/MediaBox", false);
+    object.replaceKey("/MediaBox", QPDFObjectHandle::newFromRectangle(
+                                       media.isRectangle() ? media.getArrayAsRectangle()
+                                                           : QPDFObjectHandle::Rectangle(0, 0, 612, 792)));
+    QPDFObjectHandle crop = page.getAttribute("/CropBox", false);
+    if (crop.isRectangle())
+        object.replaceKey("/CropBox", QPDFObjectHandle::newFromRectangle(crop.getArrayAsRectangle()));
+    page.flattenRotation(&forms);
+    return true;
 }
 
 void setCreator(QPDF &pdf)

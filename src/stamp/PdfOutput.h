@@ -29,6 +29,7 @@ private:
 
 // Opening and writing PDF files with qpdf; qpdf's exceptions stop here and
 // come back as messages.
+class QPDFAcroFormDocumentHelper;
 class QPDFPageObjectHelper;
 
 namespace PdfOutput {
@@ -49,5 +50,10 @@ void setCreator(QPDF &pdf);
 // The page's turn as a viewer applies it, inherited values included:
 // 0, 90, 180 or 270 (360 is 0, -90 is 270).
 int pageRotation(QPDFPageObjectHelper &page);
+
+// Turns a turned page upright in place, as a viewer shows it: its boxes, its
+// content (wrapped in two new streams, before and after) and its annotations
+// and form fields. False, and nothing changed, for an upright page.
+bool turnUpright(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &forms);
 
 } // namespace PdfOutput

@@ -27,8 +27,7 @@ bool SourceFileRotated(const QString &source, const QString &output)
         // fields with it; everything else in the document stays as it is.
         QPDFAcroFormDocumentHelper forms(*pdf);
         for (QPDFPageObjectHelper &page : pages)
-            if (PdfOutput::pageRotation(page) != 0)
-                page.flattenRotation(&forms);
+            PdfOutput::turnUpright(page, forms);
         PdfOutput::setCreator(*pdf);
     } catch (const std::exception &) {
         return false;

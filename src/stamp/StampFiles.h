@@ -20,7 +20,7 @@ public:
     QString folder() const;
     QString textStampPath() const;       // "tstamp.pdf"
     QString imageStampPath() const;      // "istamp.pdf"
-    QString normalisedInputPath() const; // ".brindlenewinput.pdf"
+    QString normalisedInputPath() const; // ".brindlenewinput.pdf", for SourceFileRotated; stamping writes none
     QString intermediatePath() const;    // ".brindle.pdf"
 
 private:
