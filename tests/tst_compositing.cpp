@@ -162,6 +162,11 @@ private Q_SLOTS:
         QTest::newRow("rotation inherited") << 90 << QPointF() << QRectF() << 16 << -10 << 10 << QPoint() << true;
         QTest::newRow("rotation and crop box inherited")
             << 270 << QPointF(-10, -20) << QRectF(30, 40, 400, 500) << 9 << 0 << 0 << QPoint() << true;
+        QTest::newRow("rotated -270") << -270 << QPointF() << QRectF() << 14 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 540") << 540 << QPointF() << QRectF() << 10 << 0 << 0 << QPoint() << false;
+        QTest::newRow("rotated 990") << 990 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint() << false;
+        // Viewers ignore an angle that is no multiple of 90.
+        QTest::newRow("rotated 45") << 45 << QPointF() << QRectF() << 12 << 0 << 0 << QPoint() << false;
     }
 
     void textPlacement()
@@ -193,7 +198,8 @@ private Q_SLOTS:
         // Upright: no rotation left, the frame turned as a viewer showed it.
         QCOMPARE(PdfInspection::rotation(output, 0), 0);
         const QRectF sourceFrame = *PdfInspection::cropBox(source, 0);
-        const QSizeF frame = rotate % 180 ? sourceFrame.size().transposed() : sourceFrame.size();
+        const int turn = rotate % 90 ? 0 : ((rotate % 360) + 360) % 360;
+        const QSizeF frame = turn % 180 ? sourceFrame.size().transposed() : sourceFrame.size();
         QCOMPARE(PdfInspection::cropBox(output, 0)->size(), frame);
 
         const QSizeF box = DecodedTemplate(values).text().box();
@@ -209,7 +215,7 @@ private Q_SLOTS:
         const auto sourceLabel = PdfInspection::textBounds(PdfInspection::textBoxes(source, 0), "Label");
         QVERIFY(label && sourceLabel);
         QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
-        QCOMPARE(label->width() > label->height(), rotate % 180 == 0);
+        QCOMPARE(label->width() > label->height(), turn % 180 == 0);
     }
 
     // Rotation turns the stamp about its lower left corner.
@@ -261,6 +267,60 @@ private Q_SLOTS:
         const QImage page = PdfInspection::renderPage(output, 0, 72);
         QVERIFY(PdfInspection::isReddish(page.pixel(inside)));
         QVERIFY(!PdfInspection::isReddish(page.pixel(outside)));
+    }
+
+    // Turned pages in every form a file may give, and turned pages whose media
+    // box is unusable, come out upright with the picture where its placement
+    // puts it in the upright frame (a 50 x 50 picture at the top left).
+    void pictureOnTurnedPages_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("inherited");
+        QTest::addColumn<QByteArray>("mediaBox"); // written over the page's own; empty keeps it
+        QTest::addColumn<QSize>("frame");
+        QTest::newRow("-90") << -90 << false << QByteArray() << QSize(792, 612);
+        QTest::newRow("-270") << -270 << false << QByteArray() << QSize(792, 612);
+        QTest::newRow("450") << 450 << false << QByteArray() << QSize(792, 612);
+        QTest::newRow("540") << 540 << false << QByteArray() << QSize(612, 792);
+        QTest::newRow("990") << 990 << false << QByteArray() << QSize(792, 612);
+        QTest::newRow("inherited 180") << 180 << true << QByteArray() << QSize(612, 792);
+        QTest::newRow("45 is upright") << 45 << false << QByteArray() << QSize(612, 792);
+        QTest::newRow("corners swapped") << 90 << false << QByteArray("[612 792 0 0]") << QSize(792, 612);
+        QTest::newRow("empty media box") << 90 << false << QByteArray("[0 0 0 0]") << QSize(792, 612);
+        QTest::newRow("three numbers") << 270 << false << QByteArray("[0 0 612]") << QSize(792, 612);
+    }
+
+    void pictureOnTurnedPages()
+    {
+        QFETCH(int, rotate);
+        QFETCH(bool, inherited);
+        QFETCH(QByteArray, mediaBox);
+        QFETCH(QSize, frame);
+        PageSpec spec{{612, 792}, rotate};
+        spec.inherited = inherited;
+        const QString source = path("turned-picture.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {spec, spec}));
+        if (!mediaBox.isEmpty()) {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(source).constData());
+            for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
+                page.getObjectHandle().replaceKey("/MediaBox", QPDFObjectHandle::parse(mediaBox.toStdString()));
+            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            writer.write();
+        }
+        const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), 8, 50, 50);
+        const DecodedTemplate stamp(values);
+        QVERIFY(StampGeneration::CreateImageStamp(stamp, m_files.imageStampPath()));
+        const QString output = path("turned-picture_out.pdf");
+        const Done result =
+            MyCreateStamp(source, output, m_files.imageStampPath(), StampType::Image, stamp, Placement::PageRange::All);
+        QVERIFY2(result, qPrintable(result.reason()));
+        for (int index = 0; index < 2; ++index) {
+            QCOMPARE(PdfInspection::rotation(output, index).value_or(0), 0);
+            const QImage page = PdfInspection::renderPage(output, index, 72);
+            QCOMPARE(page.size(), frame);
+            QCOMPARE(PdfInspection::pageImageBounds(page, PdfInspection::isReddish), QRect(0, 0, 50, 50));
+        }
     }
 
     // Both stamps: the picture is drawn over the text.

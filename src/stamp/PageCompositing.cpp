@@ -35,23 +35,6 @@ std::string pdfMatrix(const QTransform &t)
     return QPDFMatrix(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()).unparse() + " cm\n";
 }
 
-// The page's visible frame: its crop box (the media box where it has none),
-// within the media box, corners in order.
-QRectF visibleFrame(QPDFPageObjectHelper &page)
-{
-    const auto asRect = [](QPDFObjectHandle box) {
-        const QPDFObjectHandle::Rectangle r = box.getArrayAsRectangle();
-        return QRectF(QPointF(std::min(r.llx, r.urx), std::min(r.lly, r.ury)),
-                      QPointF(std::max(r.llx, r.urx), std::max(r.lly, r.ury)));
-    };
-    QRectF media = asRect(page.getMediaBox());
-    // Without a usable media box viewers show a US Letter page.
-    if (media.isEmpty())
-        media = QRectF(0, 0, 612, 792);
-    const QRectF crop = asRect(page.getCropBox()).intersected(media);
-    return crop.isEmpty() ? media : crop;
-}
-
 std::string repeated(const char *text, int count)
 {
     std::string result;
@@ -244,7 +227,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         StreamPool streams(*source);
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
-        const QRectF stampBox = visibleFrame(stampPage);
+        const QRectF stampBox = PdfOutput::visibleFrame(stampPage);
         QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
 
         const Placer placer{stampType, stamp, stamp.text().box(), stamp.textOriginInStamp(),
@@ -268,7 +251,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
                 const std::string stampDrawing =
-                    turned ? std::string() : placer.stampContent(visibleFrame(page), name, stampBox.size());
+                    turned ? std::string() : placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size());
                 surroundContent(page, streams.stream(repeated("q\n", saves)),
                                 streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
                 update.markChanged(page.getObjectHandle().getObjGen());
@@ -281,7 +264,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(streams.stream(placer.stampContent(visibleFrame(page), name, stampBox.size())),
+                    page.addPageContents(streams.stream(placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size())),
                                          false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
