@@ -264,8 +264,9 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(streams.stream(placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size())),
-                                         false);
+                    page.addPageContents(
+                        streams.stream(placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size())),
+                        false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
