@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         return 1;
     if (arguments.size() == 3
         && !StampGeneration::CreateTextStamp(
-            DecodedTemplate::fromRecord(TemplateRecord::recordPath(arguments[1], name)), arguments[2]))
+            DecodedTemplate(TemplateValues::loadRecord(TemplateRecord::recordPath(arguments[1], name))), arguments[2]))
         return 1;
     QTextStream(stdout) << TemplateRecord::recordPath(arguments[1], name) << '\n';
     return 0;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -362,6 +363,43 @@ private Q_SLOTS:
         QCOMPARE(readAll(path("added/s2_new.pdf")), dropped);
         QVERIFY(summary.failures.first().reason.contains(path("added/s2_new.pdf")));
         QVERIFY(hasText(path("added/s2_new_new.pdf"), "BATCHTEXT"));
+    }
+
+    // A record or a picture that is a pipe, a folder or a device is refused at
+    // once with what it is, and the job stamps nothing instead of hanging or
+    // reading without end.
+    void recordsAndPicturesThatAreNoFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("as");   // "record" or "picture"
+        QTest::addColumn<QString>("kind"); // "pipe", "folder" or "device"
+        for (const char *as : {"record", "picture"})
+            for (const char *kind : {"pipe", "folder", "device"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(as, kind))) << as << kind;
+    }
+
+    void recordsAndPicturesThatAreNoFilesAreRefused()
+    {
+        QFETCH(QString, as);
+        QFETCH(QString, kind);
+        const QString odd = path("odd-" + as + "-" + kind);
+        QFile::remove(odd);
+        QDir(odd).removeRecursively();
+        if (kind == "pipe")
+            QVERIFY(::mkfifo(QFile::encodeName(odd).constData(), 0600) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(odd));
+        else
+            QVERIFY(QFile::link("/dev/zero", odd));
+        const QString record =
+            as == "record" ? odd : writeRecord(m_folder.path(), "odd-picture", pictureOnly(odd, 12, 40, 40));
+
+        auto list = sources("odd", {{PageSpec{}}});
+        BatchJob job(*list);
+        const BatchJobSummary summary = runOnWorker(job, record);
+        QCOMPARE(summary.written, 0);
+        QVERIFY2(summary.jobFailure.contains("it is a " + kind), qPrintable(summary.jobFailure));
+        QVERIFY(summary.jobFailure.contains(odd));
+        QCOMPARE(statuses(*list), QList{FilesTableviewItem::Ready});
     }
 
     void optionsOverrideThePreferencesForOneRun()

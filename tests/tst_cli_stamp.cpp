@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -106,6 +110,59 @@ private Q_SLOTS:
         QFile after(path("a_new.pdf"));
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), before);
+    }
+
+    // A pipe, a folder or a device given as a source is refused at once, with
+    // what it is, and the next file is stamped.
+    void sourcesThatAreNoFilesAreRefused()
+    {
+        QDir().mkpath(path("odd"));
+        QVERIFY(::mkfifo(QFile::encodeName(path("odd/pipe.pdf")).constData(), 0600) == 0);
+        QVERIFY(QDir().mkpath(path("odd/folder.pdf")));
+        QVERIFY(QFile::link("/dev/zero", path("odd/device.pdf")));
+        QVERIFY(QFile::copy(path("a.pdf"), path("odd/good.pdf")));
+        const auto result =
+            TestEnvironment::runCli({"stamp", "--record", m_record, path("odd/pipe.pdf"), path("odd/folder.pdf"),
+                                     path("odd/device.pdf"), path("odd/good.pdf")},
+                                    60000);
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.at(0).startsWith("failed " + path("odd/pipe.pdf")) && lines.at(0).contains("it is a pipe"),
+                 qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).contains("it is a folder"), qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).contains("it is a device"), qPrintable(lines.at(2)));
+        QCOMPARE(lines.at(3), "ok " + path("odd/good.pdf") + " -> " + path("odd/good_new.pdf"));
+    }
+
+    // A source cut short while the job works on it fails that file, or is
+    // stamped from what was read; the run goes on with the next file.
+    void sourceTruncatedWhileReadGoesOn()
+    {
+        QDir().mkpath(path("cut"));
+        PdfInspection::PageSpec heavy;
+        heavy.rawContent = QByteArray(64 * 1024 * 1024, ' ') + "0 0 10 10 re f\n";
+        QVERIFY(PdfInspection::makePdf(path("cut/heavy.pdf"), {heavy}));
+        QVERIFY(QFile::copy(path("a.pdf"), path("cut/next.pdf")));
+        QProcess cli;
+        cli.start(BRINDLE_CLI_PATH, {"stamp", "--record", m_record, path("cut/heavy.pdf"), path("cut/next.pdf")});
+        QVERIFY(cli.waitForStarted());
+        // Cut it as soon as the job has its stamp documents.
+        const QString temp = qEnvironmentVariable("TMPDIR");
+        bool working = false;
+        for (int wait = 0; wait < 4000 && !working && cli.state() == QProcess::Running; ++wait) {
+            for (const QString &name :
+                 QDir(temp).entryList({QStringLiteral("brindle-%1-*").arg(cli.processId())}, QDir::Dirs))
+                working = working || !QDir(temp + '/' + name).entryList({"job-*"}, QDir::Dirs).isEmpty();
+            if (!working)
+                QThread::usleep(500);
+        }
+        QVERIFY(::truncate(QFile::encodeName(path("cut/heavy.pdf")).constData(), 4096) == 0);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        const QStringList lines = QString::fromLocal8Bit(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(1), "ok " + path("cut/next.pdf") + " -> " + path("cut/next_new.pdf"));
     }
 
     void refusalsAndUsageErrors_data()

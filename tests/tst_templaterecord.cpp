@@ -4,6 +4,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/KeyedArchive.h"
 #include "platform/ResourcePaths.h"
+#include "util/AtomicFile.h"
 #include "util/GlobalFuncs.h"
 
 #include <QDir>
@@ -77,6 +78,47 @@ class TestTemplateRecord : public QObject
     QTemporaryDir m_folder;
 
 private Q_SLOTS:
+    // Records nested deeper than any real one are refused whole, before
+    // anything recurses through them; real records and archives still read.
+    void deepNestingIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readable");
+        const auto xml = [](int depth) {
+            return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>text</key>"
+                   + QByteArray("<array>").repeated(depth) + "<string>x</string>"
+                   + QByteArray("</array>").repeated(depth) + "</dict></plist>";
+        };
+        const auto binary = [](int depth) {
+            QVariant nested = QStringLiteral("x");
+            for (int i = 0; i < depth; ++i)
+                nested = QVariantList{nested};
+            PlistDictionary root;
+            root.insert(QStringLiteral("text"), nested);
+            return PropertyList::toData(QVariant::fromValue(root), PropertyList::Format::Binary);
+        };
+        QTest::newRow("xml 20000 deep") << xml(20000) << false;
+        QTest::newRow("xml 60000 deep") << xml(60000) << false;
+        QTest::newRow("xml 8 deep") << xml(8) << true;
+        QTest::newRow("binary 40 deep") << binary(40) << false;
+        QTest::newRow("binary 8 deep") << binary(8) << true;
+        QTest::newRow("a real record") << PropertyList::toData(
+            QVariant::fromValue(TemplateRecord::demo1Values().toDictionary()), PropertyList::Format::Binary)
+                                       << true;
+    }
+
+    void deepNestingIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readable);
+        QCOMPARE(PropertyList::fromData(bytes).isValid(), readable);
+        const QString path = m_folder.filePath(QStringLiteral("deep.plist"));
+        QVERIFY(AtomicFile::write(path, bytes));
+        QCOMPARE(TemplateValues::readRecord(path).ok(), readable);
+        // Read as a font archive, the same bytes are refused without harm.
+        QVERIFY(!KeyedArchive::unarchiveFont(bytes));
+    }
+
     void defaultsAreWrittenAsXmlWithTheirKinds_data()
     {
         QTest::addColumn<QString>("name");

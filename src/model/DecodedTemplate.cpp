@@ -138,11 +138,6 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values)
     m_picture.height = integerPart(values.nImgNewHeightDicVal);
 }
 
-DecodedTemplate DecodedTemplate::fromRecord(const QString &recordPath)
-{
-    return DecodedTemplate(TemplateValues::loadRecord(recordPath));
-}
-
 QPointF DecodedTemplate::textOriginInStamp() const
 {
     const QPoint shadow = m_text.shadowStep;

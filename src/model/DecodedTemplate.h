@@ -36,9 +36,6 @@ public:
     DecodedTemplate() = default;
     explicit DecodedTemplate(const TemplateValues &values);
 
-    // Loads the record (placeholders expanded) and decodes it.
-    static DecodedTemplate fromRecord(const QString &recordPath);
-
     const TemplateValues &stored() const { return m_stored; }
     const TextStyle &text() const { return m_text; }
     const StampPosition &textPosition() const { return m_textPosition; }

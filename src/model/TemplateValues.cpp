@@ -69,11 +69,20 @@ PlistDictionary TemplateValues::toDictionary() const
     return dictionary;
 }
 
-TemplateValues TemplateValues::loadRecord(const QString &recordPath)
+Result<TemplateValues> TemplateValues::readRecord(const QString &recordPath)
 {
-    TemplateValues values = fromDictionary(PropertyList::readDictionary(recordPath));
+    const Result<PlistDictionary> dictionary = PropertyList::loadDictionary(recordPath);
+    if (!dictionary)
+        return dictionary.failure();
+    TemplateValues values = fromDictionary(*dictionary);
     const QVariant text = values.strTextDicVal;
     values.strTextDicVal =
         text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
     return values;
+}
+
+TemplateValues TemplateValues::loadRecord(const QString &recordPath)
+{
+    Result<TemplateValues> values = readRecord(recordPath);
+    return values ? std::move(*values) : fromDictionary({});
 }

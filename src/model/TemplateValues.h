@@ -89,7 +89,9 @@ struct TemplateValues
     // The 26 entries in canonical order.
     PlistDictionary toDictionary() const;
 
-    // Record loading: reads the record (a missing or unreadable file counts as
-    // empty) and expands the date placeholders of the text.
+    // Record loading: reads the record and expands the date placeholders of
+    // the text, or says why the record cannot be read.
+    static Result<TemplateValues> readRecord(const QString &recordPath);
+    // The same where a missing or unreadable record counts as empty.
     static TemplateValues loadRecord(const QString &recordPath);
 };

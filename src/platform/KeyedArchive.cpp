@@ -1,6 +1,7 @@
 #include "platform/KeyedArchive.h"
 
 #include "platform/PlistHandle.h"
+#include "platform/PropertyList.h"
 
 #include <QList>
 #include <QStringList>
@@ -65,6 +66,10 @@ public:
     {
         if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
             m_error = QStringLiteral("empty archive");
+            return;
+        }
+        if (!PropertyList::withinNestingLimit(bytes)) {
+            m_error = QStringLiteral("archive nested too deeply");
             return;
         }
         plist_t root = nullptr;

@@ -53,7 +53,14 @@ namespace {
 // Seconds between the Unix epoch and the property-list epoch, 2001-01-01.
 constexpr qint64 plistEpochOffset = 978307200;
 
-QVariant toVariant(plist_t node)
+// Deeper than any record or archive; deeper input is refused whole.
+constexpr int maximumNesting = 32;
+// A record has a few dozen objects, an archive fewer; libplist recurses
+// once for each level a binary list nests, at most once for each object.
+constexpr quint64 maximumObjects = 10000;
+
+// tooDeep is set, and the value is unusable, past maximumNesting.
+QVariant toVariant(plist_t node, bool &tooDeep, int depth = 0)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -94,13 +101,21 @@ QVariant toVariant(plist_t node)
             QDateTime::fromMSecsSinceEpoch((sec + plistEpochOffset) * 1000 + usec / 1000, QTimeZone::utc()));
     }
     case PLIST_ARRAY: {
+        if (depth >= maximumNesting) {
+            tooDeep = true;
+            return {};
+        }
         QVariantList list;
         const uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+            list.append(toVariant(plist_array_get_item(node, i), tooDeep, depth + 1));
         return list;
     }
     case PLIST_DICT: {
+        if (depth >= maximumNesting) {
+            tooDeep = true;
+            return {};
+        }
         PlistDictionary dict;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
@@ -110,7 +125,7 @@ QVariant toVariant(plist_t node)
             plist_dict_next_item(node, it, &key, &value);
             if (!key)
                 break;
-            dict.insert(QString::fromUtf8(key), toVariant(value));
+            dict.insert(QString::fromUtf8(key), toVariant(value, tooDeep, depth + 1));
             std::free(key);
         }
         std::free(it);
@@ -168,29 +183,68 @@ plist_t toNode(const QVariant &value)
 
 } // namespace
 
+bool withinNestingLimit(QByteArrayView bytes)
+{
+    if (bytes.startsWith("bplist")) {
+        // Every level of nesting is an object of its own: the object count
+        // in the trailer bounds the depth libplist recurses to.
+        constexpr qsizetype trailerSize = 32;
+        if (bytes.size() < trailerSize)
+            return true;
+        const QByteArrayView count = bytes.sliced(bytes.size() - trailerSize + 8, 8);
+        quint64 objects = 0;
+        for (const char byte : count)
+            objects = (objects << 8) | static_cast<unsigned char>(byte);
+        return objects <= maximumObjects;
+    }
+    // XML: the deepest run of open arrays and dictionaries, before libplist
+    // builds (and recurses through) the tree.
+    int depth = 0;
+    for (qsizetype at = bytes.indexOf('<'); at >= 0; at = bytes.indexOf('<', at + 1)) {
+        const QByteArrayView tag = bytes.sliced(at + 1, std::min<qsizetype>(8, bytes.size() - at - 1));
+        if (tag.startsWith("array>") || tag.startsWith("dict>")) {
+            if (++depth > maximumNesting)
+                return false;
+        } else if (tag.startsWith("/array>") || tag.startsWith("/dict>")) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 QVariant fromData(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !withinNestingLimit(bytes))
         return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
     if (!root)
         return {};
     PlistHandle owner(root);
-    return toVariant(root);
+    bool tooDeep = false;
+    QVariant value = toVariant(root, tooDeep);
+    return tooDeep ? QVariant() : value;
 }
 
-PlistDictionary readDictionary(const QString &path)
+Result<PlistDictionary> loadDictionary(const QString &path)
 {
     // No real record comes near this; a larger file is no record.
     constexpr qint64 maximumRecordSize = 8 * 1024 * 1024;
     const Result<QByteArray> bytes = RegularFile::read(path, maximumRecordSize);
     if (!bytes)
-        return {};
+        return bytes.failure();
     const QVariant root = fromData(*bytes);
     if (root.metaType() != QMetaType::fromType<PlistDictionary>())
-        return {};
+        return failure(
+            Failure::Kind::Unreadable,
+            QCoreApplication::translate("PropertyList", "\"%1\" is not a property list of settings.").arg(path));
     return root.value<PlistDictionary>();
+}
+
+PlistDictionary readDictionary(const QString &path)
+{
+    Result<PlistDictionary> dictionary = loadDictionary(path);
+    return dictionary ? std::move(*dictionary) : PlistDictionary();
 }
 
 QByteArray toData(const QVariant &root, Format format)

@@ -37,10 +37,17 @@ namespace PropertyList {
 
 enum class Format { Xml, Binary };
 
-// Any property-list form (XML or binary). Empty when the bytes are no plist.
+// Any property-list form (XML or binary). Empty when the bytes are no plist,
+// or nest deeper than any record or keyed archive does.
 QVariant fromData(const QByteArray &bytes);
-// The dictionary at the root of the file; empty when the file is missing,
-// unreadable or holds something else.
+// False for bytes nesting deeper than any record or keyed archive does, told
+// before libplist builds (and recurses through) their tree.
+bool withinNestingLimit(QByteArrayView bytes);
+// The dictionary at the root of the file, or why there is none: the file is
+// missing, is no regular file, is too large for a record, is no property
+// list or holds something else.
+Result<PlistDictionary> loadDictionary(const QString &path);
+// The same, empty where there is none.
 PlistDictionary readDictionary(const QString &path);
 
 QByteArray toData(const QVariant &root, Format format);

@@ -109,7 +109,7 @@ DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRec
                              const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination)
 {
     Q_UNUSED(srcFilePathName);
-    const DecodedTemplate stamp = DecodedTemplate::fromRecord(tempConfFile);
+    const DecodedTemplate stamp(TemplateValues::loadRecord(tempConfFile));
     const QImage result = WatermarkRenderer::compose(background, stamp);
 
     if (bForView) {

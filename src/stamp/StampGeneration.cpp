@@ -136,7 +136,12 @@ Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path)
 
 Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const StampFiles &files)
 {
-    DecodedTemplate stamp = DecodedTemplate::fromRecord(recordPath);
+    const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
+    if (!values)
+        return Failure{
+            values.failure().kind,
+            QCoreApplication::translate("StampGeneration", "The template cannot be read: %1").arg(values.reason())};
+    const DecodedTemplate stamp(*values);
     // An old stamp must never stand in for one that failed to generate.
     QFile::remove(files.textStampPath());
     QFile::remove(files.imageStampPath());
