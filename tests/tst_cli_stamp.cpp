@@ -165,6 +165,26 @@ private Q_SLOTS:
         QCOMPARE(lines.at(1), "ok " + path("cut/next.pdf") + " -> " + path("cut/next_new.pdf"));
     }
 
+    // After "--" every argument is a file, also one whose name looks like an
+    // option; without it such a name is an unknown option.
+    void doubleDashEndsTheOptions()
+    {
+        QDir().mkpath(path("dash"));
+        QVERIFY(QFile::copy(path("a.pdf"), path("dash/--x.pdf")));
+        const auto run = [&](const QStringList &arguments) {
+            QProcess cli;
+            cli.setWorkingDirectory(path("dash"));
+            cli.start(BRINDLE_CLI_PATH, arguments);
+            cli.waitForFinished(60000);
+            return cli.exitCode();
+        };
+        QCOMPARE(run({"stamp", "--record", m_record, "--x.pdf"}), 2);
+        QCOMPARE(run({"stamp", "--record", m_record, "--", "--x.pdf"}), 0);
+        QVERIFY(stamped(path("dash/--x_new.pdf"), 0));
+        QCOMPARE(run({"preview", "--record", m_record, "-o", "out.png", "--", "--x.pdf"}), 0);
+        QVERIFY(!QImage(path("dash/out.png")).isNull());
+    }
+
     void refusalsAndUsageErrors_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -10,7 +10,7 @@
 namespace {
 
 const QString previewUsage =
-    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) PDF -o OUT.jpg|OUT.png");
+    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF");
 
 } // namespace
 
@@ -20,10 +20,19 @@ int runPreview(const QStringList &arguments)
     QString templateName;
     QString source;
     QString output;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--record") && hasValue && templateName.isEmpty()) {
+        if (optionsEnded && source.isEmpty()) {
+            source = argument;
+        } else if (argument == QLatin1String("--") && !optionsEnded) {
+            // What follows is the file, whatever its name.
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            printError(previewUsage);
+            return ExitUsage;
+        } else if (argument == QLatin1String("--record") && hasValue && templateName.isEmpty()) {
             record = arguments.at(++i);
         } else if (argument == QLatin1String("--template") && hasValue && record.isEmpty()) {
             templateName = arguments.at(++i);

@@ -10,7 +10,7 @@ namespace {
 
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
-    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] PDF...");
+    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...");
 
 struct StampOptions
 {
@@ -89,6 +89,10 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
+        } else if (argument == QLatin1String("--")) {
+            // Everything after is a file, whatever its name.
+            options.sources.append(arguments.mid(i + 1));
+            break;
         } else if (argument.startsWith(QLatin1String("--"))) {
             return refuse(QStringLiteral("unknown option %1").arg(argument));
         } else {

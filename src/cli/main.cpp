@@ -16,9 +16,9 @@ const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
                      "  remove NAME                   remove a template\n"
                      "  show (NAME | --record FILE)   print a template record as JSON\n"
                      "  stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
-                     "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] PDF...\n"
+                     "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...\n"
                      "                                write a watermarked copy of each PDF\n"
-                     "  preview (--record FILE | --template NAME) PDF -o OUT.jpg|OUT.png\n"
+                     "  preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF\n"
                      "                                the first page of PDF with the template on it\n";
 
 } // namespace
