@@ -1,6 +1,7 @@
 // Times whole batch jobs of tiny one-page PDFs with a text template, a large
 // job against a small one, and prints the cost per file of each and their
 // ratio: a job's cost must grow with its number of files, not faster.
+#include "PinToOneCore.h"
 #include "batch/BatchJob.h"
 #include "model/TemplateRecord.h"
 #include "sources/FilesTableViewSource.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <sched.h>
 #include <vector>
 
 namespace {
@@ -30,21 +30,6 @@ QTextStream &err()
 {
     static QTextStream stream(stderr);
     return stream;
-}
-
-bool pinToOneCore()
-{
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
-        return false;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            return sched_setaffinity(0, sizeof(one), &one) == 0;
-        }
-    return false;
 }
 
 // A one-page letter-size PDF with a line of text.

@@ -3,6 +3,7 @@
 // template with a blurred shadow, fill and outline and a picture; and the
 // page picture of a heavy PDF page, as the result preview makes it. Prints
 // the median and the fastest of N runs after a warm-up, pinned to one core.
+#include "PinToOneCore.h"
 #include "model/TemplateRecord.h"
 #include "platform/ImageLoader.h"
 #include "platform/ResourcePaths.h"
@@ -18,7 +19,6 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
-#include <sched.h>
 #include <vector>
 
 namespace {
@@ -54,22 +54,6 @@ void report(const QString &name, const std::vector<double> &times)
                  .arg(times.front(), 0, 'f', 2)
                  .arg(n)
           << Qt::endl;
-}
-
-// Every thread Qt might start for image work shares the one core.
-bool pinToOneCore()
-{
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
-        return false;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            return sched_setaffinity(0, sizeof(one), &one) == 0;
-        }
-    return false;
 }
 
 // The values a new template starts with (shadow blur 2, outline), with its
