@@ -321,7 +321,9 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
             if (!spec.rawContent.isEmpty())
                 written[static_cast<size_t>(i)].addPageContents(pdf.newStream(spec.rawContent.toStdString()), false);
         }
-        QPDFWriter out(pdf, QFile::encodeName(path).constData());
+        // QPDFWriter keeps the file name until it writes.
+        const QByteArray outFile = QFile::encodeName(path);
+        QPDFWriter out(pdf, outFile.constData());
         out.write();
         return true;
     } catch (const std::exception &) {

@@ -63,7 +63,9 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
         outlines.replaceKey("/First", item);
         outlines.replaceKey("/Last", item);
         pdf.getRoot().replaceKey("/Outlines", outlines);
-        QPDFWriter writer(pdf, QFile::encodeName(output).constData());
+        // QPDFWriter keeps the file name until it writes.
+        const QByteArray writerFile = QFile::encodeName(output);
+        QPDFWriter writer(pdf, writerFile.constData());
         writer.write();
         return true;
     } catch (const std::exception &) {
@@ -305,7 +307,9 @@ private Q_SLOTS:
             pdf.processFile(QFile::encodeName(source).constData());
             for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
                 page.getObjectHandle().replaceKey("/MediaBox", QPDFObjectHandle::parse(mediaBox.toStdString()));
-            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            // QPDFWriter keeps the file name until it writes.
+            const QByteArray writerFile = QFile::encodeName(source);
+            QPDFWriter writer(pdf, writerFile.constData());
             writer.write();
         }
         const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), 8, 50, 50);

@@ -47,7 +47,9 @@ bool makeManyPages(const QString &path, int pages)
         }
         tree.replaceKey("/Kids", kids);
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(pages));
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        // QPDFWriter keeps the file name until it writes.
+        const QByteArray writerFile = QFile::encodeName(path);
+        QPDFWriter writer(pdf, writerFile.constData());
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
         return true;
