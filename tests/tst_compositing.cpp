@@ -450,6 +450,30 @@ private Q_SLOTS:
         QVERIFY(contents[3].last() != contents[0].last()); // another frame, another drawing
     }
 
+    // A damaged file whose rebuilt trailer has no /Size and names the page
+    // tree as its information is written whole and sound: every page kept,
+    // the page tree untouched, readers find the cross-reference table.
+    void repairedTrailerIsWrittenSound()
+    {
+        const QString source = path("repaired.pdf");
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n"
+                   "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                   "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >> endobj\n"
+                   "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                   "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >> endobj\n"
+                   "trailer << /Root 1 0 R /Info 2 0 R >>\n%%EOF\n");
+        file.close();
+        const QString output = path("repaired_out.pdf");
+        const Done result = stampText(source, output, redText("REPAIRED"));
+        QVERIFY2(result, qPrintable(result.reason()));
+        QCOMPARE(PdfInspection::pageCount(output), 2);
+        QVERIFY(hasWord(output, 1, "REPAIRED"));
+        const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
+        QVERIFY2(check.clean(), qPrintable(check.output));
+    }
+
     // Bad inputs never crash; each gives its message and no output.
     void badInputs_data()
     {

@@ -102,6 +102,11 @@ Done writeAtomically(QPDF &pdf, const QString &path)
     if (Done opened = file.open(); !opened)
         return opened;
     try {
+        // qpdf writes the /Size entry in place of the trailer's own, and
+        // none when a repaired trailer has lost it; readers then rebuild the
+        // cross-reference table, and may find other objects than written.
+        if (!pdf.getTrailer().hasKey("/Size"))
+            pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
         AtomicFilePipeline pipeline(file);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&pipeline);
@@ -190,7 +195,9 @@ void setCreator(QPDF &pdf)
     const std::string creator = "VEV Uvoruru Application";
     QPDFObjectHandle trailer = pdf.getTrailer();
     QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
+    // A damaged trailer may name another dictionary (the page tree, the
+    // catalog) as the information: that one is left alone.
+    if (!info.isDictionary() || info.hasKey("/Type") || info.getObjGen() == pdf.getRoot().getObjGen()) {
         info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
         trailer.replaceKey("/Info", info);
     }
