@@ -526,6 +526,47 @@ private Q_SLOTS:
         QCOMPARE(after.mid(1, after.size() - 2), before);
     }
 
+    // A page the page tree points at that cannot be read fails the file:
+    // written as it is, a page would go missing or the others move up. A
+    // page qpdf merely mends (a dictionary without /Type, written in place)
+    // is stamped with the others.
+    void unreadablePage_data()
+    {
+        QTest::addColumn<QByteArray>("kid");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("missing object") << QByteArray("9999 0 R") << false;
+        QTest::newRow("number") << QByteArray("42") << false;
+        QTest::newRow("array") << QByteArray("[1 2]") << false;
+        QTest::newRow("string") << QByteArray("(page)") << false;
+        QTest::newRow("page dictionary without /Type")
+            << QByteArray("<< /MediaBox [0 0 612 792] /Parent 2 0 R >>") << true;
+    }
+
+    void unreadablePage()
+    {
+        QFETCH(QByteArray, kid);
+        QFETCH(bool, readable);
+        PageSpec broken{{612, 792}, 0, "Two"};
+        broken.kidsEntry = kid;
+        const QString source = path("unreadable.pdf");
+        QVERIFY(
+            PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "One"}, broken, PageSpec{{612, 792}, 0, "Three"}}));
+        const QString output = path("unreadable_out.pdf");
+        QFile::remove(output);
+        const Done result = stampText(source, output, redText("STAMPED"));
+        if (readable) {
+            QVERIFY2(result.ok(), qPrintable(result.reason()));
+            QCOMPARE(PdfInspection::pageCount(output), 3);
+            QVERIFY(hasWord(output, 1, "STAMPED"));
+            QVERIFY(hasWord(output, 2, "Three"));
+            return;
+        }
+        QVERIFY(!result);
+        QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
+        QVERIFY2(result.reason().contains("page 2 of the source cannot be read"), qPrintable(result.reason()));
+        QVERIFY(!QFile::exists(output));
+    }
+
     // Bad inputs never crash; each gives its message and no output.
     void badInputs_data()
     {

@@ -270,6 +270,12 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         if (pages.empty())
             return failed(Kind::Unreadable, "The source file has no pages!\n",
                           QStringLiteral("the source has no pages"));
+        // qpdf lists what the page tree points at; writing a page that is
+        // missing or no dictionary would drop it or move the others up.
+        for (size_t index = 0; index < pages.size(); ++index)
+            if (!pages[index].getObjectHandle().isDictionary())
+                return failed(Kind::Unreadable, "A page of the source file cannot be read!\n",
+                              QStringLiteral("page %1 of the source cannot be read").arg(index + 1));
 
         StreamPool streams(*source);
 
