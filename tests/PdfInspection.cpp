@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <poppler-qt6.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
@@ -76,6 +77,36 @@ std::unique_ptr<Poppler::Document> openWithPoppler(const QString &path)
 QPageSize exactPageSize(const QSizeF &points)
 {
     return QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+}
+
+// A name that stands in the written file where text is to go, long enough
+// for it: overwriting it keeps every offset of the file.
+QByteArray placeholder(const char *what, qsizetype index, qsizetype room)
+{
+    const QByteArray name = "/PdfInspection" + QByteArray(what) + QByteArray::number(index) + "_";
+    return name + QByteArray(std::max<qsizetype>(0, room - name.size()), 'x');
+}
+
+bool overwrite(QByteArray &file, const QByteArray &placeholder, const QByteArray &text)
+{
+    const qsizetype at = file.indexOf(placeholder);
+    if (at < 0 || text.size() > placeholder.size())
+        return false;
+    file.replace(at, placeholder.size(), text.leftJustified(placeholder.size(), ' '));
+    return true;
+}
+
+// The references inside the array written under key, which is then blanked.
+std::optional<QByteArray> takeArray(QByteArray &file, const QByteArray &key)
+{
+    const qsizetype at = file.indexOf(key + " [");
+    const qsizetype end = at < 0 ? -1 : file.indexOf(']', at);
+    if (end < 0)
+        return std::nullopt;
+    const qsizetype open = at + key.size() + 2;
+    const QByteArray items = file.mid(open, end - open).trimmed();
+    file.replace(at, end + 1 - at, QByteArray(end + 1 - at, ' '));
+    return items;
 }
 
 } // namespace
@@ -321,11 +352,51 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
             if (!spec.rawContent.isEmpty())
                 written[static_cast<size_t>(i)].addPageContents(pdf.newStream(spec.rawContent.toStdString()), false);
         }
-        // QPDFWriter keeps the file name until it writes.
-        const QByteArray outFile = QFile::encodeName(path);
-        QPDFWriter out(pdf, outFile.constData());
+        // Values qpdf would mend are written as placeholders and put in the
+        // written bytes; the page's streams are kept under a key of their own
+        // until then.
+        QPDFObjectHandle kids = pdf.getRoot().getKey("/Pages").getKey("/Kids");
+        std::vector<QByteArray> contentsPlaceholders(written.size()), kidPlaceholders(written.size());
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const PageSpec &spec = pages[i];
+            QPDFObjectHandle page = written[static_cast<size_t>(i)].getObjectHandle();
+            if (!spec.contents.isEmpty()) {
+                const std::vector<QPDFObjectHandle> streams = written[static_cast<size_t>(i)].getPageContents();
+                page.replaceKey(placeholder("Streams", i, 0).toStdString(), QPDFObjectHandle::newArray(streams));
+                const QByteArray name =
+                    placeholder("Contents", i, spec.contents.size() + 24 * qsizetype(streams.size()));
+                page.replaceKey("/Contents", QPDFObjectHandle::newName(name.toStdString()));
+                contentsPlaceholders[static_cast<size_t>(i)] = name;
+            }
+            if (!spec.kidsEntry.isEmpty()) {
+                if (!kids.isArray() || kids.getArrayNItems() != pages.size())
+                    return false;
+                const QByteArray name = placeholder("Kid", i, spec.kidsEntry.size());
+                kids.setArrayItem(int(i), QPDFObjectHandle::newName(name.toStdString()));
+                kidPlaceholders[static_cast<size_t>(i)] = name;
+            }
+        }
+        QPDFWriter out(pdf);
+        out.setOutputMemory();
         out.write();
-        return true;
+        const std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
+        QByteArray file(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            const PageSpec &spec = pages[i];
+            if (!spec.contents.isEmpty()) {
+                const std::optional<QByteArray> streams = takeArray(file, placeholder("Streams", i, 0));
+                if (!streams)
+                    return false;
+                QByteArray contents = spec.contents;
+                contents.replace("content", *streams);
+                if (!overwrite(file, contentsPlaceholders[static_cast<size_t>(i)], contents))
+                    return false;
+            }
+            if (!spec.kidsEntry.isEmpty() && !overwrite(file, kidPlaceholders[static_cast<size_t>(i)], spec.kidsEntry))
+                return false;
+        }
+        QFile target(path);
+        return target.open(QIODevice::WriteOnly) && target.write(file) == file.size();
     } catch (const std::exception &) {
         return false;
     }

@@ -93,6 +93,13 @@ struct PageSpec
     // Appended to the page's content as a stream of its own, byte for byte
     // (damaged content too).
     QByteArray rawContent;
+    // Written as the page's /Contents, byte for byte, also where qpdf would
+    // repair it on writing: "[content 9999 0 R]" (a missing object), "42".
+    // The word content stands for the page's own content streams.
+    QByteArray contents;
+    // Written in the page tree in place of the reference to this page, byte
+    // for byte: "9999 0 R" (a missing object), "42".
+    QByteArray kidsEntry;
     // The rotation and the boxes are written on the page tree's root and
     // inherited (the last such page's values win).
     bool inherited = false;

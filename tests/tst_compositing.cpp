@@ -474,6 +474,127 @@ private Q_SLOTS:
         QVERIFY2(check.clean(), qPrintable(check.output));
     }
 
+    // Content that ends inside a string, array, dictionary or inline image,
+    // and a /Contents array holding what is no stream, would take the stamp
+    // drawn after it along or keep viewers from drawing the page. The stamp
+    // is seen all the same, where it is on a sound page, and the page's own
+    // text before the damage still reads; the sound page is composited as
+    // ever, around its own streams.
+    void damagedContent_data()
+    {
+        QTest::addColumn<QByteArray>("raw");      // appended to the first page's content
+        QTest::addColumn<QByteArray>("contents"); // the first page's /Contents, when set
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("labelled"); // the page still draws its label
+        QTest::newRow("string") << QByteArray("BT 72 400 Td (never closed") << QByteArray() << 0 << true;
+        QTest::newRow("nested string") << QByteArray("(a (b) \\) c") << QByteArray() << 0 << true;
+        QTest::newRow("hex string") << QByteArray("<4142") << QByteArray() << 0 << true;
+        QTest::newRow("array") << QByteArray("[1 2") << QByteArray() << 0 << true;
+        QTest::newRow("dictionary") << QByteArray("/Span <</MCID 0") << QByteArray() << 0 << true;
+        // Readers that look for EI take all that follows as image data
+        // (poppler stops at the end of the stream). The save it leaves open
+        // is the form's own.
+        QTest::newRow("inline image without EI")
+            << QByteArray("q 10 0 0 10 0 0 cm BI /W 100 /H 100 /BPC 8 /CS /G ID \x00\xff", 55) << QByteArray() << 0
+            << true;
+        QTest::newRow("inline image without ID") << QByteArray("BI /W 2 /H 1") << QByteArray() << 0 << true;
+        QTest::newRow("string on a turned page") << QByteArray("(never closed") << QByteArray() << 90 << true;
+        QTest::newRow("number in the array") << QByteArray() << QByteArray("[content 42]") << 0 << true;
+        QTest::newRow("null in the array") << QByteArray() << QByteArray("[content null]") << 0 << true;
+        QTest::newRow("dictionary in the array")
+            << QByteArray() << QByteArray("[content << /Length 0 >>]") << 0 << true;
+        QTest::newRow("missing object in the array") << QByteArray() << QByteArray("[content 9999 0 R]") << 0 << true;
+        QTest::newRow("number first in the array") << QByteArray() << QByteArray("[42 content]") << 0 << true;
+        // Alone, such an item is no content: the page draws the stamp only.
+        QTest::newRow("number alone") << QByteArray() << QByteArray("42") << 0 << false;
+        QTest::newRow("null alone") << QByteArray() << QByteArray("null") << 0 << false;
+        QTest::newRow("dictionary alone") << QByteArray() << QByteArray("<< /Length 0 >>") << 0 << false;
+        QTest::newRow("missing object alone") << QByteArray() << QByteArray("9999 0 R") << 0 << false;
+    }
+
+    void damagedContent()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, contents);
+        QFETCH(int, rotate);
+        QFETCH(bool, labelled);
+        PageSpec damaged{{612, 792}, rotate, "One"};
+        damaged.rawContent = raw;
+        damaged.contents = contents;
+        const QString source = path("damaged.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {damaged, PageSpec{{612, 792}, rotate, "Two"}}));
+        const QString output = path("damaged_out.pdf");
+        const Done result = stampText(source, output, redText("STAMPED", 16));
+        QVERIFY2(result.ok(), qPrintable(result.reason()));
+        QCOMPARE(PdfInspection::pageCount(output), 2);
+
+        const auto stamp = PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "STAMPED");
+        const auto soundStamp = PdfInspection::textBounds(PdfInspection::textBoxes(output, 1), "STAMPED");
+        QVERIFY(stamp && soundStamp);
+        QVERIFY2(qAbs(stamp->x() - soundStamp->x()) < 1 && qAbs(stamp->y() - soundStamp->y()) < 1,
+                 qPrintable(pointText(stamp->topLeft()) + " expected " + pointText(soundStamp->topLeft())));
+        QVERIFY(
+            !PdfInspection::pageImageBounds(PdfInspection::renderPage(output, 0), PdfInspection::isReddish).isNull());
+        QCOMPARE(hasWord(output, 0, "One"), labelled);
+        QVERIFY(hasWord(output, 1, "Two"));
+        if (rotate != 0)
+            return; // written whole, under new object numbers
+        // Saved as an update of the source, under the source's numbers.
+        QFile sourceFile(source), outputFile(output);
+        QVERIFY(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
+        QVERIFY(outputFile.readAll().startsWith(sourceFile.readAll()));
+        // The damaged streams are read on their own now, whatever the reader.
+        const QList<int> pageStreams = PdfInspection::contentStreams(output, 0).value_or(QList<int>());
+        for (const int stream : PdfInspection::contentStreams(source, 0).value_or(QList<int>()))
+            QVERIFY2(!pageStreams.contains(stream), qPrintable(QString::number(stream)));
+        // The sound page's streams stand between the saves and the restores.
+        const QList<int> before = PdfInspection::contentStreams(source, 1).value_or(QList<int>());
+        const QList<int> after = PdfInspection::contentStreams(output, 1).value_or(QList<int>());
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(after.mid(1, after.size() - 2), before);
+    }
+
+    // A page the page tree points at that cannot be read fails the file:
+    // written as it is, a page would go missing or the others move up. A
+    // page qpdf merely mends (a dictionary without /Type, written in place)
+    // is stamped with the others.
+    void unreadablePage_data()
+    {
+        QTest::addColumn<QByteArray>("kid");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("missing object") << QByteArray("9999 0 R") << false;
+        QTest::newRow("number") << QByteArray("42") << false;
+        QTest::newRow("array") << QByteArray("[1 2]") << false;
+        QTest::newRow("string") << QByteArray("(page)") << false;
+        QTest::newRow("page dictionary without /Type")
+            << QByteArray("<< /MediaBox [0 0 612 792] /Parent 2 0 R >>") << true;
+    }
+
+    void unreadablePage()
+    {
+        QFETCH(QByteArray, kid);
+        QFETCH(bool, readable);
+        PageSpec broken{{612, 792}, 0, "Two"};
+        broken.kidsEntry = kid;
+        const QString source = path("unreadable.pdf");
+        QVERIFY(
+            PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "One"}, broken, PageSpec{{612, 792}, 0, "Three"}}));
+        const QString output = path("unreadable_out.pdf");
+        QFile::remove(output);
+        const Done result = stampText(source, output, redText("STAMPED"));
+        if (readable) {
+            QVERIFY2(result.ok(), qPrintable(result.reason()));
+            QCOMPARE(PdfInspection::pageCount(output), 3);
+            QVERIFY(hasWord(output, 1, "STAMPED"));
+            QVERIFY(hasWord(output, 2, "Three"));
+            return;
+        }
+        QVERIFY(!result);
+        QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
+        QVERIFY2(result.reason().contains("page 2 of the source cannot be read"), qPrintable(result.reason()));
+        QVERIFY(!QFile::exists(output));
+    }
+
     // Bad inputs never crash; each gives its message and no output.
     void badInputs_data()
     {

@@ -1,6 +1,38 @@
 #include "TestEnvironment.h"
 #include "stamp/ContentBalance.h"
 
+namespace {
+
+using Unclosed = ContentBalance::Unclosed;
+
+// Fed whole and fed a byte at a time: content arrives in pieces.
+template <typename Check> void feedInPieces(const QByteArray &content, Check check)
+{
+    for (const int piece : {int(content.size()), 1}) {
+        ContentBalance balance;
+        for (qsizetype at = 0; at < content.size(); at += piece)
+            balance.feed(reinterpret_cast<const unsigned char *>(content.constData() + at),
+                         size_t(std::min<qsizetype>(piece, content.size() - at)));
+        balance.finish();
+        check(balance);
+    }
+}
+
+const char *nameOf(Unclosed unclosed)
+{
+    switch (unclosed) {
+    case Unclosed::Nothing: return "nothing";
+    case Unclosed::String: return "string";
+    case Unclosed::HexString: return "hex string";
+    case Unclosed::InlineImage: return "inline image";
+    case Unclosed::Dictionary: return "dictionary";
+    case Unclosed::Array: return "array";
+    }
+    return "?";
+}
+
+} // namespace
+
 class TestContentBalance : public QObject
 {
     Q_OBJECT
@@ -27,16 +59,52 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(int, extraRestores);
         QFETCH(int, netDepth);
-        // Fed whole and fed a byte at a time: content arrives in pieces.
-        for (const int piece : {int(content.size()), 1}) {
-            ContentBalance balance;
-            for (qsizetype at = 0; at < content.size(); at += piece)
-                balance.feed(reinterpret_cast<const unsigned char *>(content.constData() + at),
-                             size_t(std::min<qsizetype>(piece, content.size() - at)));
-            balance.finish();
+        feedInPieces(content, [&](const ContentBalance &balance) {
             QCOMPARE(balance.extraRestores(), extraRestores);
             QCOMPARE(balance.netDepth(), netDepth);
-        }
+        });
+    }
+
+    // Content that ends inside something would take whatever is drawn after
+    // it along; closed content, stray closers and look-alikes in strings and
+    // comments must not be taken for that.
+    void unclosedAtTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<Unclosed>("unclosed");
+        QTest::newRow("all closed") << QByteArray("q (a) Tj <41> Tj [1 2] 0 d /P << /A [1] >> BDC EMC "
+                                                  "BI /W 1 /H 1 ID x EI Q")
+                                    << Unclosed::Nothing;
+        QTest::newRow("string") << QByteArray("BT /F1 12 Tf (never closed") << Unclosed::String;
+        QTest::newRow("nested string") << QByteArray("(a (b) c") << Unclosed::String;
+        QTest::newRow("escaped parenthesis") << QByteArray("(a\\) Tj") << Unclosed::String;
+        QTest::newRow("escape at the end") << QByteArray("(a\\") << Unclosed::String;
+        QTest::newRow("hex string") << QByteArray("<4142") << Unclosed::HexString;
+        QTest::newRow("lone opening angle") << QByteArray("1 0 0 RG <") << Unclosed::HexString;
+        QTest::newRow("empty hex string") << QByteArray("<> Tj") << Unclosed::Nothing;
+        QTest::newRow("array") << QByteArray("[1 2") << Unclosed::Array;
+        QTest::newRow("nested array closed once") << QByteArray("[[1] 2") << Unclosed::Array;
+        QTest::newRow("dictionary") << QByteArray("/Span <</MCID 0") << Unclosed::Dictionary;
+        QTest::newRow("nested dictionary closed once") << QByteArray("/P <</A <</B 1>>") << Unclosed::Dictionary;
+        QTest::newRow("dictionary in array") << QByteArray("[<< /A 1 >>") << Unclosed::Array;
+        QTest::newRow("array in dictionary") << QByteArray("<< /A [1 2] ") << Unclosed::Dictionary;
+        QTest::newRow("inline image data") << QByteArray("BI /W 1 /H 1 ID \x01\x02") << Unclosed::InlineImage;
+        QTest::newRow("inline image dictionary") << QByteArray("BI /W 1 /H 1") << Unclosed::InlineImage;
+        QTest::newRow("inline image ending the content") << QByteArray("BI /W 1 ID x EI") << Unclosed::Nothing;
+        QTest::newRow("stray closers") << QByteArray("] >> > ) } q Q") << Unclosed::Nothing;
+        QTest::newRow("stray closer before an array") << QByteArray("] [1") << Unclosed::Array;
+        QTest::newRow("openers in a comment") << QByteArray("% ( [ << <\nq Q") << Unclosed::Nothing;
+        QTest::newRow("comment at the end") << QByteArray("q Q % ( [") << Unclosed::Nothing;
+        QTest::newRow("openers in a string") << QByteArray("([<< <) Tj") << Unclosed::Nothing;
+        QTest::newRow("names against delimiters") << QByteArray("/P<</MCID 0>>BDC[/a]0 d(x)Tj") << Unclosed::Nothing;
+    }
+
+    void unclosedAtTheEnd()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(Unclosed, unclosed);
+        feedInPieces(content,
+                     [&](const ContentBalance &balance) { QCOMPARE(nameOf(balance.unclosed()), nameOf(unclosed)); });
     }
 };
 

@@ -31,28 +31,45 @@ struct StreamData
     bool flate = false;
 };
 
-// The raw bytes of a page's content streams when each is plain or only
-// Flate-compressed; nothing when another filter needs qpdf's decoding.
-std::optional<std::vector<StreamData>> rawContent(QPDFPageObjectHelper &page)
+struct PageContent
 {
-    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-    std::vector<QPDFObjectHandle> streams;
-    if (contents.isArray())
-        streams = contents.getArrayAsVector();
-    else
-        streams.push_back(contents);
-    std::vector<StreamData> result;
-    for (QPDFObjectHandle &stream : streams) {
-        if (!stream.isStream())
-            continue;
-        QPDFObjectHandle dict = stream.getDict();
-        QPDFObjectHandle filter = dict.getKey("/Filter");
-        if (filter.isArray() && filter.getArrayNItems() == 1)
-            filter = filter.getArrayItem(0);
-        const bool flate = filter.isName() && filter.getName() == "/FlateDecode";
-        if ((!filter.isNull() && !flate) || !dict.getKey("/DecodeParms").isNull())
-            return std::nullopt;
-        result.push_back({stream.getRawStreamData(), flate});
+    // The raw bytes of the page's content streams, when each is plain or
+    // only Flate-compressed; otherwise qpdf's decoding is needed.
+    std::optional<std::vector<StreamData>> streams;
+    // Its /Contents array holds something that is no stream.
+    bool foreignItems = false;
+};
+
+PageContent pageContent(QPDFPageObjectHelper &page)
+{
+    PageContent result;
+    try {
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        std::vector<QPDFObjectHandle> items;
+        if (contents.isArray())
+            items = contents.getArrayAsVector();
+        else
+            items.push_back(contents);
+        // Alone, an item that is no stream is no content at all; in an array
+        // it stops some viewers from drawing the page.
+        for (QPDFObjectHandle &item : items)
+            result.foreignItems |= contents.isArray() && !item.isStream();
+        std::vector<StreamData> streams;
+        for (QPDFObjectHandle &stream : items) {
+            if (!stream.isStream())
+                continue;
+            QPDFObjectHandle dict = stream.getDict();
+            QPDFObjectHandle filter = dict.getKey("/Filter");
+            if (filter.isArray() && filter.getArrayNItems() == 1)
+                filter = filter.getArrayItem(0);
+            const bool flate = filter.isName() && filter.getName() == "/FlateDecode";
+            if ((!filter.isNull() && !flate) || !dict.getKey("/DecodeParms").isNull())
+                return result;
+            streams.push_back({stream.getRawStreamData(), flate});
+        }
+        result.streams = std::move(streams);
+    } catch (const std::exception &) {
+        result.streams.reset();
     }
     return result;
 }
@@ -91,7 +108,8 @@ PageBalance count(const std::vector<StreamData> &streams)
         balance.feed(&newline, 1);
     }
     balance.finish();
-    return PageBalance{balance.extraRestores(), balance.netDepth()};
+    return PageBalance{balance.extraRestores(), balance.netDepth(),
+                       balance.unclosed() != ContentBalance::Unclosed::Nothing};
 }
 
 PageBalance countWithQpdf(QPDFPageObjectHelper &page)
@@ -99,10 +117,11 @@ PageBalance countWithQpdf(QPDFPageObjectHelper &page)
     try {
         BalancePipeline counter;
         page.pipeContents(&counter);
-        return PageBalance{counter.balance.extraRestores(), counter.balance.netDepth()};
+        return PageBalance{counter.balance.extraRestores(), counter.balance.netDepth(),
+                           counter.balance.unclosed() != ContentBalance::Unclosed::Nothing};
     } catch (const std::exception &) {
-        // Undecodable content draws nothing a viewer could show either.
-        return {};
+        // Where it stops decoding a viewer may stop too, inside anything.
+        return PageBalance{0, 0, true};
     }
 }
 
@@ -112,25 +131,32 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
 {
     std::vector<PageBalance> balances(pages.size());
     // qpdf objects belong to this thread: the bytes are gathered here.
-    std::vector<std::pair<size_t, std::vector<StreamData>>> work;
+    struct Work
+    {
+        size_t page;
+        std::vector<StreamData> streams;
+        bool foreignItems;
+    };
+    std::vector<Work> work;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!wanted[i])
             continue;
-        std::optional<std::vector<StreamData>> raw;
-        try {
-            raw = rawContent(pages[i]);
-        } catch (const std::exception &) {
-        }
-        if (raw)
-            work.emplace_back(i, std::move(*raw));
-        else
+        PageContent content = pageContent(pages[i]);
+        if (content.streams) {
+            work.push_back({i, std::move(*content.streams), content.foreignItems});
+        } else {
             balances[i] = countWithQpdf(pages[i]);
+            balances[i].damaged |= content.foreignItems;
+        }
     }
 
     std::atomic<size_t> next = 0;
     const auto worker = [&] {
-        for (size_t item = next++; item < work.size(); item = next++)
-            balances[work[item].first] = count(work[item].second);
+        for (size_t item = next++; item < work.size(); item = next++) {
+            PageBalance &balance = balances[work[item].page];
+            balance = count(work[item].streams);
+            balance.damaged |= work[item].foreignItems;
+        }
     };
     const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), work.size() / 16 + 1);
     std::vector<std::thread> pool;

@@ -9,8 +9,13 @@ struct PageBalance
 {
     int extraRestores = 0;
     int netDepth = 0;
+    // The content ends inside a string, array, dictionary or inline image,
+    // or its /Contents array holds something that is no stream: content
+    // drawn after it would be read as part of the damage. Such a page's
+    // content has to be drawn on its own.
+    bool damaged = false;
 };
 
 // The balance of every page whose flag in wanted is set (the others stay
-// zero). The content is read here and decoded and counted on all cores.
+// zero and undamaged). The content is read here and decoded and counted on all cores.
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);

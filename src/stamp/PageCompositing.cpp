@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFMatrix.hh>
@@ -89,6 +90,52 @@ private:
     QPDF &m_pdf;
     std::map<std::string, QPDFObjectHandle> m_streams;
 };
+
+// Puts the page's content into a form XObject of its own and draws that in
+// its place. A form is read on its own, so content that ends inside a
+// string, array, dictionary or inline image cannot take what is drawn after
+// it along. Items of /Contents that are no streams are left out.
+void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &streams)
+{
+    QPDFObjectHandle pageObject = page.getObjectHandle();
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    const std::vector<QPDFObjectHandle> items =
+        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+    std::string content;
+    for (QPDFObjectHandle item : items) {
+        if (!item.isStream())
+            continue;
+        std::string decoded;
+        Pl_String sink("page content", nullptr, decoded);
+        bool decodable = false;
+        item.pipeStreamData(&sink, &decodable, 0, qpdf_dl_specialized, true);
+        // What decodes before an error is drawn, as viewers draw it; data
+        // under a filter qpdf cannot undo is no content.
+        if (decodable)
+            content += decoded + "\n";
+    }
+
+    QPDFObjectHandle form = pdf.newStream(content);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    const QRectF box = PdfOutput::mediaBox(page);
+    dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(
+                                 QPDFObjectHandle::Rectangle(box.left(), box.top(), box.right(), box.bottom())));
+    dict.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0)));
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    if (resources.isDictionary())
+        dict.replaceKey("/Resources", resources);
+
+    // The page's own resources now name only what it draws: the form, and
+    // the stamp once it is added.
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/BrindleContent", form);
+    QPDFObjectHandle ownResources = QPDFObjectHandle::newDictionary();
+    ownResources.replaceKey("/XObject", xobjects);
+    pageObject.replaceKey("/Resources", ownResources);
+    pageObject.replaceKey("/Contents", streams.stream("/BrindleContent Do\n"));
+}
 
 // Turns the page upright in one pass with the stamping. The two streams
 // qpdf wraps each page's content in are the same for pages of the same box
@@ -223,6 +270,12 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         if (pages.empty())
             return failed(Kind::Unreadable, "The source file has no pages!\n",
                           QStringLiteral("the source has no pages"));
+        // qpdf lists what the page tree points at; writing a page that is
+        // missing or no dictionary would drop it or move the others up.
+        for (size_t index = 0; index < pages.size(); ++index)
+            if (!pages[index].getObjectHandle().isDictionary())
+                return failed(Kind::Unreadable, "A page of the source file cannot be read!\n",
+                              QStringLiteral("page %1 of the source cannot be read").arg(index + 1));
 
         StreamPool streams(*source);
 
@@ -242,10 +295,17 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
             const bool stamped = inRange[index];
+            PageBalance balance = balances[index];
+            if (stamped && balance.damaged) {
+                drawContentOnItsOwn(*source, page, streams);
+                // The form undoes the saves it leaves open itself; restores
+                // beyond its own still get saves to undo, as a guard.
+                balance.netDepth = 0;
+            }
             // Saves before and restores after the page's content keep what it
             // leaves in force, or restores too often, from reaching the stamp.
-            const int saves = 1 + balances[index].extraRestores;
-            const int restores = std::max(0, saves + balances[index].netDepth);
+            const int saves = 1 + balance.extraRestores;
+            const int restores = std::max(0, saves + balance.netDepth);
             const bool turned = PdfOutput::pageRotation(page) != 0;
             const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
             if (stamped) {
