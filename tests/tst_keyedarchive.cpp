@@ -152,6 +152,24 @@ private Q_SLOTS:
         QCOMPARE(second->pointSize, 13.0);
     }
 
+    // An archive in XML form may hold a NUL inside a string: the name ends
+    // there, and the program does not abort inside libplist.
+    void nulInsideAName()
+    {
+        static const char xml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>$archiver</key><string>NSKeyedArchiver</string>"
+                                  "<key>$objects</key><array><string>$null</string>"
+                                  "<dict><key>NSName</key><dict><key>CF$UID</key><integer>2</integer></dict>"
+                                  "<key>NSSize</key><real>12</real></dict>"
+                                  "<string>Helvetica\0Bold</string></array>"
+                                  "<key>$top</key><dict><key>root</key>"
+                                  "<dict><key>CF$UID</key><integer>1</integer></dict></dict></dict></plist>\n";
+        const auto font = KeyedArchive::unarchiveFont(QByteArray(xml, sizeof xml - 1));
+        QVERIFY2(font, qPrintable(font.reason()));
+        QCOMPARE(font->postScriptName, QStringLiteral("Helvetica"));
+        QCOMPARE(font->pointSize, 12.0);
+    }
+
     // A damaged or foreign archive is an error value, never a crash.
     void damagedArchives_data()
     {

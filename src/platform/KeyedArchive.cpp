@@ -1,6 +1,7 @@
 #include "platform/KeyedArchive.h"
 
 #include "platform/PlistHandle.h"
+#include "platform/PropertyList.h"
 
 #include <QList>
 #include <QStringList>
@@ -107,14 +108,8 @@ public:
         if (index >= plist_array_get_size(m_objects))
             return nullptr;
         plist_t object = plist_array_get_item(m_objects, static_cast<uint32_t>(index));
-        if (plist_get_node_type(object) == PLIST_STRING) {
-            char *text = nullptr;
-            plist_get_string_val(object, &text);
-            const bool isNull = text && qstrcmp(text, "$null") == 0;
-            std::free(text);
-            if (isNull)
-                return nullptr;
-        }
+        if (plist_get_node_type(object) == PLIST_STRING && PropertyList::nodeText(object) == QLatin1String("$null"))
+            return nullptr;
         return object;
     }
 
@@ -146,13 +141,7 @@ public:
             return {};
         if (plist_get_node_type(node) == PLIST_DICT)
             return string(member(node, "NS.string"));
-        if (plist_get_node_type(node) != PLIST_STRING)
-            return {};
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
+        return PropertyList::nodeText(node);
     }
 
     std::optional<double> number(plist_t node) const
