@@ -170,6 +170,37 @@ private Q_SLOTS:
         QCOMPARE(font->pointSize, 12.0);
     }
 
+    // Numbers no integer can hold never reach a conversion: a colour space
+    // or colour model of 1e17 is unknown, font flags of 1e300 are ignored,
+    // and the largest integer flags are kept exactly.
+    void wholeNumbersOutOfRange()
+    {
+        const auto farSpace = KeyedArchive::unarchiveColor(
+            color("<key>NSColorSpace</key><real>3.8e17</real><key>NSRGB</key>" + data("1 0 0")));
+        QVERIFY(!farSpace);
+        QVERIFY2(farSpace.reason().contains("380000000000000000"), qPrintable(farSpace.reason()));
+
+        const auto guessed = KeyedArchive::unarchiveColor(
+            color("<key>NSComponents</key>" + data("0 1 0") + "<key>NSCustomColorSpace</key>" + uid(2),
+                  "<dict><key>NSModel</key><real>-1e300</real><key>$class</key>" + uid(3) + "</dict>"
+                      + classEntry("NSColorSpace"),
+                  4));
+        QVERIFY2(guessed, qPrintable(guessed.reason()));
+        QCOMPARE((QList<double>{guessed->red, guessed->green, guessed->blue}), (QList<double>{0, 1, 0}));
+
+        const auto font = [](const QString &flags) {
+            return KeyedArchive::unarchiveFont(binaryFromXml(
+                "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><real>12</real><key>NSfFlags</key>" + flags
+                + "<key>$class</key>" + uid(3) + "</dict>" + "<string>Helvetica</string>" + classEntry("NSFont")));
+        };
+        const auto hugeReal = font("<real>1e300</real>");
+        QVERIFY2(hugeReal, qPrintable(hugeReal.reason()));
+        QCOMPARE(hugeReal->flags, qint64(16));
+        const auto largest = font("<integer>9223372036854775807</integer>");
+        QVERIFY2(largest, qPrintable(largest.reason()));
+        QCOMPARE(largest->flags, std::numeric_limits<qint64>::max());
+    }
+
     // A damaged or foreign archive is an error value, never a crash.
     void damagedArchives_data()
     {
