@@ -58,11 +58,7 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
                 m_state = State::String;
                 m_stringNesting = 1;
             } else if (c == '<') {
-                // "<<" opens a dictionary; a lone "<" a hex string.
-                if (i + 1 < length && data[i + 1] == '<')
-                    ++i;
-                else
-                    m_state = State::HexString;
+                m_state = State::Angle;
             } else if (c == '/' || (!isWhite(c) && !isDelimiter(c))) {
                 // A name ("/q") is a token too, so it never counts as an operator.
                 m_state = State::Token;
@@ -83,6 +79,10 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
                 m_state = State::Normal;
             break;
         case State::StringEscape: m_state = State::String; break;
+        case State::Angle:
+            // "<<" opens a dictionary, "<>" is an empty hex string; else a hex string runs.
+            m_state = c == '<' || c == '>' ? State::Normal : State::HexString;
+            break;
         case State::HexString:
             if (c == '>')
                 m_state = State::Normal;

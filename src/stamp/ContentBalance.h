@@ -19,7 +19,9 @@ public:
     int netDepth() const { return m_depth; }
 
 private:
-    enum class State { Normal, Token, Comment, String, StringEscape, HexString, InlineImage };
+    // Angle: after a "<", which opens a dictionary or a hex string depending
+    // on the next character, perhaps in the next piece fed.
+    enum class State { Normal, Token, Comment, String, StringEscape, Angle, HexString, InlineImage };
 
     void endToken();
 
