@@ -29,8 +29,8 @@ samples=$(find ../shared/samples/pdf -name '*.pdf' -size -64k 2>/dev/null | sort
 
 declare -A pids
 for target in "${targets[@]}"; do
-  extra=()
-  [ "$target" = stamp ] && [ -n "$samples" ] && extra=(-seed_inputs="$samples")
+  extra=(-dict="$PWD/fuzz/$target.dict")
+  [ "$target" = stamp ] && [ -n "$samples" ] && extra+=(-seed_inputs="$samples")
   mkdir -p "$fuzz/corpus/$target"
   "$fuzz/bin/${target}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$fuzz/findings/$target-" "${extra[@]}" "$fuzz/corpus/$target" "$fuzz/seeds/$target" \
