@@ -55,6 +55,22 @@ private Q_SLOTS:
         QCOMPARE(translucent->alpha, 0.3);
     }
 
+    // Only a reference to the first object, the archiver's "$null", is nil:
+    // a font may be called "$null" and still round-trip.
+    void nilIsTheFirstObjectOnly()
+    {
+        const auto named = KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("$null"), 12, 16}));
+        QVERIFY2(named, qPrintable(named.reason()));
+        QCOMPARE(named->postScriptName, QStringLiteral("$null"));
+
+        const QByteArray nilName =
+            binaryFromXml("<dict><key>NSName</key>" + uid(0) + "<key>NSSize</key><real>12</real><key>$class</key>"
+                          + uid(2) + "</dict>" + classEntry("NSFont"));
+        const auto unnamed = KeyedArchive::unarchiveFont(nilName);
+        QVERIFY(!unnamed);
+        QCOMPARE(unnamed.reason(), QStringLiteral("NSFont without a name"));
+    }
+
     // Archives in the shapes macOS applications write.
     void foreignColors_data()
     {

@@ -108,7 +108,11 @@ public:
         if (index >= plist_array_get_size(m_objects))
             return nullptr;
         plist_t object = plist_array_get_item(m_objects, static_cast<uint32_t>(index));
-        if (plist_get_node_type(object) == PLIST_STRING && PropertyList::nodeText(object) == QLatin1String("$null"))
+        // Nil is a reference to the "$null" the archiver puts first; the
+        // same text elsewhere is a string like any other (a font may be
+        // called that).
+        if (index == 0 && plist_get_node_type(object) == PLIST_STRING
+            && PropertyList::nodeText(object) == QLatin1String("$null"))
             return nullptr;
         return object;
     }
