@@ -23,3 +23,25 @@ target_compile_definitions(brindle_test_options INTERFACE POINTERHOLDER_TRANSITI
 if(BRINDLE_WERROR)
   target_compile_options(brindle_test_options INTERFACE -Werror)
 endif()
+
+include(cmake/QpdfClangCompat.cmake)
+
+# Instrumented builds: scripts/sanitize.sh runs the tests under the sanitizers,
+# scripts/fuzz.sh builds the fuzz targets, whose code under test also needs
+# the coverage instrumentation libFuzzer steers by. Findings abort the run.
+set(BRINDLE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+if(BRINDLE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "BRINDLE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+set(BRINDLE_INSTRUMENTED OFF)
+if(BRINDLE_SANITIZE OR BRINDLE_FUZZ)
+  set(BRINDLE_INSTRUMENTED ON)
+  set(instrumentation ${BRINDLE_SANITIZER_FLAGS})
+  if(BRINDLE_FUZZ)
+    list(APPEND instrumentation -fsanitize=fuzzer-no-link)
+  endif()
+  foreach(options brindle_options brindle_test_options)
+    target_compile_options(${options} INTERFACE ${instrumentation})
+    target_link_options(${options} INTERFACE ${BRINDLE_SANITIZER_FLAGS})
+  endforeach()
+endif()

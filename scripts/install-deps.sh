@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Brindle builds and tests with; only the
-# missing ones are fetched. Uses sudo when not run as root.
+# Installs the Debian 12 packages Brindle builds and tests with, and any
+# further packages named as arguments; only the missing ones are fetched.
+# Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
+  "$@"
 )
 
 missing=()

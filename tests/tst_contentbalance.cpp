@@ -50,6 +50,9 @@ private Q_SLOTS:
         QTest::newRow("in strings and names") << QByteArray("(q) Tj <71> Tj /q Do (a\\) q (b) Q) Tj") << 0 << 0;
         QTest::newRow("in comments") << QByteArray("% q q q\nq Q") << 0 << 0;
         QTest::newRow("in dictionaries") << QByteArray("/Span << /Q 1 /q (Q) >> BDC EMC q") << 0 << 1;
+        // A dictionary is no hex string, however the content is cut.
+        QTest::newRow("dictionary opened across pieces")
+            << QByteArray("/Span <</ActualText (1 > (2) Q)>> BDC q Q EMC <> Tj <7151> Tj") << 0 << 0;
         QTest::newRow("inline image data") << QByteArray("q BI /W 1 /H 1 ID q Q q\nEI Q Q") << 1 << -1;
         QTest::newRow("longer words") << QByteArray("qq QQ q1 Q") << 1 << -1;
     }

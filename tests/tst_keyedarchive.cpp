@@ -55,6 +55,22 @@ private Q_SLOTS:
         QCOMPARE(translucent->alpha, 0.3);
     }
 
+    // Only a reference to the first object, the archiver's "$null", is nil:
+    // a font may be called "$null" and still round-trip.
+    void nilIsTheFirstObjectOnly()
+    {
+        const auto named = KeyedArchive::unarchiveFont(KeyedArchive::archiveFont({QStringLiteral("$null"), 12, 16}));
+        QVERIFY2(named, qPrintable(named.reason()));
+        QCOMPARE(named->postScriptName, QStringLiteral("$null"));
+
+        const QByteArray nilName =
+            binaryFromXml("<dict><key>NSName</key>" + uid(0) + "<key>NSSize</key><real>12</real><key>$class</key>"
+                          + uid(2) + "</dict>" + classEntry("NSFont"));
+        const auto unnamed = KeyedArchive::unarchiveFont(nilName);
+        QVERIFY(!unnamed);
+        QCOMPARE(unnamed.reason(), QStringLiteral("NSFont without a name"));
+    }
+
     // Archives in the shapes macOS applications write.
     void foreignColors_data()
     {
@@ -150,6 +166,55 @@ private Q_SLOTS:
         QVERIFY2(second, qPrintable(second.reason()));
         QCOMPARE(second->postScriptName, QStringLiteral("LucidaGrande"));
         QCOMPARE(second->pointSize, 13.0);
+    }
+
+    // An archive in XML form may hold a NUL inside a string: the name ends
+    // there, and the program does not abort inside libplist.
+    void nulInsideAName()
+    {
+        static const char xml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>$archiver</key><string>NSKeyedArchiver</string>"
+                                  "<key>$objects</key><array><string>$null</string>"
+                                  "<dict><key>NSName</key><dict><key>CF$UID</key><integer>2</integer></dict>"
+                                  "<key>NSSize</key><real>12</real></dict>"
+                                  "<string>Helvetica\0Bold</string></array>"
+                                  "<key>$top</key><dict><key>root</key>"
+                                  "<dict><key>CF$UID</key><integer>1</integer></dict></dict></dict></plist>\n";
+        const auto font = KeyedArchive::unarchiveFont(QByteArray(xml, sizeof xml - 1));
+        QVERIFY2(font, qPrintable(font.reason()));
+        QCOMPARE(font->postScriptName, QStringLiteral("Helvetica"));
+        QCOMPARE(font->pointSize, 12.0);
+    }
+
+    // Numbers no integer can hold never reach a conversion: a colour space
+    // or colour model of 1e17 is unknown, font flags of 1e300 are ignored,
+    // and the largest integer flags are kept exactly.
+    void wholeNumbersOutOfRange()
+    {
+        const auto farSpace = KeyedArchive::unarchiveColor(
+            color("<key>NSColorSpace</key><real>3.8e17</real><key>NSRGB</key>" + data("1 0 0")));
+        QVERIFY(!farSpace);
+        QVERIFY2(farSpace.reason().contains("380000000000000000"), qPrintable(farSpace.reason()));
+
+        const auto guessed = KeyedArchive::unarchiveColor(
+            color("<key>NSComponents</key>" + data("0 1 0") + "<key>NSCustomColorSpace</key>" + uid(2),
+                  "<dict><key>NSModel</key><real>-1e300</real><key>$class</key>" + uid(3) + "</dict>"
+                      + classEntry("NSColorSpace"),
+                  4));
+        QVERIFY2(guessed, qPrintable(guessed.reason()));
+        QCOMPARE((QList<double>{guessed->red, guessed->green, guessed->blue}), (QList<double>{0, 1, 0}));
+
+        const auto font = [](const QString &flags) {
+            return KeyedArchive::unarchiveFont(binaryFromXml(
+                "<dict><key>NSName</key>" + uid(2) + "<key>NSSize</key><real>12</real><key>NSfFlags</key>" + flags
+                + "<key>$class</key>" + uid(3) + "</dict>" + "<string>Helvetica</string>" + classEntry("NSFont")));
+        };
+        const auto hugeReal = font("<real>1e300</real>");
+        QVERIFY2(hugeReal, qPrintable(hugeReal.reason()));
+        QCOMPARE(hugeReal->flags, qint64(16));
+        const auto largest = font("<integer>9223372036854775807</integer>");
+        QVERIFY2(largest, qPrintable(largest.reason()));
+        QCOMPARE(largest->flags, std::numeric_limits<qint64>::max());
     }
 
     // A damaged or foreign archive is an error value, never a crash.

@@ -69,6 +69,54 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray ascii(const QByteArray &text)
+{
+    return char(0x50 | text.size()) + text;
+}
+
+QByteArray utf16(const QString &text)
+{
+    QByteArray object(1, char(0x60 | text.size()));
+    for (const QChar c : text)
+        object.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    return object;
+}
+
+// A binary property list of one dictionary whose keys and values are given
+// as encoded objects (marker and bytes, fewer than 15 units each), so a test
+// can spell what no writer makes.
+QByteArray binaryDictionary(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    const int count = int(entries.size());
+    QByteArray dictionary(1, char(0xd0 | count));
+    for (int i = 0; i < 2 * count; ++i)
+        dictionary.append(char(1 + i));
+    QList<QByteArray> objects{dictionary};
+    for (const auto &entry : entries)
+        objects.append(entry.first);
+    for (const auto &entry : entries)
+        objects.append(entry.second);
+
+    QByteArray bytes("bplist00");
+    QByteArray offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(char(bytes.size()));
+        bytes.append(object);
+    }
+    const qsizetype table = bytes.size();
+    bytes.append(offsets);
+    const auto bigEndian = [](quint64 value) {
+        QByteArray number(8, 0);
+        for (int i = 7; i >= 0; --i, value >>= 8)
+            number[i] = char(value & 0xff);
+        return number;
+    };
+    // Trailer: offset and reference sizes of one byte, object count, root, table.
+    bytes.append(QByteArray(6, 0)).append(char(1)).append(char(1));
+    bytes.append(bigEndian(quint64(objects.size()))).append(bigEndian(0)).append(bigEndian(quint64(table)));
+    return bytes;
+}
+
 } // namespace
 
 class TestTemplateRecord : public QObject
@@ -194,6 +242,43 @@ private Q_SLOTS:
         const TemplateValues missing = TemplateValues::loadRecord(m_folder.filePath(QStringLiteral("none.plist")));
         for (const TemplateValues::Field &field : TemplateValues::fields())
             QVERIFY2((missing.*field.value).isNull(), qPrintable(*field.key));
+    }
+
+    // Records can carry a NUL inside a string or a key (raw in XML, as
+    // U+0000 in a binary list's UTF-16 strings), which libplist's getters
+    // answer by aborting the program. Keys and texts end at the NUL, as they
+    // are written back.
+    void nulInsideStrings_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("text");
+        static const char xml[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>text</key><string>Dr\0ft</string></dict></plist>\n";
+        QTest::newRow("XML string") << QByteArray(xml, sizeof xml - 1) << QStringList{"text"} << QStringLiteral("Dr");
+        QTest::newRow("UTF-16 key and string")
+            << binaryDictionary(
+                   {{utf16(QStringLiteral("gr\u00f6\u00dfe") + QChar(0) + QStringLiteral("x")), ascii("1")},
+                    {ascii("text"), utf16(QStringLiteral("Entwurf") + QChar(0) + QStringLiteral("\u20ac"))}})
+            << QStringList{QStringLiteral("gr\u00f6\u00dfe"), "text"} << QStringLiteral("Entwurf");
+    }
+
+    void nulInsideStrings()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, text);
+        const QString path = m_folder.filePath(QStringLiteral("nul_conf.plist"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(record), qint64(record.size()));
+        file.close();
+
+        QCOMPARE(PropertyList::readDictionary(path).keys(), keys);
+        const TemplateValues values = TemplateValues::loadRecord(path);
+        QCOMPARE(values.strTextDicVal.toString(), text);
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(values.toDictionary())));
+        QCOMPARE(TemplateValues::loadRecord(path).strTextDicVal.toString(), text);
     }
 
     void loadingExpandsPlaceholders()

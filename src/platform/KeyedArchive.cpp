@@ -112,14 +112,12 @@ public:
         if (index >= plist_array_get_size(m_objects))
             return nullptr;
         plist_t object = plist_array_get_item(m_objects, static_cast<uint32_t>(index));
-        if (plist_get_node_type(object) == PLIST_STRING) {
-            char *text = nullptr;
-            plist_get_string_val(object, &text);
-            const bool isNull = text && qstrcmp(text, "$null") == 0;
-            std::free(text);
-            if (isNull)
-                return nullptr;
-        }
+        // Nil is a reference to the "$null" the archiver puts first; the
+        // same text elsewhere is a string like any other (a font may be
+        // called that).
+        if (index == 0 && plist_get_node_type(object) == PLIST_STRING
+            && PropertyList::nodeText(object) == QLatin1String("$null"))
+            return nullptr;
         return object;
     }
 
@@ -151,13 +149,7 @@ public:
             return {};
         if (plist_get_node_type(node) == PLIST_DICT)
             return string(member(node, "NS.string"));
-        if (plist_get_node_type(node) != PLIST_STRING)
-            return {};
-        char *text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return result;
+        return PropertyList::nodeText(node);
     }
 
     std::optional<double> number(plist_t node) const
@@ -182,6 +174,23 @@ public:
         }
         default: return std::nullopt;
         }
+    }
+
+    // A whole number: integers as stored, reals toward zero. Nothing for a
+    // real without a whole value in range (NaN, infinities, 1e300), which
+    // no conversion could carry.
+    std::optional<qint64> integer(plist_t node) const
+    {
+        if (node && plist_get_node_type(node) == PLIST_UINT) {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return static_cast<qint64>(value);
+        }
+        const std::optional<double> value = number(node);
+        // 2^63 is exact as a double; every double below it converts.
+        if (!value || !(*value > -9223372036854775808.0 && *value < 9223372036854775808.0))
+            return std::nullopt;
+        return static_cast<qint64>(*value);
     }
 
     // Components stored as text ("1 0 0" with or without a trailing NUL).
@@ -274,8 +283,7 @@ Result<Color> decodeColor(const ArchiveReader &reader, plist_t object, int depth
     if (!name.isEmpty() && name != QLatin1String("NSColor"))
         return undecodable(QStringLiteral("archive holds a %1, not an NSColor").arg(name));
 
-    const std::optional<double> spaceNumber = reader.number(reader.member(object, "NSColorSpace"));
-    const int space = spaceNumber ? static_cast<int>(*spaceNumber) : 0;
+    const qint64 space = reader.integer(reader.member(object, "NSColorSpace")).value_or(0);
     const auto need = [&](const char *key, int minimum) -> std::optional<QList<double>> {
         auto values = reader.components(reader.member(object, key));
         if (!values || values->size() < minimum)
@@ -315,8 +323,7 @@ Result<Color> decodeColor(const ArchiveReader &reader, plist_t object, int depth
     // NSCustomColorSpace (0 grey, 1 RGB, 2 CMYK), or by the component count.
     if (auto c = need("NSComponents", 1)) {
         plist_t custom = reader.member(object, "NSCustomColorSpace");
-        std::optional<double> model = reader.number(reader.member(custom, "NSModel"));
-        int colorModel = model ? static_cast<int>(*model) : -1;
+        qint64 colorModel = reader.integer(reader.member(custom, "NSModel")).value_or(-1);
         if (colorModel < 0)
             colorModel = c->size() <= 2 ? 0 : (c->size() == 5 ? 2 : 1);
         switch (colorModel) {
@@ -409,8 +416,8 @@ Result<Font> unarchiveFont(const QByteArray &archive)
     if (!size)
         return undecodable(QStringLiteral("NSFont without a size"));
     font.pointSize = *size;
-    if (const std::optional<double> flags = reader.number(reader.member(object, "NSfFlags")))
-        font.flags = static_cast<qint64>(*flags);
+    if (const std::optional<qint64> flags = reader.integer(reader.member(object, "NSfFlags")))
+        font.flags = *flags;
     return font;
 }
 

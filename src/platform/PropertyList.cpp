@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimeZone>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 bool PlistDictionary::contains(const QString &key) const
@@ -59,6 +60,37 @@ constexpr int maximumNesting = 32;
 // once for each level a binary list nests, at most once for each object.
 constexpr quint64 maximumObjects = 10000;
 
+// A dictionary key's text, up to its first NUL. libplist's key getters abort
+// the process on a key with a NUL inside, which a binary list can spell in
+// UTF-16; its key comparison stops at the NUL like strncmp, so the key is
+// read through it, each byte found by bisection.
+QString keyText(plist_t key)
+{
+    QByteArray text;
+    for (;;) {
+        text.append('\1');
+        int low = 1;
+        int high = 255;
+        int order = -1;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            text.back() = static_cast<char>(middle);
+            order = plist_key_val_compare_with_size(key, text.constData(), static_cast<size_t>(text.size()));
+            if (order == 0)
+                break;
+            if (order < 0)
+                high = middle - 1;
+            else
+                low = middle + 1;
+        }
+        if (order != 0) {
+            // No byte from 1 to 255 continues the key: it ends here.
+            text.chop(1);
+            return QString::fromUtf8(text);
+        }
+    }
+}
+
 // tooDeep is set, and the value is unusable, past maximumNesting.
 QVariant toVariant(plist_t node, bool &tooDeep, int depth = 0)
 {
@@ -78,13 +110,7 @@ QVariant toVariant(plist_t node, bool &tooDeep, int depth = 0)
         plist_get_real_val(node, &value);
         return QVariant(value);
     }
-    case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        QString text = QString::fromUtf8(value ? value : "");
-        std::free(value);
-        return QVariant(text);
-    }
+    case PLIST_STRING: return QVariant(nodeText(node));
     case PLIST_DATA: {
         char *value = nullptr;
         uint64_t length = 0;
@@ -120,13 +146,11 @@ QVariant toVariant(plist_t node, bool &tooDeep, int depth = 0)
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
-            char *key = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
                 break;
-            dict.insert(QString::fromUtf8(key), toVariant(value, tooDeep, depth + 1));
-            std::free(key);
+            dict.insert(keyText(plist_dict_item_get_key(value)), toVariant(value, tooDeep, depth + 1));
         }
         std::free(it);
         return QVariant::fromValue(dict);
@@ -210,6 +234,15 @@ bool withinNestingLimit(QByteArrayView bytes)
         }
     }
     return true;
+}
+
+QString nodeText(void *stringNode)
+{
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(stringNode, &length);
+    if (!text)
+        return {};
+    return QString::fromUtf8(text, static_cast<qsizetype>(strnlen(text, static_cast<size_t>(length))));
 }
 
 QVariant fromData(const QByteArray &bytes)

@@ -56,4 +56,10 @@ QByteArray toData(const QVariant &root, Format format);
 // system's.
 Done writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
 
+// The text of a libplist string node (a plist_t), up to its first NUL, as
+// it is written back; empty for another node. plist_get_string_val aborts
+// the process on a string with a NUL inside, which XML and binary property
+// lists can both hold.
+QString nodeText(void *stringNode);
+
 } // namespace PropertyList
