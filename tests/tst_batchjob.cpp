@@ -400,6 +400,10 @@ private Q_SLOTS:
         QVERIFY2(summary.jobFailure.contains("it is a " + kind), qPrintable(summary.jobFailure));
         QVERIFY(summary.jobFailure.contains(odd));
         QCOMPARE(statuses(*list), QList{FilesTableviewItem::Ready});
+        // The window shows it as the job's one alert.
+        const std::optional<Alert> alert = summary.failureAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->text, "No file was watermarked: " + summary.jobFailure);
     }
 
     void optionsOverrideThePreferencesForOneRun()
