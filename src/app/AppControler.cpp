@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +47,23 @@ QIcon themeIcon(const char *name, const char *alternative = nullptr)
     return QIcon::fromTheme(QLatin1String(alternative));
 }
 
+// Crisp icons on any desktop: its own theme first, then Breeze. Platforms
+// without a desktop theme (offscreen, bare X servers) search no system
+// folder, so the freedesktop icon folders are added.
+void setUpIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
 } // namespace
 
 AppControler::AppControler()
@@ -54,8 +72,7 @@ AppControler::AppControler()
     qRegisterMetaType<BatchJobSummary>();
     // init
     Preference::registerDefaults();
-    // Crisp icons on any desktop: its own theme first, then Breeze.
-    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    setUpIconTheme();
 
     awakeFromNib();
     applicationDidFinishLaunching();

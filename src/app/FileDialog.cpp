@@ -32,3 +32,8 @@ void FileDialog::setNextFileName(const QString &fileName)
 {
     s_nextFileNames = QStringList{fileName};
 }
+
+void FileDialog::clearNextFileNames()
+{
+    s_nextFileNames.reset();
+}

@@ -16,4 +16,6 @@ public:
     // For tests: the next chooser is not shown and answers these files.
     static void setNextFileNames(const QStringList &fileNames);
     static void setNextFileName(const QString &fileName);
+    // For tests: the next chooser is shown again.
+    static void clearNextFileNames();
 };

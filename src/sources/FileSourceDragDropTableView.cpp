@@ -12,6 +12,7 @@ FileSourceDragDropTableView::FileSourceDragDropTableView(QWidget *parent)
     : QTableView(parent)
 {
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
