@@ -10,6 +10,7 @@
 #include "sources/FileSourceDragDropTableView.h"
 #include "util/GlobalFuncs.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -474,6 +475,132 @@ private Q_SLOTS:
         // Quitting shows no alert and reveals nothing.
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         QVERIFY(m_workspace.selected.isEmpty());
+    }
+
+    void jobEndAlerts_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<bool>("revealed");
+        // A file that fails is marked so and named in one summary; the
+        // others are written.
+        QTest::newRow("a file fails") << false << QStringLiteral("1 file(s) could not be watermarked:")
+                                      << QList<int>{FilesTableviewItem::Processed, FilesTableviewItem::Failed,
+                                                    FilesTableviewItem::Processed}
+                                      << true;
+        // Outputs that would replace their sources: the job ends at once and
+        // says why once it has ended; nothing is marked.
+        QTest::newRow("refused combination")
+            << true
+            << QStringLiteral("You can't save watermarked file to original folder with original name!, please open "
+                              "'Preference' panel to reset.")
+            << QList<int>{FilesTableviewItem::Ready, FilesTableviewItem::Ready, FilesTableviewItem::Ready} << false;
+    }
+
+    void jobEndAlerts()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, alert);
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, revealed);
+        QStringList files = makePdfs(QStringLiteral("alerts"), 3);
+        QFile broken(files.at(1));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a PDF at all");
+        broken.close();
+        if (refused)
+            UserDefaults::standard().setInteger(1, Preference::radioOutputName);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        UserDefaults::standard().removeObject(Preference::radioOutputName);
+
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith(alert), qPrintable(shown.first().text));
+        QList<int> found;
+        for (int row = 0; row < files.size(); ++row)
+            found.append(controller.sources().itemAt(row)->status);
+        QCOMPARE(found, statuses);
+        if (!refused) {
+            QVERIFY(shown.first().text.contains(files.at(1)));
+            const QModelIndex failed = controller.sources().index(1, FilesTableViewSource::IconColumn);
+            QVERIFY(!failed.data(Qt::ToolTipRole).toString().isEmpty());
+        }
+        QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
+    }
+
+    // The job goes on while Stop asks; "Cancel" leaves it running.
+    void stopCancelled()
+    {
+        const QStringList files = makePdfs(QStringLiteral("stop"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        MessageBox::setNextAnswer(Alert::Button::Cancel);
+        controller.action(AppControler::Stop)->trigger();
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(alertTexts(shown), QStringList{QStringLiteral("Are you sure to abort processing?")});
+        QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::Cancel}));
+        QCOMPARE(shown.first().icon, Alert::Icon::Critical);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QVERIFY(!ended.first().first().value<BatchJobSummary>().stopped);
+        for (int row = 0; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
+    }
+
+    void sourceListKeysAndClicks()
+    {
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        FileSourceDragDropTableView *view = controller.sourceTableView();
+        QSignalSpy preview(&controller.sources(), &FilesTableViewSource::sourceTableViewDoubleClicked);
+        QWidget *viewport = view->viewport();
+        const QPoint belowRows(viewport->width() / 2, viewport->height() - 5);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, belowRows);
+        QCOMPARE(preview.count(), 0);
+
+        controller.openFiles({path("1.pdf"), path("2.pdf")});
+        // Below the last row too: the preview shows the selected file.
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, belowRows);
+        QCOMPARE(preview.count(), 1);
+
+        // Delete with the focus on the list removes its selected rows.
+        view->setFocus();
+        view->selectRow(0);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(listedPaths(controller.sources()), QStringList{path("2.pdf")});
+        QCOMPARE(controller.store().templateNames().size(), 2);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        // The context menu offers the same command.
+        QVERIFY(view->actions().contains(controller.action(AppControler::Remove)));
+        QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(!view->dragEnabled());
+    }
+
+    // Both lists stay sound models through every command that changes them.
+    void modelsKeepTheirInvariants()
+    {
+        AppControler controller;
+        QAbstractItemModelTester templates(&controller.templateList(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester sources(&controller.sources(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(!controller.store().addWatermarkTemplate(QStringLiteral("Third")));
+        QVERIFY(!controller.store().renameWatermarkTemplate(2, QStringLiteral("Third"), QStringLiteral("3rd")));
+        QVERIFY(!controller.store().removeWatermarkTemplate(0, QStringLiteral("Demo 1"),
+                                                            [](const Alert &) { return Alert::Button::Yes; }));
+        QCOMPARE(controller.templateList().nameAt(1), QStringLiteral("3rd"));
+        controller.templateList().setData(controller.templateList().index(0, 0), QStringLiteral("caption"));
+        QCOMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("caption"));
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 2", "3rd"}));
+        controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
+        QVERIFY(!controller.sources().removeItem({0, 2}));
+        QCOMPARE(controller.selectedTemplateRow(), 0);
     }
 
     void showDataFolder()
