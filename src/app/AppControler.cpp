@@ -7,6 +7,7 @@
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
 #include "library/TemplateThumbnail.h"
+#include "platform/ResourcePaths.h"
 #include "platform/UserDefaults.h"
 #include "sources/FileSourceDragDropTableView.h"
 #include "util/GlobalFuncs.h"
@@ -95,7 +96,8 @@ void AppControler::awakeFromNib()
 
     m_fWindow = new QMainWindow;
     m_fWindow->setWindowTitle(tr("Brindle"));
-    m_fWindow->setWindowIcon(QIcon::fromTheme(QStringLiteral("brindle"), QApplication::windowIcon()));
+    m_fWindow->setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("brindle"), QIcon(ResourcePaths::resource(QStringLiteral("brindle.svg")))));
     m_fWindow->installEventFilter(this);
 
     createActions();
