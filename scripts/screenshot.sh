@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
-# the main window idle, the name window, the main window during a job and
+# the main window idle, the tips window, the name window, the main window
+# during a job and
 # after it into DIR. Fails when a picture is missing or blank.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
@@ -30,7 +31,7 @@ rm -f "$out"/*.png
 BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
 
 status=0
-for picture in main-window-idle name-window main-window-processing main-window-after-job; do
+for picture in main-window-idle tips-window name-window main-window-processing main-window-after-job; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then
     echo "missing: $file" >&2

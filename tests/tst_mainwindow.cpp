@@ -4,6 +4,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/NameWindow.h"
+#include "app/TipsWindow.h"
 #include "app/Workspace.h"
 #include "library/TemplateListModel.h"
 #include "platform/UserDefaults.h"
@@ -603,11 +604,80 @@ private Q_SLOTS:
         QCOMPARE(controller.selectedTemplateRow(), 0);
     }
 
+    // The store's start-up logs its lines, the tips open at the first
+    // launch only, the selected row is stored at quit.
+    void launch()
+    {
+        UserDefaults::standard().removeObject(Preference::showTipsWhenStartup);
+        QFile::remove(GlobalFuncs::logFilePathName());
+        {
+            AppControler controller;
+            QTRY_VERIFY(controller.fTipsWindow()->isVisible());
+            QCOMPARE(UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup), 0);
+            controller.selectTemplateRow(1);
+            controller.applicationWillTerminate();
+        }
+        QCOMPARE(UserDefaults::standard().integerForKey(Preference::templateSelectedRow), 1);
+        QFile log(GlobalFuncs::logFilePathName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(log.readAll());
+        QVERIFY2(lines.contains(QStringLiteral("]  Brindle - v") + QStringLiteral(BRINDLE_VERSION_TEXT)),
+                 qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("templates 2")), qPrintable(lines));
+
+        AppControler again;
+        QCOMPARE(again.selectedTemplateRow(), 1);
+        QTest::qWait(0);
+        QVERIFY(!again.fTipsWindow()->isVisible());
+        again.action(AppControler::Tips)->trigger();
+        QVERIFY(again.fTipsWindow()->isVisible());
+    }
+
+    void helpCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("guide") << int(AppControler::OnlineHelp) << "help/index.html";
+        QTest::newRow("quickstart") << int(AppControler::Quickstart) << "help/index.html#quickstart";
+        QTest::newRow("licence") << int(AppControler::EndUserLicense) << "LICENSE";
+        QTest::newRow("video") << int(AppControler::TutorialVideo) << "https://brindle.example.org/tutorial-video";
+        QTest::newRow("bug report") << int(AppControler::BugReport) << "https://brindle.example.org/contact";
+    }
+
+    // The guide and the licence are installed files: they open offline.
+    void helpCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, address);
+        AppControler controller;
+        controller.action(AppControler::Command(command))->trigger();
+        QCOMPARE(m_workspace.urls.size(), 1);
+        const QUrl url = m_workspace.urls.first();
+        if (address.startsWith(QLatin1String("https:"))) {
+            QCOMPARE(url, QUrl(address));
+        } else {
+            QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
+            QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
+        }
+    }
+
+    void showDataFolder_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("missing") << false;
+    }
+
+    // The data folder is shown selected, or the Documents folder opened.
     void showDataFolder()
     {
+        QFETCH(bool, present);
         AppControler controller;
+        if (!present)
+            QVERIFY(QDir(GlobalFuncs::dataFolderPath()).removeRecursively());
         controller.action(AppControler::ShowDataFolder)->trigger();
-        QCOMPARE(m_workspace.selected, QStringList{GlobalFuncs::dataFolderPath()});
+        QCOMPARE(m_workspace.selected, present ? QStringList{GlobalFuncs::dataFolderPath()} : QStringList());
+        QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{GlobalFuncs::documentsPath()});
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/NameWindow.h"
+#include "app/TipsWindow.h"
 #include "app/Workspace.h"
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
@@ -39,6 +40,34 @@ namespace {
 const QString splitterSizesKey = QStringLiteral("main window splitter sizes");
 const QString windowGeometryKey = QStringLiteral("main window geometry");
 
+// The web addresses of the Help menu are settings, so a site can point them
+// elsewhere; the guide is our own, installed, and works offline.
+const QString supportUrlKey = QStringLiteral("support url");
+const QString quickstartUrlKey = QStringLiteral("quickstart url");
+const QString tutorialUrlKey = QStringLiteral("tutorial video url");
+const QString bugReportUrlKey = QStringLiteral("bug report url");
+const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
+
+void registerWebAddresses()
+{
+    const QUrl guide = QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("help/index.html")));
+    QUrl quickstart = guide;
+    quickstart.setFragment(QStringLiteral("quickstart"));
+    UserDefaults::standard().registerDefaults({
+        {supportUrlKey, guide.toString()},
+        {quickstartUrlKey, quickstart.toString()},
+        {tutorialUrlKey, QStringLiteral("https://brindle.example.org/tutorial-video")},
+        {bugReportUrlKey, QStringLiteral("https://brindle.example.org/contact")},
+        {endUserLicenseUrlKey, QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("LICENSE"))).toString()},
+    });
+}
+
+// A failure to open an address is not reported: the desktop shows its own.
+void openAddress(const QString &key)
+{
+    Workspace::shared().openUrl(QUrl(UserDefaults::standard().stringForKey(key)));
+}
+
 // A freedesktop icon name, with a second name for themes that lack the first.
 QIcon themeIcon(const char *name, const char *alternative = nullptr)
 {
@@ -73,6 +102,7 @@ AppControler::AppControler()
     qRegisterMetaType<BatchJobSummary>();
     // init
     Preference::registerDefaults();
+    registerWebAddresses();
     setUpIconTheme();
 
     awakeFromNib();
@@ -129,6 +159,7 @@ void AppControler::awakeFromNib()
     m_progressBar->hide();
 
     m_fNewNameWindow = new NameWindow(m_fWindow);
+    m_fTipsWindow = new TipsWindow(m_fWindow);
     connect(m_fNewNameWindow, &NameWindow::okClicked, this, &AppControler::watermarkTemplateOnOK);
 
     // Qt does not re-ask whether a command is enabled: follow every change.
@@ -160,6 +191,12 @@ void AppControler::applicationDidFinishLaunching()
     connect(m_nsThumbTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AppControler::tableViewSelectionDidChange);
     connect(m_templateList, &QAbstractItemModel::modelReset, this, &AppControler::restoreTemplateSelection);
+    // The tips open by themselves at the first launch only.
+    if (UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup) == 1) {
+        // Over the main window, once that is shown.
+        QMetaObject::invokeMethod(this, &AppControler::menuItemTipsWindow, Qt::QueuedConnection);
+        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+    }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppControler::applicationWillTerminate);
     // The quiet update check starts here once it exists.
 }
@@ -214,6 +251,38 @@ void AppControler::createActions()
          themeIcon("document-edit"),
          {},
          &AppControler::editWatermarkTemplate},
+        {OnlineHelp, tr("Brindle Help"), tr("Open the guide"), themeIcon("help-contents"), QKeySequence::HelpContents,
+         &AppControler::menuItemOnlineHelp},
+        {Quickstart,
+         tr("Quickstart"),
+         tr("Open the quickstart"),
+         themeIcon("help-contents"),
+         {},
+         &AppControler::openQuickstartURL},
+        {TutorialVideo,
+         tr("Video Tutorial"),
+         tr("Watch the video tutorial"),
+         themeIcon("video-x-generic"),
+         {},
+         &AppControler::openTutorialOnYouTube},
+        {BugReport,
+         tr("Report a Problem..."),
+         tr("Contact the makers of Brindle"),
+         themeIcon("tools-report-bug"),
+         {},
+         &AppControler::menuItemBugReport},
+        {EndUserLicense,
+         tr("Licence"),
+         tr("The licence of Brindle"),
+         themeIcon("license", "text-x-generic"),
+         {},
+         &AppControler::menuItemEndUserLicense},
+        {Tips,
+         tr("Tips"),
+         tr("Show the tips window"),
+         themeIcon("help-hint", "dialog-information"),
+         {},
+         &AppControler::menuItemTipsWindow},
         {ShowDataFolder,
          tr("Show Data Folder"),
          tr("Show the data folder in the file manager"),
@@ -292,7 +361,15 @@ void AppControler::createMenus()
     templates->addAction(action(RemoveTemplate));
 
     QMenu *help = bar->addMenu(tr("&Help"));
+    help->addAction(action(OnlineHelp));
+    help->addAction(action(Quickstart));
+    help->addAction(action(TutorialVideo));
+    help->addAction(action(Tips));
+    help->addSeparator();
     help->addAction(action(ShowDataFolder));
+    help->addAction(action(BugReport));
+    help->addSeparator();
+    help->addAction(action(EndUserLicense));
     help->addSeparator();
     help->addAction(action(About));
 }
@@ -564,6 +641,38 @@ void AppControler::menuItemGotoHomeDirectory()
     GlobalFuncs::writeLog(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
 }
 
+void AppControler::menuItemOnlineHelp()
+{
+    openAddress(supportUrlKey);
+}
+
+void AppControler::openQuickstartURL()
+{
+    openAddress(quickstartUrlKey);
+}
+
+void AppControler::openTutorialOnYouTube()
+{
+    openAddress(tutorialUrlKey);
+}
+
+void AppControler::menuItemBugReport()
+{
+    openAddress(bugReportUrlKey);
+}
+
+void AppControler::menuItemEndUserLicense()
+{
+    openAddress(endUserLicenseUrlKey);
+}
+
+void AppControler::menuItemTipsWindow()
+{
+    m_fTipsWindow->show();
+    m_fTipsWindow->raise();
+    m_fTipsWindow->activateWindow();
+}
+
 void AppControler::showAbout()
 {
     QMessageBox::about(m_fWindow, tr("About Brindle"),
@@ -586,6 +695,7 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         m_fNewNameWindow->close();
+        m_fTipsWindow->close();
         UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
         const QList<int> sizes = m_splitter->sizes();
         UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);

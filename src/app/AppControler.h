@@ -19,6 +19,7 @@ class QProgressBar;
 class QSplitter;
 class QToolBar;
 class TemplateListModel;
+class TipsWindow;
 
 // The application's controller: builds the main window, owns the template
 // store, the source list and the batch job, and turns each command into a
@@ -40,6 +41,12 @@ public:
         RenameTemplate,
         RemoveTemplate,
         EditTemplate,
+        OnlineHelp,
+        Quickstart,
+        TutorialVideo,
+        BugReport,
+        EndUserLicense,
+        Tips,
         ShowDataFolder,
         About,
         Quit,
@@ -56,6 +63,7 @@ public:
     QListView *nsThumbTableView() const { return m_nsThumbTableView; }
     FileSourceDragDropTableView *sourceTableView() const { return m_sourceTableView; }
     NameWindow *fNewNameWindow() const { return m_fNewNameWindow; }
+    TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
     QProgressBar *progressBar() const { return m_progressBar; }
     FilesTableViewSource &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
@@ -84,6 +92,14 @@ public:
     void removeWatermarkTemplate();
     void editWatermarkTemplate();
     void menuItemGotoHomeDirectory();
+    void menuItemOnlineHelp();
+    void openQuickstartURL();
+    void openTutorialOnYouTube();
+    void menuItemBugReport();
+    void menuItemEndUserLicense();
+    void menuItemTipsWindow();
+    // At quit: stores the selected row, 0 without one.
+    void applicationWillTerminate();
 
 Q_SIGNALS:
     // After the window showed a job's end: its alerts answered, the reveal asked.
@@ -95,7 +111,6 @@ protected:
 private:
     void awakeFromNib();
     void applicationDidFinishLaunching();
-    void applicationWillTerminate();
     void createActions();
     void setupToolbar();
     void createMenus();
@@ -120,6 +135,7 @@ private:
     QListView *m_nsThumbTableView = nullptr;
     FileSourceDragDropTableView *m_sourceTableView = nullptr;
     NameWindow *m_fNewNameWindow = nullptr;
+    TipsWindow *m_fTipsWindow = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;

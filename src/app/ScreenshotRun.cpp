@@ -3,6 +3,7 @@
 #include "app/AppControler.h"
 #include "app/MessageBox.h"
 #include "app/NameWindow.h"
+#include "app/TipsWindow.h"
 #include "app/Workspace.h"
 
 #include <QAction>
@@ -59,6 +60,11 @@ void ScreenshotRun::save(QWidget *window, const QString &name)
 void ScreenshotRun::pictureIdle()
 {
     save(m_controller.fWindow(), QStringLiteral("main-window-idle"));
+    // A fresh library is a first launch: the tips are open.
+    if (m_controller.fTipsWindow()->isVisible()) {
+        save(m_controller.fTipsWindow(), QStringLiteral("tips-window"));
+        m_controller.fTipsWindow()->close();
+    }
 
     m_controller.addWatermarkTemplate();
     m_controller.fNewNameWindow()->fNewNameTextField()->setText(tr("My Watermark"));
