@@ -2,8 +2,7 @@
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
 # the main window idle, the tips window, the name window, the main window
-# during a job and
-# after it into DIR. Fails when a picture is missing or blank.
+# during a job and after it into DIR. Fails when a picture is missing or blank.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 cd "$(dirname "$0")/.."
