@@ -4,6 +4,7 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/NameWindow.h"
+#include "app/SingleInstance.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
 #include "library/TemplateListModel.h"
@@ -20,8 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -602,6 +605,56 @@ private Q_SLOTS:
         controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
         QVERIFY(!controller.sources().removeItem({0, 2}));
         QCOMPARE(controller.selectedTemplateRow(), 0);
+    }
+
+    // A second launch hands its files to the first copy and ends; without
+    // a bus every copy runs.
+    void oneCopyPerUser()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("no dbus-daemon to run a private session bus");
+        QProcess bus;
+        bus.start(daemon, {"--session", "--nofork", "--print-address"});
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        {
+            QDBusConnection first = QDBusConnection::connectToBus(address, QStringLiteral("first"));
+            QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("other"));
+            QVERIFY(first.isConnected());
+            SingleInstance running(first);
+            QVERIFY(running.claim());
+            QVERIFY(!SingleInstance(other).claim());
+            QSignalSpy opened(&running, &SingleInstance::filesOpened);
+
+            QProcess second;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            second.setProcessEnvironment(environment);
+            second.setWorkingDirectory(m_folder.path());
+            second.start(QStringLiteral(BRINDLE_GUI_PATH), {QStringLiteral("my file.pdf")});
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+            if (second.state() != QProcess::NotRunning)
+                second.kill();
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(opened.count(), 1);
+            QCOMPARE(opened.first().first().toStringList(), QStringList{path("my file.pdf")});
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+        bus.kill();
+        bus.waitForFinished();
+
+        QVERIFY(SingleInstance(QDBusConnection(QStringLiteral("no bus"))).claim());
+    }
+
+    // Files handed over are listed as dropped ones.
+    void handedOverFiles()
+    {
+        AppControler controller;
+        controller.openFilesAndRaise({path("a.pdf"), path("b.txt")});
+        QCOMPARE(listedPaths(controller.sources()), QStringList{path("a.pdf")});
+        QVERIFY(controller.fWindow()->isVisible());
     }
 
     // The store's start-up logs its lines, the tips open at the first

@@ -476,6 +476,15 @@ void AppControler::openFiles(const QStringList &paths)
         m_sources.acceptFilenameDrag(QFileInfo(path).absoluteFilePath());
 }
 
+void AppControler::openFilesAndRaise(const QStringList &paths)
+{
+    openFiles(paths);
+    m_fWindow->show();
+    m_fWindow->setWindowState((m_fWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_fWindow->raise();
+    m_fWindow->activateWindow();
+}
+
 void AppControler::showAlert(const std::optional<Alert> &alert)
 {
     if (alert)

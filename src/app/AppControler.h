@@ -78,6 +78,8 @@ public:
     void selectTemplateRow(int n);
     // Lists the files of the command line, as a drop would.
     void openFiles(const QStringList &paths);
+    // Files handed over by a later launch: listed, and the window to the front.
+    void openFilesAndRaise(const QStringList &paths);
 
     // The commands, as the actions run them.
     void toolbarBtnOpen();
