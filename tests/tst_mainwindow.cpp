@@ -115,6 +115,8 @@ private Q_SLOTS:
         // Every test starts from a fresh library with the two demos.
         QDir(GlobalFuncs::dataFolderPath()).removeRecursively();
         UserDefaults::standard().removeObject(Preference::templateSelectedRow);
+        // The tips would take the focus; launch() checks them.
+        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
         Workspace::setShared(&m_workspace);
         m_workspace.selected.clear();
         m_workspace.opened.clear();
@@ -360,6 +362,34 @@ private Q_SLOTS:
         QCOMPARE(controller.store().templateNames(), names);
         // The last row went while selected: the one before it is selected.
         QCOMPARE(controller.selectedTemplateRow(), int(names.size()) - 1);
+    }
+
+    // F2 on the focused list renames; a click on the selected row edits
+    // its caption in place, which names nothing on disk.
+    void templateListKeysAndClicks()
+    {
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        QListView *list = controller.nsThumbTableView();
+        list->setFocus();
+        controller.selectTemplateRow(0);
+        QTest::keyClick(list, Qt::Key_F2);
+        QVERIFY(controller.fNewNameWindow()->isVisible());
+        QCOMPARE(controller.fNewNameWindow()->windowTitle(), QStringLiteral("Rename Template"));
+        controller.fNewNameWindow()->close();
+
+        QCOMPARE(list->editTriggers(), QAbstractItemView::SelectedClicked);
+        const QRect row = list->visualRect(controller.templateList().index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        // Delayed by the double-click interval, so a double click never edits.
+        QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
+        auto *editor = list->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("shown only"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("shown only"));
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
     }
 
     void rememberedRow_data()
