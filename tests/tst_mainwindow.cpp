@@ -587,6 +587,28 @@ private Q_SLOTS:
             QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
     }
 
+    // "Yes" ends the job after the file in progress: the files after it
+    // stay ready, and the output of the one written is revealed.
+    void stopConfirmed()
+    {
+        const QStringList files = makePdfs(QStringLiteral("stopped"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        MessageBox::setNextAnswer(Alert::Button::Yes);
+        controller.action(AppControler::Stop)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        const BatchJobSummary summary = ended.first().first().value<BatchJobSummary>();
+        QVERIFY(summary.stopped);
+        QVERIFY(summary.written <= 1);
+        for (int row = summary.written; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Ready);
+        QCOMPARE(m_workspace.selected.size(), summary.written);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
+        QVERIFY(controller.action(AppControler::Process)->isEnabled());
+    }
+
     void sourceListKeysAndClicks()
     {
         AppControler controller;
