@@ -151,7 +151,9 @@ void AppControler::awakeFromNib()
 
     m_progressLabel = new QLabel;
     m_progressBar = new QProgressBar;
+    m_progressBar->setMinimumWidth(200);
     m_progressBar->setMaximumWidth(240);
+    m_progressBar->setAlignment(Qt::AlignCenter);
     m_progressBar->setFormat(tr("%v of %m"));
     m_fWindow->statusBar()->addWidget(m_progressLabel, 1);
     m_fWindow->statusBar()->addPermanentWidget(m_progressBar);
@@ -168,6 +170,8 @@ void AppControler::awakeFromNib()
     connect(&m_sources, &QAbstractItemModel::modelReset, this, &AppControler::validateActions);
     connect(&m_sources, &FilesTableViewSource::lockedForJobChanged, this, &AppControler::validateActions,
             Qt::QueuedConnection);
+    // g_sourceTableViewDoubleClicked: the result preview of the list.
+    connect(&m_sources, &FilesTableViewSource::sourceTableViewDoubleClicked, this, &AppControler::toolbarBtnPreview);
     connect(&m_job, &BatchJob::fileStarted, this, &AppControler::jobFileStarted, Qt::QueuedConnection);
     connect(&m_job, &BatchJob::fileFinished, this, &AppControler::jobFileFinished, Qt::QueuedConnection);
     connect(&m_job, &BatchJob::finished, this, &AppControler::jobFinished, Qt::QueuedConnection);
