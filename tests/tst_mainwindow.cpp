@@ -337,6 +337,29 @@ private Q_SLOTS:
         QCOMPARE(controller.selectedTemplateRow(), 0);
     }
 
+    // A name the file system refuses fails with its reason and leaves the
+    // library as it was; Escape closes the window without adding.
+    void nameWindowRefusedByTheDisk()
+    {
+        AppControler controller;
+        controller.action(AppControler::AddTemplate)->trigger();
+        NameWindow *window = controller.fNewNameWindow();
+        const QString longName(250, QLatin1Char('x'));
+        window->fNewNameTextField()->setText(longName);
+        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("could not be written")), qPrintable(shown.first().text));
+        QVERIFY(window->isVisible());
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
+        QCOMPARE(controller.templateList().rowCount(), 2);
+
+        window->fNewNameTextField()->setText(QStringLiteral("Not added"));
+        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
+    }
+
     void removeTemplate_data()
     {
         QTest::addColumn<int>("answer");
