@@ -6,12 +6,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-image-formats-plugins libqt6svg6 breeze-icon-theme
   libqpdf-dev qpdf
   libpoppler-qt6-dev poppler-utils
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
+  xvfb xauth
   "$@"
 )
 

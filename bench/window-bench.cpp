@@ -1,0 +1,98 @@
+// Times what a user of the window feels: from launch to a shown main window
+// with a library of 200 templates, listing 1,000 files dropped at once, and
+// repainting the list after one file is marked. Runs on the offscreen
+// platform unless another is set; prints the median of several runs.
+#include "app/AppControler.h"
+#include "library/TemplateStore.h"
+#include "sources/FileSourceDragDropTableView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+void drop(AppControler &controller, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QWidget *viewport = controller.sourceTableView()->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A library of its own: the user's is never touched.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DOCUMENTS_DIR", (home.path() + QStringLiteral("/Documents")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brindle"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTextStream out(stdout);
+
+    {
+        TemplateStore store;
+        store.prepare();
+        for (int i = static_cast<int>(store.templateNames().size()); i < 200; ++i)
+            store.addWatermarkTemplate(QStringLiteral("Template %1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+
+    constexpr int runs = 7;
+    std::vector<double> launches;
+    std::vector<double> drops;
+    std::vector<double> marks;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        AppControler controller;
+        controller.fWindow()->show();
+        QCoreApplication::processEvents();
+        launches.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        QList<QUrl> urls;
+        for (int i = 0; i < 1000; ++i)
+            urls.append(QUrl::fromLocalFile(home.filePath(QStringLiteral("files/source %1.pdf").arg(i))));
+        timer.restart();
+        drop(controller, urls);
+        QCoreApplication::processEvents();
+        drops.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        // A mark makes the view repaint its row only: the mark and that
+        // paint, done at once, are what is timed.
+        FileSourceDragDropTableView *view = controller.sourceTableView();
+        for (int row = 0; row < 10; ++row) {
+            const quint64 id = controller.sources().itemAt(row)->id;
+            const QRect rowRect(0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row));
+            timer.restart();
+            controller.sources().markItem(id, FilesTableviewItem::Processed);
+            view->viewport()->repaint(rowRect);
+            marks.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    out << "launch with 200 templates to a shown window: " << median(launches) << " ms (at most 500)\n";
+    out << "1,000 dropped files listed: " << median(drops) << " ms (at most 100)\n";
+    out << "one mark repainted: " << median(marks) << " ms (under 1)\n";
+    return 0;
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Pictures Brindle's windows under a virtual display: starts build/bin/brindle
+# under Xvfb with a fresh library and three listed files and writes PNGs of
+# the main window idle, the tips window, the name window, the main window
+# during a job and after it into DIR. Fails when a picture is missing or blank.
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
+cd "$(dirname "$0")/.."
+out="$(mkdir -p "$1" && cd "$1" && pwd)"
+brindle="$PWD/build/bin/brindle"
+[ -x "$brindle" ] || { echo "build Brindle first (scripts/build.sh)" >&2; exit 1; }
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DOCUMENTS_DIR="$scratch/home/Documents"
+export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$scratch/files" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+# Three small one-page documents; qpdf writes their cross-reference tables.
+files=()
+for name in "Annual report" invoice-2026 letter; do
+  printf '%%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R/Resources<<>>>>endobj\n4 0 obj<</Length 44>>stream\n0.2 0.4 0.8 rg 72 600 451 170 re f 1 0 0 rg\nendstream endobj\ntrailer<</Root 1 0 R>>\n%%%%EOF\n' >"$scratch/raw.pdf"
+  qpdf "$scratch/raw.pdf" "$scratch/files/$name.pdf" 2>/dev/null || [ $? -eq 3 ]
+  files+=("$scratch/files/$name.pdf")
+done
+
+rm -f "$out"/*.png
+BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
+
+status=0
+for picture in main-window-idle tips-window name-window main-window-processing main-window-after-job; do
+  file="$out/$picture.png"
+  if [ ! -s "$file" ]; then
+    echo "missing: $file" >&2
+    status=1
+  elif python3 - "$file" <<'PY'
+import sys, zlib, struct
+# Blank when every byte of the decoded picture data is the same.
+data = open(sys.argv[1], 'rb').read()
+chunks, pos = b'', 8
+while pos < len(data):
+    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    if kind == b'IDAT':
+        chunks += data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+pixels = zlib.decompress(chunks)
+sys.exit(0 if len(set(pixels[1:4096])) <= 2 else 1)
+PY
+  then
+    echo "blank: $file" >&2
+    status=1
+  fi
+done
+exit $status

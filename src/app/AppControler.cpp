@@ -1,0 +1,717 @@
+#include "app/AppControler.h"
+
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/NameWindow.h"
+#include "app/TipsWindow.h"
+#include "app/Workspace.h"
+#include "library/TemplateListDelegate.h"
+#include "library/TemplateListModel.h"
+#include "library/TemplateThumbnail.h"
+#include "platform/ResourcePaths.h"
+#include "platform/UserDefaults.h"
+#include "sources/FileSourceDragDropTableView.h"
+#include "util/GlobalFuncs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString splitterSizesKey = QStringLiteral("main window splitter sizes");
+const QString windowGeometryKey = QStringLiteral("main window geometry");
+
+// The web addresses of the Help menu are settings, so a site can point them
+// elsewhere; the guide is our own, installed, and works offline.
+const QString supportUrlKey = QStringLiteral("support url");
+const QString quickstartUrlKey = QStringLiteral("quickstart url");
+const QString tutorialUrlKey = QStringLiteral("tutorial video url");
+const QString bugReportUrlKey = QStringLiteral("bug report url");
+const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
+
+void registerWebAddresses()
+{
+    const QUrl guide = QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("help/index.html")));
+    QUrl quickstart = guide;
+    quickstart.setFragment(QStringLiteral("quickstart"));
+    UserDefaults::standard().registerDefaults({
+        {supportUrlKey, guide.toString()},
+        {quickstartUrlKey, quickstart.toString()},
+        {tutorialUrlKey, QStringLiteral("https://brindle.example.org/tutorial-video")},
+        {bugReportUrlKey, QStringLiteral("https://brindle.example.org/contact")},
+        {endUserLicenseUrlKey, QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("LICENSE"))).toString()},
+    });
+}
+
+// A failure to open an address is not reported: the desktop shows its own.
+void openAddress(const QString &key)
+{
+    Workspace::shared().openUrl(QUrl(UserDefaults::standard().stringForKey(key)));
+}
+
+// A freedesktop icon name, with a second name for themes that lack the first.
+QIcon themeIcon(const char *name, const char *alternative = nullptr)
+{
+    const QIcon icon = QIcon::fromTheme(QLatin1String(name));
+    if (!icon.isNull() || !alternative)
+        return icon;
+    return QIcon::fromTheme(QLatin1String(alternative));
+}
+
+// Crisp icons on any desktop: its own theme first, then Breeze. Platforms
+// without a desktop theme (offscreen, bare X servers) search no system
+// folder, so the freedesktop icon folders are added.
+void setUpIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons))
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+} // namespace
+
+AppControler::AppControler()
+    : m_job(m_sources)
+{
+    qRegisterMetaType<BatchJobSummary>();
+    // init
+    Preference::registerDefaults();
+    registerWebAddresses();
+    setUpIconTheme();
+
+    awakeFromNib();
+    applicationDidFinishLaunching();
+}
+
+AppControler::~AppControler()
+{
+    // The job's end must not reach a window that is gone.
+    disconnect(&m_job, nullptr, this, nullptr);
+    delete m_fNewNameWindow;
+    delete m_fWindow;
+}
+
+void AppControler::awakeFromNib()
+{
+    // The data folder, the version line, the templates and their upgrade.
+    const TemplateStore::Prepared prepared = m_store.prepare();
+    m_currentTemplate.assign(prepared.currentValues);
+    m_templateList = new TemplateListModel(m_store, this);
+
+    m_fWindow = new QMainWindow;
+    m_fWindow->setWindowTitle(tr("Brindle"));
+    m_fWindow->setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("brindle"), QIcon(ResourcePaths::resource(QStringLiteral("brindle.svg")))));
+    m_fWindow->installEventFilter(this);
+
+    createActions();
+
+    m_sourceTableView = new FileSourceDragDropTableView;
+    m_sourceTableView->setSources(&m_sources);
+    m_sourceTableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_sourceTableView->addAction(action(Remove));
+    m_sourceTableView->addAction(action(Preview));
+
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(createTemplatePane());
+    m_splitter->addWidget(m_sourceTableView);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_fWindow->setCentralWidget(m_splitter);
+
+    setupToolbar();
+    createMenus();
+
+    m_progressLabel = new QLabel;
+    m_progressBar = new QProgressBar;
+    m_progressBar->setMinimumWidth(200);
+    m_progressBar->setMaximumWidth(240);
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setFormat(tr("%v of %m"));
+    m_fWindow->statusBar()->addWidget(m_progressLabel, 1);
+    m_fWindow->statusBar()->addPermanentWidget(m_progressBar);
+    m_progressLabel->hide();
+    m_progressBar->hide();
+
+    m_fNewNameWindow = new NameWindow(m_fWindow);
+    m_fTipsWindow = new TipsWindow(m_fWindow);
+    connect(m_fNewNameWindow, &NameWindow::okClicked, this, &AppControler::watermarkTemplateOnOK);
+
+    // Qt does not re-ask whether a command is enabled: follow every change.
+    connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &AppControler::validateActions);
+    connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &AppControler::validateActions);
+    connect(&m_sources, &QAbstractItemModel::modelReset, this, &AppControler::validateActions);
+    connect(&m_sources, &FilesTableViewSource::lockedForJobChanged, this, &AppControler::validateActions,
+            Qt::QueuedConnection);
+    // g_sourceTableViewDoubleClicked: the result preview of the list.
+    connect(&m_sources, &FilesTableViewSource::sourceTableViewDoubleClicked, this, &AppControler::toolbarBtnPreview);
+    connect(&m_job, &BatchJob::fileStarted, this, &AppControler::jobFileStarted, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::fileFinished, this, &AppControler::jobFileFinished, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::finished, this, &AppControler::jobFinished, Qt::QueuedConnection);
+
+    const QByteArray geometry = UserDefaults::standard().objectForKey(windowGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !m_fWindow->restoreGeometry(geometry))
+        m_fWindow->resize(900, 560);
+    const QList<QVariant> sizes = UserDefaults::standard().objectForKey(splitterSizesKey).toList();
+    if (sizes.size() == 2)
+        m_splitter->setSizes({sizes.at(0).toInt(), sizes.at(1).toInt()});
+    else
+        m_splitter->setSizes({TemplateListDelegate::pictureInset + TemplateThumbnail::width + 40, 660});
+    validateActions();
+}
+
+void AppControler::applicationDidFinishLaunching()
+{
+    // The remembered row, clamped into the list.
+    m_nSelectedTemplate = UserDefaults::standard().integerForKey(Preference::templateSelectedRow);
+    restoreTemplateSelection();
+    connect(m_nsThumbTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AppControler::tableViewSelectionDidChange);
+    connect(m_templateList, &QAbstractItemModel::modelReset, this, &AppControler::restoreTemplateSelection);
+    // The tips open by themselves at the first launch only.
+    if (UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup) == 1) {
+        // Over the main window, once that is shown.
+        QMetaObject::invokeMethod(this, &AppControler::menuItemTipsWindow, Qt::QueuedConnection);
+        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+    }
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppControler::applicationWillTerminate);
+    // The quiet update check starts here once it exists.
+}
+
+void AppControler::applicationWillTerminate()
+{
+    UserDefaults::standard().setInteger(qMax(selectedTemplateRow(), 0), Preference::templateSelectedRow);
+}
+
+QAction *AppControler::action(Command command) const
+{
+    return m_actions.value(command);
+}
+
+void AppControler::createActions()
+{
+    struct Definition
+    {
+        Command command;
+        QString text;
+        QString toolTip;
+        QIcon icon;
+        QKeySequence shortcut;
+        void (AppControler::*slot)();
+    };
+    const QList<Definition> definitions = {
+        {Open, tr("Add File"), tr("Add PDF files for watermark"), themeIcon("list-add"), QKeySequence::Open,
+         &AppControler::toolbarBtnOpen},
+        {Remove, tr("Remove Item"), tr("Remove item from list"), themeIcon("list-remove"), QKeySequence::Delete,
+         &AppControler::toolbarBtnRemove},
+        {Preview, tr("Output Preview"), tr("Output Preview"), themeIcon("document-preview", "view-preview"),
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &AppControler::toolbarBtnPreview},
+        {Process, tr("Processing"), tr("Process PDF Files"), themeIcon("media-playback-start"),
+         QKeySequence(Qt::CTRL | Qt::Key_R), &AppControler::toolbarBtnProcess},
+        {Stop, tr("Stop"), tr("Stop processing"), themeIcon("process-stop"), QKeySequence(Qt::CTRL | Qt::Key_Period),
+         &AppControler::toolbarBtnStop},
+        {Preference, tr("Preference"), tr("Preference Setting"), themeIcon("configure", "preferences-system"),
+         QKeySequence::Preferences, &AppControler::toolbarBtnPreference},
+        {AddTemplate,
+         tr("New Template..."),
+         tr("Add a watermark template"),
+         themeIcon("list-add"),
+         {},
+         &AppControler::addWatermarkTemplate},
+        {RenameTemplate, tr("Rename Template..."), tr("Rename the selected template"), themeIcon("edit-rename"),
+         QKeySequence(Qt::Key_F2), &AppControler::renameWatermarkTemplate},
+        {RemoveTemplate, tr("Remove Template"), tr("Remove the selected template"), themeIcon("list-remove"),
+         QKeySequence::Delete, &AppControler::removeWatermarkTemplate},
+        {EditTemplate,
+         tr("Edit Template..."),
+         tr("Edit the selected template"),
+         themeIcon("document-edit"),
+         {},
+         &AppControler::editWatermarkTemplate},
+        {OnlineHelp, tr("Brindle Help"), tr("Open the guide"), themeIcon("help-contents"), QKeySequence::HelpContents,
+         &AppControler::menuItemOnlineHelp},
+        {Quickstart,
+         tr("Quickstart"),
+         tr("Open the quickstart"),
+         themeIcon("help-contents"),
+         {},
+         &AppControler::openQuickstartURL},
+        {TutorialVideo,
+         tr("Video Tutorial"),
+         tr("Watch the video tutorial"),
+         themeIcon("video-x-generic"),
+         {},
+         &AppControler::openTutorialOnYouTube},
+        {BugReport,
+         tr("Report a Problem..."),
+         tr("Contact the makers of Brindle"),
+         themeIcon("tools-report-bug"),
+         {},
+         &AppControler::menuItemBugReport},
+        {EndUserLicense,
+         tr("Licence"),
+         tr("The licence of Brindle"),
+         themeIcon("license", "text-x-generic"),
+         {},
+         &AppControler::menuItemEndUserLicense},
+        {Tips,
+         tr("Tips"),
+         tr("Show the tips window"),
+         themeIcon("help-hint", "dialog-information"),
+         {},
+         &AppControler::menuItemTipsWindow},
+        {ShowDataFolder,
+         tr("Show Data Folder"),
+         tr("Show the data folder in the file manager"),
+         themeIcon("folder-open", "document-open-folder"),
+         {},
+         &AppControler::menuItemGotoHomeDirectory},
+        {About, tr("About Brindle"), tr("About Brindle"), themeIcon("help-about"), {}, &AppControler::showAbout},
+        {Quit, tr("Quit"), tr("Quit Brindle"), themeIcon("application-exit"), QKeySequence::Quit, nullptr},
+    };
+    for (const Definition &definition : definitions) {
+        auto *item = new QAction(definition.icon, definition.text, this);
+        item->setToolTip(definition.toolTip);
+        item->setShortcut(definition.shortcut);
+        Q_ASSERT(m_actions.size() == definition.command);
+        m_actions.append(item);
+        if (definition.slot)
+            connect(item, &QAction::triggered, this, definition.slot);
+    }
+    action(Quit)->setMenuRole(QAction::QuitRole);
+    connect(action(Quit), &QAction::triggered, m_fWindow, &QWidget::close);
+    // Delete and F2 act on the list that has the focus.
+    for (const Command command : {Remove, RenameTemplate, RemoveTemplate})
+        action(command)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void AppControler::setupToolbar()
+{
+    m_toolbar = new QToolBar(tr("Watermark Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("Watermark Toolbar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    // No context menu that could hide it.
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_fWindow->setContextMenuPolicy(Qt::NoContextMenu);
+    m_toolbar->addAction(action(Open));
+    m_toolbar->addAction(action(Remove));
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(action(Preview));
+    m_toolbar->addAction(action(Process));
+    m_toolbar->addAction(action(Stop));
+    auto *flexibleSpace = new QWidget;
+    flexibleSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(flexibleSpace);
+    m_toolbar->addAction(action(Preference));
+    m_fWindow->addToolBar(Qt::TopToolBarArea, m_toolbar);
+}
+
+void AppControler::createMenus()
+{
+    QMenuBar *bar = m_fWindow->menuBar();
+    QMenu *file = bar->addMenu(tr("&File"));
+    action(Open)->setText(tr("Add Files..."));
+    action(Open)->setIconText(tr("Add File"));
+    file->addAction(action(Open));
+    file->addAction(action(Remove));
+    file->addSeparator();
+    file->addAction(action(Preview));
+    file->addAction(action(Process));
+    file->addAction(action(Stop));
+    file->addSeparator();
+    file->addAction(action(Quit));
+
+    QMenu *edit = bar->addMenu(tr("&Edit"));
+    action(Preference)->setText(tr("Preferences..."));
+    action(Preference)->setIconText(tr("Preference"));
+    edit->addAction(action(Preference));
+
+    QMenu *templates = bar->addMenu(tr("&Template"));
+    templates->addAction(action(AddTemplate));
+    templates->addAction(action(RenameTemplate));
+    templates->addAction(action(EditTemplate));
+    templates->addSeparator();
+    templates->addAction(action(RemoveTemplate));
+
+    QMenu *help = bar->addMenu(tr("&Help"));
+    help->addAction(action(OnlineHelp));
+    help->addAction(action(Quickstart));
+    help->addAction(action(TutorialVideo));
+    help->addAction(action(Tips));
+    help->addSeparator();
+    help->addAction(action(ShowDataFolder));
+    help->addAction(action(BugReport));
+    help->addSeparator();
+    help->addAction(action(EndUserLicense));
+    help->addSeparator();
+    help->addAction(action(About));
+}
+
+QWidget *AppControler::createTemplatePane()
+{
+    auto *pane = new QWidget;
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    m_nsThumbTableView = new QListView;
+    m_nsThumbTableView->setModel(m_templateList);
+    m_nsThumbTableView->setItemDelegate(new TemplateListDelegate(m_nsThumbTableView));
+    m_nsThumbTableView->setUniformItemSizes(true);
+    m_nsThumbTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_nsThumbTableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A click on the selected row edits the caption; the double click, which
+    // opens the editor, never starts that edit.
+    m_nsThumbTableView->setEditTriggers(QAbstractItemView::SelectedClicked);
+    m_nsThumbTableView->setMinimumWidth(TemplateListDelegate::pictureInset + TemplateThumbnail::width + 24);
+    m_nsThumbTableView->addAction(action(RenameTemplate));
+    m_nsThumbTableView->addAction(action(RemoveTemplate));
+    connect(m_nsThumbTableView, &QAbstractItemView::doubleClicked, this, &AppControler::editWatermarkTemplate);
+    layout->addWidget(m_nsThumbTableView, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    const auto button = [pane](QAction *item) {
+        auto *tool = new QToolButton(pane);
+        tool->setDefaultAction(item);
+        tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        tool->setAutoRaise(true);
+        return tool;
+    };
+    buttons->addWidget(button(action(AddTemplate)));
+    buttons->addWidget(button(action(RemoveTemplate)));
+    auto *more = new QToolButton(pane);
+    more->setIcon(themeIcon("application-menu", "open-menu-symbolic"));
+    if (more->icon().isNull())
+        more->setText(tr("More"));
+    more->setToolTip(tr("Rename or edit the selected template"));
+    more->setAutoRaise(true);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    menu->addAction(action(RenameTemplate));
+    menu->addAction(action(EditTemplate));
+    more->setMenu(menu);
+    buttons->addWidget(more);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return pane;
+}
+
+void AppControler::validateActions()
+{
+    // validateToolbarItem: a job holding the list counts as running.
+    const bool busy = m_bProcessing || m_sources.isLockedForJob();
+    const bool listed = m_sources.itemCount() > 0;
+    action(Open)->setEnabled(!busy);
+    action(Remove)->setEnabled(!busy && listed);
+    action(Preview)->setEnabled(!busy && listed);
+    action(Process)->setEnabled(!busy && listed);
+    action(Stop)->setEnabled(busy);
+    action(Preference)->setEnabled(!busy);
+}
+
+int AppControler::selectedTemplateRow() const
+{
+    const QModelIndexList selected = m_nsThumbTableView->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void AppControler::selectTemplateRow(int n)
+{
+    const int count = m_templateList->rowCount();
+    if (count == 0)
+        return;
+    const QModelIndex index = m_templateList->index(std::clamp(n, 0, count - 1), 0);
+    m_nsThumbTableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_nsThumbTableView->scrollTo(index);
+}
+
+void AppControler::tableViewSelectionDidChange()
+{
+    const int row = selectedTemplateRow();
+    if (row >= 0)
+        m_nSelectedTemplate = row;
+    else
+        restoreTemplateSelection();
+}
+
+void AppControler::restoreTemplateSelection()
+{
+    // Once a row is selected, one always is: a click into empty space or a
+    // removed row selects the remembered one, or the nearest.
+    if (selectedTemplateRow() < 0)
+        selectTemplateRow(m_nSelectedTemplate);
+}
+
+void AppControler::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        m_sources.acceptFilenameDrag(QFileInfo(path).absoluteFilePath());
+}
+
+void AppControler::openFilesAndRaise(const QStringList &paths)
+{
+    openFiles(paths);
+    m_fWindow->show();
+    m_fWindow->setWindowState((m_fWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_fWindow->raise();
+    m_fWindow->activateWindow();
+}
+
+void AppControler::showAlert(const std::optional<Alert> &alert)
+{
+    if (alert)
+        MessageBox::show(m_fWindow, *alert);
+}
+
+void AppControler::toolbarBtnOpen()
+{
+    const QStringList chosen =
+        FileDialog::getOpenFileNames(m_fWindow, tr("Add PDF Files"), tr("PDF files (*.pdf *.PDF)"));
+    for (const QString &path : chosen)
+        m_sources.acceptFilenameDrag(path);
+}
+
+void AppControler::toolbarBtnRemove()
+{
+    showAlert(m_sources.removeItem(m_sourceTableView->selectedRows()));
+}
+
+void AppControler::toolbarBtnPreview()
+{
+    // The result preview window opens here once it exists.
+}
+
+void AppControler::toolbarBtnPreference()
+{
+    // The preferences window opens here once it exists.
+}
+
+void AppControler::toolbarBtnProcess()
+{
+    if (m_bProcessing)
+        return;
+    const int row = selectedTemplateRow();
+    const QString name = m_templateList->nameAt(row);
+    if (row < 0 || name.isEmpty()) {
+        showAlert(Alert::notice(QString(), tr("Please select a watermark template to do watermark!"),
+                                Alert::Icon::Information));
+        return;
+    }
+    // The row's own template, as long as the list still holds it.
+    if (!m_store.templateNames().contains(name)) {
+        showAlert(Alert::notice(
+            QString(), tr("The template \"%1\" is no longer in the template list; it has been reloaded.").arg(name)));
+        m_templateList->reload();
+        return;
+    }
+    if (!m_job.start(m_store.recordPath(name)))
+        return;
+    m_bProcessing = true;
+    m_progressBar->setRange(0, m_sources.itemCount());
+    m_progressBar->setValue(0);
+    m_progressBar->show();
+    m_progressLabel->show();
+    validateActions();
+}
+
+void AppControler::toolbarBtnStop()
+{
+    if (!m_bProcessing)
+        return;
+    const Alert question = Alert::question(QString(), tr("Are you sure to abort processing?"),
+                                           {Alert::Button::Yes, Alert::Button::Cancel}, Alert::Icon::Critical);
+    // The job goes on while the question is shown.
+    if (MessageBox::show(m_fWindow, question) == Alert::Button::Yes)
+        m_job.requestStop();
+}
+
+void AppControler::jobFileStarted(int row, int count, const QString &source)
+{
+    m_progressBar->setRange(0, count);
+    m_progressBar->setValue(row);
+    m_progressLabel->setText(m_closeWhenJobEnds ? tr("Stopping after %1...").arg(QFileInfo(source).fileName())
+                                                : tr("Watermarking %1").arg(QFileInfo(source).fileName()));
+}
+
+void AppControler::jobFileFinished(int row)
+{
+    m_progressBar->setValue(row + 1);
+}
+
+void AppControler::jobFinished(const BatchJobSummary &summary)
+{
+    m_bProcessing = false;
+    m_progressBar->hide();
+    m_progressLabel->hide();
+    m_progressLabel->clear();
+    validateActions();
+    if (m_closeWhenJobEnds) {
+        // Quitting: the outputs are complete, nothing more to tell.
+        m_closeWhenJobEnds = false;
+        m_fWindow->close();
+        Q_EMIT jobEnded(summary);
+        return;
+    }
+    if (!summary.revealPath.isEmpty())
+        Workspace::shared().selectFile(summary.revealPath);
+    showAlert(summary.failureAlert());
+    showAlert(summary.refusal);
+    Q_EMIT jobEnded(summary);
+}
+
+void AppControler::addWatermarkTemplate()
+{
+    m_nOnOKTag = 0;
+    m_fNewNameWindow->setWindowTitle(tr("New Template"));
+    m_fNewNameWindow->show();
+    m_fNewNameWindow->raise();
+    m_fNewNameWindow->activateWindow();
+}
+
+void AppControler::renameWatermarkTemplate()
+{
+    if (selectedTemplateRow() < 0) {
+        showAlert(TemplateStore::renameWithoutSelection());
+        return;
+    }
+    m_nOnOKTag = 1;
+    m_fNewNameWindow->setWindowTitle(tr("Rename Template"));
+    m_fNewNameWindow->show();
+    m_fNewNameWindow->raise();
+    m_fNewNameWindow->activateWindow();
+}
+
+void AppControler::watermarkTemplateOnOK()
+{
+    const QString name = m_fNewNameWindow->name();
+    std::optional<Alert> alert;
+    if (m_nOnOKTag == 0) {
+        alert = m_store.addWatermarkTemplate(name);
+    } else if (m_nOnOKTag == 1) {
+        const int row = selectedTemplateRow();
+        alert = row < 0 ? std::optional<Alert>(TemplateStore::renameWithoutSelection())
+                        : m_store.renameWatermarkTemplate(row, m_templateList->nameAt(row), name);
+    }
+    if (alert) {
+        // The window stays open with the typed text, for the user to correct.
+        MessageBox::show(m_fNewNameWindow, *alert);
+        return;
+    }
+    m_fNewNameWindow->close();
+}
+
+void AppControler::removeWatermarkTemplate()
+{
+    const int row = selectedTemplateRow();
+    showAlert(m_store.removeWatermarkTemplate(row, m_templateList->nameAt(row), MessageBox::asker(m_fWindow)));
+}
+
+void AppControler::editWatermarkTemplate()
+{
+    // The template editor opens here once it exists.
+}
+
+void AppControler::menuItemGotoHomeDirectory()
+{
+    const QString folder = QStringLiteral("%1/%2").arg(GlobalFuncs::documentsPath(), GlobalFuncs::bundleName());
+    if (GlobalFuncs::folderExist(folder)) {
+        Workspace::shared().selectFile(folder);
+        return;
+    }
+    Workspace::shared().openFile(GlobalFuncs::documentsPath());
+    GlobalFuncs::writeLog(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
+}
+
+void AppControler::menuItemOnlineHelp()
+{
+    openAddress(supportUrlKey);
+}
+
+void AppControler::openQuickstartURL()
+{
+    openAddress(quickstartUrlKey);
+}
+
+void AppControler::openTutorialOnYouTube()
+{
+    openAddress(tutorialUrlKey);
+}
+
+void AppControler::menuItemBugReport()
+{
+    openAddress(bugReportUrlKey);
+}
+
+void AppControler::menuItemEndUserLicense()
+{
+    openAddress(endUserLicenseUrlKey);
+}
+
+void AppControler::menuItemTipsWindow()
+{
+    m_fTipsWindow->show();
+    m_fTipsWindow->raise();
+    m_fTipsWindow->activateWindow();
+}
+
+void AppControler::showAbout()
+{
+    QMessageBox::about(m_fWindow, tr("About Brindle"),
+                       tr("<h3>Brindle %1</h3><p>Stamps watermarks onto PDF files in batches.</p>"
+                          "<p>Brindle is free software under the GNU General Public License, version 3 or "
+                          "later.</p>")
+                           .arg(QCoreApplication::applicationVersion()));
+}
+
+bool AppControler::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fWindow && event->type() == QEvent::Close) {
+        if (m_bProcessing) {
+            // Safe quit: the job stops after its current file, the window
+            // stays responsive meanwhile and closes when the job has ended.
+            event->ignore();
+            m_closeWhenJobEnds = true;
+            m_job.requestStop();
+            m_progressLabel->setText(tr("Stopping after the current file..."));
+            return true;
+        }
+        m_fNewNameWindow->close();
+        m_fTipsWindow->close();
+        UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
+        const QList<int> sizes = m_splitter->sizes();
+        UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,84 @@
+#include "app/MessageBox.h"
+
+#include <QMessageBox>
+#include <optional>
+
+namespace {
+
+std::optional<Alert::Button> s_nextAnswer;
+bool s_answerWithDefault = false;
+QList<Alert> s_shown;
+
+QMessageBox::StandardButton standardButton(Alert::Button button)
+{
+    switch (button) {
+    case Alert::Button::Ok: return QMessageBox::Ok;
+    case Alert::Button::Yes: return QMessageBox::Yes;
+    case Alert::Button::No: return QMessageBox::No;
+    case Alert::Button::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(Alert::Icon icon)
+{
+    switch (icon) {
+    case Alert::Icon::None: return QMessageBox::NoIcon;
+    case Alert::Icon::Information: return QMessageBox::Information;
+    case Alert::Icon::Warning: return QMessageBox::Warning;
+    case Alert::Icon::Critical: return QMessageBox::Critical;
+    case Alert::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
+{
+    s_shown.append(alert);
+    if (s_nextAnswer) {
+        const Alert::Button answer = *s_nextAnswer;
+        s_nextAnswer.reset();
+        return answer;
+    }
+    if (s_answerWithDefault)
+        return alert.defaultButton;
+
+    QMessageBox box(standardIcon(alert.icon), alert.title, alert.text, QMessageBox::NoButton, parent);
+    for (const Alert::Button button : alert.buttons)
+        box.addButton(standardButton(button));
+    box.setDefaultButton(standardButton(alert.defaultButton));
+    box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    const int chosen = box.exec();
+    for (const Alert::Button button : alert.buttons)
+        if (chosen == standardButton(button))
+            return button;
+    // Closed with Escape or the window's close button: the safe answer.
+    for (const Alert::Button button : {Alert::Button::Cancel, Alert::Button::No})
+        if (alert.buttons.contains(button))
+            return button;
+    return alert.defaultButton;
+}
+
+AskUser MessageBox::asker(QWidget *parent)
+{
+    return [parent](const Alert &alert) {
+        return show(parent, alert);
+    };
+}
+
+void MessageBox::setNextAnswer(Alert::Button answer)
+{
+    s_nextAnswer = answer;
+}
+
+void MessageBox::setAnswerUnscriptedWithDefault(bool enabled)
+{
+    s_answerWithDefault = enabled;
+}
+
+QList<Alert> MessageBox::takeShownAlerts()
+{
+    return std::exchange(s_shown, {});
+}

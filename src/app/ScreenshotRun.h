@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class AppControler;
+
+// A scripted run that pictures the windows into a folder, for checking how
+// they look on a real display server: the main window idle, the name
+// window, the main window during a job over the listed files and after it.
+// Quits when done. Used by scripts/screenshot.sh only.
+class ScreenshotRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScreenshotRun(AppControler &controller, const QString &folder);
+    ~ScreenshotRun() override;
+
+private:
+    void pictureIdle();
+    void pictureDuringJob(int row, int count);
+    void pictureAfterJob();
+    void save(QWidget *window, const QString &name);
+
+    AppControler &m_controller;
+    QString m_folder;
+    bool m_jobPictured = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDialog>
+
+// fTipsWindow: a few short tips, opened by itself at the first launch only
+// and from the Help menu at any time.
+class TipsWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TipsWindow(QWidget *parent = nullptr);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The desktop services the window uses: reveal a file in the file manager,
+// open a folder or a web address. Tests replace the shared instance with a
+// fake that records what was asked.
+class Workspace
+{
+public:
+    virtual ~Workspace() = default;
+
+    static Workspace &shared();
+    // Takes the place of the shared instance; nullptr brings the desktop back.
+    // The caller keeps ownership.
+    static void setShared(Workspace *workspace);
+
+    // selectFile:inFileViewerRootedAtPath: the file manager shows path
+    // selected (org.freedesktop.FileManager1.ShowItems), or, when no file
+    // manager answers, its folder is opened.
+    virtual void selectFile(const QString &path);
+    // openFile: the desktop's handler opens path (a folder: the file manager).
+    virtual void openFile(const QString &path);
+    virtual void openUrl(const QUrl &url);
+};

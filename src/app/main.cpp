@@ -1,0 +1,33 @@
+#include "app/AppControler.h"
+#include "app/ScreenshotRun.h"
+#include "app/SingleInstance.h"
+#include "platform/PrivateTempFolder.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    PrivateTempFolder::guardAgainstTermination();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brindle"));
+    QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("brindle"));
+    QStringList files;
+    for (const QString &argument : QApplication::arguments().mid(1))
+        files.append(QFileInfo(argument).absoluteFilePath());
+
+    SingleInstance instance;
+    if (!instance.claim() && instance.handOver(files))
+        return 0;
+    AppControler controller;
+    controller.openFiles(files);
+    QObject::connect(&instance, &SingleInstance::filesOpened, &controller, &AppControler::openFilesAndRaise);
+    controller.fWindow()->show();
+    std::unique_ptr<ScreenshotRun> screenshots;
+    if (const QString folder = qEnvironmentVariable("BRINDLE_SCREENSHOT_DIR"); !folder.isEmpty())
+        screenshots = std::make_unique<ScreenshotRun>(controller, folder);
+    return app.exec();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "library/MyData.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+class TemplateStore;
+
+// The rows of the template store as the model of the template list: the
+// thumbnail as decoration and the caption, which can be edited in place and
+// only lives in memory. Follows the store's rowsChanged.
+class TemplateListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1 };
+
+    explicit TemplateListModel(TemplateStore &store, QObject *parent = nullptr);
+
+    // The template shown at row; empty when there is no such row.
+    QString nameAt(int row) const;
+    // Takes the store's rows afresh.
+    void reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    TemplateStore &m_store;
+    QList<MyData> m_nsMutaryOfMyData;
+};

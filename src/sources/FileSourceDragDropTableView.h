@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTableView>
+
+class FilesTableViewSource;
+
+// The source table: accepts files dropped from a file manager (local files
+// only) and hands each path to the list; a double click anywhere asks for the
+// result preview. Nothing can be dragged out, so no user file is ever moved.
+class FileSourceDragDropTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit FileSourceDragDropTableView(QWidget *parent = nullptr);
+
+    void setSources(FilesTableViewSource *sources);
+    FilesTableViewSource *sources() const { return m_sources; }
+    // The rows of the selection, in no particular order.
+    QList<int> selectedRows() const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    FilesTableViewSource *m_sources = nullptr;
+};

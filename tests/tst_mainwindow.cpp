@@ -1,0 +1,813 @@
+#include "PdfInspection.h"
+#include "WidgetTestMain.h"
+#include "app/AppControler.h"
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/NameWindow.h"
+#include "app/SingleInstance.h"
+#include "app/TipsWindow.h"
+#include "app/Workspace.h"
+#include "library/TemplateListModel.h"
+#include "platform/UserDefaults.h"
+#include "sources/FileSourceDragDropTableView.h"
+#include "util/GlobalFuncs.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Records what the window asked of the desktop.
+class FakeWorkspace : public Workspace
+{
+public:
+    void selectFile(const QString &path) override { selected.append(path); }
+    void openFile(const QString &path) override { opened.append(path); }
+    void openUrl(const QUrl &url) override { urls.append(url); }
+
+    QStringList selected;
+    QStringList opened;
+    QList<QUrl> urls;
+};
+
+QStringList listedPaths(FilesTableViewSource &sources)
+{
+    return sources.itemPaths();
+}
+
+QStringList alertTexts(const QList<Alert> &alerts)
+{
+    QStringList texts;
+    for (const Alert &alert : alerts)
+        texts.append(alert.text);
+    return texts;
+}
+
+// Every menu of the menu bar that holds the action.
+int menusHolding(QMainWindow *window, QAction *action)
+{
+    int found = 0;
+    for (QAction *menuAction : window->menuBar()->actions())
+        if (QMenu *menu = menuAction->menu(); menu && menu->actions().contains(action))
+            ++found;
+    return found;
+}
+
+const QString taken = QStringLiteral("The file has exist with this name, please input a different name!");
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    FakeWorkspace m_workspace;
+
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    QStringList makePdfs(const QString &folder, int count)
+    {
+        QDir(path(folder)).removeRecursively();
+        QDir().mkpath(path(folder));
+        QStringList made;
+        for (int i = 1; i <= count; ++i) {
+            const QString pdf = path(QStringLiteral("%1/file %2.pdf").arg(folder).arg(i));
+            if (!PdfInspection::makePdf(pdf, {PdfInspection::PageSpec()}))
+                qWarning() << "cannot make" << pdf;
+            made.append(pdf);
+        }
+        return made;
+    }
+
+    static void drop(AppControler &controller, const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget *viewport = controller.sourceTableView()->viewport();
+        // As a file manager drags: entering makes the list the drop target.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+        QVERIFY(event.isAccepted());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // Every test starts from a fresh library with the two demos.
+        QDir(GlobalFuncs::dataFolderPath()).removeRecursively();
+        UserDefaults::standard().removeObject(Preference::templateSelectedRow);
+        // The tips would take the focus; launch() checks them.
+        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+        Workspace::setShared(&m_workspace);
+        m_workspace.selected.clear();
+        m_workspace.opened.clear();
+        m_workspace.urls.clear();
+        MessageBox::takeShownAlerts();
+        FileDialog::clearNextFileNames();
+    }
+
+    void cleanup() { Workspace::setShared(nullptr); }
+
+    void windowAndToolbar()
+    {
+        AppControler controller;
+        QCOMPARE(controller.fWindow()->windowTitle(), QStringLiteral("Brindle"));
+        QToolBar *toolbar = controller.toolbar();
+        QCOMPARE(toolbar->windowTitle(), QStringLiteral("Watermark Toolbar"));
+        QVERIFY(!toolbar->isMovable());
+        QVERIFY(!toolbar->toggleViewAction()->isEnabled());
+        QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+        // The default order: open, remove, separator, preview, process,
+        // stop, flexible space, preference.
+        QStringList items;
+        for (QAction *item : toolbar->actions()) {
+            if (item->isSeparator())
+                items.append(QStringLiteral("|"));
+            else if (item->iconText().isEmpty())
+                items.append(QStringLiteral("space"));
+            else
+                items.append(item->iconText());
+            if (!item->isSeparator() && !item->iconText().isEmpty())
+                QVERIFY2(!item->icon().isNull(), qPrintable(item->iconText()));
+        }
+        QCOMPARE(items, (QStringList{"Add File", "Remove Item", "|", "Output Preview", "Processing", "Stop", "space",
+                                     "Preference"}));
+        QCOMPARE(controller.action(AppControler::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
+        QCOMPARE(controller.action(AppControler::Stop)->toolTip(), QStringLiteral("Stop processing"));
+
+        QStringList menus;
+        for (QAction *menu : controller.fWindow()->menuBar()->actions())
+            menus.append(menu->text().remove(QLatin1Char('&')));
+        QCOMPARE(menus, (QStringList{"File", "Edit", "Template", "Help"}));
+        QCOMPARE(controller.action(AppControler::Open)->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(controller.action(AppControler::Quit)->shortcut(), QKeySequence(QKeySequence::Quit));
+
+        // Thumbnails in rows 140 high.
+        QListView *list = controller.nsThumbTableView();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->sizeHintForRow(0), 140);
+    }
+
+    void commandsFollowJobAndList_data()
+    {
+        QTest::addColumn<bool>("jobRunning");
+        QTest::addColumn<bool>("filesListed");
+        QTest::newRow("idle, empty list") << false << false;
+        QTest::newRow("idle, files listed") << false << true;
+        QTest::newRow("job, empty list") << true << false;
+        QTest::newRow("job, files listed") << true << true;
+    }
+
+    // Toolbar, menus and shortcuts share one action each, so all follow the
+    // job and the list the moment either changes.
+    void commandsFollowJobAndList()
+    {
+        QFETCH(bool, jobRunning);
+        QFETCH(bool, filesListed);
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        if (filesListed)
+            controller.openFiles({path("listed.pdf")});
+        if (jobRunning)
+            controller.sources().lockForJob();
+
+        const QList<std::pair<AppControler::Command, bool>> expected = {
+            {AppControler::Open, !jobRunning},
+            {AppControler::Remove, !jobRunning && filesListed},
+            {AppControler::Preview, !jobRunning && filesListed},
+            {AppControler::Process, !jobRunning && filesListed},
+            {AppControler::Stop, jobRunning},
+            {AppControler::Preference, !jobRunning},
+        };
+        QTRY_COMPARE(controller.action(AppControler::Stop)->isEnabled(), jobRunning);
+        for (const auto &[command, enabled] : expected) {
+            QAction *item = controller.action(command);
+            const QByteArray name = item->iconText().toUtf8();
+            QVERIFY2(item->isEnabled() == enabled, name.constData());
+            QWidget *button = controller.toolbar()->widgetForAction(item);
+            QVERIFY2(button && button->isEnabled() == enabled, name.constData());
+            QVERIFY2(menusHolding(controller.fWindow(), item) == 1, name.constData());
+        }
+
+        // The shortcut runs the command only when it is enabled.
+        FileDialog::setNextFileName(path("by shortcut.pdf"));
+        QTest::keySequence(controller.fWindow(), QKeySequence::Open);
+        QCOMPARE(listedPaths(controller.sources()).contains(path("by shortcut.pdf")), !jobRunning);
+        FileDialog::clearNextFileNames();
+
+        if (jobRunning) {
+            controller.sources().unlockForJob();
+            QTRY_VERIFY(controller.action(AppControler::Open)->isEnabled());
+            QVERIFY(!controller.action(AppControler::Stop)->isEnabled());
+            QCOMPARE(controller.action(AppControler::Process)->isEnabled(), filesListed);
+        }
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<bool>("duringJob");
+        QTest::newRow("idle") << false;
+        // A running job's list grows: dropped files wait their turn.
+        QTest::newRow("during a job") << true;
+    }
+
+    void drops()
+    {
+        QFETCH(bool, duringJob);
+        AppControler controller;
+        if (duringJob)
+            controller.sources().lockForJob();
+        const QUrl spaced = QUrl(QStringLiteral("file://") + path("my%20file.pdf"));
+        drop(controller, {QUrl::fromLocalFile(path("a.PDF")), QUrl::fromLocalFile(path("b.pdf")),
+                          QUrl::fromLocalFile(path("c.txt")), QUrl::fromLocalFile(path("a.PDF")),
+                          QUrl(QStringLiteral("https://example.com/d.pdf")), spaced});
+        QCOMPARE(listedPaths(controller.sources()), (QStringList{path("a.PDF"), path("b.pdf"), path("my file.pdf")}));
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        if (duringJob)
+            controller.sources().unlockForJob();
+
+        // Only file lists are taken; text is refused as the drag enters.
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(controller.sourceTableView()->viewport(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QList<int>>("left");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("no selection") << QList<int>{} << QList<int>{1, 2, 3}
+                                      << QStringLiteral("Please select a row first to remove !");
+        QTest::newRow("middle row") << QList<int>{1} << QList<int>{1, 3} << QString();
+        QTest::newRow("first and last") << QList<int>{0, 2} << QList<int>{2} << QString();
+    }
+
+    void remove()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QList<int>, left);
+        QFETCH(QString, alert);
+        AppControler controller;
+        controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
+        FileSourceDragDropTableView *view = controller.sourceTableView();
+        for (const int row : selected)
+            view->selectionModel()->select(controller.sources().index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        controller.action(AppControler::Remove)->trigger();
+
+        QStringList expected;
+        for (const int number : left)
+            expected.append(path(QStringLiteral("%1.pdf").arg(number)));
+        QCOMPARE(listedPaths(controller.sources()), expected);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), alert.isEmpty() ? QStringList() : QStringList{alert});
+    }
+
+    void nameWindow_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QStringList>("names");
+        const QStringList demos{"Demo 1", "Demo 2"};
+        QTest::newRow("add empty") << false << QString() << "Please input watermark template name!" << demos;
+        QTest::newRow("add taken") << false << "Demo 2" << taken << demos;
+        QTest::newRow("add with a slash") << false << "a/b"
+                                          << "A template name can't be \".\" or \"..\" or contain \"/\", please "
+                                             "input a different name!"
+                                          << demos;
+        QTest::newRow("add") << false << "My mark" << QString() << QStringList{"Demo 1", "Demo 2", "My mark"};
+        QTest::newRow("rename to its own name") << true << "Demo 1" << taken << demos;
+        QTest::newRow("rename to another's") << true << "Demo 2" << taken << demos;
+        QTest::newRow("rename") << true << "Renamed" << QString() << QStringList{"Renamed", "Demo 2"};
+    }
+
+    // The alerts of the name window come through the seam; after one the
+    // window stays open with the typed name, after success it closes.
+    void nameWindow()
+    {
+        QFETCH(bool, rename);
+        QFETCH(QString, name);
+        QFETCH(QString, alert);
+        QFETCH(QStringList, names);
+        AppControler controller;
+        controller.selectTemplateRow(0);
+        controller.action(rename ? AppControler::RenameTemplate : AppControler::AddTemplate)->trigger();
+        NameWindow *window = controller.fNewNameWindow();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), rename ? QStringLiteral("Rename Template") : QStringLiteral("New Template"));
+        window->fNewNameTextField()->setText(name);
+        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
+
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(alertTexts(shown), alert.isEmpty() ? QStringList() : QStringList{alert});
+        if (!alert.isEmpty())
+            QCOMPARE(shown.first().title, QStringLiteral("Information"));
+        QCOMPARE(window->isVisible(), !alert.isEmpty());
+        QCOMPARE(window->fNewNameTextField()->text(), name);
+        QCOMPARE(controller.store().templateNames(), names);
+        QStringList rows;
+        for (int row = 0; row < controller.templateList().rowCount(); ++row)
+            rows.append(controller.templateList().nameAt(row));
+        QCOMPARE(rows, names);
+        // The selection stays where it was.
+        QCOMPARE(controller.selectedTemplateRow(), 0);
+    }
+
+    // A name the file system refuses fails with its reason and leaves the
+    // library as it was; Escape closes the window without adding.
+    void nameWindowRefusedByTheDisk()
+    {
+        AppControler controller;
+        controller.action(AppControler::AddTemplate)->trigger();
+        NameWindow *window = controller.fNewNameWindow();
+        const QString longName(250, QLatin1Char('x'));
+        window->fNewNameTextField()->setText(longName);
+        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("could not be written")), qPrintable(shown.first().text));
+        QVERIFY(window->isVisible());
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
+        QCOMPARE(controller.templateList().rowCount(), 2);
+
+        window->fNewNameTextField()->setText(QStringLiteral("Not added"));
+        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
+    }
+
+    void removeTemplate_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("yes") << int(Alert::Button::Yes) << QStringList{"Demo 1"};
+        QTest::newRow("no") << int(Alert::Button::No) << QStringList{"Demo 1", "Demo 2"};
+    }
+
+    void removeTemplate()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, names);
+        AppControler controller;
+        controller.selectTemplateRow(1);
+        MessageBox::setNextAnswer(Alert::Button(answer));
+        // Delete on the focused template list runs Remove Template.
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        controller.nsThumbTableView()->setFocus();
+        QTest::keyClick(controller.nsThumbTableView(), Qt::Key_Delete);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+        QCOMPARE(controller.store().templateNames(), names);
+        // The last row went while selected: the one before it is selected.
+        QCOMPARE(controller.selectedTemplateRow(), int(names.size()) - 1);
+    }
+
+    // F2 on the focused list renames; a click on the selected row edits
+    // its caption in place, which names nothing on disk.
+    void templateListKeysAndClicks()
+    {
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        QListView *list = controller.nsThumbTableView();
+        list->setFocus();
+        controller.selectTemplateRow(0);
+        QTest::keyClick(list, Qt::Key_F2);
+        QVERIFY(controller.fNewNameWindow()->isVisible());
+        QCOMPARE(controller.fNewNameWindow()->windowTitle(), QStringLiteral("Rename Template"));
+        controller.fNewNameWindow()->close();
+
+        QCOMPARE(list->editTriggers(), QAbstractItemView::SelectedClicked);
+        const QRect row = list->visualRect(controller.templateList().index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        // Delayed by the double-click interval, so a double click never edits.
+        QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
+        auto *editor = list->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("shown only"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("shown only"));
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
+    }
+
+    void rememberedRow_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("second") << 1 << 1;
+        QTest::newRow("beyond the last") << 7 << 1;
+        QTest::newRow("negative") << -1 << 0;
+    }
+
+    void rememberedRow()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, selected);
+        UserDefaults::standard().setInteger(stored, Preference::templateSelectedRow);
+        AppControler controller;
+        QCOMPARE(controller.selectedTemplateRow(), selected);
+        // A click into empty space keeps the row selected.
+        controller.nsThumbTableView()->clearSelection();
+        QCOMPARE(controller.selectedTemplateRow(), selected);
+    }
+
+    // With an empty library the commands that need a template say so.
+    void commandsWithoutTemplates()
+    {
+        {
+            AppControler controller; // creates the library
+        }
+        const QString list = GlobalFuncs::dataFolderPath() + QStringLiteral("/templates/qthumb.plist");
+        QVERIFY(QFile::remove(list));
+        AppControler controller;
+        QCOMPARE(controller.selectedTemplateRow(), -1);
+        controller.openFiles({path("x.pdf")});
+        controller.action(AppControler::RenameTemplate)->trigger();
+        controller.action(AppControler::RemoveTemplate)->trigger();
+        controller.action(AppControler::Process)->trigger();
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 (QStringList{"Please select a template to rename!", "Please select a watermark template to remove!",
+                              "Please select a watermark template to do watermark!"}));
+        QVERIFY(!controller.fNewNameWindow()->isVisible());
+        QVERIFY(!controller.isProcessing());
+    }
+
+    void processWritesAndMarks()
+    {
+        const QStringList files = makePdfs(QStringLiteral("process"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        QList<bool> stopEnabled;
+        QList<bool> processEnabled;
+        connect(
+            &controller.job(), &BatchJob::fileStarted, this,
+            [&] {
+                stopEnabled.append(controller.action(AppControler::Stop)->isEnabled());
+                processEnabled.append(controller.action(AppControler::Process)->isEnabled());
+            },
+            Qt::QueuedConnection);
+
+        controller.action(AppControler::Process)->trigger();
+        QVERIFY(controller.isProcessing());
+        QVERIFY(controller.progressBar()->isVisibleTo(controller.fWindow()));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+
+        QCOMPARE(stopEnabled, (QList<bool>{true, true, true}));
+        QCOMPARE(processEnabled, (QList<bool>{false, false, false}));
+        for (int row = 0; row < files.size(); ++row) {
+            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
+            QString output = files.at(row);
+            output.insert(output.size() - 4, QStringLiteral("_new"));
+            QCOMPARE(PdfInspection::pageCount(output), std::optional<int>(1));
+        }
+        QString last = files.last();
+        last.insert(last.size() - 4, QStringLiteral("_new"));
+        QCOMPARE(m_workspace.selected, QStringList{last});
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        QVERIFY(!controller.isProcessing());
+        QVERIFY(controller.action(AppControler::Process)->isEnabled());
+        QVERIFY(!controller.action(AppControler::Stop)->isEnabled());
+        QVERIFY(!controller.progressBar()->isVisibleTo(controller.fWindow()));
+    }
+
+    // Quitting during a job never leaves a half-written output and never
+    // hangs: the window stays while the current file ends, then closes.
+    void quitDuringJob()
+    {
+        const QStringList files = makePdfs(QStringLiteral("quit"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        controller.fWindow()->show();
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        bool closedAtOnce = true;
+        connect(
+            &controller.job(), &BatchJob::fileStarted, this,
+            [&](int row) {
+                if (row != 0)
+                    return;
+                controller.action(AppControler::Quit)->trigger();
+                closedAtOnce = !controller.fWindow()->isVisible();
+            },
+            Qt::QueuedConnection);
+
+        controller.action(AppControler::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QVERIFY(!closedAtOnce);
+        QTRY_VERIFY(!controller.fWindow()->isVisible());
+        QVERIFY(!controller.job().isProcessing());
+        QVERIFY(ended.first().first().value<BatchJobSummary>().stopped
+                || controller.sources().itemAt(2)->status == FilesTableviewItem::Processed);
+        // Every file in the folder is a source or a complete output.
+        const QStringList present = QDir(path(QStringLiteral("quit"))).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : present) {
+            const QString file = path(QStringLiteral("quit/") + name);
+            QVERIFY2(files.contains(file) || PdfInspection::pageCount(file) == std::optional<int>(1), qPrintable(name));
+        }
+        // Quitting shows no alert and reveals nothing.
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        QVERIFY(m_workspace.selected.isEmpty());
+    }
+
+    void jobEndAlerts_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<bool>("revealed");
+        // A file that fails is marked so and named in one summary; the
+        // others are written.
+        QTest::newRow("a file fails") << false << QStringLiteral("1 file(s) could not be watermarked:")
+                                      << QList<int>{FilesTableviewItem::Processed, FilesTableviewItem::Failed,
+                                                    FilesTableviewItem::Processed}
+                                      << true;
+        // Outputs that would replace their sources: the job ends at once and
+        // says why once it has ended; nothing is marked.
+        QTest::newRow("refused combination")
+            << true
+            << QStringLiteral("You can't save watermarked file to original folder with original name!, please open "
+                              "'Preference' panel to reset.")
+            << QList<int>{FilesTableviewItem::Ready, FilesTableviewItem::Ready, FilesTableviewItem::Ready} << false;
+    }
+
+    void jobEndAlerts()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, alert);
+        QFETCH(QList<int>, statuses);
+        QFETCH(bool, revealed);
+        QStringList files = makePdfs(QStringLiteral("alerts"), 3);
+        QFile broken(files.at(1));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a PDF at all");
+        broken.close();
+        if (refused)
+            UserDefaults::standard().setInteger(1, Preference::radioOutputName);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        UserDefaults::standard().removeObject(Preference::radioOutputName);
+
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith(alert), qPrintable(shown.first().text));
+        QList<int> found;
+        for (int row = 0; row < files.size(); ++row)
+            found.append(controller.sources().itemAt(row)->status);
+        QCOMPARE(found, statuses);
+        if (!refused) {
+            QVERIFY(shown.first().text.contains(files.at(1)));
+            const QModelIndex failed = controller.sources().index(1, FilesTableViewSource::IconColumn);
+            QVERIFY(!failed.data(Qt::ToolTipRole).toString().isEmpty());
+        }
+        QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
+    }
+
+    // The job goes on while Stop asks; "Cancel" leaves it running.
+    void stopCancelled()
+    {
+        const QStringList files = makePdfs(QStringLiteral("stop"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        MessageBox::setNextAnswer(Alert::Button::Cancel);
+        controller.action(AppControler::Stop)->trigger();
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(alertTexts(shown), QStringList{QStringLiteral("Are you sure to abort processing?")});
+        QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::Cancel}));
+        QCOMPARE(shown.first().icon, Alert::Icon::Critical);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QVERIFY(!ended.first().first().value<BatchJobSummary>().stopped);
+        for (int row = 0; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
+    }
+
+    // "Yes" ends the job after the file in progress: the files after it
+    // stay ready, and the output of the one written is revealed.
+    void stopConfirmed()
+    {
+        const QStringList files = makePdfs(QStringLiteral("stopped"), 3);
+        AppControler controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.action(AppControler::Process)->trigger();
+        MessageBox::setNextAnswer(Alert::Button::Yes);
+        controller.action(AppControler::Stop)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        const BatchJobSummary summary = ended.first().first().value<BatchJobSummary>();
+        QVERIFY(summary.stopped);
+        QVERIFY(summary.written <= 1);
+        for (int row = summary.written; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Ready);
+        QCOMPARE(m_workspace.selected.size(), summary.written);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
+        QVERIFY(controller.action(AppControler::Process)->isEnabled());
+    }
+
+    void sourceListKeysAndClicks()
+    {
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        FileSourceDragDropTableView *view = controller.sourceTableView();
+        QSignalSpy preview(&controller.sources(), &FilesTableViewSource::sourceTableViewDoubleClicked);
+        QWidget *viewport = view->viewport();
+        const QPoint belowRows(viewport->width() / 2, viewport->height() - 5);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, belowRows);
+        QCOMPARE(preview.count(), 0);
+
+        controller.openFiles({path("1.pdf"), path("2.pdf")});
+        // Below the last row too: the preview shows the selected file.
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, belowRows);
+        QCOMPARE(preview.count(), 1);
+
+        // Delete with the focus on the list removes its selected rows.
+        view->setFocus();
+        view->selectRow(0);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(listedPaths(controller.sources()), QStringList{path("2.pdf")});
+        QCOMPARE(controller.store().templateNames().size(), 2);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        // The context menu offers the same command.
+        QVERIFY(view->actions().contains(controller.action(AppControler::Remove)));
+        QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QVERIFY(!view->dragEnabled());
+    }
+
+    // Both lists stay sound models through every command that changes them.
+    void modelsKeepTheirInvariants()
+    {
+        AppControler controller;
+        QAbstractItemModelTester templates(&controller.templateList(),
+                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester sources(&controller.sources(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(!controller.store().addWatermarkTemplate(QStringLiteral("Third")));
+        QVERIFY(!controller.store().renameWatermarkTemplate(2, QStringLiteral("Third"), QStringLiteral("3rd")));
+        QVERIFY(!controller.store().removeWatermarkTemplate(0, QStringLiteral("Demo 1"),
+                                                            [](const Alert &) { return Alert::Button::Yes; }));
+        QCOMPARE(controller.templateList().nameAt(1), QStringLiteral("3rd"));
+        controller.templateList().setData(controller.templateList().index(0, 0), QStringLiteral("caption"));
+        QCOMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("caption"));
+        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 2", "3rd"}));
+        controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
+        QVERIFY(!controller.sources().removeItem({0, 2}));
+        QCOMPARE(controller.selectedTemplateRow(), 0);
+    }
+
+    // A second launch hands its files to the first copy and ends; without
+    // a bus every copy runs.
+    void oneCopyPerUser()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("no dbus-daemon to run a private session bus");
+        QProcess bus;
+        bus.start(daemon, {"--session", "--nofork", "--print-address"});
+        QVERIFY(bus.waitForReadyRead(10000));
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        {
+            QDBusConnection first = QDBusConnection::connectToBus(address, QStringLiteral("first"));
+            QDBusConnection other = QDBusConnection::connectToBus(address, QStringLiteral("other"));
+            QVERIFY(first.isConnected());
+            SingleInstance running(first);
+            QVERIFY(running.claim());
+            QVERIFY(!SingleInstance(other).claim());
+            QSignalSpy opened(&running, &SingleInstance::filesOpened);
+
+            QProcess second;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+            second.setProcessEnvironment(environment);
+            second.setWorkingDirectory(m_folder.path());
+            second.start(QStringLiteral(BRINDLE_GUI_PATH), {QStringLiteral("my file.pdf")});
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+            if (second.state() != QProcess::NotRunning)
+                second.kill();
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(opened.count(), 1);
+            QCOMPARE(opened.first().first().toStringList(), QStringList{path("my file.pdf")});
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("other"));
+        bus.kill();
+        bus.waitForFinished();
+
+        QVERIFY(SingleInstance(QDBusConnection(QStringLiteral("no bus"))).claim());
+    }
+
+    // Files handed over are listed as dropped ones.
+    void handedOverFiles()
+    {
+        AppControler controller;
+        controller.openFilesAndRaise({path("a.pdf"), path("b.txt")});
+        QCOMPARE(listedPaths(controller.sources()), QStringList{path("a.pdf")});
+        QVERIFY(controller.fWindow()->isVisible());
+    }
+
+    // The store's start-up logs its lines, the tips open at the first
+    // launch only, the selected row is stored at quit.
+    void launch()
+    {
+        UserDefaults::standard().removeObject(Preference::showTipsWhenStartup);
+        QFile::remove(GlobalFuncs::logFilePathName());
+        {
+            AppControler controller;
+            QTRY_VERIFY(controller.fTipsWindow()->isVisible());
+            QCOMPARE(UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup), 0);
+            controller.selectTemplateRow(1);
+            controller.applicationWillTerminate();
+        }
+        QCOMPARE(UserDefaults::standard().integerForKey(Preference::templateSelectedRow), 1);
+        QFile log(GlobalFuncs::logFilePathName());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString lines = QString::fromUtf8(log.readAll());
+        QVERIFY2(lines.contains(QStringLiteral("]  Brindle - v") + QStringLiteral(BRINDLE_VERSION_TEXT)),
+                 qPrintable(lines));
+        QVERIFY2(lines.contains(QStringLiteral("templates 2")), qPrintable(lines));
+
+        AppControler again;
+        QCOMPARE(again.selectedTemplateRow(), 1);
+        QTest::qWait(0);
+        QVERIFY(!again.fTipsWindow()->isVisible());
+        again.action(AppControler::Tips)->trigger();
+        QVERIFY(again.fTipsWindow()->isVisible());
+    }
+
+    void helpCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("guide") << int(AppControler::OnlineHelp) << "help/index.html";
+        QTest::newRow("quickstart") << int(AppControler::Quickstart) << "help/index.html#quickstart";
+        QTest::newRow("licence") << int(AppControler::EndUserLicense) << "LICENSE";
+        QTest::newRow("video") << int(AppControler::TutorialVideo) << "https://brindle.example.org/tutorial-video";
+        QTest::newRow("bug report") << int(AppControler::BugReport) << "https://brindle.example.org/contact";
+    }
+
+    // The guide and the licence are installed files: they open offline.
+    void helpCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, address);
+        AppControler controller;
+        controller.action(AppControler::Command(command))->trigger();
+        QCOMPARE(m_workspace.urls.size(), 1);
+        const QUrl url = m_workspace.urls.first();
+        if (address.startsWith(QLatin1String("https:"))) {
+            QCOMPARE(url, QUrl(address));
+        } else {
+            QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
+            QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
+        }
+    }
+
+    void showDataFolder_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("missing") << false;
+    }
+
+    // The data folder is shown selected, or the Documents folder opened.
+    void showDataFolder()
+    {
+        QFETCH(bool, present);
+        AppControler controller;
+        if (!present)
+            QVERIFY(QDir(GlobalFuncs::dataFolderPath()).removeRecursively());
+        controller.action(AppControler::ShowDataFolder)->trigger();
+        QCOMPARE(m_workspace.selected, present ? QStringList{GlobalFuncs::dataFolderPath()} : QStringList());
+        QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{GlobalFuncs::documentsPath()});
+    }
+};
+
+BRINDLE_WIDGET_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
