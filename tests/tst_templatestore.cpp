@@ -265,6 +265,11 @@ private Q_SLOTS:
         QTest::newRow("add dot dot") << "add" << 0 << ".." << info << stem;
         QTest::newRow("add slash") << "add" << 0 << "../evil" << info << stem;
         QTest::newRow("add nul") << "add" << 0 << QString("a") + QChar(0) + "b" << info << stem;
+        // The record "NAME_conf.plist" and its temporary file must fit in 255 bytes.
+        const QString tooLong = "This template name is too long, please input a shorter name!";
+        QTest::newRow("add too long") << "add" << 0 << QString(238, 'x') << info << tooLong;
+        QTest::newRow("add too long in bytes") << "add" << 0 << QString(120, QChar(0x00e9)) << info << tooLong;
+        QTest::newRow("rename too long") << "rename" << 1 << QString(238, 'x') << info << tooLong;
         QTest::newRow("rename empty") << "rename" << 0 << "" << info << empty;
         QTest::newRow("rename to own name") << "rename" << 0 << "Demo 1" << info << taken;
         QTest::newRow("rename to another") << "rename" << 0 << "Demo 2" << info << taken;
@@ -275,6 +280,16 @@ private Q_SLOTS:
             << "rename" << 3 << "New" << QString() << "Please select a template to rename!";
         QTest::newRow("remove without selection")
             << "remove" << -1 << "" << QString() << "Please select a watermark template to remove!";
+    }
+
+    // The longest name whose record still fits is taken.
+    void longestNameIsTaken()
+    {
+        TemplateStore store;
+        store.prepare();
+        const QString longest(237, 'x'); // 237 + "_conf.plist" + 7 = 255 bytes
+        QCOMPARE(store.addWatermarkTemplate(longest), std::nullopt);
+        QVERIFY(QFile::exists(store.recordPath(longest)));
     }
 
     void refusedNamesChangeNothing()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -166,6 +167,10 @@ std::optional<Alert> TemplateStore::checkNewName(const QString &name, const QStr
     if (!isFileNameStem(name))
         return information(tr("A template name can't be \".\" or \"..\" or contain \"/\", please "
                               "input a different name!"));
+    // File names have at most 255 bytes, and the record is written through a
+    // temporary file whose name is 7 bytes longer.
+    if (QFileInfo(recordPath(name)).fileName().toUtf8().size() + 7 > 255)
+        return information(tr("This template name is too long, please input a shorter name!"));
     // Taken also when only the list or only the record knows the name, so
     // that a lost thumbnail never lets a second entry overwrite a record.
     if (GlobalFuncs::fileExist(thumbnailPath(name)) || GlobalFuncs::fileExist(recordPath(name)) || names.contains(name))
