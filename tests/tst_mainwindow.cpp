@@ -339,7 +339,7 @@ private Q_SLOTS:
 
     // A name the file system refuses fails with its reason and leaves the
     // library as it was; Escape closes the window without adding.
-    void nameWindowRefusedByTheDisk()
+    void nameWindowRefusesANameTooLongForTheDisk()
     {
         AppControler controller;
         controller.action(AppControler::AddTemplate)->trigger();
@@ -349,7 +349,9 @@ private Q_SLOTS:
         QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().text.contains(QStringLiteral("could not be written")), qPrintable(shown.first().text));
+        // Refused before anything is written, as other names the disk cannot take.
+        QCOMPARE(shown.first().title, QStringLiteral("Information"));
+        QVERIFY2(shown.first().text.contains(QStringLiteral("too long")), qPrintable(shown.first().text));
         QVERIFY(window->isVisible());
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
         QCOMPARE(controller.templateList().rowCount(), 2);
