@@ -591,13 +591,18 @@ void AppControler::jobFinished(const BatchJobSummary &summary)
     Q_EMIT jobEnded(summary);
 }
 
-void AppControler::addWatermarkTemplate()
+void AppControler::openNameWindow(int onOKTag, const QString &title)
 {
-    m_nOnOKTag = 0;
-    m_fNewNameWindow->setWindowTitle(tr("New Template"));
+    m_nOnOKTag = onOKTag;
+    m_fNewNameWindow->setWindowTitle(title);
     m_fNewNameWindow->show();
     m_fNewNameWindow->raise();
     m_fNewNameWindow->activateWindow();
+}
+
+void AppControler::addWatermarkTemplate()
+{
+    openNameWindow(0, tr("New Template"));
 }
 
 void AppControler::renameWatermarkTemplate()
@@ -606,11 +611,7 @@ void AppControler::renameWatermarkTemplate()
         showAlert(TemplateStore::renameWithoutSelection());
         return;
     }
-    m_nOnOKTag = 1;
-    m_fNewNameWindow->setWindowTitle(tr("Rename Template"));
-    m_fNewNameWindow->show();
-    m_fNewNameWindow->raise();
-    m_fNewNameWindow->activateWindow();
+    openNameWindow(1, tr("Rename Template"));
 }
 
 void AppControler::watermarkTemplateOnOK()

@@ -111,6 +111,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows the name window for adding (tag 0) or renaming (tag 1).
+    void openNameWindow(int onOKTag, const QString &title);
     void awakeFromNib();
     void applicationDidFinishLaunching();
     void createActions();

@@ -53,12 +53,8 @@ QList<int> FileSourceDragDropTableView::selectedRows() const
 
 void FileSourceDragDropTableView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_sources && event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    // An entering drag is judged as one that moves over the list.
+    dragMoveEvent(event);
 }
 
 void FileSourceDragDropTableView::dragMoveEvent(QDragMoveEvent *event)
