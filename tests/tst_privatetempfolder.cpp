@@ -59,8 +59,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(elsewhere.path()));
     }
 
-    // Ended by a signal in the middle of a batch, brindle-cli leaves no
-    // scratch files behind and still ends as the signal says.
+    // Ended by a signal in the middle of a batch (one long enough to be still
+    // at work on a loaded machine), brindle-cli leaves no scratch files behind
+    // and still ends as the signal says.
     void terminationRemovesTheFolder_data()
     {
         QTest::addColumn<int>("signal");
@@ -73,7 +74,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         const QString record = writeRecord(m_folder.path(), "signal", redText("SIGNAL"));
         QStringList arguments{"stamp", "--record", record};
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             const QString pdf = m_folder.filePath(QStringLiteral("s%1.pdf").arg(i));
             if (!QFile::exists(pdf))
                 QVERIFY(PdfInspection::makePdf(pdf, {PdfInspection::PageSpec{}}));
