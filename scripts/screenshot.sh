@@ -30,7 +30,7 @@ rm -f "$out"/*.png
 BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
 
 status=0
-for picture in main-window-idle tips-window name-window main-window-processing main-window-after-job; do
+for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture main-window-processing main-window-after-job; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then
     echo "missing: $file" >&2

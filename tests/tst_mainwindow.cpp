@@ -1,8 +1,6 @@
 #include "PdfInspection.h"
 #include "WidgetTestMain.h"
 #include "app/AppControler.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
 #include "app/NameWindow.h"
 #include "app/SingleInstance.h"
 #include "app/TipsWindow.h"
@@ -10,6 +8,8 @@
 #include "library/TemplateListModel.h"
 #include "platform/UserDefaults.h"
 #include "sources/FileSourceDragDropTableView.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 #include "util/GlobalFuncs.h"
 
 #include <QAbstractItemModelTester>

@@ -1,16 +1,17 @@
 #include "app/AppControler.h"
 
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
 #include "app/NameWindow.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "editor/TemplateControler.h"
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
 #include "library/TemplateThumbnail.h"
 #include "platform/ResourcePaths.h"
 #include "platform/UserDefaults.h"
 #include "sources/FileSourceDragDropTableView.h"
+#include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 #include "util/GlobalFuncs.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -172,6 +172,15 @@ void AppControler::awakeFromNib()
             Qt::QueuedConnection);
     // g_sourceTableViewDoubleClicked: the result preview of the list.
     connect(&m_sources, &FilesTableViewSource::sourceTableViewDoubleClicked, this, &AppControler::toolbarBtnPreview);
+    // The editor follows its template through a rename and closes on removal.
+    connect(&m_store, &TemplateStore::templateRenamed, this, [this](const QString &oldName, const QString &newName) {
+        if (m_fTemplateObj)
+            m_fTemplateObj->recordRenamed(m_store.recordPath(oldName), m_store.recordPath(newName));
+    });
+    connect(&m_store, &TemplateStore::templateRemoved, this, [this](const QString &name) {
+        if (m_fTemplateObj)
+            m_fTemplateObj->recordRemoved(m_store.recordPath(name));
+    });
     connect(&m_job, &BatchJob::fileStarted, this, &AppControler::jobFileStarted, Qt::QueuedConnection);
     connect(&m_job, &BatchJob::fileFinished, this, &AppControler::jobFileFinished, Qt::QueuedConnection);
     connect(&m_job, &BatchJob::finished, this, &AppControler::jobFinished, Qt::QueuedConnection);
@@ -641,7 +650,22 @@ void AppControler::removeWatermarkTemplate()
 
 void AppControler::editWatermarkTemplate()
 {
-    // The template editor opens here once it exists.
+    const int row = selectedTemplateRow();
+    const QString name = m_templateList->nameAt(row);
+    if (row < 0 || name.isEmpty()) {
+        showAlert(Alert::notice(QString(), tr("Please select a template to edit!"), Alert::Icon::Information));
+        return;
+    }
+    if (!m_fTemplateObj)
+        m_fTemplateObj = new TemplateControler(m_currentTemplate, this);
+    if (const Done opened = m_fTemplateObj->setTempConfFileName(m_store.recordPath(name)); !opened) {
+        showAlert(Alert::notice(QString(), tr("The template \"%1\" cannot be opened: %2").arg(name, opened.reason())));
+        return;
+    }
+    QWidget *editor = m_fTemplateObj->window();
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
 }
 
 void AppControler::menuItemGotoHomeDirectory()
@@ -689,11 +713,13 @@ void AppControler::menuItemTipsWindow()
 
 void AppControler::showAbout()
 {
-    QMessageBox::about(m_fWindow, tr("About Brindle"),
-                       tr("<h3>Brindle %1</h3><p>Stamps watermarks onto PDF files in batches.</p>"
-                          "<p>Brindle is free software under the GNU General Public License, version 3 or "
-                          "later.</p>")
-                           .arg(QCoreApplication::applicationVersion()));
+    MessageBox::show(m_fWindow,
+                     Alert::notice(tr("About Brindle"),
+                                   tr("Brindle %1\n\nStamps watermarks onto PDF files in batches.\n\n"
+                                      "Brindle is free software under the GNU General Public License, version 3 or "
+                                      "later.")
+                                       .arg(QCoreApplication::applicationVersion()),
+                                   Alert::Icon::Application));
 }
 
 bool AppControler::eventFilter(QObject *watched, QEvent *event)
@@ -710,6 +736,8 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
         }
         m_fNewNameWindow->close();
         m_fTipsWindow->close();
+        if (m_fTemplateObj && m_fTemplateObj->isWindowLoaded())
+            m_fTemplateObj->window()->close();
         UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
         const QList<int> sizes = m_splitter->sizes();
         UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);

@@ -11,6 +11,7 @@
 
 class FileSourceDragDropTableView;
 class NameWindow;
+class TemplateControler;
 class QAction;
 class QLabel;
 class QListView;
@@ -64,6 +65,8 @@ public:
     FileSourceDragDropTableView *sourceTableView() const { return m_sourceTableView; }
     NameWindow *fNewNameWindow() const { return m_fNewNameWindow; }
     TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
+    // The template editor, made at the first edit.
+    TemplateControler *fTemplateObj() const { return m_fTemplateObj; }
     QProgressBar *progressBar() const { return m_progressBar; }
     FilesTableViewSource &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
@@ -140,6 +143,7 @@ private:
     FileSourceDragDropTableView *m_sourceTableView = nullptr;
     NameWindow *m_fNewNameWindow = nullptr;
     TipsWindow *m_fTipsWindow = nullptr;
+    TemplateControler *m_fTemplateObj = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;

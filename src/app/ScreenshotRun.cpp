@@ -1,16 +1,18 @@
 #include "app/ScreenshotRun.h"
 
 #include "app/AppControler.h"
-#include "app/MessageBox.h"
 #include "app/NameWindow.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "editor/TemplateControler.h"
+#include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -71,6 +73,38 @@ void ScreenshotRun::pictureIdle()
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.fNewNameWindow(), QStringLiteral("name-window"));
         m_controller.fNewNameWindow()->close();
+        pictureEditor();
+    });
+}
+
+// The editor on the first demonstration template, one picture a tab.
+void ScreenshotRun::pictureEditor()
+{
+    m_controller.selectTemplateRow(m_controller.store().templateNames().indexOf(QStringLiteral("Demo 1")));
+    m_controller.editWatermarkTemplate();
+    TemplateControler *editor = m_controller.fTemplateObj();
+    if (!editor) {
+        pictureJob();
+        return;
+    }
+    auto *tabs = editor->window()->findChild<QTabWidget *>(QStringLiteral("fTabView"));
+    const QStringList names = {QStringLiteral("editor-text"), QStringLiteral("editor-shadow-outline"),
+                               QStringLiteral("editor-picture")};
+    for (int tab = 0; tab < names.size(); ++tab)
+        QTimer::singleShot(settleMs * (tab + 1), this, [this, editor, tabs, names, tab] {
+            save(editor->window(), names[tab]);
+            if (tab + 1 < names.size()) {
+                tabs->setCurrentIndex(tab + 1);
+                return;
+            }
+            editor->window()->close();
+            pictureJob();
+        });
+}
+
+void ScreenshotRun::pictureJob()
+{
+    QTimer::singleShot(settleMs, this, [this] {
         if (!m_controller.action(AppControler::Process)->isEnabled()) {
             QApplication::quit();
             return;

@@ -6,8 +6,9 @@
 class AppControler;
 
 // A scripted run that pictures the windows into a folder, for checking how
-// they look on a real display server: the main window idle, the name
-// window, the main window during a job over the listed files and after it.
+// they look on a real display server: the main window idle, the name window,
+// the editor's tabs, the main window during a job over the listed files and
+// after it.
 // Quits when done. Used by scripts/screenshot.sh only.
 class ScreenshotRun : public QObject
 {
@@ -19,6 +20,8 @@ public:
 
 private:
     void pictureIdle();
+    void pictureEditor();
+    void pictureJob();
     void pictureDuringJob(int row, int count);
     void pictureAfterJob();
     void save(QWidget *window, const QString &name);

@@ -251,6 +251,7 @@ std::optional<Alert> TemplateStore::renameWatermarkTemplate(int selectedRow, con
         return listNotWritten(list);
     }
     syncRows(*names);
+    Q_EMIT templateRenamed(shownName, name);
     return removeUnlisted(shownName);
 }
 
@@ -275,6 +276,7 @@ std::optional<Alert> TemplateStore::removeWatermarkTemplate(int selectedRow, con
     if (!list)
         return listNotWritten(list);
     syncRows(*names);
+    Q_EMIT templateRemoved(shownName);
     return removeUnlisted(shownName);
 }
 

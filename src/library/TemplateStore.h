@@ -61,6 +61,10 @@ public:
 Q_SIGNALS:
     // Rows were added, replaced, removed or reloaded: the template list reloads.
     void rowsChanged();
+    // A rename or removal is done: the list no longer names the old name.
+    // Sent before the old files go, so whoever edits that record follows it.
+    void templateRenamed(const QString &oldName, const QString &newName);
+    void templateRemoved(const QString &name);
 
 private:
     std::optional<Alert> checkNewName(const QString &name, const QStringList &names) const;

@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <cmath>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -170,6 +171,34 @@ Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
         GlobalFuncs::writeLog(warning);
     }
     return Resolved{makeFont(face, pointSize), face.postScriptName, exact};
+}
+
+QString postScriptNameOf(const QFont &font)
+{
+    Pattern pattern(FcPatternCreate());
+    const QByteArray family = font.family().toUtf8();
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    const int weight = FcWeightFromOpenType(font.weight());
+    const int slant = font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    // The face of the chosen style, else the nearest in weight and slant.
+    const auto distance = [&](const Face &face) {
+        if (!font.styleName().isEmpty() && face.style == font.styleName())
+            return -1;
+        return std::abs(face.weight - weight) + (face.slant == slant ? 0 : 1000);
+    };
+    QMutexLocker locker(&fontconfigMutex());
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern.get(), objects);
+    FcObjectSetDestroy(objects);
+    std::optional<Face> best;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        const Face face = faceOf(set->fonts[i]);
+        if (!face.postScriptName.isEmpty() && (!best || distance(face) < distance(*best)))
+            best = face;
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    return best ? best->postScriptName : QString();
 }
 
 QFont systemFont(double pointSize)

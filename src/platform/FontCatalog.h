@@ -23,6 +23,11 @@ struct Resolved
 // standard error and the log.
 Resolved fontForPostScriptName(const QString &postScriptName, double pointSize);
 
+// The PostScript name of the installed face a font chooser's choice stands
+// for (family, style name or weight and slant); empty when fontconfig knows
+// no face of that family.
+QString postScriptNameOf(const QFont &font);
+
 // The program's "system font": Qt's general user-interface font.
 QFont systemFont(double pointSize);
 QString systemFontPostScriptName();

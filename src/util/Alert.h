@@ -9,7 +9,8 @@
 // it hands an Alert to whoever called it.
 struct Alert
 {
-    enum class Icon { None, Information, Warning, Critical, Question };
+    // Application: the program's own icon, as an about box shows it.
+    enum class Icon { None, Information, Warning, Critical, Question, Application };
     enum class Button { Ok, Yes, No, Cancel };
 
     QString title; // empty for an alert without title

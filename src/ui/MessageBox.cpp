@@ -1,5 +1,6 @@
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <optional>
 
@@ -28,6 +29,7 @@ QMessageBox::Icon standardIcon(Alert::Icon icon)
     case Alert::Icon::Warning: return QMessageBox::Warning;
     case Alert::Icon::Critical: return QMessageBox::Critical;
     case Alert::Icon::Question: return QMessageBox::Question;
+    case Alert::Icon::Application: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -46,6 +48,10 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
         return alert.defaultButton;
 
     QMessageBox box(standardIcon(alert.icon), alert.title, alert.text, QMessageBox::NoButton, parent);
+    // Texts may carry names and versions from files and the network: never markup.
+    box.setTextFormat(Qt::PlainText);
+    if (alert.icon == Alert::Icon::Application)
+        box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     for (const Alert::Button button : alert.buttons)
         box.addButton(standardButton(button));
     box.setDefaultButton(standardButton(alert.defaultButton));

@@ -12,6 +12,8 @@ class FileDialog
 public:
     // Several existing files, window-modal over parent; empty when cancelled.
     static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &filter);
+    // One existing file, window-modal over parent; empty when cancelled.
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 
     // For tests: the next chooser is not shown and answers these files.
     static void setNextFileNames(const QStringList &fileNames);

@@ -1,4 +1,4 @@
-#include "app/FileDialog.h"
+#include "ui/FileDialog.h"
 
 #include <QFileDialog>
 #include <optional>
@@ -7,20 +7,30 @@ namespace {
 
 std::optional<QStringList> s_nextFileNames;
 
-} // namespace
-
-QStringList FileDialog::getOpenFileNames(QWidget *parent, const QString &caption, const QString &filter)
+QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &filter, QFileDialog::FileMode mode)
 {
     if (s_nextFileNames)
         return std::exchange(s_nextFileNames, std::nullopt).value();
 
     QFileDialog dialog(parent, caption, QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setFileMode(mode);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();
+}
+
+} // namespace
+
+QStringList FileDialog::getOpenFileNames(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return chooseFiles(parent, caption, filter, QFileDialog::ExistingFiles);
+}
+
+QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return chooseFiles(parent, caption, filter, QFileDialog::ExistingFile).value(0);
 }
 
 void FileDialog::setNextFileNames(const QStringList &fileNames)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/TemplateValues.h"
+#include "platform/PropertyList.h"
+#include "util/Result.h"
+
+#include <QString>
+#include <QVariant>
+
+// The record the template editor works on: its path and its dictionary as
+// read, raw (placeholders stay as typed). The editor sets the values the
+// user changed; a save writes the 26 keys in canonical order into the
+// dictionary, every value the user did not touch exactly as it was read and
+// every key the editor does not know kept, then the whole dictionary back.
+class EditedRecord
+{
+public:
+    // No record: saving writes nothing.
+    EditedRecord() = default;
+    // The record at path, or why it cannot be edited (missing, unreadable).
+    static Result<EditedRecord> open(const QString &path);
+
+    const QString &path() const { return m_path; }
+    // Follows a rename: later saves go to the new path.
+    void setPath(const QString &path) { m_path = path; }
+
+    // The value of key as it now stands: as set, as read, or for a key the
+    // record lacks, the value of a new template.
+    QVariant value(const QString &key) const;
+    TemplateValues values() const;
+    void set(const QString &key, const QVariant &value);
+
+    // Atomically: a failed write keeps the old file and says why.
+    Done save();
+
+private:
+    QString m_path;
+    PlistDictionary m_dictionary;
+};

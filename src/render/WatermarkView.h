@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+// The editor's live preview: the sample page with the template of the
+// record being edited drawn on it. It keeps no template state: the record
+// is read from disk at every drawing, so it shows what was last saved.
+class WatermarkView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WatermarkView(QWidget *parent = nullptr);
+
+    // The record drawn; empty draws the sample page alone.
+    void setTempConfFile(const QString &recordPath);
+    const QImage &sampleImage() const { return fTempImg; }
+    // Where the page is drawn: the largest rectangle of the sample's aspect
+    // ratio that fits, centred.
+    QRect pageRect() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage fTempImg;
+    QString m_recordPath;
+};

@@ -1,0 +1,25 @@
+#include "ui/ColorDialog.h"
+
+#include <QColorDialog>
+
+namespace {
+
+// Set: the next chooser answers the scripted value instead of showing.
+std::optional<std::optional<QColor>> s_next;
+
+} // namespace
+
+std::optional<QColor> ColorDialog::getColor(QWidget *parent, const QColor &initial, const QString &title)
+{
+    if (s_next)
+        return std::exchange(s_next, std::nullopt).value();
+    const QColor chosen = QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void ColorDialog::setNextColor(std::optional<QColor> color)
+{
+    s_next = color;
+}

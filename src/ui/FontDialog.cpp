@@ -1,0 +1,26 @@
+#include "ui/FontDialog.h"
+
+#include <QFontDialog>
+
+namespace {
+
+// Set: the next chooser answers the scripted value instead of showing.
+std::optional<std::optional<QFont>> s_next;
+
+} // namespace
+
+std::optional<QFont> FontDialog::getFont(QWidget *parent, const QFont &initial, const QString &title)
+{
+    if (s_next)
+        return std::exchange(s_next, std::nullopt).value();
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, title);
+    if (!ok)
+        return std::nullopt;
+    return chosen;
+}
+
+void FontDialog::setNextFont(std::optional<QFont> font)
+{
+    s_next = font;
+}
