@@ -5,7 +5,9 @@
 #include "app/SingleInstance.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "editor/TemplateControler.h"
 #include "library/TemplateListModel.h"
+#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "sources/FileSourceDragDropTableView.h"
 #include "ui/FileDialog.h"
@@ -14,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
@@ -452,9 +455,12 @@ private Q_SLOTS:
         controller.action(AppControler::RenameTemplate)->trigger();
         controller.action(AppControler::RemoveTemplate)->trigger();
         controller.action(AppControler::Process)->trigger();
-        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
-                 (QStringList{"Please select a template to rename!", "Please select a watermark template to remove!",
-                              "Please select a watermark template to do watermark!"}));
+        controller.editWatermarkTemplate();
+        QCOMPARE(
+            alertTexts(MessageBox::takeShownAlerts()),
+            (QStringList{"Please select a template to rename!", "Please select a watermark template to remove!",
+                         "Please select a watermark template to do watermark!", "Please select a template to edit!"}));
+        QVERIFY(!controller.fTemplateObj());
         QVERIFY(!controller.fNewNameWindow()->isVisible());
         QVERIFY(!controller.isProcessing());
     }
@@ -761,6 +767,63 @@ private Q_SLOTS:
         QVERIFY(!again.fTipsWindow()->isVisible());
         again.action(AppControler::Tips)->trigger();
         QVERIFY(again.fTipsWindow()->isVisible());
+    }
+
+    // The editor follows its template through a rename and closes when it
+    // is removed, so no later save writes to a name the list no longer has.
+    void editorFollowsItsTemplate()
+    {
+        AppControler controller;
+        controller.selectTemplateRow(0);
+        controller.action(AppControler::EditTemplate)->trigger();
+        TemplateControler *editor = controller.fTemplateObj();
+        QVERIFY(editor && editor->window()->isVisible());
+        const QString oldRecord = controller.store().recordPath(QStringLiteral("Demo 1"));
+        QCOMPARE(editor->m_strTemplateConfPathName(), oldRecord);
+
+        controller.renameWatermarkTemplate();
+        controller.fNewNameWindow()->fNewNameTextField()->setText(QStringLiteral("Renamed"));
+        controller.watermarkTemplateOnOK();
+        const QString newRecord = controller.store().recordPath(QStringLiteral("Renamed"));
+        QCOMPARE(editor->m_strTemplateConfPathName(), newRecord);
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("fAddShadowBtn"))->click();
+        QVERIFY(!QFile::exists(oldRecord));
+        QCOMPARE(PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowDicKey).toBool(), false);
+
+        MessageBox::setNextAnswer(Alert::Button::Yes);
+        controller.removeWatermarkTemplate();
+        QVERIFY(!editor->window()->isVisible());
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("fAddShadowBtn"))->click();
+        QVERIFY(!QFile::exists(newRecord));
+        QCOMPARE(controller.store().templateNames(), QStringList{QStringLiteral("Demo 2")});
+    }
+
+    // On a record that cannot be read the editor does not open: an alert
+    // says why, and nothing is written in its place.
+    void editorRefusesAnUnreadableRecord()
+    {
+        AppControler controller;
+        MessageBox::takeShownAlerts();
+        controller.selectTemplateRow(1);
+        QVERIFY(QFile::remove(controller.store().recordPath(QStringLiteral("Demo 2"))));
+        controller.editWatermarkTemplate();
+        const QList<Alert> alerts = MessageBox::takeShownAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().text.startsWith(QStringLiteral("The template \"Demo 2\" cannot be opened: ")),
+                 qPrintable(alerts.first().text));
+        QVERIFY(!QFile::exists(controller.store().recordPath(QStringLiteral("Demo 2"))));
+        QVERIFY(!controller.fTemplateObj()->isWindowLoaded() || !controller.fTemplateObj()->window()->isVisible());
+    }
+
+    void aboutNamesVersionAndLicence()
+    {
+        AppControler controller;
+        controller.action(AppControler::About)->trigger();
+        const QList<Alert> alerts = MessageBox::takeShownAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QCOMPARE(alerts.first().title, QStringLiteral("About Brindle"));
+        QVERIFY(alerts.first().text.contains(QCoreApplication::applicationVersion()));
+        QVERIFY(alerts.first().text.contains(QStringLiteral("GNU General Public License")));
     }
 
     void helpCommands_data()

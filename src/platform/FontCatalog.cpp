@@ -46,6 +46,7 @@ struct Face
     QString postScriptName;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
+    int width = FC_WIDTH_NORMAL;
 };
 
 int patternInteger(FcPattern *pattern, const char *object, int fallback)
@@ -56,9 +57,12 @@ int patternInteger(FcPattern *pattern, const char *object, int fallback)
 
 Face faceOf(FcPattern *pattern)
 {
-    return Face{patternString(pattern, FC_FAMILY), patternString(pattern, FC_STYLE),
-                patternString(pattern, FC_POSTSCRIPT_NAME), patternInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR),
-                patternInteger(pattern, FC_SLANT, FC_SLANT_ROMAN)};
+    return Face{patternString(pattern, FC_FAMILY),
+                patternString(pattern, FC_STYLE),
+                patternString(pattern, FC_POSTSCRIPT_NAME),
+                patternInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR),
+                patternInteger(pattern, FC_SLANT, FC_SLANT_ROMAN),
+                patternInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL)};
 }
 
 // fontconfig's weight scale onto Qt's (OpenType) one.
@@ -180,14 +184,16 @@ QString postScriptNameOf(const QFont &font)
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
     const int weight = FcWeightFromOpenType(font.weight());
     const int slant = font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
-    // The face of the chosen style, else the nearest in weight and slant.
+    const int width = font.stretch() == QFont::AnyStretch ? FC_WIDTH_NORMAL : font.stretch();
+    // The face of the chosen style, else the nearest in width, slant and weight.
     const auto distance = [&](const Face &face) {
         if (!font.styleName().isEmpty() && face.style == font.styleName())
             return -1;
-        return std::abs(face.weight - weight) + (face.slant == slant ? 0 : 1000);
+        return std::abs(face.weight - weight) + (face.slant == slant ? 0 : 1000) + 10 * std::abs(face.width - width);
     };
     QMutexLocker locker(&fontconfigMutex());
-    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, nullptr);
+    FcObjectSet *objects =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern.get(), objects);
     FcObjectSetDestroy(objects);
     std::optional<Face> best;

@@ -1,0 +1,511 @@
+#include "TemplateFixtures.h"
+#include "WidgetTestMain.h"
+#include "editor/ColorWell.h"
+#include "editor/NumberField.h"
+#include "editor/TemplateControler.h"
+#include "editor/ValueSlider.h"
+#include "model/CurrentTemplate.h"
+#include "platform/KeyedArchive.h"
+#include "platform/PropertyList.h"
+#include "render/WatermarkView.h"
+#include "ui/ColorDialog.h"
+#include "ui/FileDialog.h"
+#include "ui/FontDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TemplateKeys;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double fontSize(const QVariant &archive)
+{
+    const Result<KeyedArchive::Font> font = KeyedArchive::unarchiveFont(archive.toByteArray());
+    return font ? font->pointSize : -1;
+}
+
+QString fontName(const QVariant &archive)
+{
+    const Result<KeyedArchive::Font> font = KeyedArchive::unarchiveFont(archive.toByteArray());
+    return font ? font->postScriptName : QString();
+}
+
+// Types into a field as a user does and ends the editing with Return.
+void typeAndReturn(QWidget *field, const QString &text)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        spin->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// Pixels inside area that are clearly of the pure colour given.
+int strongPixels(const QImage &picture, const QRect &area, Qt::GlobalColor color)
+{
+    const QColor wanted(color);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor seen = picture.pixelColor(x, y);
+            if (std::abs(seen.red() - wanted.red()) < 60 && std::abs(seen.green() - wanted.green()) < 60
+                && std::abs(seen.blue() - wanted.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+    CurrentTemplate m_current;
+    std::unique_ptr<TemplateControler> m_editor;
+
+    QString writeRecord(const QString &name, const TemplateValues &values)
+    {
+        return TemplateFixtures::writeRecord(m_folder.path(), name, values);
+    }
+
+    QString writeDictionary(const QString &name, const PlistDictionary &dictionary)
+    {
+        const QString path = TemplateRecord::recordPath(m_folder.path(), name);
+        if (!PropertyList::writeAtomically(path, QVariant::fromValue(dictionary)))
+            qWarning("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // The editor on a record, its window shown.
+    TemplateControler &open(const QString &recordPath)
+    {
+        m_editor = std::make_unique<TemplateControler>(m_current);
+        if (!m_editor->setTempConfFileName(recordPath))
+            qWarning("cannot open %s", qPrintable(recordPath));
+        m_editor->window()->show();
+        return *m_editor;
+    }
+
+    template <typename T> T *control(const char *name)
+    {
+        T *found = m_editor->window()->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qWarning("no control %s", name);
+        return found;
+    }
+
+    PlistDictionary stored() const { return PropertyList::readDictionary(m_editor->m_strTemplateConfPathName()); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_editor.reset();
+        FileDialog::clearNextFileNames();
+    }
+
+    // Opening writes nothing, a second template reuses the window, and the
+    // raw text is shown: no placeholder is expanded.
+    void openingWritesNothing()
+    {
+        const QString a =
+            writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Copy {DATE_LONG}")));
+        const QString b = writeRecord(QStringLiteral("B"), TemplateFixtures::redText(QStringLiteral("Second")));
+        const QByteArray bytesA = fileBytes(a);
+        const QByteArray bytesB = fileBytes(b);
+        TemplateControler &editor = open(a);
+        QWidget *window = editor.window();
+        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), QStringLiteral("Copy {DATE_LONG}"));
+        QVERIFY(editor.setTempConfFileName(b));
+        QCOMPARE(editor.window(), window);
+        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), QStringLiteral("Second"));
+        QCOMPARE(m_current.values().strTextDicVal.toString(), QStringLiteral("Second"));
+        QCOMPARE(fileBytes(a), bytesA);
+        QCOMPARE(fileBytes(b), bytesB);
+    }
+
+    // A record that cannot be read is not opened: the editor keeps its record.
+    void unreadableRecordIsNotOpened()
+    {
+        const QString a = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        TemplateControler &editor = open(a);
+        QFile broken(m_folder.filePath(QStringLiteral("broken_conf.plist")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a property list");
+        broken.close();
+        for (const QString &path : {broken.fileName(), m_folder.filePath(QStringLiteral("missing_conf.plist"))}) {
+            const Done opened = editor.setTempConfFileName(path);
+            QVERIFY(!opened);
+            QVERIFY(!opened.reason().isEmpty());
+            QCOMPARE(editor.m_strTemplateConfPathName(), a);
+        }
+        QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("missing_conf.plist"))));
+    }
+
+    void loadShowsStoredValues()
+    {
+        TemplateValues values = TemplateFixtures::redText();
+        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 12.7, 16});
+        values.dRotationDicVal = 45.9;
+        values.nEdgeLineThickness = qlonglong(3);
+        values.bFillTextDicVal = false;
+        values.bCoverImage = true;
+        open(writeRecord(QStringLiteral("A"), values));
+        QCOMPARE(control<QLineEdit>("fFontTextField")->text(), QStringLiteral("DejaVuSans"));
+        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("12"));
+        QCOMPARE(control<ValueSlider>("fRotationSlider")->exactValue(), 45.9);
+        QCOMPARE(control<QLabel>("fRotationLabel")->text(), QStringLiteral("45\u00B0"));
+        QCOMPARE(control<QComboBox>("fEdgeLineThickness")->currentText(), QStringLiteral("3"));
+        QCOMPARE(control<QComboBox>("fEdgeLineThickness")->count(), 10);
+        // A disabled colour well still shows its colour.
+        QVERIFY(!control<ColorWell>("fTextColorColorWell")->isEnabled());
+        QCOMPARE(control<ColorWell>("fTextColorColorWell")->color(), QColor(Qt::red));
+        QVERIFY(!control<QComboBox>("fLocationPopUpBtn")->isEnabled());
+        QVERIFY(!control<NumberField>("fOffsetHTextField")->isEnabled());
+        QVERIFY(control<QComboBox>("fImgLocationPopUpBtn")->isEnabled());
+        QVERIFY(control<QLabel>("fFontNoteLabel")->isHidden());
+    }
+
+    // The stored PostScript name stays; a note says what draws instead.
+    void substitutedFontIsNamed()
+    {
+        TemplateValues values = TemplateFixtures::redText();
+        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Bold"), 20, 16});
+        open(writeRecord(QStringLiteral("A"), values));
+        QCOMPARE(control<QLineEdit>("fFontTextField")->text(), QStringLiteral("NoSuchFont-Bold"));
+        QVERIFY(!control<QLabel>("fFontNoteLabel")->isHidden());
+        QVERIFY(control<QLabel>("fFontNoteLabel")->text().contains(QStringLiteral("use")));
+    }
+
+    // What the user did not touch is written back exactly, unknown keys too.
+    void untouchedValuesSurviveASave()
+    {
+        PlistDictionary record = TemplateFixtures::redText(QStringLiteral("Copy {DATE_LONG}")).toDictionary();
+        const QByteArray cmyk = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::DeviceCMYK, 0.1, 0.2, 0.3);
+        const QByteArray white = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
+        record.insert(textColorDicKey, cmyk);
+        record.insert(shadowColorDicKey, white);
+        record.insert(rotationDicKey, 45.9);
+        record.insert(transparencyDicKey, 0.7531);
+        record.insert(offsetHDicKey, 12.345);
+        record.insert(QStringLiteral("a newer key"), QStringLiteral("kept"));
+        open(writeDictionary(QStringLiteral("A"), record));
+
+        control<QCheckBox>("fAddShadowBtn")->click();
+        control<QCheckBox>("fAddShadowBtn")->click();
+        const PlistDictionary saved = stored();
+        QCOMPARE(saved.value(textDicKey).toString(), QStringLiteral("Copy {DATE_LONG}"));
+        QCOMPARE(saved.value(textColorDicKey).toByteArray(), cmyk);
+        QCOMPARE(saved.value(shadowColorDicKey).toByteArray(), white);
+        QCOMPARE(saved.value(rotationDicKey).toDouble(), 45.9);
+        QCOMPARE(saved.value(transparencyDicKey).toDouble(), 0.7531);
+        QCOMPARE(saved.value(offsetHDicKey).toDouble(), 12.345);
+        QCOMPARE(saved.value(QStringLiteral("a newer key")).toString(), QStringLiteral("kept"));
+        QCOMPARE(saved.value(addShadowDicKey).toBool(), false);
+        for (const QString &key : confDictKeys())
+            QVERIFY2(saved.contains(key), qPrintable(key));
+    }
+
+    // Typing writes nothing until the editing ends; a step continues from
+    // the integer part.
+    void typedOffsetThenStep()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *field = control<NumberField>("fOffsetHTextField");
+        field->setFocus();
+        const QByteArray before = fileBytes(path);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("12.7"));
+        QCOMPARE(fileBytes(path), before);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(float(stored().value(offsetHDicKey).toDouble()), 12.7f);
+        field->stepBy(1);
+        QCOMPARE(field->value(), 13.0);
+        QCOMPARE(stored().value(offsetHDicKey).toDouble(), 13.0);
+    }
+
+    // Choosing a placement, even the chosen one, resets its offsets.
+    void placementResetsItsOffsets_data()
+    {
+        QTest::addColumn<QString>("popUp");
+        QTest::addColumn<QString>("horizontal");
+        QTest::addColumn<QString>("vertical");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("text") << "fLocationPopUpBtn"
+                              << "fOffsetHTextField"
+                              << "fOffsetVTextField" << locationDicKey;
+        QTest::newRow("picture") << "fImgLocationPopUpBtn"
+                                 << "fImgOffsetHTextField"
+                                 << "fImgOffsetVTextField" << imgLocationDicKey;
+    }
+
+    void placementResetsItsOffsets()
+    {
+        QFETCH(QString, popUp);
+        QFETCH(QString, horizontal);
+        QFETCH(QString, vertical);
+        QFETCH(QString, key);
+        TemplateValues values = TemplateFixtures::redText();
+        values.nLocationDicVal = qlonglong(14);
+        values.nImgLocationDicVal = qlonglong(14);
+        for (QVariant *offset :
+             {&values.nOffsetHDicVal, &values.nOffsetVDicVal, &values.nImgLocationHDicVal, &values.nImgLocationVDicVal})
+            *offset = 7.5;
+        open(writeRecord(QStringLiteral("A"), values));
+        auto *box = control<QComboBox>(qPrintable(popUp));
+        QCOMPARE(box->currentText(), QStringLiteral("Bottom Left"));
+        Q_EMIT box->activated(box->currentIndex());
+        QCOMPARE(control<NumberField>(qPrintable(horizontal))->value(), 0.0);
+        QCOMPARE(control<NumberField>(qPrintable(vertical))->value(), 0.0);
+        const PlistDictionary saved = stored();
+        QCOMPARE(saved.value(key).toInt(), 14);
+        const bool text = key == locationDicKey;
+        QCOMPARE(saved.value(text ? offsetHDicKey : imgLocationHDicKey).toDouble(), 0.0);
+        QCOMPARE(saved.value(text ? offsetVDicKey : imgLocationVDicKey).toDouble(), 0.0);
+        // The other placement keeps its offsets.
+        QCOMPARE(saved.value(text ? imgLocationHDicKey : offsetHDicKey).toDouble(), 7.5);
+    }
+
+    void enablingRules_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("follow");
+        QTest::addColumn<bool>("inverted");
+        QTest::newRow("shadow") << "fAddShadowBtn" << addShadowDicKey
+                                << QStringList{"fShadowHorizontal", "fShadowVertical", "fShadowBlurRadius",
+                                               "fShadowColorColorWell"}
+                                << false;
+        QTest::newRow("fill") << "fFillTextBtn" << fillTextDicKey << QStringList{"fTextColorColorWell"} << false;
+        QTest::newRow("edge") << "fDrawEdgeBtn" << drawEdgeDicKey
+                              << QStringList{"fEdgeColorColorWell", "fEdgeLineThickness"} << false;
+        QTest::newRow("cover") << "fCoverImageBtn" << coverImageDicKey
+                               << QStringList{"fLocationPopUpBtn", "fOffsetHTextField", "fOffsetVTextField"} << true;
+    }
+
+    void enablingRules()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QStringList, follow);
+        QFETCH(bool, inverted);
+        TemplateValues values = TemplateFixtures::redText();
+        values.bAddShadowDicVal = false;
+        values.bFillTextDicVal = false;
+        values.bDrawEdge = false;
+        values.bCoverImage = false;
+        open(writeRecord(QStringLiteral("A"), values));
+        auto *check = control<QCheckBox>(qPrintable(box));
+        for (const bool on : {true, false}) {
+            check->click();
+            QCOMPARE(stored().value(key).toBool(), on);
+            for (const QString &name : follow)
+                QVERIFY2(control<QWidget>(qPrintable(name))->isEnabled() == (on != inverted), qPrintable(name));
+        }
+        // No rule touches the picture.
+        QVERIFY(control<QComboBox>("fImgLocationPopUpBtn")->isEnabled());
+    }
+
+    void dateButtonsAppend()
+    {
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Copy "))));
+        auto *medium = control<QAbstractButton>("fDateMediumBtn");
+        medium->click();
+        QCOMPARE(stored().value(textDicKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}"));
+        medium->click();
+        control<QAbstractButton>("fDateLongBtn")->click();
+        QCOMPARE(stored().value(textDicKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}{DATE_MEDIUM}{DATE_LONG}"));
+    }
+
+    // A size that is no number, at most 0 or beyond 1000 points keeps the font.
+    void fontSizes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("size");
+        QTest::newRow("20") << "20" << 20.0;
+        QTest::newRow("fraction") << "20.5" << 20.5;
+        QTest::newRow("0") << "0" << 30.0;
+        QTest::newRow("-3") << "-3" << 30.0;
+        QTest::newRow("abc") << "abc" << 30.0;
+        QTest::newRow("1e9") << "1e9" << 30.0;
+    }
+
+    void fontSizes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, size);
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        const QByteArray before = fileBytes(path);
+        // The name typed alone changes nothing; with the size it names the font.
+        typeAndReturn(control<QLineEdit>("fFontTextField"), QStringLiteral("DejaVuSerif"));
+        QCOMPARE(fileBytes(path), before);
+        typeAndReturn(control<QLineEdit>("fTextSizeTextField"), typed);
+        const bool accepted = size != 30.0;
+        QCOMPARE(fontSize(stored().value(textFontDicKey)), size);
+        QCOMPARE(fontName(stored().value(textFontDicKey)),
+                 accepted ? QStringLiteral("DejaVuSerif") : QStringLiteral("DejaVuSans"));
+        if (!accepted) {
+            QCOMPARE(fileBytes(path), before);
+            QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("30"));
+            QVERIFY(!control<QLabel>("fSaveWarningLabel")->isHidden());
+        }
+    }
+
+    // The chooser's face is stored by its PostScript name, its size exact;
+    // the field shows the size rounded, a later load drops the fraction.
+    void fontChooser()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setBold(true);
+        chosen.setPointSizeF(12.6);
+        FontDialog::setNextFont(chosen);
+        control<QAbstractButton>("fChooseFontBtn")->click();
+        QCOMPARE(fontName(stored().value(textFontDicKey)), QStringLiteral("DejaVuSerif-Bold"));
+        QCOMPARE(fontSize(stored().value(textFontDicKey)), 12.6);
+        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("13"));
+        QVERIFY(m_editor->setTempConfFileName(path));
+        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("12"));
+
+        const QByteArray before = fileBytes(path);
+        FontDialog::setNextFont(std::nullopt);
+        control<QAbstractButton>("fChooseFontBtn")->click();
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    void pictureChooser_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("picture") << "photo.png" << true << 640 << 480;
+        QTest::newRow("unreadable") << "notes.png" << true << 0 << 0;
+        QTest::newRow("cancel") << QString() << false << 10 << 20;
+    }
+
+    void pictureChooser()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, written);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("photo.png")), Qt::blue, QSize(640, 480));
+        QFile notes(m_folder.filePath(QStringLiteral("notes.png")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("no picture");
+        notes.close();
+        const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20));
+        open(path);
+        const QByteArray before = fileBytes(path);
+        FileDialog::setNextFileNames(file.isEmpty() ? QStringList() : QStringList{m_folder.filePath(file)});
+        control<QAbstractButton>("fChooseImgBtn")->click();
+        if (!written) {
+            QCOMPARE(fileBytes(path), before);
+            return;
+        }
+        const PlistDictionary saved = stored();
+        QCOMPARE(saved.value(imgPathDicKey).toString(), m_folder.filePath(file));
+        QCOMPARE(saved.value(imgNewWidthDicKey).toInt(), width);
+        QCOMPARE(saved.value(imgNewHeightDicKey).toInt(), height);
+        QCOMPARE(control<NumberField>("fImgNewWidthTextField")->value(), double(width));
+        QCOMPARE(control<QLabel>("fSaveWarningLabel")->isHidden(), width > 0);
+    }
+
+    // The clear button and an emptied path take the size with them; a path
+    // typed by hand keeps it.
+    void picturePathEdits()
+    {
+        const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20)));
+        auto *field = control<QLineEdit>("fImgFilePathTextField");
+        typeAndReturn(field, QStringLiteral("/elsewhere/picture.png"));
+        QCOMPARE(stored().value(imgPathDicKey).toString(), QStringLiteral("/elsewhere/picture.png"));
+        QCOMPARE(stored().value(imgNewWidthDicKey).toInt(), 10);
+
+        auto *clear = field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
+        QVERIFY(clear);
+        clear->trigger();
+        QCOMPARE(stored().value(imgPathDicKey).toString(), QString());
+        QCOMPARE(stored().value(imgNewWidthDicKey).toInt(), 0);
+        QCOMPARE(stored().value(imgNewHeightDicKey).toInt(), 0);
+        QCOMPARE(control<NumberField>("fImgNewHeightTextField")->value(), 0.0);
+    }
+
+    // The preview draws the record as saved.
+    void previewFollowsTheRecord()
+    {
+        TemplateValues values = TemplateFixtures::redText(QStringLiteral("MMMMMM"), 12, 80);
+        open(writeRecord(QStringLiteral("A"), values));
+        auto *view = control<WatermarkView>("fWatermarkView");
+        view->resize(306, 396);
+        const QImage before = view->grab().toImage();
+        ColorDialog::setNextColor(QColor(Qt::blue));
+        control<ColorWell>("fTextColorColorWell")->click();
+        const Result<KeyedArchive::Color> color =
+            KeyedArchive::unarchiveColor(stored().value(textColorDicKey).toByteArray());
+        QVERIFY(color);
+        QCOMPARE(color->blue, 1.0);
+        const QImage after = view->grab().toImage();
+        QCOMPARE(strongPixels(before, view->pageRect(), Qt::red) > 500, true);
+        QCOMPARE(strongPixels(before, view->pageRect(), Qt::blue), 0);
+        QCOMPARE(strongPixels(after, view->pageRect(), Qt::red), 0);
+        QCOMPARE(strongPixels(after, view->pageRect(), Qt::blue) > 500, true);
+    }
+
+    // A failed save is a warning line in the editor; the next good save clears it.
+    void failedSaveIsShown()
+    {
+        QTemporaryDir folder;
+        const QString path =
+            TemplateFixtures::writeRecord(folder.path(), QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        QVERIFY(QDir(folder.path()).removeRecursively());
+        control<QCheckBox>("fAddShadowBtn")->click();
+        auto *warning = control<QLabel>("fSaveWarningLabel");
+        QVERIFY(!warning->isHidden());
+        QVERIFY(warning->text().contains(QStringLiteral("could not be saved")));
+        QVERIFY(QDir().mkpath(folder.path()));
+        control<QCheckBox>("fAddShadowBtn")->click();
+        QVERIFY(warning->isHidden());
+        QVERIFY(QFile::exists(path));
+    }
+
+    // A removed record is forgotten: no later change recreates it.
+    void removedRecordIsNotRecreated()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        TemplateControler &editor = open(path);
+        QVERIFY(QFile::remove(path));
+        editor.recordRemoved(path);
+        QVERIFY(!editor.window()->isVisible());
+        QVERIFY(editor.m_strTemplateConfPathName().isEmpty());
+        control<QCheckBox>("fAddShadowBtn")->click();
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+BRINDLE_WIDGET_TEST_MAIN(TestEditor)
+#include "tst_editor.moc"
