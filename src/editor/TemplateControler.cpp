@@ -441,8 +441,12 @@ void TemplateControler::connectHandlers()
             setValue(*key, on);
         });
 
-    connect(fLocationPopUpBtn, &QComboBox::activated, this, &TemplateControler::chooseTextLocation);
-    connect(fImgLocationPopUpBtn, &QComboBox::activated, this, &TemplateControler::chooseImgLocation);
+    const PlacementControls placements[] = {
+        {fLocationPopUpBtn, fOffsetHTextField, fOffsetVTextField, locationDicKey, offsetHDicKey, offsetVDicKey},
+        {fImgLocationPopUpBtn, fImgOffsetHTextField, fImgOffsetVTextField, imgLocationDicKey, imgLocationHDicKey,
+         imgLocationVDicKey}};
+    for (const PlacementControls &controls : placements)
+        connect(controls.popUp, &QComboBox::activated, this, [this, controls] { choosePlacement(controls); });
     connect(fEdgeLineThickness, &QComboBox::activated, this,
             [this] { setValue(edgeLineThicknessDicKey, qlonglong(fEdgeLineThickness->currentText().toInt())); });
 
@@ -614,23 +618,14 @@ void TemplateControler::appendPlaceholder(const QString &placeholder)
     setValue(textDicKey, fTextTextField->text());
 }
 
-// Choosing a placement, even the one already chosen, puts the text back on it.
-void TemplateControler::chooseTextLocation()
+// Choosing a placement, even the one already chosen, puts the stamp back on it.
+void TemplateControler::choosePlacement(const PlacementControls &controls)
 {
-    fOffsetHTextField->showValue(0);
-    fOffsetVTextField->showValue(0);
-    m_record.set(offsetHDicKey, storedFloat(0));
-    m_record.set(offsetVDicKey, storedFloat(0));
-    setValue(locationDicKey, qlonglong(fLocationPopUpBtn->currentData().toInt()));
-}
-
-void TemplateControler::chooseImgLocation()
-{
-    fImgOffsetHTextField->showValue(0);
-    fImgOffsetVTextField->showValue(0);
-    m_record.set(imgLocationHDicKey, storedFloat(0));
-    m_record.set(imgLocationVDicKey, storedFloat(0));
-    setValue(imgLocationDicKey, qlonglong(fImgLocationPopUpBtn->currentData().toInt()));
+    controls.offsetH->showValue(0);
+    controls.offsetV->showValue(0);
+    m_record.set(controls.offsetHKey, storedFloat(0));
+    m_record.set(controls.offsetVKey, storedFloat(0));
+    setValue(controls.key, qlonglong(controls.popUp->currentData().toInt()));
 }
 
 void TemplateControler::chooseImgFilePath()

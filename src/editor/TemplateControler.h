@@ -65,8 +65,16 @@ private:
     void chooseFont();
     void fontSizeEditingEnded();
     void appendPlaceholder(const QString &placeholder);
-    void chooseTextLocation();
-    void chooseImgLocation();
+    struct PlacementControls
+    {
+        QComboBox *popUp;
+        NumberField *offsetH;
+        NumberField *offsetV;
+        QString key;
+        QString offsetHKey;
+        QString offsetVKey;
+    };
+    void choosePlacement(const PlacementControls &controls);
     void chooseImgFilePath();
     void imgPathSearchTextFieldCancelBtnAct();
     void imgPathEditingEnded();
