@@ -23,6 +23,21 @@ QStringList FileDialog::getOpenFileNames(QWidget *parent, const QString &caption
     return dialog.selectedFiles();
 }
 
+QString FileDialog::getExistingDirectory(QWidget *parent, const QString &caption, const QString &startFolder)
+{
+    if (s_nextFileNames)
+        return std::exchange(s_nextFileNames, std::nullopt).value().value(0);
+
+    QFileDialog dialog(parent, caption, startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 void FileDialog::setNextFileNames(const QStringList &fileNames)
 {
     s_nextFileNames = fileNames;

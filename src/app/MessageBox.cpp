@@ -46,6 +46,8 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
         return alert.defaultButton;
 
     QMessageBox box(standardIcon(alert.icon), alert.title, alert.text, QMessageBox::NoButton, parent);
+    // Alerts carry file names and text from the network: never markup.
+    box.setTextFormat(Qt::PlainText);
     for (const Alert::Button button : alert.buttons)
         box.addButton(standardButton(button));
     box.setDefaultButton(standardButton(alert.defaultButton));
