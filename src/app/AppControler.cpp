@@ -5,6 +5,7 @@
 #include "app/NameWindow.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "batch/ResultPreviewWindow.h"
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
 #include "library/TemplateThumbnail.h"
@@ -162,6 +163,19 @@ void AppControler::awakeFromNib()
 
     m_fNewNameWindow = new NameWindow(m_fWindow);
     m_fTipsWindow = new TipsWindow(m_fWindow);
+    m_fPreviewResultWindow = new ResultPreviewWindow(
+        m_sources, m_sourceTableView,
+        [this]() -> Result<QString> {
+            const int row = selectedTemplateRow();
+            const QString name = m_templateList->nameAt(row);
+            if (row < 0 || name.isEmpty())
+                return failure(Failure::Kind::Invalid, tr("Please select a watermark template to preview!"));
+            if (!m_store.templateNames().contains(name))
+                return failure(Failure::Kind::Stale,
+                               tr("The template \"%1\" is no longer in the template list.").arg(name));
+            return m_store.recordPath(name);
+        },
+        m_fWindow);
     connect(m_fNewNameWindow, &NameWindow::okClicked, this, &AppControler::watermarkTemplateOnOK);
 
     // Qt does not re-ask whether a command is enabled: follow every change.
@@ -510,7 +524,18 @@ void AppControler::toolbarBtnRemove()
 
 void AppControler::toolbarBtnPreview()
 {
-    // The result preview window opens here once it exists.
+    // Also the double click on the source list: both need a template.
+    if (selectedTemplateRow() < 0 || m_templateList->nameAt(selectedTemplateRow()).isEmpty()) {
+        showAlert(
+            Alert::notice(QString(), tr("Please select a watermark template to preview!"), Alert::Icon::Information));
+        return;
+    }
+    sourceTableViewDoubleClicked();
+}
+
+void AppControler::sourceTableViewDoubleClicked()
+{
+    m_fPreviewResultWindow->sourceTableViewDoubleClicked();
 }
 
 void AppControler::toolbarBtnPreference()
@@ -710,6 +735,7 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
         }
         m_fNewNameWindow->close();
         m_fTipsWindow->close();
+        m_fPreviewResultWindow->close();
         UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
         const QList<int> sizes = m_splitter->sizes();
         UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);

@@ -18,6 +18,7 @@ class QMainWindow;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class ResultPreviewWindow;
 class TemplateListModel;
 class TipsWindow;
 
@@ -64,6 +65,7 @@ public:
     FileSourceDragDropTableView *sourceTableView() const { return m_sourceTableView; }
     NameWindow *fNewNameWindow() const { return m_fNewNameWindow; }
     TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
+    ResultPreviewWindow *fPreviewResultWindow() const { return m_fPreviewResultWindow; }
     QProgressBar *progressBar() const { return m_progressBar; }
     FilesTableViewSource &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
@@ -85,6 +87,8 @@ public:
     void toolbarBtnOpen();
     void toolbarBtnRemove();
     void toolbarBtnPreview();
+    // The result preview of the selected source file.
+    void sourceTableViewDoubleClicked();
     void toolbarBtnProcess();
     void toolbarBtnStop();
     void toolbarBtnPreference();
@@ -140,6 +144,7 @@ private:
     FileSourceDragDropTableView *m_sourceTableView = nullptr;
     NameWindow *m_fNewNameWindow = nullptr;
     TipsWindow *m_fTipsWindow = nullptr;
+    ResultPreviewWindow *m_fPreviewResultWindow = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;
