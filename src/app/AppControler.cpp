@@ -3,7 +3,9 @@
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/NameWindow.h"
+#include "app/Preferences.h"
 #include "app/TipsWindow.h"
+#include "app/UpdateChecker.h"
 #include "app/Workspace.h"
 #include "batch/ResultPreviewWindow.h"
 #include "library/TemplateListDelegate.h"
@@ -104,6 +106,7 @@ AppControler::AppControler()
     // init
     Preference::registerDefaults();
     registerWebAddresses();
+    UpdateChecker::registerDefaults();
     setUpIconTheme();
 
     awakeFromNib();
@@ -216,12 +219,22 @@ void AppControler::applicationDidFinishLaunching()
         UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppControler::applicationWillTerminate);
-    // The quiet update check starts here once it exists.
+
+    m_updateChecker = new UpdateChecker(MessageBox::asker(m_fWindow), this);
+    m_preferences = new Preferences(m_updateChecker, m_fWindow);
+    validateActions();
+    // The quiet check: says something only when a newer version is out.
+    if (UserDefaults::standard().integerForKey(Preference::checkUpdateOnStartup) != 0)
+        m_updateChecker->checkNewVersion(false);
 }
 
 void AppControler::applicationWillTerminate()
 {
     UserDefaults::standard().setInteger(qMax(selectedTemplateRow(), 0), Preference::templateSelectedRow);
+    if (m_preferences)
+        m_preferences->applicationWillTerminate();
+    if (m_updateChecker)
+        m_updateChecker->abort();
 }
 
 QAction *AppControler::action(Command command) const
@@ -295,6 +308,12 @@ void AppControler::createActions()
          themeIcon("license", "text-x-generic"),
          {},
          &AppControler::menuItemEndUserLicense},
+        {CheckForUpdates,
+         tr("Check for Updates..."),
+         tr("Ask whether a newer version of Brindle is published"),
+         themeIcon("system-software-update", "view-refresh"),
+         {},
+         &AppControler::menuItemCheckForUpdates},
         {Tips,
          tr("Tips"),
          tr("Show the tips window"),
@@ -388,6 +407,7 @@ void AppControler::createMenus()
     help->addAction(action(BugReport));
     help->addSeparator();
     help->addAction(action(EndUserLicense));
+    help->addAction(action(CheckForUpdates));
     help->addSeparator();
     help->addAction(action(About));
 }
@@ -453,6 +473,9 @@ void AppControler::validateActions()
     action(Process)->setEnabled(!busy && listed);
     action(Stop)->setEnabled(busy);
     action(Preference)->setEnabled(!busy);
+    // Each file of a job reads the output settings: they hold still meanwhile.
+    if (m_preferences)
+        m_preferences->setEditable(!busy);
 }
 
 int AppControler::selectedTemplateRow() const
@@ -540,7 +563,7 @@ void AppControler::sourceTableViewDoubleClicked()
 
 void AppControler::toolbarBtnPreference()
 {
-    // The preferences window opens here once it exists.
+    m_preferences->showWindow();
 }
 
 void AppControler::toolbarBtnProcess()
@@ -712,6 +735,11 @@ void AppControler::menuItemTipsWindow()
     m_fTipsWindow->activateWindow();
 }
 
+void AppControler::menuItemCheckForUpdates()
+{
+    m_updateChecker->checkNewVersion(true);
+}
+
 void AppControler::showAbout()
 {
     QMessageBox::about(m_fWindow, tr("About Brindle"),
@@ -736,6 +764,8 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
         m_fNewNameWindow->close();
         m_fTipsWindow->close();
         m_fPreviewResultWindow->close();
+        // Stores what its close stores.
+        m_preferences->close();
         UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
         const QList<int> sizes = m_splitter->sizes();
         UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);

@@ -11,6 +11,7 @@
 
 class FileSourceDragDropTableView;
 class NameWindow;
+class Preferences;
 class QAction;
 class QLabel;
 class QListView;
@@ -21,6 +22,7 @@ class QToolBar;
 class ResultPreviewWindow;
 class TemplateListModel;
 class TipsWindow;
+class UpdateChecker;
 
 // The application's controller: builds the main window, owns the template
 // store, the source list and the batch job, and turns each command into a
@@ -47,6 +49,7 @@ public:
         TutorialVideo,
         BugReport,
         EndUserLicense,
+        CheckForUpdates,
         Tips,
         ShowDataFolder,
         About,
@@ -66,6 +69,8 @@ public:
     NameWindow *fNewNameWindow() const { return m_fNewNameWindow; }
     TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
     ResultPreviewWindow *fPreviewResultWindow() const { return m_fPreviewResultWindow; }
+    Preferences *preferences() const { return m_preferences; }
+    UpdateChecker *updateChecker() const { return m_updateChecker; }
     QProgressBar *progressBar() const { return m_progressBar; }
     FilesTableViewSource &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
@@ -104,6 +109,8 @@ public:
     void menuItemBugReport();
     void menuItemEndUserLicense();
     void menuItemTipsWindow();
+    // The update check that also says when there is nothing newer.
+    void menuItemCheckForUpdates();
     // At quit: stores the selected row, 0 without one.
     void applicationWillTerminate();
 
@@ -145,6 +152,8 @@ private:
     NameWindow *m_fNewNameWindow = nullptr;
     TipsWindow *m_fTipsWindow = nullptr;
     ResultPreviewWindow *m_fPreviewResultWindow = nullptr;
+    Preferences *m_preferences = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;
