@@ -74,7 +74,6 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     m_fOutputFileNameMatrix->addButton(keepName, int(OutputSettings::OutputName::KeepName));
     m_fOutputFileNameMatrix->addButton(addSuffix, int(OutputSettings::OutputName::AddSuffix));
     m_fNameSuffixTextField = new QLineEdit(nameBox);
-    m_fNameSuffixTextField->setMaxLength(100);
     nameGrid->addWidget(keepName, 0, 0, 1, 2);
     nameGrid->addWidget(addSuffix, 1, 0);
     nameGrid->addWidget(m_fNameSuffixTextField, 1, 1);
