@@ -1,9 +1,12 @@
 // Times what a user of the window feels: from launch to a shown main window
-// with a library of 200 templates, listing 1,000 files dropped at once, and
-// repainting the list after one file is marked. Runs on the offscreen
-// platform unless another is set; prints the median of several runs.
+// with a library of 200 templates, listing 1,000 files dropped at once,
+// repainting the list after one file is marked, and the result preview of a
+// letter page. Runs on the offscreen platform unless another is set; prints
+// the median of several runs.
 #include "app/AppControler.h"
+#include "batch/ResultPreviewWindow.h"
 #include "library/TemplateStore.h"
+#include "platform/UserDefaults.h"
 #include "sources/FileSourceDragDropTableView.h"
 
 #include <QApplication>
@@ -12,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -51,6 +56,20 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setQuitOnLastWindowClosed(false);
     QTextStream out(stdout);
+    // Nothing of the network is timed.
+    UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup);
+
+    // A letter page of text for the result preview.
+    const QString letter = home.filePath(QStringLiteral("letter.pdf"));
+    {
+        QPdfWriter writer(letter);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int line = 0; line < 60; ++line)
+            painter.drawText(QPointF(54, 40 + line * 12),
+                             QStringLiteral("Line %1 of a letter that fills its page with words.").arg(line));
+    }
 
     {
         TemplateStore store;
@@ -63,6 +82,7 @@ int main(int argc, char *argv[])
     std::vector<double> launches;
     std::vector<double> drops;
     std::vector<double> marks;
+    std::vector<double> previews;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -90,9 +110,19 @@ int main(int argc, char *argv[])
             view->viewport()->repaint(rowRect);
             marks.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+
+        // From the command to the shown picture.
+        controller.sources().acceptFilenameDrag(letter);
+        view->selectRow(controller.sources().itemCount() - 1);
+        timer.restart();
+        controller.toolbarBtnPreview();
+        QCoreApplication::processEvents();
+        previews.push_back(double(timer.nsecsElapsed()) / 1e6);
+        controller.fPreviewResultWindow()->close();
     }
     out << "launch with 200 templates to a shown window: " << median(launches) << " ms (at most 500)\n";
     out << "1,000 dropped files listed: " << median(drops) << " ms (at most 100)\n";
     out << "one mark repainted: " << median(marks) << " ms (under 1)\n";
+    out << "result preview of a letter page: " << median(previews) << " ms (at most 300)\n";
     return 0;
 }

@@ -2,7 +2,9 @@
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
 # the main window idle, the tips window, the name window, the main window
-# during a job and after it into DIR. Fails when a picture is missing or blank.
+# during a job and after it, the result preview of the first file and the
+# Preferences window into DIR. Fails when a picture is missing or blank. The
+# update check at launch asks a web server of the script's own on 127.0.0.1.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 cd "$(dirname "$0")/.."
@@ -11,7 +13,8 @@ brindle="$PWD/build/bin/brindle"
 [ -x "$brindle" ] || { echo "build Brindle first (scripts/build.sh)" >&2; exit 1; }
 
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+server=""
+trap '[ -z "$server" ] || kill "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DOCUMENTS_DIR="$scratch/home/Documents"
 export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$scratch/files" "$XDG_RUNTIME_DIR"
@@ -26,11 +29,38 @@ for name in "Annual report" invoice-2026 letter; do
   files+=("$scratch/files/$name.pdf")
 done
 
+# The version document, published as the running version: the launch check
+# fills the Preferences window and shows no alert.
+mkdir -p "$scratch/site"
+version="$(sed -n 's/^project(Brindle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+printf '<?xml version="1.0"?>\n<data>\n  <availableVersion>%s</availableVersion>\n</data>\n' "$version" \
+  >"$scratch/site/version_pdf.xml"
+python3 - "$scratch" <<'PY' &
+import http.server, os, socketserver, sys
+root = sys.argv[1]
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=root + '/site', **kwargs)
+    def log_message(self, *args):
+        pass
+with socketserver.TCPServer(('127.0.0.1', 0), Quiet) as httpd:
+    with open(root + '/port.tmp', 'w') as port:
+        port.write(str(httpd.server_address[1]))
+    os.rename(root + '/port.tmp', root + '/port')
+    httpd.serve_forever()
+PY
+server=$!
+for _ in $(seq 50); do [ -s "$scratch/port" ] && break; sleep 0.1; done
+mkdir -p "$XDG_CONFIG_HOME/Brindle"
+printf '[General]\nversion%%20xml%%20file%%20url=http://127.0.0.1:%s/version_pdf.xml\n' "$(cat "$scratch/port")" \
+  >"$XDG_CONFIG_HOME/Brindle/Brindle.conf"
+
 rm -f "$out"/*.png
 BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
 
 status=0
-for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture main-window-processing main-window-after-job; do
+for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture \
+  main-window-processing main-window-after-job result-preview preferences-window; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then
     echo "missing: $file" >&2

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "platform/UserDefaults.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -8,14 +9,23 @@
 // BRINDLE_TEST_MAIN for widget tests: a QApplication on the offscreen
 // platform. Closing a window never quits (it would end every later wait),
 // and an alert no test scripted answers its default instead of blocking.
-#define BRINDLE_WIDGET_TEST_MAIN(TestClass)                                                                            \
+// No window reaches the network: the update check at launch is off unless a
+// test turns it on (pointed at a server of its own).
+#define BRINDLE_WIDGET_TEST_MAIN(TestClass) BRINDLE_WIDGET_TEST_MAIN_ON(TestClass, QByteArray)
+
+// The same on a platform of the test's choice: platform() runs in the
+// isolated environment and answers a QT_QPA_PLATFORM value (empty: offscreen).
+#define BRINDLE_WIDGET_TEST_MAIN_ON(TestClass, platform)                                                               \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         TestEnvironment::isolate();                                                                                    \
+        if (const QByteArray chosen = platform(); !chosen.isEmpty())                                                   \
+            qputenv("QT_QPA_PLATFORM", chosen);                                                                        \
         QApplication app(argc, argv);                                                                                  \
         QApplication::setApplicationName(QStringLiteral("Brindle"));                                                   \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         MessageBox::setAnswerUnscriptedWithDefault(true);                                                              \
+        UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup);                                      \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -59,6 +59,11 @@ private Q_SLOTS:
         spec.size = {652, 852};
         spec.mediaBoxOrigin = {-10, -20};
         QTest::newRow("media box off the origin") << spec << QSize(652, 852);
+        // Only the visible box counts against the size limit.
+        spec.mediaBoxOrigin = {};
+        spec.size = {14400, 14400};
+        spec.cropBox = QRectF(0, 0, 612, 792);
+        QTest::newRow("small crop of a huge media box") << spec << QSize(612, 792);
     }
 
     // One pixel per point of the visible box, turned upright, the label's ink
@@ -105,6 +110,8 @@ private Q_SLOTS:
         QVERIFY(runQpdf({"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
         QVERIFY(runQpdf({"--empty", path("no-pages.pdf")}));
         QVERIFY(QDir().mkpath(path("folder.pdf")));
+        // 200 inches square, as PDF allows: 207 megapixels, 830 MB of picture.
+        QVERIFY(makePdf(path("huge.pdf"), {PageSpec({14400, 14400})}));
 
         QTest::newRow("missing") << path("missing.pdf") << "does not exist";
         QTest::newRow("folder") << path("folder.pdf") << "does not exist";
@@ -112,6 +119,7 @@ private Q_SLOTS:
         QTest::newRow("not a PDF") << path("words.pdf") << "is not a readable PDF file";
         QTest::newRow("user password") << path("locked.pdf") << "is protected by a password";
         QTest::newRow("no pages") << path("no-pages.pdf") << "has no pages";
+        QTest::newRow("over 50 megapixels") << path("huge.pdf") << "is too large to preview (14400 x 14400 points)";
     }
 
     void unreadableFilesGiveAReason()

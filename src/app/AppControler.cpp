@@ -1,8 +1,11 @@
 #include "app/AppControler.h"
 
 #include "app/NameWindow.h"
+#include "app/Preferences.h"
 #include "app/TipsWindow.h"
+#include "app/UpdateChecker.h"
 #include "app/Workspace.h"
+#include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateControler.h"
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
@@ -103,6 +106,7 @@ AppControler::AppControler()
     // init
     Preference::registerDefaults();
     registerWebAddresses();
+    UpdateChecker::registerDefaults();
     setUpIconTheme();
 
     awakeFromNib();
@@ -162,6 +166,19 @@ void AppControler::awakeFromNib()
 
     m_fNewNameWindow = new NameWindow(m_fWindow);
     m_fTipsWindow = new TipsWindow(m_fWindow);
+    m_fPreviewResultWindow = new ResultPreviewWindow(
+        m_sources, m_sourceTableView,
+        [this]() -> Result<QString> {
+            const int row = selectedTemplateRow();
+            const QString name = m_templateList->nameAt(row);
+            if (row < 0 || name.isEmpty())
+                return failure(Failure::Kind::Invalid, tr("Please select a watermark template to preview!"));
+            if (!m_store.templateNames().contains(name))
+                return failure(Failure::Kind::Stale,
+                               tr("The template \"%1\" is no longer in the template list.").arg(name));
+            return m_store.recordPath(name);
+        },
+        m_fWindow);
     connect(m_fNewNameWindow, &NameWindow::okClicked, this, &AppControler::watermarkTemplateOnOK);
 
     // Qt does not re-ask whether a command is enabled: follow every change.
@@ -211,12 +228,22 @@ void AppControler::applicationDidFinishLaunching()
         UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
     }
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppControler::applicationWillTerminate);
-    // The quiet update check starts here once it exists.
+
+    m_updateChecker = new UpdateChecker(MessageBox::asker(m_fWindow), this);
+    m_preferences = new Preferences(m_updateChecker, m_fWindow);
+    validateActions();
+    // The quiet check: says something only when a newer version is out.
+    if (UserDefaults::standard().integerForKey(Preference::checkUpdateOnStartup) != 0)
+        m_updateChecker->checkNewVersion(false);
 }
 
 void AppControler::applicationWillTerminate()
 {
     UserDefaults::standard().setInteger(qMax(selectedTemplateRow(), 0), Preference::templateSelectedRow);
+    if (m_preferences)
+        m_preferences->applicationWillTerminate();
+    if (m_updateChecker)
+        m_updateChecker->abort();
 }
 
 QAction *AppControler::action(Command command) const
@@ -290,6 +317,12 @@ void AppControler::createActions()
          themeIcon("license", "text-x-generic"),
          {},
          &AppControler::menuItemEndUserLicense},
+        {CheckForUpdates,
+         tr("Check for Updates..."),
+         tr("Ask whether a newer version of Brindle is published"),
+         themeIcon("system-software-update", "view-refresh"),
+         {},
+         &AppControler::menuItemCheckForUpdates},
         {Tips,
          tr("Tips"),
          tr("Show the tips window"),
@@ -383,6 +416,7 @@ void AppControler::createMenus()
     help->addAction(action(BugReport));
     help->addSeparator();
     help->addAction(action(EndUserLicense));
+    help->addAction(action(CheckForUpdates));
     help->addSeparator();
     help->addAction(action(About));
 }
@@ -448,6 +482,9 @@ void AppControler::validateActions()
     action(Process)->setEnabled(!busy && listed);
     action(Stop)->setEnabled(busy);
     action(Preference)->setEnabled(!busy);
+    // Each file of a job reads the output settings: they hold still meanwhile.
+    if (m_preferences)
+        m_preferences->setEditable(!busy);
 }
 
 int AppControler::selectedTemplateRow() const
@@ -519,12 +556,23 @@ void AppControler::toolbarBtnRemove()
 
 void AppControler::toolbarBtnPreview()
 {
-    // The result preview window opens here once it exists.
+    // Also the double click on the source list: both need a template.
+    if (selectedTemplateRow() < 0 || m_templateList->nameAt(selectedTemplateRow()).isEmpty()) {
+        showAlert(
+            Alert::notice(QString(), tr("Please select a watermark template to preview!"), Alert::Icon::Information));
+        return;
+    }
+    sourceTableViewDoubleClicked();
+}
+
+void AppControler::sourceTableViewDoubleClicked()
+{
+    m_fPreviewResultWindow->sourceTableViewDoubleClicked();
 }
 
 void AppControler::toolbarBtnPreference()
 {
-    // The preferences window opens here once it exists.
+    m_preferences->showWindow();
 }
 
 void AppControler::toolbarBtnProcess()
@@ -711,6 +759,11 @@ void AppControler::menuItemTipsWindow()
     m_fTipsWindow->activateWindow();
 }
 
+void AppControler::menuItemCheckForUpdates()
+{
+    m_updateChecker->checkNewVersion(true);
+}
+
 void AppControler::showAbout()
 {
     MessageBox::show(m_fWindow,
@@ -738,6 +791,9 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
         m_fTipsWindow->close();
         if (m_fTemplateObj && m_fTemplateObj->isWindowLoaded())
             m_fTemplateObj->window()->close();
+        m_fPreviewResultWindow->close();
+        // Stores what its close stores.
+        m_preferences->close();
         UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
         const QList<int> sizes = m_splitter->sizes();
         UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);

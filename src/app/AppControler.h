@@ -12,6 +12,7 @@
 class FileSourceDragDropTableView;
 class NameWindow;
 class TemplateControler;
+class Preferences;
 class QAction;
 class QLabel;
 class QListView;
@@ -19,8 +20,10 @@ class QMainWindow;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class ResultPreviewWindow;
 class TemplateListModel;
 class TipsWindow;
+class UpdateChecker;
 
 // The application's controller: builds the main window, owns the template
 // store, the source list and the batch job, and turns each command into a
@@ -47,6 +50,7 @@ public:
         TutorialVideo,
         BugReport,
         EndUserLicense,
+        CheckForUpdates,
         Tips,
         ShowDataFolder,
         About,
@@ -67,6 +71,9 @@ public:
     TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
     // The template editor, made at the first edit.
     TemplateControler *fTemplateObj() const { return m_fTemplateObj; }
+    ResultPreviewWindow *fPreviewResultWindow() const { return m_fPreviewResultWindow; }
+    Preferences *preferences() const { return m_preferences; }
+    UpdateChecker *updateChecker() const { return m_updateChecker; }
     QProgressBar *progressBar() const { return m_progressBar; }
     FilesTableViewSource &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
@@ -88,6 +95,8 @@ public:
     void toolbarBtnOpen();
     void toolbarBtnRemove();
     void toolbarBtnPreview();
+    // The result preview of the selected source file.
+    void sourceTableViewDoubleClicked();
     void toolbarBtnProcess();
     void toolbarBtnStop();
     void toolbarBtnPreference();
@@ -103,6 +112,8 @@ public:
     void menuItemBugReport();
     void menuItemEndUserLicense();
     void menuItemTipsWindow();
+    // The update check that also says when there is nothing newer.
+    void menuItemCheckForUpdates();
     // At quit: stores the selected row, 0 without one.
     void applicationWillTerminate();
 
@@ -144,6 +155,9 @@ private:
     NameWindow *m_fNewNameWindow = nullptr;
     TipsWindow *m_fTipsWindow = nullptr;
     TemplateControler *m_fTemplateObj = nullptr;
+    ResultPreviewWindow *m_fPreviewResultWindow = nullptr;
+    Preferences *m_preferences = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;

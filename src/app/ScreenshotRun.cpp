@@ -2,9 +2,12 @@
 
 #include "app/AppControler.h"
 #include "app/NameWindow.h"
+#include "app/Preferences.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateControler.h"
+#include "sources/FileSourceDragDropTableView.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -129,6 +132,27 @@ void ScreenshotRun::pictureAfterJob()
 {
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.fWindow(), QStringLiteral("main-window-after-job"));
+        picturePreview();
+    });
+}
+
+void ScreenshotRun::picturePreview()
+{
+    m_controller.sourceTableView()->selectRow(0);
+    m_controller.toolbarBtnPreview();
+    QTimer::singleShot(settleMs, this, [this] {
+        save(m_controller.fPreviewResultWindow(), QStringLiteral("result-preview"));
+        m_controller.fPreviewResultWindow()->close();
+        picturePreferences();
+    });
+}
+
+void ScreenshotRun::picturePreferences()
+{
+    m_controller.toolbarBtnPreference();
+    QTimer::singleShot(settleMs, this, [this] {
+        save(m_controller.preferences(), QStringLiteral("preferences-window"));
+        m_controller.preferences()->close();
         QApplication::quit();
     });
 }

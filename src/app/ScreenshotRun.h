@@ -8,7 +8,8 @@ class AppControler;
 // A scripted run that pictures the windows into a folder, for checking how
 // they look on a real display server: the main window idle, the name window,
 // the editor's tabs, the main window during a job over the listed files and
-// after it.
+// after it, the result preview of the first listed file and the Preferences
+// window.
 // Quits when done. Used by scripts/screenshot.sh only.
 class ScreenshotRun : public QObject
 {
@@ -24,6 +25,8 @@ private:
     void pictureJob();
     void pictureDuringJob(int row, int count);
     void pictureAfterJob();
+    void picturePreview();
+    void picturePreferences();
     void save(QWidget *window, const QString &name);
 
     AppControler &m_controller;

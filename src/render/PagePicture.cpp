@@ -49,6 +49,15 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
     if (document->numPages() < 1)
         return unreadable(QCoreApplication::translate("PagePicture", "\"%1\" has no pages.").arg(pdfPath));
     const std::unique_ptr<Poppler::Page> page = document->page(0);
+    // Refused before a byte is allocated: PDF pages may be 200 inches square.
+    if (page) {
+        const QSizeF points = page->pageSizeF();
+        if (points.width() * points.height() > double(maxPixels))
+            return unreadable(
+                QCoreApplication::translate("PagePicture", "The first page of \"%1\" is too large to preview (%2 x %3 "
+                                                           "points).")
+                    .arg(pdfPath, QString::number(qRound(points.width())), QString::number(qRound(points.height()))));
+    }
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     // Poppler renders the crop box and applies the page's /Rotate by itself.
@@ -60,8 +69,7 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
     if (clock.gaveUp)
         return unreadable(
             QCoreApplication::translate("PagePicture", "The first page of \"%1\" takes longer than %2 seconds to draw.")
-                .arg(pdfPath)
-                .arg(double(timeLimit.count()) / 1000.0));
+                .arg(pdfPath, QString::number(double(timeLimit.count()) / 1000.0)));
     if (picture.isNull())
         return unreadable(
             QCoreApplication::translate("PagePicture", "The first page of \"%1\" could not be drawn.").arg(pdfPath));

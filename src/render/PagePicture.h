@@ -13,7 +13,9 @@ namespace PagePicture {
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
 // readable PDF gives the reason instead, and so does a page that takes longer
-// than timeLimit to draw (pages can be made to take minutes and gigabytes).
+// than timeLimit to draw (pages can be made to take minutes and gigabytes), or
+// whose picture would pass maxPixels.
+constexpr qint64 maxPixels = 50'000'000;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
 
 } // namespace PagePicture

@@ -6,7 +6,8 @@
 class QWidget;
 
 // Every file chooser of the window goes through here, so a test can choose
-// without a person: setNextFileNames() scripts what the next chooser answers.
+// without a person: setNextFileNames() scripts what the next chooser answers
+// (an empty list: cancelled).
 class FileDialog
 {
 public:
@@ -14,6 +15,9 @@ public:
     static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &filter);
     // One existing file, window-modal over parent; empty when cancelled.
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+    // One folder, window-modal over parent, starting in startFolder (the
+    // platform's choice when empty); empty when cancelled.
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &startFolder);
 
     // For tests: the next chooser is not shown and answers these files.
     static void setNextFileNames(const QStringList &fileNames);

@@ -1,0 +1,161 @@
+#include "app/UpdateChecker.h"
+
+#include "app/Workspace.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+const QString UpdateChecker::versionXMLFileURLKey = QStringLiteral("version xml file url");
+const QString UpdateChecker::downloadURLKey = QStringLiteral("download url");
+const QString UpdateChecker::productURLKey = QStringLiteral("product url");
+const QString UpdateChecker::timeLimitKey = QStringLiteral("update check time limit ms");
+
+void UpdateChecker::registerDefaults()
+{
+    // A reserved example domain until the product has a site of its own.
+    UserDefaults::standard().registerDefaults({
+        {versionXMLFileURLKey, QStringLiteral("https://brindle.example.org/version_pdf.xml")},
+        {downloadURLKey, QStringLiteral("https://brindle.example.org/download")},
+        {productURLKey, QStringLiteral("brindle.example.org")},
+        {timeLimitKey, 10000},
+    });
+}
+
+UpdateChecker::UpdateChecker(AskUser ask, QObject *parent)
+    : QObject(parent)
+    , m_ask(std::move(ask))
+    , m_runningVersion(QStringLiteral(BRINDLE_VERSION))
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort(); // finishes the reply: a failed check
+    });
+}
+
+UpdateChecker::~UpdateChecker()
+{
+    abort();
+}
+
+void UpdateChecker::checkNewVersion(bool verbose)
+{
+    if (m_reply) {
+        m_verbose = m_verbose || verbose;
+        return;
+    }
+    m_verbose = verbose;
+    m_body.clear();
+    m_tooLarge = false;
+
+    QNetworkRequest request(QUrl(UserDefaults::standard().stringForKey(versionXMLFileURLKey)));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), m_runningVersion));
+    m_reply = m_network.get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        // Refused before a byte of an announced large body is read.
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > VersionCheck::maxDocumentBytes) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &UpdateChecker::readBody);
+    connect(m_reply, &QNetworkReply::finished, this, &UpdateChecker::replyFinished);
+    // The whole check, not only a silence, ends at the limit: a server that
+    // trickles bytes cannot keep it open.
+    const int limit = UserDefaults::standard().integerForKey(timeLimitKey);
+    m_deadline.start(limit > 0 ? limit : 10000);
+    Q_EMIT checkStarted();
+}
+
+void UpdateChecker::abort()
+{
+    m_deadline.stop();
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+}
+
+void UpdateChecker::readBody()
+{
+    if (!m_reply || m_tooLarge || !m_reply->isOpen())
+        return;
+    if (m_body.size() + m_reply->bytesAvailable() > VersionCheck::maxDocumentBytes) {
+        m_tooLarge = true;
+        m_reply->abort();
+        return;
+    }
+    m_body += m_reply->readAll();
+}
+
+void UpdateChecker::replyFinished()
+{
+    m_deadline.stop();
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    readBody();
+    m_reply = nullptr;
+    reply->deleteLater();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    Result<QString> published = failure(Failure::Kind::Unreadable, reply->errorString());
+    if (!m_tooLarge && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        published = VersionCheck::publishedVersion(m_body);
+    m_body.clear();
+
+    const VersionCheck::Outcome outcome =
+        published ? VersionCheck::compare(*published, m_runningVersion) : VersionCheck::Outcome::CheckFailed;
+    const QString version = published ? published->trimmed() : QString();
+    // A listener may start the next check.
+    const bool verbose = m_verbose;
+    Q_EMIT checked(outcome, version);
+    tell(outcome, version, verbose);
+}
+
+void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published, bool verbose)
+{
+    // A copy: the alert's event loop may outlive this checker.
+    const AskUser ask = m_ask;
+    if (!ask)
+        return;
+    const QString name = QCoreApplication::applicationName();
+    const QString title = tr("Check for Updates");
+    switch (outcome) {
+    case VersionCheck::Outcome::NewerAvailable: {
+        // One arg() call: a version that reads "%1" stays as typed.
+        const QString text = tr("A new version of %1 is available!").arg(name) + QStringLiteral("\n\n")
+                             + tr("%1 %2 is now available, would you like to download it now?").arg(name, published);
+        const Alert offer =
+            Alert::question(title, text, {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Information);
+        if (ask(offer) == Alert::Button::Yes)
+            Workspace::shared().openUrl(QUrl(UserDefaults::standard().stringForKey(downloadURLKey)));
+        return;
+    }
+    case VersionCheck::Outcome::VersionsEqual:
+        if (verbose)
+            ask(Alert::notice(title, tr("You are using the latest version of %1 (%2).").arg(name, m_runningVersion),
+                              Alert::Icon::Information));
+        return;
+    case VersionCheck::Outcome::RunningNewer: return;
+    case VersionCheck::Outcome::CheckFailed:
+        if (verbose)
+            ask(Alert::notice(title,
+                              tr("Sorry, %1 was unable to check for a newer version.").arg(name)
+                                  + QStringLiteral("\n\n")
+                                  + tr("Perhaps you are not connected to the internet?\nYou can check for a newer "
+                                       "version at this address in your web browser: %1")
+                                        .arg(UserDefaults::standard().stringForKey(productURLKey)),
+                              Alert::Icon::Warning));
+        return;
+    }
+}

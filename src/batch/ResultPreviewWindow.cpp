@@ -1,0 +1,190 @@
+#include "batch/ResultPreviewWindow.h"
+
+#include "batch/ResultImageView.h"
+#include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
+#include "sources/FilesTableViewSource.h"
+
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+ResultPreviewWindow::ResultPreviewWindow(FilesTableViewSource &sources, QAbstractItemView *sourceView,
+                                         TemplateRecordPath recordPath, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_sources(sources)
+    , m_sourceView(sourceView)
+    , m_recordPath(std::move(recordPath))
+{
+    setWindowTitle(tr("Output Preview"));
+    auto *layout = new QVBoxLayout(this);
+    m_fResultViewImage = new ResultImageView(this);
+    layout->addWidget(m_fResultViewImage, 1);
+
+    auto *row = new QHBoxLayout;
+    m_fREsultFilePathName = new QLineEdit(this);
+    m_fREsultFilePathName->setReadOnly(true);
+    // Selectable with the mouse; the arrow keys stay with Previous and Next.
+    m_fREsultFilePathName->setFocusPolicy(Qt::ClickFocus);
+    m_fREsultFilePathName->setMinimumWidth(60);
+    m_fPreviousBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Previous"), this);
+    m_fNextBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), tr("&Next"), this);
+    m_fPreviousBtn->setToolTip(tr("The file before (Left)"));
+    m_fNextBtn->setToolTip(tr("The file after (Right)"));
+    row->addWidget(m_fREsultFilePathName, 1);
+    row->addWidget(m_fPreviousBtn);
+    row->addWidget(m_fNextBtn);
+    layout->addLayout(row);
+
+    connect(m_fPreviousBtn, &QPushButton::clicked, this, &ResultPreviewWindow::viewPreviousResultImage);
+    connect(m_fNextBtn, &QPushButton::clicked, this, &ResultPreviewWindow::viewNextResultImage);
+    const auto shortcut = [this](const QKeySequence &keys, QPushButton *button) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+    };
+    shortcut(QKeySequence(Qt::Key_Left), m_fPreviousBtn);
+    shortcut(QKeySequence(Qt::Key_Right), m_fNextBtn);
+    // Ctrl+W wherever the desktop binds closing elsewhere.
+    QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
+        if (!closing.contains(keys))
+            closing.append(keys);
+    auto *closer = new QShortcut(this);
+    closer->setKeys(closing);
+    connect(closer, &QShortcut::activated, this, &QWidget::close);
+
+    // Files added or removed meanwhile move the ends of the list.
+    connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &ResultPreviewWindow::updateButtons);
+    connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &ResultPreviewWindow::updateButtons);
+    connect(&m_sources, &QAbstractItemModel::modelReset, this, &ResultPreviewWindow::updateButtons);
+    // So does a row the user selects in the list.
+    if (m_sourceView && m_sourceView->selectionModel())
+        connect(m_sourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &ResultPreviewWindow::updateButtons);
+    resize(560, 510);
+    updateButtons();
+}
+
+QSize ResultPreviewWindow::windowSizeFor(QSize picture, QSize available)
+{
+    const QSize taken = picture.boundedTo(maxPictureSize);
+    return (taken + framing).boundedTo(available);
+}
+
+int ResultPreviewWindow::selectedRowOfTableView() const
+{
+    if (!m_sourceView || !m_sourceView->selectionModel())
+        return -1;
+    const QItemSelectionModel *selection = m_sourceView->selectionModel();
+    // The row last clicked among several selected.
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row()))
+        return current.row();
+    const QModelIndexList rows = selection->selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    int first = rows.first().row();
+    for (const QModelIndex &index : rows)
+        first = std::min(first, index.row());
+    return first;
+}
+
+void ResultPreviewWindow::selectRow(int row)
+{
+    if (!m_sourceView || !m_sourceView->selectionModel())
+        return;
+    const QModelIndex index = m_sources.index(row, FilesTableViewSource::PathColumn);
+    m_sourceView->selectionModel()->setCurrentIndex(index,
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_sourceView->scrollTo(index);
+}
+
+void ResultPreviewWindow::sourceTableViewDoubleClicked()
+{
+    show();
+    raise();
+    activateWindow();
+    int row = selectedRowOfTableView();
+    if (row < 0) {
+        row = 0;
+        if (m_sources.itemCount() > 0)
+            selectRow(0);
+    }
+    viewResultImage(row);
+}
+
+void ResultPreviewWindow::viewResultImage(int i)
+{
+    const int count = m_sources.itemCount();
+    if (count == 0)
+        return;
+    i = std::clamp(i, 0, count - 1);
+    const QString path = m_sources.itemAt(i).value_or(FilesTableviewItem()).imgFilePathName;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result<QImage> page = PagePicture::firstPage(path, pageTimeLimit);
+    const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
+    if (page && record) {
+        const DrawnWatermark drawn = DrawWatermark(*page, false, QRectF(), true, path, *record);
+        m_fResultViewImage->setImage(drawn.picture);
+        fitToPicture(page->size());
+    } else {
+        m_fResultViewImage->showMessage(record.reason());
+    }
+    QGuiApplication::restoreOverrideCursor();
+
+    selectRow(i);
+    m_fREsultFilePathName->setText(path);
+    m_fREsultFilePathName->setCursorPosition(0);
+    m_fREsultFilePathName->setToolTip(path);
+    setWindowTitle(tr("%1 - Output Preview").arg(QFileInfo(path).fileName()));
+    updateButtons();
+}
+
+void ResultPreviewWindow::viewPreviousResultImage()
+{
+    viewResultImage(std::max(selectedRowOfTableView() - 1, 0));
+}
+
+void ResultPreviewWindow::viewNextResultImage()
+{
+    const int last = m_sources.itemCount() - 1;
+    viewResultImage(std::min(selectedRowOfTableView() + 1, last));
+}
+
+void ResultPreviewWindow::updateButtons()
+{
+    // By the previewed row's place in the list as it is now.
+    const int count = m_sources.itemCount();
+    const int row = selectedRowOfTableView();
+    m_fPreviousBtn->setEnabled(count > 0 && row > 0);
+    m_fNextBtn->setEnabled(count > 0 && row < count - 1);
+}
+
+void ResultPreviewWindow::fitToPicture(QSize picture)
+{
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const QRect area = where->availableGeometry();
+    // The window manager's frame, known once the window is shown.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(windowSizeFor(picture, area.size() - frame));
+    // Kept where it is unless it would reach past the free area.
+    const QRect placed(frameGeometry().topLeft(), size() + frame);
+    QPoint corner = placed.topLeft();
+    corner.setX(std::max(area.left(), std::min(corner.x(), area.right() + 1 - placed.width())));
+    corner.setY(std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - placed.height())));
+    if (corner != placed.topLeft())
+        move(corner);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+
+class FilesTableViewSource;
+class QAbstractItemView;
+class QLineEdit;
+class QPushButton;
+class ResultImageView;
+
+// fPreviewResultWindow: the first page of one listed file with the selected
+// template drawn on it, the file's path, and Previous and Next through the
+// source list, whose selection moves with the window. The picture shown is
+// always the one drawn for the path shown: a file that cannot be drawn shows
+// its reason, never the file before.
+class ResultPreviewWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The record of the template to draw, or why there is none.
+    using TemplateRecordPath = std::function<Result<QString>()>;
+
+    // The picture size the window is sized by is capped; the window is this
+    // much larger than that, and never larger than its screen's free area.
+    static constexpr QSize maxPictureSize{1280, 800};
+    static constexpr QSize framing{80, 150};
+    // A page that takes longer to draw is shown as its reason.
+    static constexpr std::chrono::milliseconds pageTimeLimit{3000};
+
+    ResultPreviewWindow(FilesTableViewSource &sources, QAbstractItemView *sourceView, TemplateRecordPath recordPath,
+                        QWidget *parent = nullptr);
+
+    // The window's size for a page picture of that size on a screen whose
+    // free area is available.
+    static QSize windowSizeFor(QSize picture, QSize available);
+
+    // sourceTableViewDoubleClicked: the window to the front, and a preview of
+    // the selected file, or of the first when none is selected.
+    void sourceTableViewDoubleClicked();
+    // Previews the source list's row i (nothing when the list is empty).
+    void viewResultImage(int i);
+    void viewPreviousResultImage();
+    void viewNextResultImage();
+
+    ResultImageView *fResultViewImage() const { return m_fResultViewImage; }
+    QLineEdit *fREsultFilePathName() const { return m_fREsultFilePathName; }
+    QPushButton *fPreviousBtn() const { return m_fPreviousBtn; }
+    QPushButton *fNextBtn() const { return m_fNextBtn; }
+
+private:
+    int selectedRowOfTableView() const;
+    void selectRow(int row);
+    void updateButtons();
+    void fitToPicture(QSize picture);
+
+    FilesTableViewSource &m_sources;
+    QPointer<QAbstractItemView> m_sourceView;
+    TemplateRecordPath m_recordPath;
+    ResultImageView *m_fResultViewImage;
+    QLineEdit *m_fREsultFilePathName;
+    QPushButton *m_fPreviousBtn;
+    QPushButton *m_fNextBtn;
+};

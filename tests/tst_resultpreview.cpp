@@ -1,0 +1,304 @@
+#include "PdfInspection.h"
+#include "WidgetTestMain.h"
+#include "app/AppControler.h"
+#include "batch/ResultImageView.h"
+#include "batch/ResultPreviewWindow.h"
+#include "platform/UserDefaults.h"
+#include "render/PagePicture.h"
+#include "sources/FileSourceDragDropTableView.h"
+#include "util/GlobalFuncs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+using PdfInspection::PageSpec;
+
+namespace {
+
+// The offscreen platform with two screens: one that holds every window of
+// the size rule, and a small one that must cap them.
+QByteArray offscreenWithTwoScreens()
+{
+    const auto screen = [](const char *name, int x, int width, int height) {
+        return QJsonObject{{"name", name}, {"x", x}, {"y", 0}, {"width", width}, {"height", height}};
+    };
+    const QJsonObject configuration{
+        {"screens", QJsonArray{screen("large", 0, 2560, 1600), screen("small", 2560, 1024, 600)}}};
+    const QString path = qEnvironmentVariable("TMPDIR") + QStringLiteral("/screens.json");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QJsonDocument(configuration).toJson());
+    return "offscreen:configfile=" + QFile::encodeName(path);
+}
+
+QScreen *screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
+}
+
+int selectedSourceRow(AppControler &controller)
+{
+    const QList<int> rows = controller.sourceTableView()->selectedRows();
+    return rows.size() == 1 ? rows.first() : -1;
+}
+
+} // namespace
+
+class TestResultPreview : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_folder;
+
+    QString pdf(const QString &name, QSizeF size = {612, 792})
+    {
+        const QString file = m_folder.filePath(name);
+        if (!PdfInspection::makePdf(file, {PageSpec(size, 0, QStringLiteral("Page"))}))
+            qWarning() << "cannot make" << file;
+        return file;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // A fresh library with its two demonstration templates.
+        QDir(GlobalFuncs::dataFolderPath()).removeRecursively();
+        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+        MessageBox::takeShownAlerts();
+    }
+
+    void windowSizes_data()
+    {
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("letter") << QSizeF(612, 792) << "large" << QSize(692, 942);
+        QTest::newRow("A3: height capped") << QSizeF(842, 1191) << "large" << QSize(922, 950);
+        QTest::newRow("small page") << QSizeF(200, 100) << "large" << QSize(280, 250);
+        QTest::newRow("wide: width capped") << QSizeF(1500, 600) << "large" << QSize(1360, 750);
+        QTest::newRow("huge: both capped") << QSizeF(3000, 3000) << "large" << QSize(1360, 950);
+        // Never larger than the screen: the picture scales down instead.
+        QTest::newRow("letter on a small screen") << QSizeF(612, 792) << "small" << QSize(692, 600);
+    }
+
+    // The window fits the page: 80 wider and 150 higher than its picture,
+    // the picture capped at 1280 x 800, the whole within the screen.
+    void windowSizes()
+    {
+        QFETCH(QSizeF, page);
+        QFETCH(QString, screen);
+        QFETCH(QSize, window);
+        AppControler controller;
+        controller.openFiles({pdf(QTest::currentDataTag() + QStringLiteral(".pdf"), page)});
+        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        QScreen *where = screenNamed(screen);
+        QVERIFY(where);
+        preview->setScreen(where);
+        preview->move(where->geometry().topLeft() + QPoint(40, 40));
+        controller.action(AppControler::Preview)->trigger();
+        QVERIFY(preview->isVisible());
+
+        const QRect area = where->availableGeometry();
+        const QSize frame = preview->frameGeometry().size() - preview->size();
+        QCOMPARE(preview->size(), window.boundedTo(area.size() - frame));
+        QVERIFY(area.contains(preview->frameGeometry()));
+
+        // The picture is the page at one pixel per point, shown whole with
+        // its aspect kept.
+        const ResultImageView *view = preview->fResultViewImage();
+        QCOMPARE(view->image().size(), page.toSize());
+        const QRect drawn = view->pictureRect();
+        QVERIFY(view->rect().contains(drawn));
+        QVERIFY(drawn.width() <= page.width() && drawn.height() <= page.height());
+        QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - page.width() / page.height()) < 0.02,
+                 qPrintable(QStringLiteral("%1 x %2").arg(drawn.width()).arg(drawn.height())));
+    }
+
+    // Previous and Next by position after every preview, the source list's
+    // selection moving along; the keys step, Ctrl+W closes.
+    void previousAndNext()
+    {
+        const QStringList files{pdf("one.pdf"), pdf("two.pdf"), pdf("three.pdf")};
+        AppControler controller;
+        controller.fWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.fWindow()));
+        controller.openFiles(files);
+        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+
+        // Opened by a double click with no row selected: the first row.
+        QWidget *viewport = controller.sourceTableView()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                           QPoint(viewport->width() / 2, viewport->height() - 5));
+        QVERIFY(preview->isVisible());
+        // The offscreen platform gives the activation back to the window
+        // clicked; the keys go to the preview once the user is in it.
+        preview->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), preview);
+
+        struct Step
+        {
+            std::function<void()> act;
+            int row;
+        };
+        const auto next = [&] {
+            preview->fNextBtn()->click();
+        };
+        const auto previous = [&] {
+            preview->fPreviousBtn()->click();
+        };
+        const auto right = [&] {
+            QTest::keyClick(preview, Qt::Key_Right);
+        };
+        const auto left = [&] {
+            QTest::keyClick(preview, Qt::Key_Left);
+        };
+        QList<Step> steps{{[] {}, 0},
+                          {next, 1},
+                          {right, 2},
+                          // At the ends the end is previewed again.
+                          {[&] { preview->viewNextResultImage(); }, 2},
+                          {left, 1},
+                          {previous, 0},
+                          {[&] { preview->viewPreviousResultImage(); }, 0},
+                          {right, 1}};
+        QStringList listed = files;
+        for (const Step &step : steps) {
+            step.act();
+            QCOMPARE(selectedSourceRow(controller), step.row);
+            QCOMPARE(preview->fREsultFilePathName()->text(), listed.at(step.row));
+            QVERIFY(!preview->fResultViewImage()->image().isNull());
+            QCOMPARE(preview->fPreviousBtn()->isEnabled(), step.row > 0);
+            QCOMPARE(preview->fNextBtn()->isEnabled(), step.row < listed.size() - 1);
+        }
+
+        // At the last row, a file added later enables Next.
+        right();
+        QCOMPARE(selectedSourceRow(controller), 2);
+        QVERIFY(!preview->fNextBtn()->isEnabled());
+        const QString added = pdf("four.pdf");
+        controller.openFiles({added});
+        QVERIFY(preview->fNextBtn()->isEnabled());
+        right();
+        QCOMPARE(preview->fREsultFilePathName()->text(), added);
+        QVERIFY(!preview->fNextBtn()->isEnabled());
+
+        QTest::keyClick(preview, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!preview->isVisible());
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    void unreadableAfterGood_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        const QString words = m_folder.filePath("words.pdf");
+        QFile text(words);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no PDF here\n");
+        text.close();
+        QTest::newRow("not a PDF") << words << "is not a readable PDF file";
+        QTest::newRow("gone") << m_folder.filePath("gone.pdf") << "does not exist";
+        // 7200 x 7200 points would be a picture of 51.8 megapixels.
+        QTest::newRow("too large") << pdf("huge.pdf", {7200, 7200}) << "is too large to preview";
+    }
+
+    // A file that cannot be drawn shows its reason under its own path,
+    // never the picture of the file before.
+    void unreadableAfterGood()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const QString good = pdf("good.pdf");
+        AppControler controller;
+        controller.openFiles({good, file});
+        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        controller.action(AppControler::Preview)->trigger();
+        QVERIFY(!preview->fResultViewImage()->image().isNull());
+        const QSize size = preview->size();
+
+        preview->fNextBtn()->click();
+        QCOMPARE(preview->fREsultFilePathName()->text(), file);
+        QVERIFY(preview->fResultViewImage()->image().isNull());
+        QVERIFY2(preview->fResultViewImage()->message().contains(reason),
+                 qPrintable(preview->fResultViewImage()->message()));
+        QVERIFY(preview->windowTitle().contains(QFileInfo(file).fileName()));
+        QCOMPARE(preview->size(), size);
+        QVERIFY(preview->fPreviousBtn()->isEnabled());
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        preview->fPreviousBtn()->click();
+        QCOMPARE(preview->fREsultFilePathName()->text(), good);
+        QVERIFY(!preview->fResultViewImage()->image().isNull());
+        QVERIFY(preview->fResultViewImage()->message().isEmpty());
+    }
+
+    // The picture is drawn with the template selected at the time.
+    void drawsTheSelectedTemplate()
+    {
+        const QString file = pdf("letter.pdf");
+        AppControler controller;
+        controller.openFiles({file});
+        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        const Result<QImage> bare = PagePicture::firstPage(file);
+        QVERIFY(bare);
+
+        QList<QImage> drawn;
+        for (const int row : {0, 1, 0}) {
+            controller.selectTemplateRow(row);
+            controller.action(AppControler::Preview)->trigger();
+            drawn.append(preview->fResultViewImage()->image());
+        }
+        // Both demos draw red text; only Demo 2 a blue picture, in the middle.
+        const auto blue = [](QRgb pixel) {
+            return qBlue(pixel) > qRed(pixel) + 80;
+        };
+        const QList<bool> withPicture{false, true, false};
+        for (int i = 0; i < drawn.size(); ++i) {
+            QCOMPARE(drawn.at(i).size(), bare->size());
+            QVERIFY(!PdfInspection::pageImageBounds(drawn.at(i), PdfInspection::isReddish).isNull());
+            const QRect picture = PdfInspection::pageImageBounds(drawn.at(i), blue);
+            QCOMPARE(!picture.isNull(), withPicture.at(i));
+            if (!picture.isNull())
+                QVERIFY(picture.contains(QRect(QPoint(), bare->size()).center()));
+        }
+        QVERIFY(PdfInspection::pageImageBounds(*bare, PdfInspection::isReddish).isNull());
+    }
+
+    // The Preview command and the double click both need a template.
+    void noTemplateSelected()
+    {
+        {
+            AppControler controller; // creates the library
+        }
+        QVERIFY(QFile::remove(GlobalFuncs::dataFolderPath() + QStringLiteral("/templates/qthumb.plist")));
+        AppControler controller;
+        controller.fWindow()->show();
+        controller.openFiles({pdf("letter.pdf")});
+        QCOMPARE(controller.selectedTemplateRow(), -1);
+        controller.action(AppControler::Preview)->trigger();
+        QWidget *viewport = controller.sourceTableView()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 2);
+        for (const Alert &alert : shown) {
+            QCOMPARE(alert.text, QStringLiteral("Please select a watermark template to preview!"));
+            QVERIFY(alert.title.isEmpty());
+        }
+        QVERIFY(!controller.fPreviewResultWindow()->isVisible());
+    }
+};
+
+BRINDLE_WIDGET_TEST_MAIN_ON(TestResultPreview, offscreenWithTwoScreens)
+#include "tst_resultpreview.moc"
