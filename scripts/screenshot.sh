@@ -24,7 +24,7 @@ unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
 # Three small one-page documents; qpdf writes their cross-reference tables.
 files=()
 for name in "Annual report" invoice-2026 letter; do
-  printf '%%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R/Resources<<>>>>endobj\n4 0 obj<</Length 44>>stream\n0.2 0.4 0.8 rg 72 600 451 170 re f 1 0 0 rg\nendstream endobj\ntrailer<</Root 1 0 R>>\n%%%%EOF\n' >"$scratch/raw.pdf"
+  printf '%%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]/Contents 4 0 R/Resources<<>>>>endobj\n4 0 obj<</Length 44>>stream\n0.2 0.4 0.8 rg 72 600 451 170 re f 1 0 0 rg\nendstream endobj\ntrailer<</Size 5/Root 1 0 R>>\n%%%%EOF\n' >"$scratch/raw.pdf"
   qpdf "$scratch/raw.pdf" "$scratch/files/$name.pdf" 2>/dev/null || [ $? -eq 3 ]
   files+=("$scratch/files/$name.pdf")
 done
