@@ -9,6 +9,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "render/WatermarkRenderer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -17,6 +18,7 @@
 #include <QRegion>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -591,6 +593,58 @@ private Q_SLOTS:
         QVERIFY(result.convertToFormat(QImage::Format_RGB32) == background);
         QImage jpeg(WatermarkRenderer::previewFilePath());
         QCOMPARE(jpeg.size(), background.size());
+    }
+
+    // Pictures are kept decoded between redraws, yet every redraw shows the
+    // file as it is on disk now, whichever of its marks the change moved.
+    void changedPictureIsDrawnAnew_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("rewritten, later time") << "later" << true;
+        QTest::newRow("rewritten, other size, same time") << "resized" << true;
+        QTest::newRow("replaced by another file, same size and time") << "replaced" << true;
+        QTest::newRow("removed") << "removed" << false;
+    }
+
+    void changedPictureIsDrawnAnew()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, drawn);
+        // BMP: the same pixel size gives the same file size.
+        const QString picture = path(QStringLiteral("changing-%1.bmp").arg(change));
+        const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
+        const auto setTime = [&](const QString &file, const QDateTime &to) {
+            QFile handle(file);
+            QVERIFY(handle.open(QIODevice::ReadWrite));
+            QVERIFY(handle.setFileTime(to, QFileDevice::FileModificationTime));
+        };
+        writePicture(picture, Qt::red);
+        setTime(picture, time);
+        const DecodedTemplate values(pictureOnly(picture, 8, 40, 40));
+        const QPoint inside(20, 20); // rows from the top
+        for (int redraw = 0; redraw < 2; ++redraw)
+            QVERIFY(isSolidRed(compose(page(), values).pixel(inside)));
+
+        if (change == QLatin1String("later")) {
+            writePicture(picture, Qt::blue);
+            setTime(picture, time.addSecs(2));
+        } else if (change == QLatin1String("resized")) {
+            writePicture(picture, Qt::blue, QSize(41, 40));
+            setTime(picture, time);
+        } else if (change == QLatin1String("replaced")) {
+            const QString other = path(QStringLiteral("changing-next.bmp"));
+            writePicture(other, Qt::blue);
+            setTime(other, time);
+            QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(picture).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(picture));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QImage after = compose(page(), DecodedTemplate(pictureOnly(picture, 8, 40, 40)));
+        QCOMPARE(near(after.pixel(inside), Qt::blue), drawn);
+        QCOMPARE(near(after.pixel(inside), Qt::white), !drawn);
     }
 
     // Without a font for the text, the text is left out and the picture still drawn.

@@ -1,8 +1,8 @@
 #include "render/WatermarkRenderer.h"
 
 #include "model/Placement.h"
-#include "platform/ImageLoader.h"
 #include "platform/PrivateTempFolder.h"
+#include "render/PictureCache.h"
 #include "stamp/TextDrawing.h"
 #include "util/AtomicFile.h"
 
@@ -61,7 +61,7 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const int height = style.height;
     if (width <= 0 || height <= 0)
         return;
-    const Result<QImage> picture = ImageLoader::load(style.path);
+    const Result<QImage> picture = PictureCache::shared().load(style.path);
     if (!picture)
         return;
     const StampPosition &position = style.position;
