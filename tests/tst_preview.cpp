@@ -8,6 +8,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/WatermarkRenderer.h"
+#include "stamp/ScratchPicture.h"
 #include "stamp/TextDrawing.h"
 
 #include <QDateTime>
@@ -766,6 +767,33 @@ private Q_SLOTS:
         const QImage after = compose(page(), DecodedTemplate(pictureOnly(picture, 8, 40, 40)));
         QCOMPARE(near(after.pixel(inside), Qt::blue), drawn);
         QCOMPARE(near(after.pixel(inside), Qt::white), !drawn);
+    }
+
+    // Work pictures reuse the memory of dropped ones, never of one still held.
+    void scratchPicturesNeverShareMemory()
+    {
+        std::vector<std::pair<QImage, QRgb>> held;
+        const auto make = [&](QSize size) {
+            const QRgb color = qRgb(int(held.size()) * 20 + 10, 0, 0);
+            QImage picture = ScratchPicture::make(size);
+            QCOMPARE(picture.size(), size);
+            picture.fill(color);
+            held.emplace_back(picture, color);
+        };
+        make({300, 200});
+        make({300, 200});
+        make({50, 50});
+        held.erase(held.begin()); // its memory is free again
+        make({290, 200});
+        make({300, 200});
+        const QImage copy = held.back().first; // a copy keeps the memory lent
+        const QRgb copied = held.back().second;
+        held.pop_back();
+        make({300, 200});
+        QCOMPARE(copy.pixel(299, 199), copied);
+        for (const auto &[picture, color] : held)
+            for (const QPoint at : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)})
+                QCOMPARE(picture.pixel(at), color);
     }
 
     // Without a font for the text, the text is left out and the picture still drawn.

@@ -3,6 +3,7 @@
 #include "model/Placement.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/PictureCache.h"
+#include "stamp/ScratchPicture.h"
 #include "stamp/TextDrawing.h"
 #include "util/AtomicFile.h"
 
@@ -41,7 +42,7 @@ void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Opt
             continue;
         // Antialiased edges reach into the next pixel.
         const QRect pixels = tileToDevice.mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
-        QImage tile(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage tile = ScratchPicture::make(pixels.size());
         tile.fill(Qt::transparent);
         {
             QPainter tilePainter(&tile);
@@ -58,7 +59,7 @@ void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Opt
                 .intersected(QRect(page.left(), pixels.top(), page.width(), pixels.height()));
         if (rowArea.isEmpty())
             continue;
-        QImage row(rowArea.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage row = ScratchPicture::make(rowArea.size());
         row.fill(Qt::transparent);
         {
             QPainter rowPainter(&row);

@@ -1,5 +1,7 @@
 #include "stamp/ShadowBlur.h"
 
+#include "stamp/ScratchPicture.h"
+
 #include <QColor>
 #include <QPointF>
 #include <algorithm>
@@ -204,7 +206,7 @@ Plane blurredCoarsely(const QImage &coverage, double sigma, int factor)
 QImage resampled(const Plane &plane, const QTransform &toPlane, const QRect &target, const QRectF &within,
                  const QColor &color)
 {
-    QImage result(target.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage result = ScratchPicture::make(target.size());
     // Where values round to something: outside, interpolation gives nothing.
     int x0 = plane.width, x1 = -1, y0 = plane.height, y1 = -1;
     for (int y = 0; y < plane.height; ++y)

@@ -1,6 +1,7 @@
 #include "stamp/TextDrawing.h"
 
 #include "platform/FontCatalog.h"
+#include "stamp/ScratchPicture.h"
 #include "stamp/ShadowBlur.h"
 
 #include <QPainter>
@@ -155,7 +156,7 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
         return;
     const QRectF &area = raster.area;
     const double scale = raster.scale;
-    QImage coverage(raster.pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage coverage = ScratchPicture::make(raster.pixels);
     coverage.fill(Qt::transparent);
     {
         QPainter rasterPainter(&coverage);
