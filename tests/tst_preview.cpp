@@ -8,7 +8,10 @@
 #include "platform/FontCatalog.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/WatermarkRenderer.h"
+#include "stamp/ScratchPicture.h"
+#include "stamp/TextDrawing.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -17,6 +20,7 @@
 #include <QRegion>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -131,6 +135,58 @@ QPointF turned(QPointF point, QPointF about, double degrees)
     const double r = degrees * M_PI / 180.0;
     const QPointF d = point - about;
     return about + QPointF(d.x() * std::cos(r) - d.y() * std::sin(r), d.x() * std::sin(r) + d.y() * std::cos(r));
+}
+
+// The template drawn the plain way, text after text: each tile, or the one
+// text, placed and turned on its own, its shadow rasterised finely.
+QImage drawnTextByText(const QImage &background, const DecodedTemplate &stamp)
+{
+    QImage work = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSizeF frame(work.size());
+    const TextStyle &style = stamp.text();
+    const int degrees = stamp.textPosition().rotation;
+    TextDrawing::Options options;
+    options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
+    QPainter painter(&work);
+    painter.translate(0, work.height());
+    painter.scale(1, -1);
+    const auto drawAt = [&](QPointF corner, const TextDrawing::Options &passes) {
+        painter.save();
+        painter.setTransform(Placement::turnedAt(corner, degrees), true);
+        TextDrawing::drawTextWithATSUI(painter, style, passes);
+        painter.restore();
+    };
+    if (!stamp.coverImage()) {
+        const StampPosition &at = stamp.textPosition();
+        drawAt(*Placement::textAnchor(at.location, frame, style.box(), at.offsetH, at.offsetV), options);
+        return work;
+    }
+    const Placement::Tiles tiles = Placement::coverTiles(frame, style.box());
+    for (const bool fill : {true, false}) {
+        TextDrawing::Options pass = options;
+        pass.fillPass = fill;
+        pass.outlinePass = !fill;
+        for (int row = 0; row < tiles.rows; ++row)
+            for (int col = 0; col < tiles.cols; ++col)
+                drawAt(QPointF(col * tiles.colStep, row * tiles.rowStep), pass);
+    }
+    return work;
+}
+
+// The largest difference of any channel between two pictures of one size,
+// and where it is.
+std::pair<int, QPoint> largestDifference(const QImage &a, const QImage &b)
+{
+    std::pair<int, QPoint> largest{0, QPoint()};
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)),
+                                    qAbs(qAlpha(p) - qAlpha(q))});
+            if (d > largest.first)
+                largest = {d, QPoint(x, y)};
+        }
+    return largest;
 }
 
 } // namespace
@@ -330,6 +386,74 @@ private Q_SLOTS:
             for (int x = 0; x < size.width(); ++x)
                 if (isInked(covered.pixel(x, y)))
                     QVERIFY2(allowed.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    }
+
+    // The preview lays one drawn tile at every place and rasterises blurred
+    // shadows coarsely; what it shows must be what drawing text after text
+    // shows, tile order, passes, overlaps and transparence included.
+    void drawnAsTextByText_data()
+    {
+        QTest::addColumn<TemplateValues>("values");
+        const auto shadowed = [](TemplateValues v, int x, int y, int blur) {
+            v.bAddShadowDicVal = true;
+            v.nShadowHDicVal = qlonglong(x);
+            v.nShadowVDicVal = qlonglong(y);
+            v.nShadowBRDicVal = qlonglong(blur);
+            v.dataShadowColorDicVal = whiteColor(0.2);
+            return v;
+        };
+        const auto outlined = [](TemplateValues v, bool fill, int width) {
+            v.bFillTextDicVal = fill;
+            v.bDrawEdge = true;
+            v.dataEdgeColorDicVal = rgbColor(0, 0, 1);
+            v.nEdgeLineThickness = qlonglong(width);
+            return v;
+        };
+        TemplateValues cover = redText("TILE", 12, 36);
+        cover.bCoverImage = true;
+        cover.dRotationDicVal = 30.0;
+        QTest::newRow("tiles, turned") << cover;
+        QTest::newRow("tiles, fill and outline, blur 2") << shadowed(outlined(cover, true, 2), 3, -3, 2);
+        TemplateValues steep = outlined(cover, false, 3);
+        steep.dRotationDicVal = -45.0;
+        // Each tile's shadow falls on the tile to its left.
+        QTest::newRow("tiles, outline only, sharp shadow far left and down") << shadowed(steep, -150, -4, 0);
+        // Upright, each tile reaches over the tiles above it.
+        TemplateValues faint = shadowed(cover, 8, 5, 20);
+        faint.strTextDicVal = QStringLiteral("OVERLAPPING");
+        faint.dTransparencyDicVal = 0.5;
+        faint.dRotationDicVal = 90.0;
+        QTest::newRow("tiles, half transparent, blur 20, upright") << faint;
+        // Every tile's shadow reaches over its neighbours.
+        QTest::newRow("tiles, fill and outline, blur 100") << shadowed(outlined(cover, true, 2), 10, -10, 100);
+        TemplateValues single = redText("SHADOW", 12, 48);
+        single.dRotationDicVal = 20.0;
+        QTest::newRow("one text, blur 20") << shadowed(single, 12, -8, 20);
+        QTest::newRow("one text, fill and outline, blur 100") << shadowed(outlined(single, true, 3), -15, 10, 100);
+    }
+
+    void drawnAsTextByText()
+    {
+        QFETCH(TemplateValues, values);
+        // Pale and dark areas both: a wrong blend shows on either.
+        QImage background = page({612, 792}, QColor(235, 230, 210));
+        {
+            QPainter painter(&background);
+            painter.fillRect(100, 200, 300, 250, QColor(40, 60, 90));
+        }
+        const DecodedTemplate stamp(values);
+        const QImage preview = compose(background, stamp);
+        const QImage reference = drawnTextByText(background, stamp);
+        QVERIFY(preview != background.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        const auto [difference, where] = largestDifference(preview, reference);
+        // Rounding only: where dozens of faint shadows lie over each other,
+        // composed in another order, it adds up to a few levels.
+        QVERIFY2(difference <= 4,
+                 qPrintable(QStringLiteral("%1 at %2, %3: %4 against %5")
+                                .arg(difference)
+                                .arg(where.x())
+                                .arg(where.y())
+                                .arg(describe(preview.pixel(where)), describe(reference.pixel(where)))));
     }
 
     // The counts round to the nearest whole number of boxes with their 10-unit
@@ -591,6 +715,85 @@ private Q_SLOTS:
         QVERIFY(result.convertToFormat(QImage::Format_RGB32) == background);
         QImage jpeg(WatermarkRenderer::previewFilePath());
         QCOMPARE(jpeg.size(), background.size());
+    }
+
+    // Pictures are kept decoded between redraws, yet every redraw shows the
+    // file as it is on disk now, whichever of its marks the change moved.
+    void changedPictureIsDrawnAnew_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("rewritten, later time") << "later" << true;
+        QTest::newRow("rewritten, other size, same time") << "resized" << true;
+        QTest::newRow("replaced by another file, same size and time") << "replaced" << true;
+        QTest::newRow("removed") << "removed" << false;
+    }
+
+    void changedPictureIsDrawnAnew()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, drawn);
+        // BMP: the same pixel size gives the same file size.
+        const QString picture = path(QStringLiteral("changing-%1.bmp").arg(change));
+        const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
+        const auto setTime = [&](const QString &file, const QDateTime &to) {
+            QFile handle(file);
+            QVERIFY(handle.open(QIODevice::ReadWrite));
+            QVERIFY(handle.setFileTime(to, QFileDevice::FileModificationTime));
+        };
+        writePicture(picture, Qt::red);
+        setTime(picture, time);
+        const DecodedTemplate values(pictureOnly(picture, 8, 40, 40));
+        const QPoint inside(20, 20); // rows from the top
+        for (int redraw = 0; redraw < 2; ++redraw)
+            QVERIFY(isSolidRed(compose(page(), values).pixel(inside)));
+
+        if (change == QLatin1String("later")) {
+            writePicture(picture, Qt::blue);
+            setTime(picture, time.addSecs(2));
+        } else if (change == QLatin1String("resized")) {
+            writePicture(picture, Qt::blue, QSize(41, 40));
+            setTime(picture, time);
+        } else if (change == QLatin1String("replaced")) {
+            const QString other = path(QStringLiteral("changing-next.bmp"));
+            writePicture(other, Qt::blue);
+            setTime(other, time);
+            QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(picture).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(picture));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QImage after = compose(page(), DecodedTemplate(pictureOnly(picture, 8, 40, 40)));
+        QCOMPARE(near(after.pixel(inside), Qt::blue), drawn);
+        QCOMPARE(near(after.pixel(inside), Qt::white), !drawn);
+    }
+
+    // Work pictures reuse the memory of dropped ones, never of one still held.
+    void scratchPicturesNeverShareMemory()
+    {
+        std::vector<std::pair<QImage, QRgb>> held;
+        const auto make = [&](QSize size) {
+            const QRgb color = qRgb(int(held.size()) * 20 + 10, 0, 0);
+            QImage picture = ScratchPicture::make(size);
+            QCOMPARE(picture.size(), size);
+            picture.fill(color);
+            held.emplace_back(picture, color);
+        };
+        make({300, 200});
+        make({300, 200});
+        make({50, 50});
+        held.erase(held.begin()); // its memory is free again
+        make({290, 200});
+        make({300, 200});
+        const QImage copy = held.back().first; // a copy keeps the memory lent
+        const QRgb copied = held.back().second;
+        held.pop_back();
+        make({300, 200});
+        QCOMPARE(copy.pixel(299, 199), copied);
+        for (const auto &[picture, color] : held)
+            for (const QPoint at : {QPoint(0, 0), QPoint(picture.width() - 1, picture.height() - 1)})
+                QCOMPARE(picture.pixel(at), color);
     }
 
     // Without a font for the text, the text is left out and the picture still drawn.

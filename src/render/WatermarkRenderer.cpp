@@ -1,8 +1,9 @@
 #include "render/WatermarkRenderer.h"
 
 #include "model/Placement.h"
-#include "platform/ImageLoader.h"
 #include "platform/PrivateTempFolder.h"
+#include "render/PictureCache.h"
+#include "stamp/ScratchPicture.h"
 #include "stamp/TextDrawing.h"
 #include "util/AtomicFile.h"
 
@@ -10,9 +11,73 @@
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 
 namespace WatermarkRenderer {
 namespace {
+
+// Every tile of a pass is the same drawing moved by whole pixels: one tile is
+// drawn with its shadow into a picture of its own, laid along one row, and
+// that row laid at every row's place. Source-over being associative, that
+// shows what drawing tile after tile shows, without shaping, shadowing and
+// blurring each again. The painter is in compose's frame: one unit a pixel,
+// y up.
+void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Options &options, int degrees,
+               const Placement::Tiles &tiles)
+{
+    if (tiles.rows <= 0 || tiles.cols <= 0)
+        return;
+    // Whole steps must move by whole pixels.
+    Q_ASSERT(painter.deviceTransform().type() <= QTransform::TxScale && std::abs(painter.deviceTransform().m11()) == 1.0
+             && std::abs(painter.deviceTransform().m22()) == 1.0);
+    const QTransform tileToDevice = Placement::turnedAt(QPointF(), degrees) * painter.deviceTransform();
+    const QRect page(QPoint(), QSize(painter.device()->width(), painter.device()->height()));
+    // Every tile's fill, then every tile's outline.
+    for (const bool fill : {true, false}) {
+        TextDrawing::Options pass = options;
+        pass.fillPass = fill;
+        pass.outlinePass = !fill;
+        const QRectF area = TextDrawing::coveredArea(style, pass, 1);
+        if (area.isEmpty())
+            continue;
+        // Antialiased edges reach into the next pixel.
+        const QRect pixels = tileToDevice.mapRect(area).toAlignedRect().adjusted(-1, -1, 1, 1);
+        QImage tile = ScratchPicture::make(pixels.size());
+        tile.fill(Qt::transparent);
+        {
+            QPainter tilePainter(&tile);
+            tilePainter.setRenderHints(painter.renderHints());
+            // The opacity goes to every shape as it is drawn, shadows and text
+            // apart, and the tiles are then laid fully opaque.
+            tilePainter.setOpacity(painter.opacity());
+            tilePainter.setTransform(tileToDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            TextDrawing::drawTextWithATSUI(tilePainter, style, pass);
+        }
+        // One row, as far as it lies across the page.
+        const QRect rowArea =
+            QRect(pixels.left(), pixels.top(), pixels.width() + (tiles.cols - 1) * tiles.colStep, pixels.height())
+                .intersected(QRect(page.left(), pixels.top(), page.width(), pixels.height()));
+        if (rowArea.isEmpty())
+            continue;
+        QImage row = ScratchPicture::make(rowArea.size());
+        row.fill(Qt::transparent);
+        {
+            QPainter rowPainter(&row);
+            for (int col = 0; col < tiles.cols; ++col)
+                rowPainter.drawImage(QPoint(pixels.left() - rowArea.left() + col * tiles.colStep, 0), tile);
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(1);
+        for (int r = 0; r < tiles.rows; ++r) {
+            // Rows run downwards on the picture.
+            const QRect at = rowArea.translated(0, -r * tiles.rowStep);
+            if (page.intersects(at))
+                painter.drawImage(at.topLeft(), row);
+        }
+        painter.restore();
+    }
+}
 
 void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 {
@@ -26,30 +91,19 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     TextDrawing::Options options;
     // The shadow keeps its direction on the picture whatever the text's turn.
     options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
+    // A wide blur done coarsely looks the same on a picture, many times faster.
+    options.coarseBlurredShadow = true;
 
-    const auto drawAt = [&](QPointF corner, const TextDrawing::Options &passes) {
-        painter.save();
-        // The very transform the PDF output writes for this stamp.
-        painter.setTransform(Placement::turnedAt(corner, degrees), true);
-        TextDrawing::drawTextWithATSUI(painter, style, passes);
-        painter.restore();
-    };
-
-    if (!stamp.coverImage()) {
-        const auto anchor = Placement::textAnchor(position.location, frame, box, position.offsetH, position.offsetV);
-        drawAt(anchor.value_or(Placement::unplacedCorner), options);
+    if (stamp.coverImage()) {
+        drawTiles(painter, style, options, degrees, Placement::coverTiles(frame, box));
         return;
     }
-    const Placement::Tiles tiles = Placement::coverTiles(frame, box);
-    // Every tile's fill, then every tile's outline.
-    for (const bool fill : {true, false}) {
-        TextDrawing::Options pass = options;
-        pass.fillPass = fill;
-        pass.outlinePass = !fill;
-        for (int row = 0; row < tiles.rows; ++row)
-            for (int col = 0; col < tiles.cols; ++col)
-                drawAt(QPointF(col * tiles.colStep, row * tiles.rowStep), pass);
-    }
+    const auto anchor = Placement::textAnchor(position.location, frame, box, position.offsetH, position.offsetV);
+    painter.save();
+    // The very transform the PDF output writes for this stamp.
+    painter.setTransform(Placement::turnedAt(anchor.value_or(Placement::unplacedCorner), degrees), true);
+    TextDrawing::drawTextWithATSUI(painter, style, options);
+    painter.restore();
 }
 
 void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
@@ -61,7 +115,7 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const int height = style.height;
     if (width <= 0 || height <= 0)
         return;
-    const Result<QImage> picture = ImageLoader::load(style.path);
+    const Result<QImage> picture = PictureCache::shared().load(style.path);
     if (!picture)
         return;
     const StampPosition &position = style.position;

@@ -14,7 +14,8 @@ class QPainter;
 namespace WatermarkRenderer {
 
 // A copy of background with the template drawn on it; background itself is
-// never changed. One unit is one pixel of the background.
+// never changed. One unit is one pixel of the background. The picture comes
+// from PictureCache: decoded again only when its file has changed.
 QImage compose(const QImage &background, const DecodedTemplate &stamp);
 
 // Where file mode writes the preview: ".corvane_preview.jpg" in the

@@ -3,6 +3,7 @@
 #include "model/TextStyle.h"
 
 #include <QPointF>
+#include <QRectF>
 
 class QPainter;
 
@@ -24,6 +25,11 @@ struct Options
     // Pixels per unit at least for a blurred shadow (PDF output wants a fine
     // raster; a preview draws at its own resolution).
     double minimumShadowResolution = 1;
+    // A wide blur may be done on a grid a few blocks to its sigma and the
+    // shadow enlarged straight into the device's pixels: the same picture
+    // within a level or two, in a fraction of the time. For raster devices
+    // only; PDF output keeps its fine raster.
+    bool coarseBlurredShadow = false;
     // Outline-only text is drawn as paths; this adds the text itself,
     // invisible, so PDF output can still be searched and copied from.
     bool keepTextSearchable = false;
@@ -34,5 +40,10 @@ struct Options
 // then the outline pass, each with its shadow when the style asks, all with
 // the style's alpha. The painter's state is left as it was.
 void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options &options);
+
+// What drawTextWithATSUI with these options can cover, shadows included, in
+// the painter's frame, when the device has deviceScale pixels to a unit of
+// that frame. Empty when it draws nothing.
+QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale);
 
 } // namespace TextDrawing
