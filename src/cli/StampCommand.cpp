@@ -5,12 +5,15 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
+#include <map>
 
 namespace {
 
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
-    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...");
+    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
+    "                         [--] PDF...");
 
 struct StampOptions
 {
@@ -89,6 +92,13 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
+        } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
+            const auto count = value();
+            bool ok = false;
+            const int workers = count ? count->toInt(&ok) : 0;
+            if (!ok || workers < 1)
+                return refuse(QStringLiteral("-j takes the number of files to stamp at once, 1 or more"));
+            options.job.workers = workers;
         } else if (argument == QLatin1String("--")) {
             // Everything after is a file, whatever its name.
             options.sources.append(arguments.mid(i + 1));
@@ -103,6 +113,9 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
         return refuse(QString());
     if (outputGiven)
         options.job.outputSettings = output;
+    // Every core by default, whatever the window's preference says.
+    if (!options.job.workers)
+        options.job.workers = QThread::idealThreadCount();
     return options;
 }
 
@@ -148,17 +161,23 @@ int runStamp(const QStringList &arguments)
 
     BatchJob job(sources);
     ProgressBar progress(sources.itemCount());
-    QObject::connect(&job, &BatchJob::fileStarted, &job,
-                     [&](int row, int, const QString &source) { progress.show(row, source); });
+    // Files end in any order; their lines are printed in list order.
+    std::map<int, QByteArray> ended;
+    int printed = 0;
+    int done = 0;
     QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [&](int, const QString &source, const QString &output, const QString &failure) {
+                     [&](int row, const QString &source, const QString &output, const QString &failure) {
                          progress.clear();
                          if (failure.isEmpty()) {
-                             printOut(QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit());
+                             ended[row] = QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
                          } else {
                              ++failures;
-                             printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+                             ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
                          }
+                         for (auto line = ended.begin(); line != ended.end() && line->first == printed;
+                              line = ended.erase(line), ++printed)
+                             printOut(line->second);
+                         progress.show(++done, source);
                      });
     BatchJobSummary summary;
     if (sources.itemCount() > 0)

@@ -3,6 +3,7 @@
 #include "util/GlobalFuncs.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 UserDefaults &UserDefaults::standard()
 {
@@ -84,6 +85,7 @@ void registerDefaults()
         {templateSelectedRow, 0},
         {showTipsWhenStartup, 1},
         {checkUpdateOnStartup, 1},
+        {batchWorkers, QThread::idealThreadCount()},
     });
 }
 
