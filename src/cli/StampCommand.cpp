@@ -1,6 +1,10 @@
 #include "batch/BatchJob.h"
+#include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
+#include "library/TemplateStore.h"
+#include "model/TemplateValues.h"
+#include "model/ValueConversion.h"
 #include "sources/FilesTableViewSource.h"
 
 #include <QFileInfo>
@@ -120,6 +124,23 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
 }
 
 } // namespace
+
+bool stampPaints(const QStringList &arguments)
+{
+    QString record;
+    for (qsizetype i = 0; i + 1 < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        if (arguments.at(i) == QLatin1String("--record")) {
+            record = arguments.at(i + 1);
+        } else if (arguments.at(i) == QLatin1String("--template")) {
+            if (CliModule::libraryUnprepared())
+                return true;
+            record = TemplateStore().recordPath(arguments.at(i + 1));
+        }
+    }
+    // A record that cannot be read is reported by the command.
+    const Result<TemplateValues> values = TemplateValues::readRecord(record);
+    return values && !ValueConversion::stringValue(values->strTextDicVal).isEmpty();
+}
 
 int runStamp(const QStringList &arguments)
 {

@@ -87,12 +87,15 @@ TextStyle textStyle(const TemplateValues &values)
 {
     TextStyle style;
     style.text = stringValue(values.strTextDicVal);
-    const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
-    if (font) {
-        style.font = font->font;
-        style.fontSubstituted = !font->exact;
-    } else {
-        style.fontFailure = font.reason();
+    // No text, no font: a picture template needs no font database.
+    if (!style.text.isEmpty()) {
+        const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
+        if (font) {
+            style.font = font->font;
+            style.fontSubstituted = !font->exact;
+        } else {
+            style.fontFailure = font.reason();
+        }
     }
     style.fillColor = decodedColor(values.dataColorDicVal);
     style.edgeColor = decodedColor(values.dataEdgeColorDicVal);
