@@ -160,8 +160,15 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
             balance.damaged |= work[item].foreignItems;
         }
     };
+    // A thread is worth starting for a good share of bytes to decode, not
+    // for a few light pages: starting it costs more than they do.
+    size_t bytes = 0;
+    for (const Work &item : work)
+        for (const StreamData &stream : item.streams)
+            bytes += stream.raw->getSize() * (stream.flate ? 4 : 1);
+    constexpr size_t bytesPerThread = 4 * 1024 * 1024;
     const size_t cores = t_threads > 0 ? size_t(t_threads) : std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>(cores, work.size() / 16 + 1);
+    const size_t threads = std::min<size_t>({cores, work.size() / 16 + 1, bytes / bytesPerThread + 1});
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(worker);

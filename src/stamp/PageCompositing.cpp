@@ -16,6 +16,7 @@
 #include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <tuple>
 
 namespace {
 
@@ -291,6 +292,16 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         for (size_t index = 0; index < pages.size(); ++index)
             inRange[index] = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
         const std::vector<PageBalance> balances = pageBalances(pages, inRange);
+        // Pages of one frame get the same drawing: it is made once per frame
+        // (writing its numbers is most of the work of a light page).
+        std::map<std::tuple<qreal, qreal, qreal, qreal, std::string>, std::string> drawings;
+        const auto drawing = [&](const QRectF &frame, const std::string &name) -> const std::string & {
+            auto key = std::make_tuple(frame.x(), frame.y(), frame.width(), frame.height(), name);
+            auto found = drawings.find(key);
+            if (found == drawings.end())
+                found = drawings.emplace(std::move(key), placer.stampContent(frame, name, stampBox.size())).first;
+            return found->second;
+        };
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
@@ -310,8 +321,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
             const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
-                const std::string stampDrawing =
-                    turned ? std::string() : placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size());
+                const std::string stampDrawing = turned ? std::string() : drawing(PdfOutput::visibleFrame(page), name);
                 surroundContent(page, streams.stream(repeated("q\n", saves)),
                                 streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
                 update.markChanged(page.getObjectHandle().getObjGen());
@@ -324,9 +334,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(
-                        streams.stream(placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size())),
-                        false);
+                    page.addPageContents(streams.stream(drawing(PdfOutput::visibleFrame(page), name)), false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
