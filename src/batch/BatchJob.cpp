@@ -351,3 +351,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         summary.failures.append(std::move(failure));
     return end();
 }
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_BatchJob.cpp"

@@ -90,3 +90,7 @@ void registerDefaults()
 }
 
 } // namespace Preference
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_UserDefaults.cpp"
