@@ -1,9 +1,11 @@
 // brindle-cli itself only prints its usage and loads the module that runs
 // the command: each module brings the libraries its commands need, so a
 // command never pays for loading what it does not use (the stamping engine,
-// the page rasteriser, the template library's painting).
+// the page rasteriser, the template library's painting). The stamp command
+// is a program of its own in libexec/ beside bin/, which brindle-cli becomes.
 #include "cli/Usage.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -12,24 +14,15 @@
 
 namespace {
 
-// The folder lib/brindle/ beside the program's bin/ folder.
-std::string moduleFolder()
+// The folder of the program's bin/ folder.
+std::string programFolder()
 {
     std::string program(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
     if (length <= 0)
-        return "lib/brindle";
+        return ".";
     program.resize(static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/')) + "/../lib/brindle";
-}
-
-const char *moduleFor(const char *command)
-{
-    if (std::strcmp(command, "stamp") == 0)
-        return "brindle-cli-stamp";
-    if (std::strcmp(command, "preview") == 0)
-        return "brindle-cli-preview";
-    return "brindle-cli-library";
+    return program.substr(0, program.rfind('/'));
 }
 
 } // namespace
@@ -40,7 +33,15 @@ int main(int argc, char *argv[])
         std::fputs(cliUsage, stdout);
         return argc < 2 ? 2 : 0;
     }
-    const std::string path = moduleFolder() + "/lib" + moduleFor(argv[1]) + ".so";
+    if (std::strcmp(argv[1], "stamp") == 0) {
+        const std::string program = programFolder() + "/../libexec/brindle-cli-stamp";
+        ::execv(program.c_str(), argv);
+        std::fprintf(stderr, "brindle-cli: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+        return 2;
+    }
+    const std::string path = programFolder() + "/../lib/brindle/lib"
+                             + (std::strcmp(argv[1], "preview") == 0 ? "brindle-cli-preview" : "brindle-cli-library")
+                             + ".so";
     void *module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     using Run = int (*)(int, char **);
     const auto run = module ? reinterpret_cast<Run>(::dlsym(module, "brindleCliMain")) : nullptr;
