@@ -6,6 +6,7 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "sources/FilesTableViewSource.h"
+#include "stamp/StampCache.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -137,9 +138,11 @@ bool stampPaints(const QStringList &arguments)
             record = TemplateStore().recordPath(arguments.at(i + 1));
         }
     }
-    // A record that cannot be read is reported by the command.
+    // A record that cannot be read is reported by the command. Stamp
+    // documents made before are used as they are.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
-    return values && !ValueConversion::stringValue(values->strTextDicVal).isEmpty();
+    return values && !ValueConversion::stringValue(values->strTextDicVal).isEmpty()
+           && !StampCache::contains(StampCache::keyFor(record, *values));
 }
 
 int runStamp(const QStringList &arguments)
