@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -155,6 +156,31 @@ void turnUprightSharing(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &
         contents.setArrayItem(at, streams.share(contents.getArrayItem(at)));
 }
 
+// The stamp page as a form XObject, its one content stream taken as it is
+// stored (compressed). qpdf's own form of a page decodes its content, and
+// every file stamped would compress it again.
+QPDFObjectHandle stampForm(QPDF &stampDocument, QPDFPageObjectHelper &page)
+{
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (contents.isArray() && contents.getArrayNItems() == 1)
+        contents = contents.getArrayItem(0);
+    if (!contents.isStream() || stampDocument.isEncrypted() || PdfOutput::pageRotation(page) != 0
+        || page.getAttribute("/UserUnit", false).isNumber())
+        return page.getFormXObjectForPage();
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&stampDocument);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/Resources", page.getAttribute("/Resources", false).shallowCopy());
+    if (QPDFObjectHandle group = page.getAttribute("/Group", false); !group.isNull())
+        dict.replaceKey("/Group", group.shallowCopy());
+    dict.replaceKey("/BBox", page.getTrimBox(false).shallowCopy());
+    const std::shared_ptr<Buffer> stored = contents.getRawStreamData();
+    form.replaceStreamData(std::string(reinterpret_cast<const char *>(stored->getBuffer()), stored->getSize()),
+                           contents.getDict().getKey("/Filter"), contents.getDict().getKey("/DecodeParms"));
+    return form;
+}
+
 std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
 {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
@@ -282,7 +308,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
         const QRectF stampBox = PdfOutput::visibleFrame(stampPage);
-        QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
+        QPDFObjectHandle form = source->copyForeignObject(stampForm(*stampDocument, stampPage));
 
         const Placer placer{stampType, stamp, stamp.text().box(), stamp.textOriginInStamp(),
                             stampType == StampType::Text && stamp.coverImage()};
