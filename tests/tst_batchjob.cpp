@@ -9,10 +9,16 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <poppler-qt6.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <sys/stat.h>
 
 using namespace TemplateFixtures;
@@ -40,6 +46,48 @@ Alert refusal()
 {
     return Alert::notice(QString(), "You can't save watermarked file to original folder with original name!, "
                                     "please open 'Preference' panel to reset.");
+}
+
+// What a viewer shows of a PDF, page by page: boxes, turn, words with their
+// boxes, and a coarse picture of each page. Two outputs that agree here
+// carry the same pages with the same stamps in the same places. Each file
+// is opened once: these are many pages.
+QStringList contentOf(const QString &pdf)
+{
+    QStringList content;
+    const auto rect = [](const QRectF &r) {
+        return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    try {
+        QPDF qpdf;
+        qpdf.setSuppressWarnings(true);
+        qpdf.processFile(QFile::encodeName(pdf).constData());
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(qpdf).getAllPages()) {
+            const auto box = [&](const char *key) {
+                QPDFObjectHandle value = page.getAttribute(key, false);
+                return value.isRectangle() ? QString::fromStdString(value.unparseResolved()) : QStringLiteral("none");
+            };
+            QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
+            content.append(QStringLiteral("media %1, crop %2, rotate %3")
+                               .arg(box("/MediaBox"), box("/CropBox"))
+                               .arg(rotate.isInteger() ? rotate.getIntValue() : 0));
+        }
+    } catch (const std::exception &e) {
+        return {QString::fromLocal8Bit(e.what())};
+    }
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
+    if (!document)
+        return content << QStringLiteral("not opened by poppler");
+    for (int index = 0; index < document->numPages(); ++index) {
+        const std::unique_ptr<Poppler::Page> page = document->page(index);
+        content.append(QStringLiteral("page %1").arg(index));
+        for (const std::unique_ptr<Poppler::TextBox> &word : page->textList())
+            content.append(QStringLiteral("  %1 at %2").arg(word->text(), rect(word->boundingBox())));
+        const QImage picture = page->renderToImage(18, 18);
+        content.append(
+            QStringLiteral("  picture %1").arg(qHashBits(picture.constBits(), size_t(picture.sizeInBytes()))));
+    }
+    return content;
 }
 
 QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources)
@@ -80,10 +128,10 @@ class TestBatchJob : public QObject
     }
 
     // Runs the job on its worker, as the Process command does, and waits for its end.
-    static BatchJobSummary runOnWorker(BatchJob &job, const QString &record)
+    static BatchJobSummary runOnWorker(BatchJob &job, const QString &record, const BatchJobOptions &options = {})
     {
         QSignalSpy finished(&job, &BatchJob::finished);
-        if (!job.start(record))
+        if (!job.start(record, options))
             return {};
         // A quick job may have finished before the wait begins.
         if (finished.isEmpty() && !finished.wait(120000))
@@ -195,9 +243,18 @@ private Q_SLOTS:
     }
 
     // A broken source, and an output that would replace another listed
-    // source, fail; the others are stamped.
+    // source, fail; the others are stamped. Files end in any order when
+    // several run at once: each is marked as its own, the summary in list order.
+    void failuresAreMarkedAndSummed_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("four at once") << 4;
+    }
+
     void failuresAreMarkedAndSummed()
     {
+        QFETCH(int, workers);
         auto list = sources("fail", {{PageSpec{}}, {PageSpec{}}});
         QFile broken(path("fail/broken.pdf"));
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -209,7 +266,9 @@ private Q_SLOTS:
         const QByteArray listedOutput = readAll(path("fail/s1_new.pdf"));
 
         BatchJob job(*list);
-        const BatchJobSummary summary = runOnWorker(job, m_text);
+        BatchJobOptions options;
+        options.workers = workers;
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
 
         QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Failed, FilesTableviewItem::Processed,
                                          FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
@@ -404,6 +463,234 @@ private Q_SLOTS:
         const std::optional<Alert> alert = summary.failureAlert();
         QVERIFY(alert);
         QCOMPARE(alert->text, "No file was watermarked: " + summary.jobFailure);
+    }
+
+    // Several files at once write what one at a time writes: every sample
+    // file, with the text alone and with the picture over the text (each
+    // worker has its own intermediate file).
+    void parallelOutputsMatchOneWorker_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("text") << "text";
+        QTest::newRow("picture over text") << "both";
+    }
+
+    void parallelOutputsMatchOneWorker()
+    {
+        QFETCH(QString, name);
+        const QString samples = TestEnvironment::samplesFolder();
+        if (samples.isEmpty())
+            QSKIP("no sample PDFs in this checkout");
+        const QStringList files = QDir(samples).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() > 4);
+
+        QStringList listed;
+        for (const QString &file : files)
+            listed.append(samples + "/" + file);
+        QMap<int, BatchJobSummary> summaries;
+        for (const int workers : {1, 6}) {
+            const QString out = path(QStringLiteral("same-%1/out-%2").arg(name).arg(workers));
+            QDir(out).removeRecursively();
+            QVERIFY(QDir().mkpath(out));
+            FilesTableViewSource list;
+            for (const QString &file : std::as_const(listed))
+                list.acceptFilenameDrag(file);
+            BatchJobOptions options;
+            options.workers = workers;
+            options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, out,
+                                                    OutputSettings::OutputName::AddSuffix, "_w"};
+            BatchJob job(list);
+            summaries[workers] = runOnWorker(job, m_folder.filePath(name + "_conf.plist"), options);
+            QCOMPARE(statuses(list).size(), listed.size());
+        }
+        const BatchJobSummary &one = summaries[1];
+        const BatchJobSummary &many = summaries[6];
+        QVERIFY(one.written > 4);
+        QCOMPARE(many.written, one.written);
+        QCOMPARE(many.failures.size(), one.failures.size());
+        for (qsizetype i = 0; i < one.failures.size(); ++i) {
+            QCOMPARE(many.failures.at(i).source, one.failures.at(i).source);
+            QCOMPARE(many.failures.at(i).reason, one.failures.at(i).reason);
+        }
+        QCOMPARE(QFileInfo(many.revealPath).fileName(), QFileInfo(one.revealPath).fileName());
+        const QString oneOut = path(QStringLiteral("same-%1/out-1").arg(name));
+        const QString manyOut = path(QStringLiteral("same-%1/out-6").arg(name));
+        const QStringList written = QDir(oneOut).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(QDir(manyOut).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
+        QCOMPARE(written.size(), one.written);
+        for (const QString &output : written)
+            QCOMPARE(contentOf(manyOut + "/" + output), contentOf(oneOut + "/" + output));
+    }
+
+    // Two sources with one output: the later listed one wins, as it does one
+    // file at a time, however the workers are scheduled.
+    void theLaterFileWinsASharedOutput()
+    {
+        QDir(path("shared")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("shared/a")) && QDir().mkpath(path("shared/b"))
+                && QDir().mkpath(path("shared/out")));
+        FilesTableViewSource list;
+        for (int round = 0; round < 3; ++round) {
+            const QString a = path(QStringLiteral("shared/a/x%1.pdf").arg(round));
+            const QString b = path(QStringLiteral("shared/b/x%1.pdf").arg(round));
+            // The earlier one takes longer, so without care it would end last.
+            QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
+            QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
+            list.acceptFilenameDrag(a);
+            list.acceptFilenameDrag(b);
+        }
+        BatchJobOptions options;
+        options.workers = 6;
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("shared/out"),
+                                                OutputSettings::OutputName::KeepName, QString()};
+        BatchJob job(list);
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+        QCOMPARE(summary.written, 6);
+        for (int round = 0; round < 3; ++round)
+            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/x%1.pdf").arg(round))), 3);
+        QCOMPARE(summary.revealPath, path("shared/out/x2.pdf"));
+    }
+
+    // Stop during a parallel job: the files in progress end, complete and
+    // marked; no other file is started, and nothing half-written is left.
+    void stopDuringAParallelJob()
+    {
+        QList<QList<PageSpec>> documents;
+        for (int i = 0; i < 12; ++i)
+            documents.append(QList<PageSpec>(20, PageSpec{}));
+        auto list = sources("pstop", documents);
+        BatchJob job(*list);
+        QList<int> started;
+        connect(
+            &job, &BatchJob::fileStarted, &job,
+            [&](int row) {
+                started.append(row);
+                if (row == 2)
+                    job.requestStop();
+            },
+            Qt::DirectConnection);
+        BatchJobOptions options;
+        options.workers = 4;
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+
+        QVERIFY(summary.stopped);
+        QCOMPARE(started, (QList{0, 1, 2}));
+        QCOMPARE(summary.written, 3);
+        QList<FilesTableviewItem::Status> expected(12, FilesTableviewItem::Ready);
+        expected[0] = expected[1] = expected[2] = FilesTableviewItem::Processed;
+        QCOMPARE(statuses(*list), expected);
+        QStringList names;
+        for (int i = 1; i <= 12; ++i)
+            names.append(QStringLiteral("s%1.pdf").arg(i));
+        names += QStringList{"s1_new.pdf", "s2_new.pdf", "s3_new.pdf"};
+        names.sort();
+        QStringList found = QDir(path("pstop")).entryList(QDir::Files | QDir::Hidden);
+        found.sort();
+        QCOMPARE(found, names);
+        for (const QString output : {"s1_new.pdf", "s2_new.pdf", "s3_new.pdf"}) {
+            QVERIFY2(PdfInspection::qpdfCheck(path("pstop/") + output).clean(), qPrintable(output));
+            QCOMPARE(PdfInspection::pageCount(path("pstop/") + output), 20);
+            QVERIFY(hasText(path("pstop/") + output, "BATCHTEXT"));
+        }
+        QCOMPARE(summary.revealPath, path("pstop/s3_new.pdf"));
+    }
+
+    // Files dropped while every listed file is already in progress are taken
+    // by the same job.
+    void aFileDroppedDuringAParallelJobIsStamped()
+    {
+        auto list = sources("pdrop", QList<QList<PageSpec>>(4, {PageSpec{}}));
+        QVERIFY(PdfInspection::makePdf(path("pdrop/late1.pdf"), {PageSpec{}}));
+        QVERIFY(PdfInspection::makePdf(path("pdrop/late2.pdf"), {PageSpec{}}));
+        BatchJob job(*list);
+        QSemaphore started;
+        QSemaphore dropped;
+        connect(
+            &job, &BatchJob::fileStarted, &job,
+            [&](int row) {
+                if (row != 3)
+                    return;
+                started.release();
+                dropped.acquire();
+            },
+            Qt::DirectConnection);
+        QSignalSpy finished(&job, &BatchJob::finished);
+        BatchJobOptions options;
+        options.workers = 8;
+        QVERIFY(job.start(m_text, options));
+        started.acquire();
+        list->acceptFilenameDrag(path("pdrop/late1.pdf"));
+        list->acceptFilenameDrag(path("pdrop/late2.pdf"));
+        dropped.release();
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        job.wait();
+
+        const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
+        QCOMPARE(summary.written, 6);
+        QTRY_COMPARE(statuses(*list), QList<FilesTableviewItem::Status>(6, FilesTableviewItem::Processed));
+        for (const QString name : {"late1_new.pdf", "late2_new.pdf"})
+            QVERIFY2(hasText(path("pdrop/") + name, "BATCHTEXT"), qPrintable(name));
+        QCOMPARE(summary.revealPath, path("pdrop/late2_new.pdf"));
+    }
+
+    // How many files are in progress at once: at most the workers, within
+    // the memory budget, and a file larger than the budget alone.
+    void filesAtOnceStayWithinWorkersAndMemory_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<double>("budget"); // in small files; 0 for none given
+        QTest::addColumn<int>("largeAt");   // the row of a large file, or -1
+        QTest::addColumn<int>("most");
+        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3;
+        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2;
+        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1;
+        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2;
+        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2;
+    }
+
+    void filesAtOnceStayWithinWorkersAndMemory()
+    {
+        QFETCH(int, workers);
+        QFETCH(double, budget);
+        QFETCH(int, largeAt);
+        QFETCH(int, most);
+        QList<QList<PageSpec>> documents(8, {PageSpec{}});
+        if (largeAt >= 0)
+            documents[largeAt] = QList<PageSpec>(60, PageSpec{{612, 792}, 0, "large"});
+        auto list = sources("atonce", documents);
+        const qint64 small = QFileInfo(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt == 0 ? 2 : 1))).size();
+        if (largeAt >= 0)
+            QVERIFY(QFileInfo(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt + 1))).size() > 3 * small);
+
+        BatchJob job(*list);
+        int inProgress = 0;
+        int seen = 0;
+        bool largeRunning = false;
+        bool largeShared = false;
+        connect(
+            &job, &BatchJob::fileStarted, &job,
+            [&](int row) {
+                largeShared |= largeRunning || (row == largeAt && inProgress > 0);
+                largeRunning |= row == largeAt;
+                seen = std::max(seen, ++inProgress);
+            },
+            Qt::DirectConnection);
+        connect(
+            &job, &BatchJob::fileFinished, &job,
+            [&](int row) {
+                --inProgress;
+                if (row == largeAt)
+                    largeRunning = false;
+            },
+            Qt::DirectConnection);
+        BatchJobOptions options;
+        options.workers = workers;
+        if (budget > 0)
+            options.memoryBudget = qint64(budget * double(small));
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+        QCOMPARE(summary.written, 8);
+        QCOMPARE(seen, most);
+        QVERIFY(!largeShared);
     }
 
     void optionsOverrideThePreferencesForOneRun()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -58,6 +59,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("out/junk_new.pdf")));
         // Not a terminal: no progress bar drawn.
         QVERIFY(!result.err.contains('\r'));
+    }
+
+    // Several files at once end in any order; the lines come in list order.
+    // The first file is the longest, so it ends last.
+    void linesComeInListOrder()
+    {
+        QDir(path("order")).removeRecursively();
+        QDir().mkpath(path("order/out"));
+        QStringList files{path("order/long.pdf")};
+        QVERIFY(PdfInspection::makePdf(files.first(), QList<PageSpec>(150, PageSpec{{612, 792}, 0, "long"})));
+        for (int i = 1; i <= 4; ++i) {
+            files.append(path(QStringLiteral("order/short%1.pdf").arg(i)));
+            QVERIFY(PdfInspection::makePdf(files.last(), {PageSpec{}}));
+        }
+        const auto result = TestEnvironment::runCli(
+            QStringList{"stamp", "-j", "5", "--record", m_record, "--output-folder", path("order/out")} + files);
+        QCOMPARE(result.exitCode, 0);
+        QStringList expected;
+        for (const QString &file : std::as_const(files))
+            expected.append("ok " + file + " -> " + path("order/out/") + QFileInfo(file).completeBaseName()
+                            + "_new.pdf");
+        QCOMPARE(QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts), expected);
     }
 
     // A stamp document that cannot be made fails the whole run once, with its
@@ -199,6 +222,8 @@ private Q_SLOTS:
         QTest::newRow("bad page range") << QStringList{"--page-range", "some"} << QByteArray("--page-range");
         QTest::newRow("two folder options")
             << QStringList{"--source-folder", "--output-folder", "/tmp"} << QByteArray("one of");
+        QTest::newRow("no workers") << QStringList{"-j", "0"} << QByteArray("-j takes");
+        QTest::newRow("workers not a number") << QStringList{"-j", "all"} << QByteArray("-j takes");
     }
 
     void refusalsAndUsageErrors()

@@ -32,6 +32,7 @@ private Q_SLOTS:
         QTest::newRow("selected row") << Preference::templateSelectedRow << QVariant(0);
         QTest::newRow("tips") << Preference::showTipsWhenStartup << QVariant(1);
         QTest::newRow("update check") << Preference::checkUpdateOnStartup << QVariant(1);
+        QTest::newRow("batch workers") << Preference::batchWorkers << QVariant(QThread::idealThreadCount());
     }
 
     void registeredDefaults()

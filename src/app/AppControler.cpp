@@ -614,17 +614,17 @@ void AppControler::toolbarBtnStop()
         m_job.requestStop();
 }
 
-void AppControler::jobFileStarted(int row, int count, const QString &source)
+void AppControler::jobFileStarted(int, int count, const QString &source)
 {
+    // Files end in any order: the bar counts the ended ones.
     m_progressBar->setRange(0, count);
-    m_progressBar->setValue(row);
     m_progressLabel->setText(m_closeWhenJobEnds ? tr("Stopping after %1...").arg(QFileInfo(source).fileName())
                                                 : tr("Watermarking %1").arg(QFileInfo(source).fileName()));
 }
 
-void AppControler::jobFileFinished(int row)
+void AppControler::jobFileFinished(int)
 {
-    m_progressBar->setValue(row + 1);
+    m_progressBar->setValue(m_progressBar->value() + 1);
 }
 
 void AppControler::jobFinished(const BatchJobSummary &summary)

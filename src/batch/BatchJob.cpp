@@ -3,10 +3,20 @@
 #include "platform/UserDefaults.h"
 #include "sources/FilesTableViewSource.h"
 #include "stamp/FileStamper.h"
+#include "stamp/PageBalance.h"
 #include "stamp/StampGeneration.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -15,13 +25,119 @@ QString translated(const char *text, int n = -1)
     return QCoreApplication::translate("BatchJob", text, nullptr, n);
 }
 
-// Why source got no output; empty when it was written.
-QString stampOne(const QString &source, const OutputNaming::Decision &decision, const DecodedTemplate &stamp,
-                 const StampFiles &files, Placement::PageRange pageRange)
+// A file handed to a worker.
+struct Task
 {
-    if (decision.verdict == OutputNaming::Decision::NamesAnotherSource)
-        return decision.message;
-    return stampFile(source, decision.output, stamp, files, pageRange).reason();
+    int row = 0;
+    QString source;
+    QString output;
+    Placement::PageRange pageRange = Placement::PageRange::All;
+    // The threads the file's pages may be read on.
+    int pageThreads = 1;
+};
+
+// A file a worker has ended: why it got no output, empty when it was written.
+struct Outcome
+{
+    int row = 0;
+    QString failure;
+};
+
+// The threads that stamp the files of one job, each with its own qpdf
+// objects and its own intermediate file; they share only the job's values
+// and stamp documents, which nobody changes while they run.
+class WorkerPool
+{
+public:
+    WorkerPool(int size, const DecodedTemplate &stamp, const StampFiles &files)
+        : m_size(size)
+        , m_stamp(stamp)
+        , m_files(files)
+    {}
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_taskAdded.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    // Hands the task to an idle worker, starting one when all are busy.
+    void run(Task task)
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_idle == 0 && int(m_threads.size()) < m_size) {
+            const int index = int(m_threads.size());
+            m_threads.emplace_back([this, index] { work(index); });
+        } else {
+            m_taskAdded.notify_one();
+        }
+    }
+
+    // Blocks until a worker has ended a file.
+    Outcome next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_outcomeAdded.wait(lock, [this] { return !m_outcomes.empty(); });
+        Outcome outcome = std::move(m_outcomes.front());
+        m_outcomes.pop_front();
+        return outcome;
+    }
+
+private:
+    void work(int index)
+    {
+        const StampFiles files = m_files.forWorker(index);
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            ++m_idle;
+            m_taskAdded.wait(lock, [this] { return m_closing || !m_tasks.empty(); });
+            --m_idle;
+            if (m_tasks.empty())
+                return;
+            const Task task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            setPageBalanceThreads(task.pageThreads);
+            const QString failure = stampFile(task.source, task.output, m_stamp, files, task.pageRange).reason();
+            lock.lock();
+            m_outcomes.push_back({task.row, failure});
+            m_outcomeAdded.notify_one();
+        }
+    }
+
+    const int m_size;
+    const DecodedTemplate &m_stamp;
+    const StampFiles m_files;
+    std::mutex m_mutex;
+    std::condition_variable m_taskAdded;
+    std::condition_variable m_outcomeAdded;
+    std::deque<Task> m_tasks;
+    std::deque<Outcome> m_outcomes;
+    std::vector<std::thread> m_threads;
+    int m_idle = 0;
+    bool m_closing = false;
+};
+
+int workersFor(const BatchJobOptions &options)
+{
+    const int wanted =
+        options.workers ? *options.workers : UserDefaults::standard().integerForKey(Preference::batchWorkers);
+    // Nonsense in the settings means the default.
+    return wanted > 0 ? wanted : QThread::idealThreadCount();
+}
+
+qint64 memoryBudgetFor(const BatchJobOptions &options)
+{
+    if (options.memoryBudget)
+        return std::max<qint64>(0, *options.memoryBudget);
+    const qint64 memory = BatchJob::physicalMemory();
+    // A file costs a few times its size while it is stamped.
+    return memory > 0 ? memory / 8 : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
@@ -75,6 +191,13 @@ BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, cons
     return process(recordPath, options);
 }
 
+qint64 BatchJob::physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+}
+
 BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
 {
     BatchJobSummary summary;
@@ -98,46 +221,137 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         return end();
     }
 
+    const int workers = workersFor(options);
+    const qint64 budget = memoryBudgetFor(options);
+    struct Running
+    {
+        quint64 id;
+        QString source;
+        QString output;
+        FileIdentity outputIdentity;
+        qint64 bytes;
+    };
+    std::map<int, Running> running;
+    qint64 bytesRunning = 0;
+    std::map<int, BatchJobFailure> failures;
+    int lastTaken = -1;
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
-    // The list only grows while the job holds it, so walking it by position
-    // skips nothing. The count is read again after every file: files added
-    // meanwhile are taken too.
-    for (int row = 0; row < m_sources.itemCount(); ++row) {
-        if (m_bStopProcess) {
-            summary.stopped = true;
-            break;
-        }
-        const std::optional<FilesTableviewItem> item = m_sources.itemAt(row);
-        if (!item)
-            break;
-        const QString source = item->imgFilePathName;
-        Q_EMIT fileStarted(row, m_sources.itemCount(), source);
-        summary.revealPath.clear();
 
-        // The preferences are read afresh for every file.
-        const OutputSettings settings =
-            options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
-        listed.add(m_sources.itemPaths(listed.count()));
-        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
-        if (decision.verdict == OutputNaming::Decision::Refused) {
-            summary.refusal = Alert::notice(QString(), decision.message);
-            break;
-        }
-        const Placement::PageRange pageRange =
-            options.pageRange
-                ? *options.pageRange
-                : Placement::pageRangeFromTag(UserDefaults::standard().integerForKey(Preference::pageRange));
-        const QString failure = stampOne(source, decision, *stamp, *files, pageRange);
+    // The row taken next, once its size is known; it waits while the files
+    // in progress and it would pass the memory budget.
+    struct Next
+    {
+        FilesTableviewItem item;
+        qint64 bytes;
+    };
+    std::optional<Next> next;
+    // A decided file that waits for a running one writing its output, or
+    // writing the file it reads, so the later file wins as it would one at
+    // a time.
+    std::optional<std::pair<Task, Running>> waiting;
+    bool taking = true;
+
+    const auto finish = [&](int row, const Running &file, const QString &failure) {
         if (failure.isEmpty()) {
             ++summary.written;
-            summary.revealPath = decision.output;
-            m_sources.markItem(item->id, FilesTableviewItem::Processed);
+            if (row == lastTaken)
+                summary.revealPath = file.output;
+            m_sources.markItem(file.id, FilesTableviewItem::Processed);
         } else {
-            summary.failures.append({source, failure});
-            m_sources.markItem(item->id, FilesTableviewItem::Failed, failure);
+            failures[row] = {file.source, failure};
+            m_sources.markItem(file.id, FilesTableviewItem::Failed, failure);
         }
-        Q_EMIT fileFinished(row, source, decision.output, failure);
+        Q_EMIT fileFinished(row, file.source, file.output, failure);
+    };
+    const auto conflicts = [&](const Running &file) {
+        const FileIdentity sourceIdentity = FileIdentity::of(file.source);
+        for (const auto &[row, other] : running)
+            if (other.outputIdentity.sameFileAs(file.outputIdentity) || other.outputIdentity.sameFileAs(sourceIdentity))
+                return true;
+        return false;
+    };
+
+    WorkerPool pool(workers, *stamp, *files);
+    // The list only grows while the job holds it, so walking it by position
+    // skips nothing. The count is read again whenever a worker is free:
+    // files added meanwhile are taken too.
+    int row = 0;
+    for (;;) {
+        while (taking && !waiting && int(running.size()) < workers) {
+            if (m_bStopProcess) {
+                summary.stopped = row < m_sources.itemCount();
+                taking = false;
+                break;
+            }
+            if (!next) {
+                std::optional<FilesTableviewItem> item = m_sources.itemAt(row);
+                if (!item)
+                    break;
+                next = Next{*item, QFileInfo(item->imgFilePathName).size()};
+            }
+            if (!running.empty() && bytesRunning + next->bytes > budget)
+                break;
+            const FilesTableviewItem item = next->item;
+            const qint64 bytes = next->bytes;
+            next.reset();
+            const int taken = row++;
+            const QString source = item.imgFilePathName;
+            Q_EMIT fileStarted(taken, m_sources.itemCount(), source);
+            lastTaken = taken;
+            summary.revealPath.clear();
+
+            // The preferences are read afresh for every file.
+            const OutputSettings settings =
+                options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
+            listed.add(m_sources.itemPaths(listed.count()));
+            const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
+            if (decision.verdict == OutputNaming::Decision::Refused) {
+                summary.refusal = Alert::notice(QString(), decision.message);
+                taking = false;
+                break;
+            }
+            Running file{item.id, source, decision.output, FileIdentity::of(decision.output), bytes};
+            if (decision.verdict == OutputNaming::Decision::NamesAnotherSource) {
+                finish(taken, file, decision.message);
+                continue;
+            }
+            const Placement::PageRange pageRange =
+                options.pageRange
+                    ? *options.pageRange
+                    : Placement::pageRangeFromTag(UserDefaults::standard().integerForKey(Preference::pageRange));
+            // The cores are shared among the files that can run at once,
+            // not all taken by each: one file alone gets them all.
+            const int pageThreads =
+                std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.itemCount() - taken, 1, workers));
+            waiting.emplace(Task{taken, source, decision.output, pageRange, pageThreads}, std::move(file));
+            if (conflicts(waiting->second))
+                break;
+            bytesRunning += bytes;
+            running.emplace(taken, waiting->second);
+            pool.run(std::move(waiting->first));
+            waiting.reset();
+        }
+        if (running.empty())
+            break;
+        const Outcome outcome = pool.next();
+        const auto done = running.find(outcome.row);
+        bytesRunning -= done->second.bytes;
+        const Running file = std::move(done->second);
+        running.erase(done);
+        finish(outcome.row, file, outcome.failure);
+        if (waiting && !conflicts(waiting->second)) {
+            bytesRunning += waiting->second.bytes;
+            running.emplace(waiting->first.row, waiting->second);
+            pool.run(std::move(waiting->first));
+            waiting.reset();
+        }
     }
+    for (auto &[failedRow, failure] : failures)
+        summary.failures.append(std::move(failure));
     return end();
 }
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_BatchJob.cpp"

@@ -19,6 +19,13 @@ struct BatchJobOptions
 {
     std::optional<OutputSettings> outputSettings;
     std::optional<Placement::PageRange> pageRange;
+    // How many files are stamped at once; the "batch workers" preference
+    // (read when the job starts) when unset.
+    std::optional<int> workers;
+    // How many bytes of source files may be in progress at once; a file
+    // larger than that waits until it can run alone. An eighth of the
+    // machine's memory when unset.
+    std::optional<qint64> memoryBudget;
 };
 
 struct BatchJobFailure
@@ -46,9 +53,12 @@ struct BatchJobSummary
 };
 
 // The Process command's job: makes the stamp documents of a template once,
-// then writes a watermarked copy of every file of the source list, in order,
-// marking each processed or failed. The job holds the list for its run: it
-// only grows meanwhile, and files added during the job are taken too.
+// then writes a watermarked copy of every file of the source list, marking
+// each processed or failed as it ends. Several files are stamped at once, on
+// workers of their own, each taking the next listed file not yet taken; the
+// output decisions, the marks and the signals stay on the job's thread, in
+// list order for the decisions. The job holds the list for its run: it only
+// grows meanwhile, and files added during the job are taken too.
 class BatchJob : public QObject
 {
     Q_OBJECT
@@ -62,7 +72,7 @@ public:
     // Clears the stop request, sets the processing flag, holds the list and
     // runs the job on a worker thread. False, doing nothing, while a job runs.
     bool start(const QString &recordPath, const BatchJobOptions &options = {});
-    // The Stop command: the job ends after the file in progress.
+    // The Stop command: no file is started any more; those in progress end.
     void requestStop() { m_bStopProcess = true; }
     bool isProcessing() const { return m_bProcessing; }
     // Blocks until the worker of the last start has ended.
@@ -72,8 +82,13 @@ public:
     // start() runs it on the worker.
     BatchJobSummary threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options = {});
 
+    // The machine's memory in bytes, 0 when it cannot be told.
+    static qint64 physicalMemory();
+
 Q_SIGNALS:
+    // From the job's thread, in list order; a started file always finishes.
     void fileStarted(int row, int count, const QString &source);
+    // From the job's thread, as files end (not necessarily in list order);
     // failure is empty when the output was written.
     void fileFinished(int row, const QString &source, const QString &output, const QString &failure);
     void finished(const BatchJobSummary &summary);

@@ -22,4 +22,7 @@ int runNew(const QStringList &arguments);
 int runRename(const QStringList &arguments);
 int runRemove(const QStringList &arguments);
 int runStamp(const QStringList &arguments);
+// Whether the stamp command will paint: a template with a text, or a
+// library still to be prepared; a picture template alone paints nothing.
+bool stampPaints(const QStringList &arguments);
 int runPreview(const QStringList &arguments);

@@ -29,16 +29,6 @@ int rowOf(const QStringList &names, const QString &name)
 
 } // namespace
 
-std::optional<QString> templateRecordPath(const QString &name)
-{
-    TemplateStore store;
-    if (!store.prepare().names.contains(name)) {
-        printError(QStringLiteral("no template named \"%1\"").arg(name));
-        return std::nullopt;
-    }
-    return store.recordPath(name);
-}
-
 int runTemplates(const QStringList &arguments)
 {
     if (!arguments.isEmpty())

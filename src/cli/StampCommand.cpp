@@ -1,16 +1,24 @@
 #include "batch/BatchJob.h"
+#include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
+#include "library/TemplateStore.h"
+#include "model/TemplateValues.h"
+#include "model/ValueConversion.h"
 #include "sources/FilesTableViewSource.h"
+#include "stamp/StampCache.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
+#include <map>
 
 namespace {
 
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
-    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...");
+    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
+    "                         [--] PDF...");
 
 struct StampOptions
 {
@@ -89,6 +97,13 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
+        } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
+            const auto count = value();
+            bool ok = false;
+            const int workers = count ? count->toInt(&ok) : 0;
+            if (!ok || workers < 1)
+                return refuse(QStringLiteral("-j takes the number of files to stamp at once, 1 or more"));
+            options.job.workers = workers;
         } else if (argument == QLatin1String("--")) {
             // Everything after is a file, whatever its name.
             options.sources.append(arguments.mid(i + 1));
@@ -103,10 +118,32 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
         return refuse(QString());
     if (outputGiven)
         options.job.outputSettings = output;
+    // Every core by default, whatever the window's preference says.
+    if (!options.job.workers)
+        options.job.workers = QThread::idealThreadCount();
     return options;
 }
 
 } // namespace
+
+bool stampPaints(const QStringList &arguments)
+{
+    QString record;
+    for (qsizetype i = 0; i + 1 < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        if (arguments.at(i) == QLatin1String("--record")) {
+            record = arguments.at(i + 1);
+        } else if (arguments.at(i) == QLatin1String("--template")) {
+            if (CliModule::libraryUnprepared())
+                return true;
+            record = TemplateStore().recordPath(arguments.at(i + 1));
+        }
+    }
+    // A record that cannot be read is reported by the command. Stamp
+    // documents made before are used as they are.
+    const Result<TemplateValues> values = TemplateValues::readRecord(record);
+    return values && !ValueConversion::stringValue(values->strTextDicVal).isEmpty()
+           && !StampCache::contains(StampCache::keyFor(record, *values));
+}
 
 int runStamp(const QStringList &arguments)
 {
@@ -148,17 +185,23 @@ int runStamp(const QStringList &arguments)
 
     BatchJob job(sources);
     ProgressBar progress(sources.itemCount());
-    QObject::connect(&job, &BatchJob::fileStarted, &job,
-                     [&](int row, int, const QString &source) { progress.show(row, source); });
+    // Files end in any order; their lines are printed in list order.
+    std::map<int, QByteArray> ended;
+    int printed = 0;
+    int done = 0;
     QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [&](int, const QString &source, const QString &output, const QString &failure) {
+                     [&](int row, const QString &source, const QString &output, const QString &failure) {
                          progress.clear();
                          if (failure.isEmpty()) {
-                             printOut(QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit());
+                             ended[row] = QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
                          } else {
                              ++failures;
-                             printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+                             ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
                          }
+                         for (auto line = ended.begin(); line != ended.end() && line->first == printed;
+                              line = ended.erase(line), ++printed)
+                             printOut(line->second);
+                         progress.show(++done, source);
                      });
     BatchJobSummary summary;
     if (sources.itemCount() > 0)

@@ -1,54 +1,53 @@
-#include "cli/CommandLine.h"
-#include "platform/PrivateTempFolder.h"
-#include "platform/UserDefaults.h"
+// brindle-cli itself only prints its usage and loads the module that runs
+// the command: each module brings the libraries its commands need, so a
+// command never pays for loading what it does not use (the stamping engine,
+// the page rasteriser, the template library's painting). The stamp command
+// is a program of its own in libexec/ beside bin/, which brindle-cli becomes.
+#include "cli/Usage.h"
 
-#include <QGuiApplication>
-#include <utility>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
-                     "\n"
-                     "commands:\n"
-                     "  templates                     list the template library, creating it when missing\n"
-                     "  new NAME                      add a template with the default settings\n"
-                     "  rename OLD NEW                rename a template, keeping its place and settings\n"
-                     "  remove NAME                   remove a template\n"
-                     "  show (NAME | --record FILE)   print a template record as JSON\n"
-                     "  stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
-                     "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...\n"
-                     "                                write a watermarked copy of each PDF\n"
-                     "  preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF\n"
-                     "                                the first page of PDF with the template on it\n";
+// The folder of the program's bin/ folder.
+std::string programFolder()
+{
+    std::string program(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0)
+        return ".";
+    program.resize(static_cast<size_t>(length));
+    return program.substr(0, program.rfind('/'));
+}
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    PrivateTempFolder::guardAgainstTermination();
-    // Fonts and painting need a GUI application, but never a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-    Preference::registerDefaults();
-
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help")
-        || arguments.first() == QLatin1String("-h")) {
-        printOut(usage);
-        return arguments.isEmpty() ? ExitUsage : ExitOk;
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::fputs(cliUsage, stdout);
+        return argc < 2 ? 2 : 0;
     }
-    static const std::pair<const char *, int (*)(const QStringList &)> commands[] = {
-        {"templates", runTemplates}, {"new", runNew},     {"rename", runRename},   {"remove", runRemove},
-        {"show", runShow},           {"stamp", runStamp}, {"preview", runPreview},
-    };
-    const QString command = arguments.takeFirst();
-    for (const auto &[name, run] : commands)
-        if (command == QLatin1String(name))
-            return run(arguments);
-    printError(QStringLiteral("unknown command \"%1\"").arg(command));
-    printOut(usage);
-    return ExitUsage;
+    if (std::strcmp(argv[1], "stamp") == 0) {
+        const std::string program = programFolder() + "/../libexec/brindle-cli-stamp";
+        ::execv(program.c_str(), argv);
+        std::fprintf(stderr, "brindle-cli: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+        return 2;
+    }
+    const std::string path = programFolder() + "/../lib/brindle/lib"
+                             + (std::strcmp(argv[1], "preview") == 0 ? "brindle-cli-preview" : "brindle-cli-library")
+                             + ".so";
+    void *module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    using Run = int (*)(int, char **);
+    const auto run = module ? reinterpret_cast<Run>(::dlsym(module, "brindleCliMain")) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "brindle-cli: cannot load %s: %s\n", path.c_str(), ::dlerror());
+        return 2;
+    }
+    return run(argc, argv);
 }

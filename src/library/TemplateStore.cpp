@@ -297,3 +297,7 @@ Alert TemplateStore::renameWithoutSelection()
 {
     return withoutTitle(tr("Please select a template to rename!"), Alert::Icon::Information);
 }
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_TemplateStore.cpp"

@@ -25,3 +25,7 @@ void CurrentTemplate::assertOwnThread() const
     // that needs them takes a copy before it starts.
     Q_ASSERT_X(QThread::currentThread() == thread(), "CurrentTemplate", "used off its own thread");
 }
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_CurrentTemplate.cpp"

@@ -83,16 +83,19 @@ int shadowOffset(const QVariant &stored)
     return std::clamp(integerPart(stored), -maximumShadowOffset, maximumShadowOffset);
 }
 
-TextStyle textStyle(const TemplateValues &values)
+TextStyle textStyle(const TemplateValues &values, bool withFont)
 {
     TextStyle style;
     style.text = stringValue(values.strTextDicVal);
-    const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
-    if (font) {
-        style.font = font->font;
-        style.fontSubstituted = !font->exact;
-    } else {
-        style.fontFailure = font.reason();
+    // No text, no font: a picture template needs no font database.
+    if (withFont && !style.text.isEmpty()) {
+        const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
+        if (font) {
+            style.font = font->font;
+            style.fontSubstituted = !font->exact;
+        } else {
+            style.fontFailure = font.reason();
+        }
     }
     style.fillColor = decodedColor(values.dataColorDicVal);
     style.edgeColor = decodedColor(values.dataEdgeColorDicVal);
@@ -123,8 +126,18 @@ TextStyle textStyle(const TemplateValues &values)
 } // namespace
 
 DecodedTemplate::DecodedTemplate(const TemplateValues &values)
+    : DecodedTemplate(values, true)
+{}
+
+DecodedTemplate::DecodedTemplate(const TemplateValues &values, QSizeF measuredText)
+    : DecodedTemplate(values, false)
+{
+    m_text.line.extent = {measuredText.width(), measuredText.height()};
+}
+
+DecodedTemplate::DecodedTemplate(const TemplateValues &values, bool withFont)
     : m_stored(values)
-    , m_text(textStyle(values))
+    , m_text(textStyle(values, withFont))
     , m_textPosition{integerPart(values.nLocationDicVal), integerPart(values.nOffsetHDicVal),
                      integerPart(values.nOffsetVDicVal), integerPart(values.dRotationDicVal)}
     , m_coverImage(boolValue(values.bCoverImage))

@@ -1,12 +1,13 @@
 #include "platform/ImageLoader.h"
 
+#include "platform/ResourcePaths.h"
 #include "util/RegularFile.h"
 
-#include <Magick++.h>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLibrary>
 #include <QMutex>
 
 namespace ImageLoader {
@@ -15,38 +16,28 @@ namespace {
 // Pictures larger than this are not what a watermark is made of.
 constexpr qint64 maximumFileSize = 256 * 1024 * 1024;
 
+using MagickReader = bool (*)(const QByteArray &, const QString &, QImage &);
+
+// ImageMagick is loaded only when a picture needs it: it and its libraries
+// cost more to load than most commands take. Null when the module is missing.
+MagickReader magickReader()
+{
+    static const MagickReader reader = [] {
+        QLibrary module(ResourcePaths::module(QStringLiteral("brindle-magick")));
+        return reinterpret_cast<MagickReader>(module.resolve("brindleReadWithMagick"));
+    }();
+    return reader;
+}
+
 QImage loadWithMagick(const QByteArray &bytes, const QString &path)
 {
+    const MagickReader reader = magickReader();
+    if (!reader)
+        return {};
     static QMutex magickMutex;
     QMutexLocker locker(&magickMutex);
-    static const bool initialised = [] {
-        Magick::InitializeMagick(nullptr);
-        return true;
-    }();
-    Q_UNUSED(initialised);
-    const Magick::Blob blob(bytes.constData(), static_cast<size_t>(bytes.size()));
-    // Some formats (pict) are only known by their file name's suffix.
-    const std::string suffix = QFileInfo(path).suffix().toUpper().toStdString();
-    for (const bool bySuffix : {false, true}) {
-        if (bySuffix && suffix.empty())
-            break;
-        try {
-            Magick::Image image;
-            if (bySuffix)
-                image.magick(suffix);
-            image.read(blob);
-            const int width = static_cast<int>(image.columns());
-            const int height = static_cast<int>(image.rows());
-            if (width <= 0 || height <= 0)
-                continue;
-            QImage result(width, height, QImage::Format_RGBA8888);
-            image.write(0, 0, static_cast<size_t>(width), static_cast<size_t>(height), "RGBA", Magick::CharPixel,
-                        result.bits());
-            return result;
-        } catch (const std::exception &) {
-        }
-    }
-    return {};
+    QImage image;
+    return reader(bytes, path, image) ? image : QImage();
 }
 
 Result<QByteArray> readPicture(const QString &path)

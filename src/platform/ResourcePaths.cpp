@@ -18,4 +18,14 @@ QString resource(const QString &fileName)
     return QStringLiteral("%1/%2").arg(resourceFolder(), fileName);
 }
 
+QString moduleFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/brindle"));
+}
+
+QString module(const QString &name)
+{
+    return QStringLiteral("%1/lib%2.so").arg(moduleFolder(), name);
+}
+
 } // namespace ResourcePaths

@@ -9,4 +9,9 @@ QString resourceFolder();
 // "%1/%2" in the resource folder.
 QString resource(const QString &fileName);
 
+// The folder lib/brindle/ beside bin/, of the modules loaded when needed.
+QString moduleFolder();
+// The module called name there ("%1/lib%2.so").
+QString module(const QString &name);
+
 } // namespace ResourcePaths

@@ -3,6 +3,7 @@
 #include "util/GlobalFuncs.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 UserDefaults &UserDefaults::standard()
 {
@@ -84,7 +85,12 @@ void registerDefaults()
         {templateSelectedRow, 0},
         {showTipsWhenStartup, 1},
         {checkUpdateOnStartup, 1},
+        {batchWorkers, QThread::idealThreadCount()},
     });
 }
 
 } // namespace Preference
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_UserDefaults.cpp"

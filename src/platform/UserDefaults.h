@@ -52,8 +52,10 @@ inline const QString pageRange = QStringLiteral("page range");
 inline const QString templateSelectedRow = QStringLiteral("template tableview selected row index");
 inline const QString showTipsWhenStartup = QStringLiteral("show tips when startup");
 inline const QString checkUpdateOnStartup = QStringLiteral("check update on startup");
+// How many files a batch job stamps at once; the number of cores by default.
+inline const QString batchWorkers = QStringLiteral("batch workers");
 
-// Registers the eight defaults; called once at start-up before any read.
+// Registers the defaults; called once at start-up before any read.
 void registerDefaults();
 
 } // namespace Preference

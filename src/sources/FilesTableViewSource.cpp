@@ -224,3 +224,7 @@ QHash<int, QByteArray> FilesTableViewSource::roleNames() const
     names.insert(StatusRole, QByteArrayLiteral("status"));
     return names;
 }
+
+// Compiled here, not with the other classes' meta-objects, so that linking
+// this class brings in only what it uses.
+#include "moc_FilesTableViewSource.cpp"

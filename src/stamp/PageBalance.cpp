@@ -13,6 +13,8 @@
 
 namespace {
 
+thread_local int t_threads = 0;
+
 // Counts saves and restores of a page's content as qpdf decodes it.
 class BalancePipeline : public Pipeline
 {
@@ -158,7 +160,15 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
             balance.damaged |= work[item].foreignItems;
         }
     };
-    const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), work.size() / 16 + 1);
+    // A thread is worth starting for a good share of bytes to decode, not
+    // for a few light pages: starting it costs more than they do.
+    size_t bytes = 0;
+    for (const Work &item : work)
+        for (const StreamData &stream : item.streams)
+            bytes += stream.raw->getSize() * (stream.flate ? 4 : 1);
+    constexpr size_t bytesPerThread = 4 * 1024 * 1024;
+    const size_t cores = t_threads > 0 ? size_t(t_threads) : std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min<size_t>({cores, work.size() / 16 + 1, bytes / bytesPerThread + 1});
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(worker);
@@ -166,4 +176,9 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
     for (std::thread &thread : pool)
         thread.join();
     return balances;
+}
+
+void setPageBalanceThreads(int threads)
+{
+    t_threads = std::max(0, threads);
 }

@@ -17,5 +17,11 @@ struct PageBalance
 };
 
 // The balance of every page whose flag in wanted is set (the others stay
-// zero and undamaged). The content is read here and decoded and counted on all cores.
+// zero and undamaged). The content is read here and decoded and counted on
+// all cores, or on as many threads as setPageBalanceThreads gave this thread.
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);
+
+// The threads pageBalances may use when called on this thread (0: all
+// cores). A batch job that stamps several files at once gives each worker
+// its share of the cores instead of every file all of them.
+void setPageBalanceThreads(int threads);

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +156,31 @@ void turnUprightSharing(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &
         contents.setArrayItem(at, streams.share(contents.getArrayItem(at)));
 }
 
+// The stamp page as a form XObject, its one content stream taken as it is
+// stored (compressed). qpdf's own form of a page decodes its content, and
+// every file stamped would compress it again.
+QPDFObjectHandle stampForm(QPDF &stampDocument, QPDFPageObjectHelper &page)
+{
+    QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+    if (contents.isArray() && contents.getArrayNItems() == 1)
+        contents = contents.getArrayItem(0);
+    if (!contents.isStream() || stampDocument.isEncrypted() || PdfOutput::pageRotation(page) != 0
+        || page.getAttribute("/UserUnit", false).isNumber())
+        return page.getFormXObjectForPage();
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&stampDocument);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/Resources", page.getAttribute("/Resources", false).shallowCopy());
+    if (QPDFObjectHandle group = page.getAttribute("/Group", false); !group.isNull())
+        dict.replaceKey("/Group", group.shallowCopy());
+    dict.replaceKey("/BBox", page.getTrimBox(false).shallowCopy());
+    const std::shared_ptr<Buffer> stored = contents.getRawStreamData();
+    form.replaceStreamData(std::string(reinterpret_cast<const char *>(stored->getBuffer()), stored->getSize()),
+                           contents.getDict().getKey("/Filter"), contents.getDict().getKey("/DecodeParms"));
+    return form;
+}
+
 std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
 {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
@@ -281,7 +308,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
 
         QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
         const QRectF stampBox = PdfOutput::visibleFrame(stampPage);
-        QPDFObjectHandle form = source->copyForeignObject(stampPage.getFormXObjectForPage());
+        QPDFObjectHandle form = source->copyForeignObject(stampForm(*stampDocument, stampPage));
 
         const Placer placer{stampType, stamp, stamp.text().box(), stamp.textOriginInStamp(),
                             stampType == StampType::Text && stamp.coverImage()};
@@ -291,6 +318,16 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         for (size_t index = 0; index < pages.size(); ++index)
             inRange[index] = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
         const std::vector<PageBalance> balances = pageBalances(pages, inRange);
+        // Pages of one frame get the same drawing: it is made once per frame
+        // (writing its numbers is most of the work of a light page).
+        std::map<std::tuple<qreal, qreal, qreal, qreal, std::string>, std::string> drawings;
+        const auto drawing = [&](const QRectF &frame, const std::string &name) -> const std::string & {
+            auto key = std::make_tuple(frame.x(), frame.y(), frame.width(), frame.height(), name);
+            auto found = drawings.find(key);
+            if (found == drawings.end())
+                found = drawings.emplace(std::move(key), placer.stampContent(frame, name, stampBox.size())).first;
+            return found->second;
+        };
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
@@ -310,8 +347,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
             const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
-                const std::string stampDrawing =
-                    turned ? std::string() : placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size());
+                const std::string stampDrawing = turned ? std::string() : drawing(PdfOutput::visibleFrame(page), name);
                 surroundContent(page, streams.stream(repeated("q\n", saves)),
                                 streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
                 update.markChanged(page.getObjectHandle().getObjGen());
@@ -324,9 +360,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(
-                        streams.stream(placer.stampContent(PdfOutput::visibleFrame(page), name, stampBox.size())),
-                        false);
+                    page.addPageContents(streams.stream(drawing(PdfOutput::visibleFrame(page), name)), false);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 
 Result<StampFiles> StampFiles::create()
 {
@@ -51,5 +52,14 @@ QString StampFiles::normalisedInputPath() const
 }
 QString StampFiles::intermediatePath() const
 {
-    return filePath(".brindle.pdf");
+    if (m_worker == 0)
+        return filePath(".brindle.pdf");
+    return QStringLiteral("%1/.brindle-%2.pdf").arg(m_folder->path()).arg(m_worker);
+}
+
+StampFiles StampFiles::forWorker(int worker) const
+{
+    StampFiles files(*this);
+    files.m_worker = std::max(0, worker);
+    return files;
 }

@@ -21,11 +21,17 @@ public:
     QString textStampPath() const;       // "tstamp.pdf"
     QString imageStampPath() const;      // "istamp.pdf"
     QString normalisedInputPath() const; // ".brindlenewinput.pdf", for SourceFileRotated; stamping writes none
-    QString intermediatePath() const;    // ".brindle.pdf"
+    QString intermediatePath() const;    // ".brindle.pdf"; ".brindle-N.pdf" for worker N above 0
+
+    // The same files, but the intermediate of the given worker of a job
+    // that stamps several files at once: the stamp documents are shared,
+    // the intermediate is each worker's own.
+    StampFiles forWorker(int worker) const;
 
 private:
     explicit StampFiles(std::shared_ptr<QTemporaryDir> folder);
     QString filePath(const char *name) const;
 
     std::shared_ptr<QTemporaryDir> m_folder;
+    int m_worker = 0;
 };

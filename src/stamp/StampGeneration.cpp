@@ -2,6 +2,7 @@
 
 #include "platform/ImageLoader.h"
 #include "stamp/PdfOutput.h"
+#include "stamp/StampCache.h"
 #include "stamp/TextDrawing.h"
 
 #include <QBuffer>
@@ -141,10 +142,13 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
         return Failure{
             values.failure().kind,
             QCoreApplication::translate("StampGeneration", "The template cannot be read: %1").arg(values.reason())};
-    const DecodedTemplate stamp(*values);
     // An old stamp must never stand in for one that failed to generate.
     QFile::remove(files.textStampPath());
     QFile::remove(files.imageStampPath());
+    const QByteArray key = StampCache::keyFor(recordPath, *values);
+    if (const std::optional<QSizeF> measured = StampCache::restore(key, files))
+        return DecodedTemplate(*values, *measured);
+    const DecodedTemplate stamp(*values);
     const auto made = [](const char *what, const Done &done) -> std::optional<Failure> {
         if (done)
             return std::nullopt;
@@ -158,6 +162,7 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
                                 CreateImageStamp(stamp, files.imageStampPath())))
             return *failure;
+    StampCache::store(key, files, stamp);
     return stamp;
 }
 

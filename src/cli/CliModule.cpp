@@ -1,0 +1,65 @@
+#include "cli/CliModule.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Usage.h"
+#include "library/TemplateStore.h"
+#include "platform/PrivateTempFolder.h"
+#include "platform/UserDefaults.h"
+#include "util/GlobalFuncs.h"
+
+#include <QGuiApplication>
+#include <memory>
+
+std::optional<QString> templateRecordPath(const QString &name)
+{
+    TemplateStore store;
+    if (!store.prepare().names.contains(name)) {
+        printError(QStringLiteral("no template named \"%1\"").arg(name));
+        return std::nullopt;
+    }
+    return store.recordPath(name);
+}
+
+namespace CliModule {
+
+bool libraryUnprepared()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
+    return !GlobalFuncs::folderExist(TemplateStore().templatesFolder());
+}
+
+int run(int argc, char *argv[], std::initializer_list<Command> commands)
+{
+    PrivateTempFolder::guardAgainstTermination();
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QStringList arguments;
+    for (int i = 2; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Command *command = nullptr;
+    for (const Command &candidate : commands)
+        if (name == QLatin1String(candidate.name))
+            command = &candidate;
+
+    // Painting needs a GUI application, but never a display; a command that
+    // paints nothing is spared it and the font database.
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->paints(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
+    Preference::registerDefaults();
+
+    if (!command) {
+        printError(QStringLiteral("unknown command \"%1\"").arg(name));
+        printOut(cliUsage);
+        return ExitUsage;
+    }
+    return command->run(arguments);
+}
+
+} // namespace CliModule

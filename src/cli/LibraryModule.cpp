@@ -1,0 +1,37 @@
+// The template library's commands.
+#include "cli/CliModule.h"
+#include "cli/CommandLine.h"
+
+namespace {
+
+bool whenUnprepared(const QStringList &)
+{
+    return CliModule::libraryUnprepared();
+}
+
+// A record file named on the command line needs no library.
+bool showPaints(const QStringList &arguments)
+{
+    return arguments.value(0) != QLatin1String("--record") && CliModule::libraryUnprepared();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int brindleCliMain(int argc, char *argv[])
+{
+    return CliModule::run(argc, argv,
+                          {
+                              {"templates", runTemplates, whenUnprepared},
+                              {"show", runShow, showPaints},
+                              {"remove", runRemove, whenUnprepared},
+                              // A renamed template gets a new thumbnail; a new one its first.
+                              {"rename", runRename,
+                               [](const QStringList &) {
+                                   return true;
+                               }},
+                              {"new", runNew,
+                               [](const QStringList &) {
+                                   return true;
+                               }},
+                          });
+}

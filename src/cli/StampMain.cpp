@@ -1,0 +1,12 @@
+// The stamp command's program: the stamping engine, without the page
+// rasteriser or the template library's painting. A program of its own, not
+// a module, so that it runs on tcmalloc: qpdf allocates many small objects,
+// and tcmalloc serves them faster than glibc, but starting it costs more
+// than the other commands take.
+#include "cli/CliModule.h"
+#include "cli/CommandLine.h"
+
+int main(int argc, char *argv[])
+{
+    return CliModule::run(argc, argv, {{"stamp", runStamp, stampPaints}});
+}
