@@ -16,12 +16,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTcpServer>
+#include <QThread>
 
 namespace {
 
-const QStringList outputKeys{Preference::radioOutputFolder, Preference::outputFolderPath, Preference::radioOutputName,
-                             Preference::outputFileNameSuffix, Preference::pageRange};
+const QStringList outputKeys{Preference::radioOutputFolder, Preference::outputFolderPath,
+                             Preference::radioOutputName,   Preference::outputFileNameSuffix,
+                             Preference::pageRange,         Preference::batchWorkers};
 
 QVariant stored(const QString &key)
 {
@@ -85,6 +88,7 @@ private Q_SLOTS:
         QCOMPARE(tags, (QList<int>{1, 2, 3, 4}));
         QCOMPARE(range->currentText(), QStringLiteral("All Pages"));
         QVERIFY(window->fCheckUpdateOnStartupBtn()->isChecked());
+        QCOMPARE(window->batchWorkersSpinBox()->value(), QThread::idealThreadCount());
         QCOMPARE(window->fYourVersionTextField()->text(), QStringLiteral(BRINDLE_VERSION_TEXT));
         const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Brindle", "Brindle");
         for (const QString &key : outputKeys)
@@ -237,6 +241,17 @@ private Q_SLOTS:
 
     // While a job runs, nothing the job reads can change: the output
     // controls are disabled and a close stores its values at the job's end.
+    // A step stores the count at once; the next job reads it.
+    void workersStoredOnStep()
+    {
+        UserDefaults::standard().setInteger(3, Preference::batchWorkers);
+        AppControler controller;
+        Preferences *window = openWindow(controller);
+        QCOMPARE(window->batchWorkersSpinBox()->value(), 3);
+        window->batchWorkersSpinBox()->stepUp();
+        QCOMPARE(stored(Preference::batchWorkers).toInt(), 4);
+    }
+
     void disabledDuringJob()
     {
         AppControler controller;
@@ -252,7 +267,8 @@ private Q_SLOTS:
                                         window->fOutputFileNameMatrix()->button(0),
                                         window->fOutputFileNameMatrix()->button(1),
                                         window->fNameSuffixTextField(),
-                                        window->fPopBtnFormat()};
+                                        window->fPopBtnFormat(),
+                                        window->batchWorkersSpinBox()};
         for (QWidget *control : controls)
             QVERIFY2(!control->isEnabled(), control->metaObject()->className());
         // The update check has nothing to do with the job.

@@ -18,10 +18,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int maximumWorkers = 256;
 
 QLabel *plainLabel(QWidget *parent)
 {
@@ -95,6 +99,17 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     auto *rangeLabel = new QLabel(tr("&Watermark pages:"), processingBox);
     rangeLabel->setBuddy(m_fPopBtnFormat);
     processingForm->addRow(rangeLabel, m_fPopBtnFormat);
+    m_batchWorkersSpinBox = new QSpinBox(processingBox);
+    m_batchWorkersSpinBox->setObjectName(QStringLiteral("batchWorkersSpinBox"));
+    m_batchWorkersSpinBox->setRange(1, maximumWorkers);
+    m_batchWorkersSpinBox->setKeyboardTracking(false);
+    m_batchWorkersSpinBox->setToolTip(tr("How many files are watermarked at the same time"));
+    auto *workersLabel = new QLabel(tr("&Files at once:"), processingBox);
+    workersLabel->setBuddy(m_batchWorkersSpinBox);
+    auto *workersRow = new QHBoxLayout;
+    workersRow->addWidget(m_batchWorkersSpinBox);
+    workersRow->addStretch(1);
+    processingForm->addRow(workersLabel, workersRow);
     layout->addWidget(processingBox);
 
     // The update check.
@@ -117,9 +132,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->addWidget(updateBox);
     // One column of labels across the forms.
     int labelWidth = 0;
-    for (const QLabel *label : {rangeLabel, yourLabel, latestLabel})
+    for (const QLabel *label : {rangeLabel, workersLabel, yourLabel, latestLabel})
         labelWidth = std::max(labelWidth, label->sizeHint().width());
-    for (QLabel *label : {rangeLabel, yourLabel, latestLabel})
+    for (QLabel *label : {rangeLabel, workersLabel, yourLabel, latestLabel})
         label->setMinimumWidth(labelWidth);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -127,8 +142,15 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_outputControls = {sourceFolder, otherFolder, m_fOutputFolderTextField, m_fOutputFolderBrowseBtn,
-                        keepName,     addSuffix,   m_fNameSuffixTextField,   m_fPopBtnFormat};
+    m_outputControls = {sourceFolder,
+                        otherFolder,
+                        m_fOutputFolderTextField,
+                        m_fOutputFolderBrowseBtn,
+                        keepName,
+                        addSuffix,
+                        m_fNameSuffixTextField,
+                        m_fPopBtnFormat,
+                        m_batchWorkersSpinBox};
 
     // Clicks only: selecting the stored choice when the window loads stores nothing.
     connect(m_fOutputFolderMatrix, &QButtonGroup::idClicked, this, [this](int id) {
@@ -144,6 +166,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
             RenameSourceFile();
     });
     connect(m_fOutputFolderBrowseBtn, &QPushButton::clicked, this, &Preferences::BrowseOutputFolder);
+    // Typing stores nothing until the editing ends; a step stores at once.
+    connect(m_batchWorkersSpinBox, &QSpinBox::valueChanged, this,
+            [this](int workers) { store(Preference::batchWorkers, workers); });
     connect(m_fCheckUpdateOnStartupBtn, &QCheckBox::clicked, this, &Preferences::CheckUpdateOnStartup);
     connect(m_fCheckUpdateBtn, &QPushButton::clicked, this, &Preferences::CheckUpdate);
     if (m_checker) {
@@ -188,6 +213,11 @@ void Preferences::windowDidLoad()
     const auto range = Placement::pageRangeFromTag(integer(Preference::pageRange));
     m_fPopBtnFormat->setCurrentIndex(std::max(0, m_fPopBtnFormat->findData(int(range))));
     m_fCheckUpdateOnStartupBtn->setChecked(integer(Preference::checkUpdateOnStartup) != 0);
+    {
+        // Showing the stored count stores nothing.
+        const QSignalBlocker blocker(m_batchWorkersSpinBox);
+        m_batchWorkersSpinBox->setValue(std::clamp(integer(Preference::batchWorkers), 1, maximumWorkers));
+    }
     updateEnabling();
 }
 

@@ -13,10 +13,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class UpdateChecker;
 
 // The Preferences window: where and under which name the batch job writes,
-// which pages get the watermark, and the update check. Radio choices, the
+// which pages get the watermark, how many files are stamped at once, and
+// the update check. Radio choices, the
 // chosen folder and the update box are stored at once; the suffix and the
 // page range when the window closes, so a job started meanwhile uses the
 // values stored before.
@@ -49,6 +51,7 @@ public:
     QLabel *fLatestVersionTextField() const { return m_fLatestVersionTextField; }
     QCheckBox *fCheckUpdateOnStartupBtn() const { return m_fCheckUpdateOnStartupBtn; }
     QPushButton *fCheckUpdateBtn() const { return m_fCheckUpdateBtn; }
+    QSpinBox *batchWorkersSpinBox() const { return m_batchWorkersSpinBox; }
 
     // The actions of the controls.
     void SaveToSourceFolder();
@@ -81,6 +84,7 @@ private:
     QLabel *m_fLatestVersionTextField;
     QCheckBox *m_fCheckUpdateOnStartupBtn;
     QPushButton *m_fCheckUpdateBtn;
+    QSpinBox *m_batchWorkersSpinBox;
     QList<QWidget *> m_outputControls;
     QHash<QString, QVariant> m_pending;
     bool m_editable = true;
