@@ -17,11 +17,14 @@ QString translated(const char *text, int n = -1)
 
 // Why source got no output; empty when it was written.
 QString stampOne(const QString &source, const OutputNaming::Decision &decision, const DecodedTemplate &stamp,
-                 const StampFiles &files, Placement::PageRange pageRange)
+                 const StampFiles &files, const Result<PageSelection> &pageRange, bool replaceStamps)
 {
     if (decision.verdict == OutputNaming::Decision::NamesAnotherSource)
         return decision.message;
-    return stampFile(source, decision.output, stamp, files, pageRange).reason();
+    if (!pageRange)
+        return pageRange.reason();
+    const auto stamper = replaceStamps ? restampFile : stampFile;
+    return stamper(source, decision.output, stamp, files, *pageRange).reason();
 }
 
 } // namespace
@@ -124,11 +127,10 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             summary.refusal = Alert::notice(QString(), decision.message);
             break;
         }
-        const Placement::PageRange pageRange =
-            options.pageRange
-                ? *options.pageRange
-                : Placement::pageRangeFromTag(UserDefaults::standard().integerForKey(Preference::pageRange));
-        const QString failure = stampOne(source, decision, *stamp, *files, pageRange);
+        // A stored page list that cannot be read fails the file, with its reason.
+        const Result<PageSelection> pageRange =
+            options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromDefaults();
+        const QString failure = stampOne(source, decision, *stamp, *files, pageRange, options.replaceStamps);
         if (failure.isEmpty()) {
             ++summary.written;
             summary.revealPath = decision.output;

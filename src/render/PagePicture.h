@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The picture of a source file that the result preview draws on.
 namespace PagePicture {
@@ -15,5 +16,8 @@ namespace PagePicture {
 // readable PDF gives the reason instead, and so does a page that takes longer
 // than timeLimit to draw (pages can be made to take minutes and gigabytes).
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
+
+// How many pages the file has; nothing for a file that is no readable PDF.
+std::optional<int> pageCount(const QString &pdfPath);
 
 } // namespace PagePicture

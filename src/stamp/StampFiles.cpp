@@ -53,3 +53,7 @@ QString StampFiles::intermediatePath() const
 {
     return filePath(".brindle.pdf");
 }
+QString StampFiles::unstampedPath() const
+{
+    return filePath(".brindleunstamped.pdf");
+}

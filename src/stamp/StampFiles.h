@@ -22,6 +22,7 @@ public:
     QString imageStampPath() const;      // "istamp.pdf"
     QString normalisedInputPath() const; // ".brindlenewinput.pdf", for SourceFileRotated; stamping writes none
     QString intermediatePath() const;    // ".brindle.pdf"
+    QString unstampedPath() const;       // ".brindleunstamped.pdf": a source without its earlier stamps
 
 private:
     explicit StampFiles(std::shared_ptr<QTemporaryDir> folder);

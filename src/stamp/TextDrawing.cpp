@@ -18,7 +18,7 @@ enum class Form { Text, Shape };
 
 // Draws the pass's shape in brush/pen colour color, in the y-up frame.
 // The glyph outlines of the line, in the flipped frame of drawShape.
-QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
+QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin, GlyphPaths *glyphPaths)
 {
     QPainterPath path;
     for (const QGlyphRun &run : line.runs) {
@@ -26,7 +26,8 @@ QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i)
-            path.addPath(font.pathForGlyph(glyphs.at(i)).translated(origin + positions.at(i)));
+            path.addPath((glyphPaths ? glyphPaths->path(font, glyphs.at(i)) : font.pathForGlyph(glyphs.at(i)))
+                             .translated(origin + positions.at(i)));
     }
     return path;
 }
@@ -34,7 +35,8 @@ QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
 // Draws the pass's shape in colour color, in the y-up frame. The fill pass
 // is real text (searchable in PDF output); the outline pass strokes the
 // glyph outlines.
-void drawShape(QPainter &painter, const TextStyle &style, Pass pass, const QColor &color, Form form = Form::Text)
+void drawShape(QPainter &painter, const TextStyle &style, Pass pass, const QColor &color, GlyphPaths *glyphPaths,
+               Form form = Form::Text)
 {
     const FontCatalog::LaidOutLine &line = style.line;
     // Glyph rows run downwards: flip, and put the baseline descent above the box's bottom.
@@ -46,11 +48,11 @@ void drawShape(QPainter &painter, const TextStyle &style, Pass pass, const QColo
         for (const QGlyphRun &run : line.runs)
             painter.drawGlyphRun(origin, run);
     } else if (pass == Pass::Fill) {
-        painter.fillPath(outlinePath(line, origin), color);
+        painter.fillPath(outlinePath(line, origin, glyphPaths), color);
     } else {
         QPen pen(color, style.edgeWidth);
         pen.setJoinStyle(Qt::MiterJoin);
-        painter.strokePath(outlinePath(line, origin), pen);
+        painter.strokePath(outlinePath(line, origin, glyphPaths), pen);
     }
     painter.restore();
 }
@@ -70,7 +72,7 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
     if (style.shadowBlur <= 0) {
         painter.save();
         painter.translate(options.shadowOffset);
-        drawShape(painter, style, pass, style.shadowColor, Form::Shape);
+        drawShape(painter, style, pass, style.shadowColor, options.glyphPaths, Form::Shape);
         painter.restore();
         return;
     }
@@ -101,7 +103,7 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
         // Image rows run downwards: map the y-up area onto the picture.
         raster.scale(scale, -scale);
         raster.translate(-area.left(), -area.bottom());
-        drawShape(raster, style, pass, Qt::black, Form::Shape);
+        drawShape(raster, style, pass, Qt::black, options.glyphPaths, Form::Shape);
     }
     const QImage shadow = ShadowBlur::blurred(coverage, sigma * scale, style.shadowColor);
 
@@ -115,12 +117,23 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
 
 void drawPass(QPainter &painter, const TextStyle &style, Pass pass, const Options &options)
 {
-    if (style.addShadow)
+    if (style.addShadow && options.shadows)
         drawShadow(painter, style, pass, options);
-    drawShape(painter, style, pass, pass == Pass::Fill ? style.fillColor : style.edgeColor);
+    if (options.shapes)
+        drawShape(painter, style, pass, pass == Pass::Fill ? style.fillColor : style.edgeColor, options.glyphPaths);
 }
 
 } // namespace
+
+QPainterPath GlyphPaths::path(const QRawFont &font, quint32 glyph)
+{
+    const QString key =
+        QStringLiteral("%1\n%2\n%3\n%4").arg(font.familyName(), font.styleName()).arg(font.pixelSize()).arg(glyph);
+    auto found = m_paths.constFind(key);
+    if (found == m_paths.cend())
+        found = m_paths.insert(key, font.pathForGlyph(glyph));
+    return *found;
+}
 
 void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options &options)
 {
@@ -134,8 +147,8 @@ void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options 
         drawPass(painter, style, Pass::Fill, options);
     if (style.drawEdge && options.outlinePass)
         drawPass(painter, style, Pass::Outline, options);
-    if (options.keepTextSearchable && style.drawEdge && !style.fillText)
-        drawShape(painter, style, Pass::Fill, Qt::transparent);
+    if (options.keepTextSearchable && style.drawEdge && !style.fillText && options.outlinePass && options.shapes)
+        drawShape(painter, style, Pass::Fill, Qt::transparent, options.glyphPaths);
     painter.restore();
 }
 
