@@ -22,4 +22,5 @@ int runNew(const QStringList &arguments);
 int runRename(const QStringList &arguments);
 int runRemove(const QStringList &arguments);
 int runStamp(const QStringList &arguments);
+int runUnstamp(const QStringList &arguments);
 int runPreview(const QStringList &arguments);

@@ -15,9 +15,14 @@ const char usage[] = "usage: brindle-cli COMMAND [ARGS]\n"
                      "  rename OLD NEW                rename a template, keeping its place and settings\n"
                      "  remove NAME                   remove a template\n"
                      "  show (NAME | --record FILE)   print a template record as JSON\n"
-                     "  stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
+                     "  stamp (--record FILE | --template NAME)\n"
+                     "        [--page-range all|odd|even|first | --pages LIST] [--replace]\n"
                      "        [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...\n"
-                     "                                write a watermarked copy of each PDF\n"
+                     "                                write a watermarked copy of each PDF; LIST as \"1-3,7,10-,z\"\n"
+                     "                                (z the last page, r2 the second from the end); --replace\n"
+                     "                                takes out Brindle's earlier watermarks first\n"
+                     "  unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [--] PDF...\n"
+                     "                                write a copy of each PDF without Brindle's watermarks\n"
                      "  preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF\n"
                      "                                the first page of PDF with the template on it\n";
 
@@ -42,7 +47,7 @@ int main(int argc, char *argv[])
     }
     static const std::pair<const char *, int (*)(const QStringList &)> commands[] = {
         {"templates", runTemplates}, {"new", runNew},     {"rename", runRename},   {"remove", runRemove},
-        {"show", runShow},           {"stamp", runStamp}, {"preview", runPreview},
+        {"show", runShow},           {"stamp", runStamp}, {"unstamp", runUnstamp}, {"preview", runPreview},
     };
     const QString command = arguments.takeFirst();
     for (const auto &[name, run] : commands)
