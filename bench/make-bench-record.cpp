@@ -1,8 +1,9 @@
-// Writes the text template the stamping benchmark uses: the "Demo 1" values
+// Writes the text template the stamping benchmarks use: the "Demo 1" values
 // (text with shadow, turned by 30 degrees, no picture), as a record named
-// "Bench" in the given folder, and prints the record's path. With a second
-// argument it also writes the template's text stamp document there, so that
-// qpdf overlays exactly the stamp brindle-cli draws.
+// "Bench" (or --name) in the given folder, and prints the record's path.
+// --text replaces the template's text, "{PAGE} of {PAGES}" say. With a
+// second argument it also writes the template's text stamp document there,
+// so that qpdf overlays exactly the stamp brindle-cli draws.
 #include "model/TemplateRecord.h"
 #include "stamp/StampGeneration.h"
 
@@ -15,18 +16,29 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2 && arguments.size() != 3) {
-        QTextStream(stderr) << "usage: brindle-bench-record FOLDER [STAMP.pdf]\n";
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    TemplateValues values = TemplateRecord::demo1Values();
+    QString name = QStringLiteral("Bench");
+    while (arguments.size() >= 2
+           && (arguments.first() == QLatin1String("--text") || arguments.first() == QLatin1String("--name"))) {
+        const QString option = arguments.takeFirst();
+        const QString value = arguments.takeFirst();
+        if (option == QLatin1String("--text"))
+            values.strTextDicVal = value;
+        else
+            name = value;
+    }
+    if (arguments.size() != 1 && arguments.size() != 2) {
+        QTextStream(stderr) << "usage: brindle-bench-record [--text TEXT] [--name NAME] FOLDER [STAMP.pdf]\n";
         return 2;
     }
-    const QString name = QStringLiteral("Bench");
-    if (!TemplateRecord::genConfPlistFile(arguments[1], name, TemplateRecord::demo1Values()))
+    const QString folder = arguments.at(0);
+    if (!TemplateRecord::genConfPlistFile(folder, name, values))
         return 1;
-    if (arguments.size() == 3
+    if (arguments.size() == 2
         && !StampGeneration::CreateTextStamp(
-            DecodedTemplate(TemplateValues::loadRecord(TemplateRecord::recordPath(arguments[1], name))), arguments[2]))
+            DecodedTemplate(TemplateValues::loadRecord(TemplateRecord::recordPath(folder, name))), arguments.at(1)))
         return 1;
-    QTextStream(stdout) << TemplateRecord::recordPath(arguments[1], name) << '\n';
+    QTextStream(stdout) << TemplateRecord::recordPath(folder, name) << '\n';
     return 0;
 }

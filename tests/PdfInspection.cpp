@@ -287,6 +287,24 @@ QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matc
     return bounds;
 }
 
+int differingPixels(const QImage &a, const QImage &b, int tolerance)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
+        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+            if (qAbs(qRed(l[x]) - qRed(r[x])) > tolerance || qAbs(qGreen(l[x]) - qGreen(r[x])) > tolerance
+                || qAbs(qBlue(l[x]) - qBlue(r[x])) > tolerance)
+                ++count;
+    }
+    return count;
+}
+
 bool isReddish(QRgb pixel)
 {
     return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) >= 64;

@@ -66,6 +66,9 @@ QImage renderPage(const QString &path, int pageIndex, double dpi = 72);
 // Bounding box, in pixels from the top left, of the pixels that match; a null
 // QRect when none does.
 QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches);
+// How many pixels of two pictures of one size differ by more than tolerance
+// in some channel; -1 when their sizes differ.
+int differingPixels(const QImage &a, const QImage &b, int tolerance = 0);
 // Red clearly above green and blue: a red stamp, also when half transparent,
 // but not the pale fringe of its antialiased edges.
 bool isReddish(QRgb pixel);

@@ -224,6 +224,12 @@ private Q_SLOTS:
             << QStringList{"--source-folder", "--output-folder", "/tmp"} << QByteArray("one of");
         QTest::newRow("no workers") << QStringList{"-j", "0"} << QByteArray("-j takes");
         QTest::newRow("workers not a number") << QStringList{"-j", "all"} << QByteArray("-j takes");
+        QTest::newRow("page list that does not read")
+            << QStringList{"--pages", "1-3,x"}
+            << QByteArray("The page range \"1-3,x\" cannot be used: \"x\" is not a page");
+        QTest::newRow("page list of page 0") << QStringList{"--pages", "0"} << QByteArray("pages count from 1");
+        QTest::newRow("range and list") << QStringList{"--page-range", "odd", "--pages", "1"}
+                                        << QByteArray("give one of --page-range and --pages");
     }
 
     void refusalsAndUsageErrors()
@@ -272,6 +278,67 @@ private Q_SLOTS:
             TestEnvironment::runCli({"preview", "--record", m_record, path("junk.pdf"), "-o", path("x.png")});
         QCOMPARE(notPdf.exitCode, 1);
         QVERIFY(!QFile::exists(path("x.png")));
+    }
+
+    static int watermarks(const QString &pdf)
+    {
+        int count = 0;
+        for (const PdfInspection::TextBox &box : PdfInspection::textBoxes(pdf, 0))
+            count += box.text == QLatin1String("CLISTAMP") ? 1 : 0;
+        return count;
+    }
+
+    // The list is applied to each file: a file it names no page of fails,
+    // the others are stamped where it says.
+    void pageList()
+    {
+        QDir().mkpath(path("listed"));
+        QVERIFY(PdfInspection::makePdf(path("listed/four.pdf"), {PageSpec{}, PageSpec{}, PageSpec{}, PageSpec{}}));
+        const auto result = TestEnvironment::runCli({"stamp", "--record", m_record, "--output-folder", path("listed"),
+                                                     "--pages", "3-", path("a.pdf"), path("listed/four.pdf")});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains("failed " + path("a.pdf").toLocal8Bit()
+                                     + ": The page range \"3-\" names no page of this file (pages 1 to 2)"),
+                 result.out.constData());
+        QVERIFY(!QFile::exists(path("listed/a_new.pdf")));
+        for (int page = 0; page < 4; ++page)
+            QCOMPARE(stamped(path("listed/four_new.pdf"), page), page >= 2);
+    }
+
+    // unstamp writes each file without Brindle's watermarks, named as stamp
+    // names; --replace stamps over a file without its earlier watermark.
+    void unstampAndReplace()
+    {
+        QDir().mkpath(path("layers"));
+        QVERIFY(PdfInspection::makePdf(path("layers/s.pdf"), {PageSpec{{612, 792}, 0, "Label"}}));
+        QCOMPARE(TestEnvironment::runCli({"stamp", "--record", m_record, path("layers/s.pdf")}).exitCode, 0);
+        const QString once = path("layers/s_new.pdf");
+        QCOMPARE(watermarks(once), 1);
+
+        // The second template puts its watermark elsewhere on the page.
+        const QStringList again{"stamp", "--record", writeRecord(m_folder.path(), "corner", redText("CLISTAMP", 14))};
+        QCOMPARE(TestEnvironment::runCli(again + QStringList{"--suffix", "_again", once}).exitCode, 0);
+        QCOMPARE(watermarks(path("layers/s_new_again.pdf")), 2);
+        QCOMPARE(TestEnvironment::runCli(again + QStringList{"--replace", "--suffix", "_replaced", once}).exitCode, 0);
+        QCOMPARE(watermarks(path("layers/s_new_replaced.pdf")), 1);
+
+        const auto unstamped = TestEnvironment::runCli({"unstamp", "--suffix", "_clean", once});
+        QCOMPARE(unstamped.exitCode, 0);
+        QCOMPARE(unstamped.out,
+                 "ok " + once.toLocal8Bit() + " -> " + path("layers/s_new_clean.pdf").toLocal8Bit() + "\n");
+        QCOMPARE(watermarks(path("layers/s_new_clean.pdf")), 0);
+        QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path("layers/s_new_clean.pdf"), 0), "Label"));
+
+        // Nothing of Brindle's to remove: that file fails and nothing is written.
+        const auto clean = TestEnvironment::runCli({"unstamp", path("layers/s.pdf")});
+        QCOMPARE(clean.exitCode, 1);
+        QVERIFY2(clean.out.startsWith("failed " + path("layers/s.pdf").toLocal8Bit() + ": it holds no watermark"),
+                 clean.out.constData());
+        QVERIFY(!QFile::exists(path("layers/s_new_new.pdf")));
+        // Refused as stamp refuses: the output would replace the file.
+        const auto refused = TestEnvironment::runCli({"unstamp", "--source-folder", "--keep-name", once});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY(refused.err.contains("You can't save"));
     }
 
     void missingRecordIsAUsageError()

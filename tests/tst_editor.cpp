@@ -5,6 +5,7 @@
 #include "editor/TemplateControler.h"
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
+#include "model/DecodedTemplate.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "render/WatermarkView.h"
@@ -334,6 +335,59 @@ private Q_SLOTS:
         medium->click();
         control<QAbstractButton>("fDateLongBtn")->click();
         QCOMPARE(stored().value(textDicKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}{DATE_MEDIUM}{DATE_LONG}"));
+    }
+
+    void pagePlaceholderButtonsAppend_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("page") << "fPageNumberBtn"
+                              << "{PAGE}";
+        QTest::newRow("pages") << "fPageCountBtn"
+                               << "{PAGES}";
+        QTest::newRow("file name") << "fFileNameBtn"
+                                   << "{FILENAME}";
+    }
+
+    // Stored as typed, like the dates.
+    void pagePlaceholderButtonsAppend()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, placeholder);
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Copy "))));
+        control<QAbstractButton>(qPrintable(button))->click();
+        QCOMPARE(stored().value(textDicKey).toString(), "Copy " + placeholder);
+        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), "Copy " + placeholder);
+        QCOMPARE(DecodedTemplate(m_current.values()).text().text, "Copy " + placeholder);
+    }
+
+    // A record without the layer keys shows their defaults and keeps lacking
+    // them through other edits; each is written once the user sets it.
+    void layerChoicesWrittenWhenSet()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        QVERIFY(!PropertyList::readDictionary(path).contains(behindContentDicKey));
+        open(path);
+        auto *behind = control<QCheckBox>("fBehindContentBtn");
+        auto *layer = control<QComboBox>("fLayerUsagePopUpBtn");
+        QVERIFY(!behind->isChecked());
+        QCOMPARE(layer->currentData().toInt(), 0);
+
+        control<QCheckBox>("fFillTextBtn")->click();
+        QVERIFY(!stored().contains(behindContentDicKey));
+        QVERIFY(!stored().contains(layerUsageDicKey));
+
+        behind->click();
+        QCOMPARE(stored().value(behindContentDicKey), QVariant(true));
+        QVERIFY(!stored().contains(layerUsageDicKey));
+        layer->setCurrentIndex(layer->findData(int(LayerUsage::PrintOnly)));
+        Q_EMIT layer->activated(layer->currentIndex());
+        QCOMPARE(stored().value(layerUsageDicKey).toInt(), int(LayerUsage::PrintOnly));
+        QVERIFY(DecodedTemplate(m_current.values()).behindContent());
+
+        open(path);
+        QVERIFY(control<QCheckBox>("fBehindContentBtn")->isChecked());
+        QCOMPARE(control<QComboBox>("fLayerUsagePopUpBtn")->currentData().toInt(), int(LayerUsage::PrintOnly));
     }
 
     // A size that is no number, at most 0 or beyond 1000 points keeps the font.

@@ -25,6 +25,9 @@ private Q_SLOTS:
                                           << "{DATE_MEDIUM {DATE_LONG";
         QTest::newRow("other name") << "{DATE_SHORT} {TIME}"
                                     << "{DATE_SHORT} {TIME}";
+        // Expanded page by page, never when the record is loaded.
+        QTest::newRow("page placeholders") << "{PAGE} of {PAGES} {FILENAME}"
+                                           << "{PAGE} of {PAGES} {FILENAME}";
         QTest::newRow("plain") << "Confidential"
                                << "Confidential";
         QTest::newRow("empty") << ""
@@ -40,7 +43,41 @@ private Q_SLOTS:
         QVERIFY(!result.isNull());
     }
 
-    void nullStaysNull() { QVERIFY(TextPlaceholders::textWithFormated(QString()).isNull()); }
+    void nullStaysNull()
+    {
+        QVERIFY(TextPlaceholders::textWithFormated(QString()).isNull());
+        QVERIFY(TextPlaceholders::withPage(QString(), {}).isNull());
+    }
+
+    // Page 2 of 3 of "report {PAGE}.pdf": a file name is inserted as it is,
+    // never expanded in its turn.
+    void pageExpansion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("page of pages") << "{PAGE} of {PAGES}"
+                                       << "2 of 3";
+        QTest::newRow("adjacent") << "{PAGES}{PAGE}{PAGE}"
+                                  << "322";
+        QTest::newRow("file name") << "[{FILENAME}] {PAGE}"
+                                   << "[report {PAGE}.pdf] 2";
+        QTest::newRow("dates stay") << "{DATE_LONG} {PAGE}"
+                                    << "{DATE_LONG} 2";
+        QTest::newRow("other case") << "{page} {Pages} {FileName}"
+                                    << "{page} {Pages} {FileName}";
+        QTest::newRow("unclosed") << "{PAGE {PAGES"
+                                  << "{PAGE {PAGES";
+        QTest::newRow("brace inside") << "{{PAGE}}"
+                                      << "{2}";
+    }
+
+    void pageExpansion()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TextPlaceholders::withPage(text, {2, 3, QStringLiteral("report {PAGE}.pdf")}), expected);
+        QCOMPARE(TextPlaceholders::hasPagePlaceholders(text), text != expected);
+    }
 };
 
 BRINDLE_TEST_MAIN(TestPlaceholders)

@@ -234,6 +234,44 @@ private Q_SLOTS:
         QVERIFY(ink.y() + ink.height() <= 10 + box.height());
     }
 
+    // Behind the content the page is multiplied over the stamp: its ink
+    // covers the stamp, its white paper shows it, as the output looks on a
+    // white page. The picture goes behind with the text.
+    void behindTheContent_data()
+    {
+        QTest::addColumn<bool>("behind");
+        QTest::newRow("in front") << false;
+        QTest::newRow("behind") << true;
+    }
+
+    void behindTheContent()
+    {
+        QFETCH(bool, behind);
+        QImage background = page();
+        const QRect band(0, 380, 612, 40);
+        {
+            QPainter painter(&background);
+            painter.fillRect(band, Qt::black);
+        }
+        TemplateValues values = redText("WATERMARK", 12, 60);
+        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
+        values.nImgLocationDicVal = qlonglong(12);
+        values.nImgNewWidthDicVal = qlonglong(40);
+        values.nImgNewHeightDicVal = qlonglong(200);
+        values.bBehindContentDicVal = behind;
+        const QImage result = compose(background, DecodedTemplate(values));
+        const auto inBand = [&](const std::function<bool(QRgb)> &matches) {
+            return !pageImageBounds(result.copy(band), matches).isNull();
+        };
+        QCOMPARE(inBand(isReddish), !behind);
+        QCOMPARE(inBand(isBluish), !behind);
+        QVERIFY(inBand([](QRgb pixel) { return qGray(pixel) < 16; }));
+        // On the white paper the stamp shows either way.
+        const QImage above = result.copy(0, 0, 612, band.top());
+        QVERIFY(!pageImageBounds(above, isReddish).isNull());
+        QVERIFY(!pageImageBounds(above, isBluish).isNull());
+    }
+
     // Code 12 centres the box; a rotation turns the text about the box's
     // lower left corner, not about its centre.
     void centredAndTurnedAboutTheCorner_data()

@@ -6,6 +6,7 @@
 #include "stamp/PageCompositing.h"
 #include "stamp/StampFiles.h"
 #include "stamp/StampGeneration.h"
+#include "stamp/StampRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,46 @@ private Q_SLOTS:
         const Structure after = structureOf(output);
         QCOMPARE(after.annotations, before.annotations);
         QCOMPARE(after.fields, before.fields);
+        QCOMPARE(after.fieldValues, before.fieldValues);
+        QCOMPARE(after.outlines, before.outlines);
+    }
+
+    // Each page numbered by a stamp of its own, then the stamps taken out
+    // again: the pages look as before and keep what they had.
+    void numberedAndUnstamped_data() { sample_data(); }
+
+    void numberedAndUnstamped()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, refusal);
+        if (!refusal.isEmpty())
+            QSKIP("refused by the stamping");
+        const QString base = m_folder.filePath(QFileInfo(file).completeBaseName());
+        const Done stamped =
+            MyCreateStamp(file, base + "_numbered.pdf", QStringLiteral("unread"), StampType::Text,
+                          DecodedTemplate(redText("P{PAGE}of{PAGES}", 12, 24)), Placement::PageRange::All);
+        QVERIFY2(stamped.ok(), qPrintable(stamped.reason()));
+        const int pages = *PdfInspection::pageCount(file);
+        for (int page = 0; page < pages; ++page)
+            QVERIFY2(words(base + "_numbered.pdf", page).contains(QStringLiteral("P%1of%2").arg(page + 1).arg(pages)),
+                     qPrintable(QStringLiteral("page %1").arg(page + 1)));
+
+        const Result<StampRemoval::Removed> removed =
+            StampRemoval::removeStamps(base + "_numbered.pdf", base + "_unstamped.pdf");
+        QVERIFY2(removed, qPrintable(removed.reason()));
+        QCOMPARE(removed->pages, pages);
+        const QString unstamped = base + "_unstamped.pdf";
+        QVERIFY2(PdfInspection::qpdfCheck(unstamped).clean(), qPrintable(PdfInspection::qpdfCheck(unstamped).output));
+        for (int page = 0; page < pages; ++page) {
+            const double changed = changedOutside(PdfInspection::renderPage(file, page, 72),
+                                                  PdfInspection::renderPage(unstamped, page, 72), QRect());
+            QVERIFY2(changed < 0.002,
+                     qPrintable(QStringLiteral("page %1: %2 of the page changed").arg(page + 1).arg(changed)));
+            QCOMPARE(words(unstamped, page), words(file, page));
+        }
+        const Structure before = structureOf(file);
+        const Structure after = structureOf(unstamped);
+        QCOMPARE(after.annotations, before.annotations);
         QCOMPARE(after.fieldValues, before.fieldValues);
         QCOMPARE(after.outlines, before.outlines);
     }

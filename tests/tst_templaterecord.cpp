@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "model/DecodedTemplate.h"
 #include "model/TemplateRecord.h"
 #include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
@@ -279,6 +280,47 @@ private Q_SLOTS:
         QCOMPARE(values.strTextDicVal.toString(), text);
         QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(values.toDictionary())));
         QCOMPARE(TemplateValues::loadRecord(path).strTextDicVal.toString(), text);
+    }
+
+    // The keys beyond the 26 mean their defaults where a record lacks them
+    // (every record written before them), and are written only where set.
+    void optionalKeys_data()
+    {
+        QTest::addColumn<QVariant>("behind");
+        QTest::addColumn<QVariant>("layer");
+        QTest::addColumn<bool>("behindContent");
+        QTest::addColumn<int>("usage");
+        QTest::newRow("absent") << QVariant() << QVariant() << false << int(LayerUsage::ViewAndPrint);
+        QTest::newRow("behind") << QVariant(true) << QVariant() << true << int(LayerUsage::ViewAndPrint);
+        QTest::newRow("print only") << QVariant(false) << QVariant(qlonglong(1)) << false << int(LayerUsage::PrintOnly);
+        QTest::newRow("screen only, as a real") << QVariant() << QVariant(2.0) << false << int(LayerUsage::ViewOnly);
+        QTest::newRow("unknown usage") << QVariant() << QVariant(qlonglong(7)) << false
+                                       << int(LayerUsage::ViewAndPrint);
+    }
+
+    void optionalKeys()
+    {
+        QFETCH(QVariant, behind);
+        QFETCH(QVariant, layer);
+        QFETCH(bool, behindContent);
+        QFETCH(int, usage);
+        PlistDictionary dictionary = TemplateRecord::newTemplateValues().toDictionary();
+        QCOMPARE(dictionary.keys(), TemplateKeys::confDictKeys());
+        if (!behind.isNull())
+            dictionary.insert(behindContentDicKey, behind);
+        if (!layer.isNull())
+            dictionary.insert(layerUsageDicKey, layer);
+        const QString path = m_folder.filePath(QStringLiteral("optional_conf.plist"));
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(dictionary)));
+
+        const TemplateValues values = TemplateValues::loadRecord(path);
+        const DecodedTemplate decoded(values);
+        QCOMPARE(decoded.behindContent(), behindContent);
+        QCOMPARE(int(decoded.layerUsage()), usage);
+        const PlistDictionary written = values.toDictionary();
+        QCOMPARE(written.contains(behindContentDicKey), !behind.isNull());
+        QCOMPARE(written.contains(layerUsageDicKey), !layer.isNull());
+        QCOMPARE(written.size(), dictionary.size());
     }
 
     void loadingExpandsPlaceholders()

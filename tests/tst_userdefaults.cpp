@@ -29,6 +29,7 @@ private Q_SLOTS:
         QTest::newRow("radio output name") << Preference::radioOutputName << QVariant(0);
         QTest::newRow("suffix") << Preference::outputFileNameSuffix << QVariant(QStringLiteral("_new"));
         QTest::newRow("page range") << Preference::pageRange << QVariant(1);
+        QTest::newRow("page range pages") << Preference::pageRangePages << QVariant(QStringLiteral("1-z"));
         QTest::newRow("selected row") << Preference::templateSelectedRow << QVariant(0);
         QTest::newRow("tips") << Preference::showTipsWhenStartup << QVariant(1);
         QTest::newRow("update check") << Preference::checkUpdateOnStartup << QVariant(1);

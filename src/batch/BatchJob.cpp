@@ -31,7 +31,9 @@ struct Task
     int row = 0;
     QString source;
     QString output;
-    Placement::PageRange pageRange = Placement::PageRange::All;
+    PageSelection pageRange;
+    // Take Brindle's earlier stamps out of the file before stamping it.
+    bool replaceStamps = false;
     // The threads the file's pages may be read on.
     int pageThreads = 1;
 };
@@ -103,7 +105,8 @@ private:
             m_tasks.pop_front();
             lock.unlock();
             setPageBalanceThreads(task.pageThreads);
-            const QString failure = stampFile(task.source, task.output, m_stamp, files, task.pageRange).reason();
+            const auto stamper = task.replaceStamps ? restampFile : stampFile;
+            const QString failure = stamper(task.source, task.output, m_stamp, files, task.pageRange).reason();
             lock.lock();
             m_outcomes.push_back({task.row, failure});
             m_outcomeAdded.notify_one();
@@ -316,15 +319,19 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 finish(taken, file, decision.message);
                 continue;
             }
-            const Placement::PageRange pageRange =
-                options.pageRange
-                    ? *options.pageRange
-                    : Placement::pageRangeFromTag(UserDefaults::standard().integerForKey(Preference::pageRange));
+            // A stored page list that cannot be read fails the file, with its reason.
+            const Result<PageSelection> pageRange =
+                options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromDefaults();
+            if (!pageRange) {
+                finish(taken, file, pageRange.reason());
+                continue;
+            }
             // The cores are shared among the files that can run at once,
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.itemCount() - taken, 1, workers));
-            waiting.emplace(Task{taken, source, decision.output, pageRange, pageThreads}, std::move(file));
+            waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, pageThreads},
+                            std::move(file));
             if (conflicts(waiting->second))
                 break;
             bytesRunning += bytes;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/OutputNaming.h"
-#include "model/Placement.h"
+#include "model/PageSelection.h"
 #include "util/Alert.h"
 
 #include <QList>
@@ -18,7 +18,9 @@ class QThread;
 struct BatchJobOptions
 {
     std::optional<OutputSettings> outputSettings;
-    std::optional<Placement::PageRange> pageRange;
+    std::optional<PageSelection> pageRange;
+    // Take Brindle's earlier stamps out of each file before stamping it.
+    bool replaceStamps = false;
     // How many files are stamped at once; the "batch workers" preference
     // (read when the job starts) when unset.
     std::optional<int> workers;

@@ -25,4 +25,5 @@ int runStamp(const QStringList &arguments);
 // Whether the stamp command will paint: a template with a text, or a
 // library still to be prepared; a picture template alone paints nothing.
 bool stampPaints(const QStringList &arguments);
+int runUnstamp(const QStringList &arguments);
 int runPreview(const QStringList &arguments);

@@ -7,6 +7,7 @@
 #include "model/ValueConversion.h"
 #include "sources/FilesTableViewSource.h"
 #include "stamp/StampCache.h"
+#include "stamp/StampRemoval.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -16,9 +17,16 @@
 namespace {
 
 const QString stampUsage = QStringLiteral(
-    "usage: brindle-cli stamp (--record FILE | --template NAME) [--page-range all|odd|even|first]\n"
+    "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
+    "                         [--page-range all|odd|even|first | --pages LIST] [--replace]\n"
     "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
     "                         [--] PDF...");
+const QString unstampUsage =
+    QStringLiteral("usage: brindle-cli unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name]\n"
+                   "                           [--] PDF...");
+
+// What stamp and unstamp are asked to do.
+enum class Command { Stamp, Unstamp };
 
 struct StampOptions
 {
@@ -42,11 +50,12 @@ std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
 }
 
 // Options override the preferences for this run only.
-std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
+std::optional<StampOptions> parse(const QStringList &arguments, Command command, QString *error)
 {
     StampOptions options;
     OutputSettings output = OutputSettings::fromDefaults();
     bool outputGiven = false;
+    bool rangeGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
     const auto refuse = [&](const QString &reason) -> std::optional<StampOptions> {
@@ -60,17 +69,33 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
                 return std::nullopt;
             return arguments.at(++i);
         };
-        if (argument == QLatin1String("--record") || argument == QLatin1String("--template")) {
+        const bool stamping = command == Command::Stamp;
+        if (stamping && (argument == QLatin1String("--record") || argument == QLatin1String("--template"))) {
             const auto given = value();
             if (!given || given->isEmpty() || !options.record.isEmpty() || !options.templateName.isEmpty())
                 return refuse(QStringLiteral("give one record file or one template name"));
             (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
-        } else if (argument == QLatin1String("--page-range")) {
-            const auto name = value();
-            const auto range = name ? pageRangeNamed(*name) : std::nullopt;
-            if (!range)
-                return refuse(QStringLiteral("--page-range takes all, odd, even or first"));
-            options.job.pageRange = range;
+        } else if (stamping && (argument == QLatin1String("--page-range") || argument == QLatin1String("--pages"))) {
+            if (rangeGiven)
+                return refuse(QStringLiteral("give one of --page-range and --pages"));
+            rangeGiven = true;
+            const auto given = value();
+            if (argument == QLatin1String("--pages")) {
+                if (!given)
+                    return refuse(QStringLiteral("--pages needs a list of pages, such as \"1-3,7,10-,z\""));
+                // Refused before any file is touched.
+                const Result<PageSelection> pages = PageSelection::fromText(*given);
+                if (!pages)
+                    return refuse(pages.reason());
+                options.job.pageRange = *pages;
+            } else {
+                const auto range = given ? pageRangeNamed(*given) : std::nullopt;
+                if (!range)
+                    return refuse(QStringLiteral("--page-range takes all, odd, even or first"));
+                options.job.pageRange = *range;
+            }
+        } else if (stamping && argument == QLatin1String("--replace")) {
+            options.job.replaceStamps = true;
         } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
             if (folderGiven)
                 return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
@@ -114,7 +139,8 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
             options.sources.append(argument);
         }
     }
-    if ((options.record.isEmpty() && options.templateName.isEmpty()) || options.sources.isEmpty())
+    if ((command == Command::Stamp && options.record.isEmpty() && options.templateName.isEmpty())
+        || options.sources.isEmpty())
         return refuse(QString());
     if (outputGiven)
         options.job.outputSettings = output;
@@ -122,6 +148,28 @@ std::optional<StampOptions> parse(const QStringList &arguments, QString *error)
     if (!options.job.workers)
         options.job.workers = QThread::idealThreadCount();
     return options;
+}
+
+// The files go into a source list as the window's would; names it does not
+// take are reported here. Answers how many failed.
+int listSources(FilesTableViewSource &sources, const QStringList &files, Command command)
+{
+    int failures = 0;
+    for (const QString &source : files) {
+        const int before = sources.itemCount();
+        sources.acceptFilenameDrag(source);
+        if (sources.itemCount() > before)
+            continue;
+        if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            printError((command == Command::Stamp ? QStringLiteral("%1 is given twice; it is stamped once")
+                                                  : QStringLiteral("%1 is given twice; it is unstamped once"))
+                           .arg(source));
+        } else {
+            ++failures;
+            printOut(QStringLiteral("failed %1: not a .pdf file\n").arg(source).toLocal8Bit());
+        }
+    }
+    return failures;
 }
 
 } // namespace
@@ -148,7 +196,7 @@ bool stampPaints(const QStringList &arguments)
 int runStamp(const QStringList &arguments)
 {
     QString error;
-    std::optional<StampOptions> options = parse(arguments, &error);
+    std::optional<StampOptions> options = parse(arguments, Command::Stamp, &error);
     if (!options) {
         if (!error.isEmpty())
             printError(error);
@@ -166,22 +214,8 @@ int runStamp(const QStringList &arguments)
         return ExitUsage;
     }
 
-    // The files go into a source list as the window's would; names it does
-    // not take are reported here.
     FilesTableViewSource sources;
-    int failures = 0;
-    for (const QString &source : std::as_const(options->sources)) {
-        const int before = sources.itemCount();
-        sources.acceptFilenameDrag(source);
-        if (sources.itemCount() > before)
-            continue;
-        if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            printError(QStringLiteral("%1 is given twice; it is stamped once").arg(source));
-        } else {
-            ++failures;
-            printOut(QStringLiteral("failed %1: not a .pdf file\n").arg(source).toLocal8Bit());
-        }
-    }
+    int failures = listSources(sources, options->sources, Command::Stamp);
 
     BatchJob job(sources);
     ProgressBar progress(sources.itemCount());
@@ -214,6 +248,47 @@ int runStamp(const QStringList &arguments)
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;
+    }
+    return failures == 0 ? ExitOk : ExitSomeFailed;
+}
+
+int runUnstamp(const QStringList &arguments)
+{
+    QString error;
+    const std::optional<StampOptions> options = parse(arguments, Command::Unstamp, &error);
+    if (!options) {
+        if (!error.isEmpty())
+            printError(error);
+        printError(unstampUsage);
+        return ExitUsage;
+    }
+    FilesTableViewSource sources;
+    int failures = listSources(sources, options->sources, Command::Unstamp);
+    // Named as stamp names its outputs, and refused where stamp refuses.
+    const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromDefaults());
+    const QStringList paths = sources.itemPaths();
+    const ListedSources listed(paths);
+    for (const QString &source : paths) {
+        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
+        if (decision.verdict == OutputNaming::Decision::Refused) {
+            printError(decision.message);
+            return ExitUsage;
+        }
+        QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
+        if (failure.isEmpty()) {
+            const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
+            if (!removed)
+                failure = removed.reason();
+            else if (!removed->any())
+                failure = QStringLiteral("it holds no watermark of Brindle's (stamps made before watermarks went into "
+                                         "the \"Watermark\" layer are not recognised)");
+            else
+                printOut(QStringLiteral("ok %1 -> %2\n").arg(source, decision.output).toLocal8Bit());
+        }
+        if (!failure.isEmpty()) {
+            ++failures;
+            printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+        }
     }
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }

@@ -1,4 +1,4 @@
-// The stamp command's program: the stamping engine, without the page
+// The stamp and unstamp commands' program: the stamping engine, without the page
 // rasteriser or the template library's painting. A program of its own, not
 // a module, so that it runs on tcmalloc: qpdf allocates many small objects,
 // and tcmalloc serves them faster than glibc, but starting it costs more
@@ -8,5 +8,9 @@
 
 int main(int argc, char *argv[])
 {
-    return CliModule::run(argc, argv, {{"stamp", runStamp, stampPaints}});
+    // Taking stamps out paints nothing.
+    const auto paintsNothing = [](const QStringList &) {
+        return false;
+    };
+    return CliModule::run(argc, argv, {{"stamp", runStamp, stampPaints}, {"unstamp", runUnstamp, paintsNothing}});
 }

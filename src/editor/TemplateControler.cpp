@@ -4,6 +4,7 @@
 #include "editor/NumberField.h"
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
+#include "model/DecodedTemplate.h"
 #include "model/TextPlaceholders.h"
 #include "model/TextStyle.h"
 #include "model/ValueConversion.h"
@@ -52,6 +53,18 @@ constexpr PlacementItem placementItems[] = {
     {QT_TRANSLATE_NOOP("TemplateControler", "Bottom Left"), 14},
     {QT_TRANSLATE_NOOP("TemplateControler", "Bottom Center"), 15},
     {QT_TRANSLATE_NOOP("TemplateControler", "Bottom Right"), 16},
+};
+
+// The items of the layer pop-up, with the numbers "layer usage" stores.
+struct LayerItem
+{
+    const char *title;
+    LayerUsage usage;
+};
+constexpr LayerItem layerItems[] = {
+    {QT_TRANSLATE_NOOP("TemplateControler", "Shown on screen and printed"), LayerUsage::ViewAndPrint},
+    {QT_TRANSLATE_NOOP("TemplateControler", "Printed only"), LayerUsage::PrintOnly},
+    {QT_TRANSLATE_NOOP("TemplateControler", "Shown on screen only"), LayerUsage::ViewOnly},
 };
 
 // The picture types the chooser offers, in both cases.
@@ -210,6 +223,7 @@ void TemplateControler::windowDidLoad()
     fTabView->addTab(createTextTab(), tr("Text"));
     fTabView->addTab(createShadowTab(), tr("Shadow and Outline"));
     fTabView->addTab(createPictureTab(), tr("Picture"));
+    fTabView->addTab(createLayerTab(), tr("Layer"));
 
     m_warningLabel = new QLabel;
     m_warningLabel->setObjectName(QStringLiteral("fSaveWarningLabel"));
@@ -258,6 +272,18 @@ QWidget *TemplateControler::createTextTab()
     longDate->setToolTip(tr("Appends {DATE_LONG}: the date of the day of stamping, as in \"December 18, 2026\""));
     connect(mediumDate, &QPushButton::clicked, this, [this] { appendPlaceholder(TextPlaceholders::dateMedium); });
     connect(longDate, &QPushButton::clicked, this, [this] { appendPlaceholder(TextPlaceholders::dateLong); });
+    auto *pageNumber = new QPushButton(tr("Insert Page Number"));
+    pageNumber->setObjectName(QStringLiteral("fPageNumberBtn"));
+    pageNumber->setToolTip(tr("Appends {PAGE}: the number of the page stamped, as in \"3\""));
+    auto *pageCount = new QPushButton(tr("Insert Page Count"));
+    pageCount->setObjectName(QStringLiteral("fPageCountBtn"));
+    pageCount->setToolTip(tr("Appends {PAGES}: how many pages the file has, as in \"12\""));
+    auto *fileName = new QPushButton(tr("Insert File Name"));
+    fileName->setObjectName(QStringLiteral("fFileNameBtn"));
+    fileName->setToolTip(tr("Appends {FILENAME}: the name of the file stamped, as in \"report.pdf\""));
+    connect(pageNumber, &QPushButton::clicked, this, [this] { appendPlaceholder(TextPlaceholders::pageNumber); });
+    connect(pageCount, &QPushButton::clicked, this, [this] { appendPlaceholder(TextPlaceholders::pageCount); });
+    connect(fileName, &QPushButton::clicked, this, [this] { appendPlaceholder(TextPlaceholders::fileName); });
 
     fFontTextField = new QLineEdit;
     fFontTextField->setObjectName(QStringLiteral("fFontTextField"));
@@ -297,6 +323,7 @@ QWidget *TemplateControler::createTextTab()
     auto *form = new QFormLayout(tab);
     form->addRow(caption(tr("&Text:"), fTextTextField), fTextTextField);
     form->addRow(QString(), row({mediumDate, longDate}, true));
+    form->addRow(QString(), row({pageNumber, pageCount, fileName}, true));
     form->addRow(caption(tr("&Font:"), fFontTextField),
                  row({fFontTextField, fTextSizeTextField, new QLabel(tr("pt")), chooseFont}));
     form->addRow(QString(), m_fontNoteLabel);
@@ -379,6 +406,24 @@ QWidget *TemplateControler::createPictureTab()
     return tab;
 }
 
+QWidget *TemplateControler::createLayerTab()
+{
+    fBehindContentBtn = new QCheckBox(tr("Behind the page content"));
+    fBehindContentBtn->setObjectName(QStringLiteral("fBehindContentBtn"));
+    fBehindContentBtn->setToolTip(tr("The page's text and pictures are drawn over the watermark"));
+    fLayerUsagePopUpBtn = new QComboBox;
+    fLayerUsagePopUpBtn->setObjectName(QStringLiteral("fLayerUsagePopUpBtn"));
+    fLayerUsagePopUpBtn->setToolTip(tr("The watermark is the layer \u201cWatermark\u201d, which viewers can hide"));
+    for (const LayerItem &item : layerItems)
+        fLayerUsagePopUpBtn->addItem(tr(item.title), int(item.usage));
+
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    form->addRow(fBehindContentBtn);
+    form->addRow(caption(tr("&Watermark layer:"), fLayerUsagePopUpBtn), fLayerUsagePopUpBtn);
+    return tab;
+}
+
 // Only what the user does saves (activated, clicked, editing ended, moved):
 // the values the loading shows send none of these.
 void TemplateControler::connectHandlers()
@@ -434,7 +479,8 @@ void TemplateControler::connectHandlers()
     const std::pair<QCheckBox *, const QString *> boxes[] = {{fAddShadowBtn, &addShadowDicKey},
                                                              {fFillTextBtn, &fillTextDicKey},
                                                              {fDrawEdgeBtn, &drawEdgeDicKey},
-                                                             {fCoverImageBtn, &coverImageDicKey}};
+                                                             {fCoverImageBtn, &coverImageDicKey},
+                                                             {fBehindContentBtn, &behindContentDicKey}};
     for (const auto &[box, key] : boxes)
         connect(box, &QCheckBox::clicked, this, [this, key = key](bool on) {
             resetCtrlsState();
@@ -447,6 +493,8 @@ void TemplateControler::connectHandlers()
          imgLocationVDicKey}};
     for (const PlacementControls &controls : placements)
         connect(controls.popUp, &QComboBox::activated, this, [this, controls] { choosePlacement(controls); });
+    connect(fLayerUsagePopUpBtn, &QComboBox::activated, this,
+            [this] { setValue(layerUsageDicKey, qlonglong(fLayerUsagePopUpBtn->currentData().toInt())); });
     connect(fEdgeLineThickness, &QComboBox::activated, this,
             [this] { setValue(edgeLineThicknessDicKey, qlonglong(fEdgeLineThickness->currentText().toInt())); });
 
@@ -522,6 +570,9 @@ void TemplateControler::loadDataFromDict()
     m_imgOpacityLabel->setText(percent(realValue(value(imgTransparencyDicKey))));
     fImgNewWidthTextField->showValue(integerPart(value(imgNewWidthDicKey)));
     fImgNewHeightTextField->showValue(integerPart(value(imgNewHeightDicKey)));
+    // A record without these keys shows their defaults and keeps lacking them.
+    fBehindContentBtn->setChecked(ValueConversion::boolValue(value(behindContentDicKey)));
+    selectTag(fLayerUsagePopUpBtn, value(layerUsageDicKey), int(LayerUsage::ViewAndPrint));
 
     resetCtrlsState();
     updateTitle();

@@ -52,6 +52,7 @@ private:
     QWidget *createTextTab();
     QWidget *createShadowTab();
     QWidget *createPictureTab();
+    QWidget *createLayerTab();
     void connectHandlers();
     void resetLocationPopUpBtn(QComboBox *popUp);
     void resetEdgeLineThicknessPopUpBtn();
@@ -124,4 +125,6 @@ private:
     QLabel *m_imgOpacityLabel = nullptr;
     NumberField *fImgNewWidthTextField = nullptr;
     NumberField *fImgNewHeightTextField = nullptr;
+    QCheckBox *fBehindContentBtn = nullptr;
+    QComboBox *fLayerUsagePopUpBtn = nullptr;
 };

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QGlyphRun>
+#include <QHash>
+#include <QMutex>
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
@@ -69,13 +71,55 @@ Result<FontCatalog::Resolved> textFont(const QVariant &stored)
 // no installed font has, or of spaces only, draws nothing.
 bool drawsSomething(const FontCatalog::LaidOutLine &line)
 {
+    // A text drawn on every page asks for the same few glyphs again and
+    // again; outlining one takes the font engine a while.
+    static QMutex mutex;
+    static QHash<QString, bool> shaped;
     for (const QGlyphRun &run : line.runs) {
         const QRawFont font = run.rawFont();
-        for (const quint32 glyph : run.glyphIndexes())
-            if (glyph != 0 && !font.pathForGlyph(glyph).isEmpty())
+        const QString face =
+            QStringLiteral("%1\n%2\n%3\n").arg(font.familyName(), font.styleName()).arg(font.pixelSize());
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (glyph == 0)
+                continue;
+            const QString key = face + QString::number(glyph);
+            {
+                const QMutexLocker locker(&mutex);
+                if (const auto known = shaped.constFind(key); known != shaped.cend()) {
+                    if (*known)
+                        return true;
+                    continue;
+                }
+            }
+            const bool hasShape = !font.pathForGlyph(glyph).isEmpty();
+            const QMutexLocker locker(&mutex);
+            if (shaped.size() > 100000)
+                shaped.clear();
+            shaped.insert(key, hasShape);
+            if (hasShape)
                 return true;
+        }
     }
     return false;
+}
+
+// Shapes the text in the font found for it.
+void layOut(TextStyle &style)
+{
+    if (!style.font)
+        return;
+    style.line = FontCatalog::layOutLine(*style.font, style.text);
+    if (!style.text.isEmpty() && !drawsSomething(style.line))
+        style.fontFailure = tr("No installed font can draw any character of the text \"%1\".").arg(style.text.left(60));
+}
+
+LayerUsage storedLayerUsage(const QVariant &stored)
+{
+    switch (integerPart(stored)) {
+    case int(LayerUsage::PrintOnly): return LayerUsage::PrintOnly;
+    case int(LayerUsage::ViewOnly): return LayerUsage::ViewOnly;
+    default: return LayerUsage::ViewAndPrint;
+    }
 }
 
 int shadowOffset(const QVariant &stored)
@@ -114,12 +158,7 @@ TextStyle textStyle(const TemplateValues &values, bool withFont)
     style.shadowStep = QPoint(shadowOffset(values.nShadowHDicVal), shadowOffset(values.nShadowVDicVal));
     const double blur = realValue(values.nShadowBRDicVal);
     style.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, TextStyle::maximumShadowBlur) : 0.0;
-    if (style.font) {
-        style.line = FontCatalog::layOutLine(*style.font, style.text);
-        if (!style.text.isEmpty() && !drawsSomething(style.line))
-            style.fontFailure =
-                tr("No installed font can draw any character of the text \"%1\".").arg(style.text.left(60));
-    }
+    layOut(style);
     return style;
 }
 
@@ -141,6 +180,8 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values, bool withFont)
     , m_textPosition{integerPart(values.nLocationDicVal), integerPart(values.nOffsetHDicVal),
                      integerPart(values.nOffsetVDicVal), integerPart(values.dRotationDicVal)}
     , m_coverImage(boolValue(values.bCoverImage))
+    , m_behindContent(boolValue(values.bBehindContentDicVal))
+    , m_layerUsage(storedLayerUsage(values.nLayerUsageDicVal))
 {
     m_picture.path = stringValue(values.strImgPathDicVal);
     m_picture.exists = !m_picture.path.isEmpty() && GlobalFuncs::fileExist(m_picture.path);
@@ -155,4 +196,17 @@ QPointF DecodedTemplate::textOriginInStamp() const
 {
     const QPoint shadow = m_text.shadowStep;
     return QPointF(shadow.x() < 0 ? -double(shadow.x()) : 0, shadow.y() < 0 ? -double(shadow.y()) : 0);
+}
+
+DecodedTemplate DecodedTemplate::forPage(const TextPlaceholders::PageContext &page) const
+{
+    DecodedTemplate drawn = *this;
+    if (!hasPagePlaceholders())
+        return drawn;
+    drawn.m_text.text = TextPlaceholders::withPage(m_text.text, page);
+    // A failure of the font itself stays; one of the characters is judged anew.
+    if (m_text.font)
+        drawn.m_text.fontFailure.clear();
+    layOut(drawn.m_text);
+    return drawn;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/TemplateValues.h"
+#include "model/TextPlaceholders.h"
 #include "model/TextStyle.h"
 
 #include <QPointF>
@@ -27,6 +28,10 @@ struct PictureStyle
     int height = 0;
 };
 
+// How viewers treat the layer every stamp is drawn in; the values are the
+// numbers "layer usage" stores, any other means the first.
+enum class LayerUsage : int { ViewAndPrint = 0, PrintOnly = 1, ViewOnly = 2 };
+
 // A template's values converted once for drawing and stamping: the text with
 // its font resolved and its colours decoded, integer parts where the record's
 // numbers are meant whole, the picture's file looked at. The stored values
@@ -45,6 +50,8 @@ public:
     const StampPosition &textPosition() const { return m_textPosition; }
     bool coverImage() const { return m_coverImage; }
     const PictureStyle &picture() const { return m_picture; }
+    bool behindContent() const { return m_behindContent; }
+    LayerUsage layerUsage() const { return m_layerUsage; }
 
     // A text stamp is due: the text is not empty.
     bool hasText() const { return !m_text.text.isEmpty(); }
@@ -55,6 +62,13 @@ public:
     // a shadow thrown left or down gets room inside the page.
     QPointF textOriginInStamp() const;
 
+    // The text names the page or the file, so each page may need a stamp of
+    // its own.
+    bool hasPagePlaceholders() const { return TextPlaceholders::hasPagePlaceholders(m_text.text); }
+    // The template as drawn on that page: its text with the page placeholders
+    // expanded and laid out again; itself when the text has none.
+    DecodedTemplate forPage(const TextPlaceholders::PageContext &page) const;
+
 private:
     DecodedTemplate(const TemplateValues &values, bool withFont);
 
@@ -63,4 +77,6 @@ private:
     StampPosition m_textPosition;
     bool m_coverImage = false;
     PictureStyle m_picture;
+    bool m_behindContent = false;
+    LayerUsage m_layerUsage = LayerUsage::ViewAndPrint;
 };

@@ -40,6 +40,9 @@ TemplateValues EditedRecord::values() const
     TemplateValues values;
     for (const TemplateValues::Field &field : TemplateValues::fields())
         values.*field.value = value(*field.key);
+    // Null while the record lacks them: their default.
+    for (const TemplateValues::Field &field : TemplateValues::optionalFields())
+        values.*field.value = value(*field.key);
     return values;
 }
 

@@ -12,6 +12,7 @@
 // user changed; a save writes the 26 keys in canonical order into the
 // dictionary, every value the user did not touch exactly as it was read and
 // every key the editor does not know kept, then the whole dictionary back.
+// The keys beyond the 26 are written only once the user sets them.
 class EditedRecord
 {
 public:

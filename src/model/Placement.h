@@ -45,6 +45,10 @@ Tiles coverTiles(QSizeF frame, QSizeF box);
 // Which pages get the stamp; the values are the stored "page range" tags.
 enum class PageRange : int { All = 1, Odd = 2, Even = 3, First = 4 };
 
+// The stored tag of a list of pages (PageSelection): its text is a setting
+// of its own.
+constexpr int pageListTag = 5;
+
 // The range a stored tag names; any other tag means every page.
 PageRange pageRangeFromTag(int tag);
 

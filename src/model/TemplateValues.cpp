@@ -53,10 +53,23 @@ const std::array<TemplateValues::Field, 26> &TemplateValues::fields()
     return table;
 }
 
+const std::array<TemplateValues::Field, 2> &TemplateValues::optionalFields()
+{
+    using namespace TemplateKeys;
+    using T = TemplateValues;
+    static const std::array<Field, 2> table{{
+        {&behindContentDicKey, &T::bBehindContentDicVal},
+        {&layerUsageDicKey, &T::nLayerUsageDicVal},
+    }};
+    return table;
+}
+
 TemplateValues TemplateValues::fromDictionary(const PlistDictionary &dictionary)
 {
     TemplateValues values;
     for (const Field &field : fields())
+        values.*field.value = dictionary.value(*field.key);
+    for (const Field &field : optionalFields())
         values.*field.value = dictionary.value(*field.key);
     return values;
 }
@@ -66,6 +79,9 @@ PlistDictionary TemplateValues::toDictionary() const
     PlistDictionary dictionary;
     for (const Field &field : fields())
         dictionary.insert(*field.key, this->*field.value);
+    for (const Field &field : optionalFields())
+        if (!(this->*field.value).isNull())
+            dictionary.insert(*field.key, this->*field.value);
     return dictionary;
 }
 

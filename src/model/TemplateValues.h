@@ -40,6 +40,15 @@ inline const QString imgNewHeightDicKey = QStringLiteral("image new height");
 // m_confDictKeysArray: the 26 keys in canonical order.
 const QStringList &confDictKeys();
 
+// Keys beyond the 26. A record without them means what it always meant; new
+// templates and the upgrade do not write them, the editor only when the user
+// sets them.
+// Boolean, default NO: the stamp is drawn before the page's content, which
+// then covers it where it is opaque.
+inline const QString behindContentDicKey = QStringLiteral("behind page content");
+// Integer, default 0: how viewers treat the watermark's layer (LayerUsage).
+inline const QString layerUsageDicKey = QStringLiteral("layer usage");
+
 } // namespace TemplateKeys
 
 // The 26 values of one template, each the object exactly as read from a
@@ -75,6 +84,9 @@ struct TemplateValues
     QVariant dImgTransparencyDicVal;
     QVariant nImgNewWidthDicVal;
     QVariant nImgNewHeightDicVal;
+    // Null where the record lacks them, which is their default.
+    QVariant bBehindContentDicVal;
+    QVariant nLayerUsageDicVal;
 
     struct Field
     {
@@ -83,10 +95,13 @@ struct TemplateValues
     };
     // Key and member of every value, in canonical order.
     static const std::array<Field, 26> &fields();
+    // Key and member of the values beyond the 26.
+    static const std::array<Field, 2> &optionalFields();
 
-    // Every key of the dictionary's canonical set; absent ones become null.
+    // Every key of the dictionary's canonical set and the optional ones;
+    // absent ones become null.
     static TemplateValues fromDictionary(const PlistDictionary &dictionary);
-    // The 26 entries in canonical order.
+    // The 26 entries in canonical order, and the optional ones that are set.
     PlistDictionary toDictionary() const;
 
     // Record loading: reads the record and expands the date placeholders of

@@ -82,6 +82,7 @@ void registerDefaults()
         {radioOutputName, 0},
         {outputFileNameSuffix, QStringLiteral("_new")},
         {pageRange, 1},
+        {pageRangePages, QStringLiteral("1-z")},
         {templateSelectedRow, 0},
         {showTipsWhenStartup, 1},
         {checkUpdateOnStartup, 1},

@@ -49,6 +49,8 @@ inline const QString outputFolderPath = QStringLiteral("output folder path");
 inline const QString radioOutputName = QStringLiteral("radio output name");
 inline const QString outputFileNameSuffix = QStringLiteral("output file name suffix");
 inline const QString pageRange = QStringLiteral("page range");
+// The list of pages the "page range" tag 5 ("Pages:") stamps, in qpdf's syntax.
+inline const QString pageRangePages = QStringLiteral("page range pages");
 inline const QString templateSelectedRow = QStringLiteral("template tableview selected row index");
 inline const QString showTipsWhenStartup = QStringLiteral("show tips when startup");
 inline const QString checkUpdateOnStartup = QStringLiteral("check update on startup");

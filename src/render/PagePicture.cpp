@@ -79,4 +79,14 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
     return picture;
 }
 
+std::optional<int> pageCount(const QString &pdfPath)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    if (!document || document->isLocked())
+        return std::nullopt;
+    return document->numPages();
+}
+
 } // namespace PagePicture

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 // The picture of a source file that the result preview draws on.
 namespace PagePicture {
@@ -17,5 +18,8 @@ namespace PagePicture {
 // whose picture would pass maxPixels.
 constexpr qint64 maxPixels = 50'000'000;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
+
+// How many pages the file has; nothing for a file that is no readable PDF.
+std::optional<int> pageCount(const QString &pdfPath);
 
 } // namespace PagePicture

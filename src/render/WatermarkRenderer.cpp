@@ -2,12 +2,14 @@
 
 #include "model/Placement.h"
 #include "platform/PrivateTempFolder.h"
+#include "render/PagePicture.h"
 #include "render/PictureCache.h"
 #include "stamp/ScratchPicture.h"
 #include "stamp/TextDrawing.h"
 #include "util/AtomicFile.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
@@ -133,20 +135,30 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 
 } // namespace
 
-QImage compose(const QImage &background, const DecodedTemplate &stamp)
+QImage compose(const QImage &background, const DecodedTemplate &stamp, const TextPlaceholders::PageContext &page)
 {
     QImage work = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (work.isNull())
         return work;
+    const QImage picture = stamp.behindContent() ? work : QImage();
+    if (stamp.behindContent())
+        work.fill(Qt::white);
+    const DecodedTemplate drawn = stamp.forPage(page);
     const QSizeF frame(work.width(), work.height());
     QPainter painter(&work);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.save();
     // Origin at the lower left, y up, as on a PDF page.
     painter.translate(0, work.height());
     painter.scale(1, -1);
-    drawText(painter, stamp, frame);
-    drawPicture(painter, stamp, frame);
+    drawText(painter, drawn, frame);
+    drawPicture(painter, drawn, frame);
+    painter.restore();
+    if (!picture.isNull()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(0, 0, picture);
+    }
     painter.end();
     return work;
 }
@@ -162,9 +174,13 @@ QString previewFilePath()
 DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
                              const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination)
 {
-    Q_UNUSED(srcFilePathName);
     const DecodedTemplate stamp(TemplateValues::loadRecord(tempConfFile));
-    const QImage result = WatermarkRenderer::compose(background, stamp);
+    TextPlaceholders::PageContext page = TextPlaceholders::samplePage();
+    // The file is only opened for a text that counts its pages.
+    if (!srcFilePathName.isEmpty() && stamp.hasPagePlaceholders())
+        page = TextPlaceholders::PageContext{1, PagePicture::pageCount(srcFilePathName).value_or(1),
+                                             QFileInfo(srcFilePathName).fileName()};
+    const QImage result = WatermarkRenderer::compose(background, stamp, page);
 
     if (bForView) {
         if (destination)

@@ -15,8 +15,12 @@ namespace WatermarkRenderer {
 
 // A copy of background with the template drawn on it; background itself is
 // never changed. One unit is one pixel of the background. The picture comes
-// from PictureCache: decoded again only when its file has changed.
-QImage compose(const QImage &background, const DecodedTemplate &stamp);
+// from PictureCache: decoded again only when its file has changed. A text
+// that names the page or the file shows them as on page; a stamp behind the
+// content is drawn on white paper with the page multiplied over it, so white
+// shows the stamp and ink covers it, as the output shows on white pages.
+QImage compose(const QImage &background, const DecodedTemplate &stamp,
+               const TextPlaceholders::PageContext &page = TextPlaceholders::samplePage());
 
 // Where file mode writes the preview: ".corvane_preview.jpg" in the
 // process's private temporary folder; empty when there is none.
@@ -30,7 +34,8 @@ struct DrawnWatermark
     TemplateValues loaded; // the record as read, for the current template values
 };
 
-// Loads the record afresh, composes it onto background and then, with
+// Loads the record afresh, composes it onto background as page 1 of
+// srcFilePathName (of the editor's sample without one) and then, with
 // bForView, draws the result scaled into inRect of destination (both
 // directions independently), or with forPreview writes it as the preview
 // JPEG. Answers the composed picture and the values read, which the owner of

@@ -1,26 +1,53 @@
 #include "stamp/FileStamper.h"
 
 #include "stamp/PageCompositing.h"
+#include "stamp/StampRemoval.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
-Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
-               Placement::PageRange pageRange)
+namespace {
+
+// input is the file stamped, source the file the user named (its name is
+// the one "{FILENAME}" stands for).
+Done stampInput(const QString &input, const QString &source, const QString &output, const DecodedTemplate &stamp,
+                const StampFiles &files, const PageSelection &pageRange)
 {
     if (!stamp.hasText() && !stamp.hasPicture())
         return failure(
             Failure::Kind::Invalid,
             QCoreApplication::translate("FileStamper", "The template has neither a text nor a picture to stamp."));
 
+    const QString sourceName = QFileInfo(source).fileName();
     if (stamp.hasText() && stamp.hasPicture()) {
         // The picture goes over the text: it is stamped onto the text-stamped copy.
         const QString intermediate = files.intermediatePath();
-        const Done text = MyCreateStamp(source, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange);
+        const Done text =
+            MyCreateStamp(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
         if (!text)
             return text;
-        return MyCreateStamp(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange);
+        return MyCreateStamp(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange,
+                             sourceName);
     }
     if (stamp.hasText())
-        return MyCreateStamp(source, output, files.textStampPath(), StampType::Text, stamp, pageRange);
-    return MyCreateStamp(source, output, files.imageStampPath(), StampType::Image, stamp, pageRange);
+        return MyCreateStamp(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
+    return MyCreateStamp(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
+}
+
+} // namespace
+
+Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
+               const PageSelection &pageRange)
+{
+    return stampInput(source, source, output, stamp, files, pageRange);
+}
+
+Done restampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
+                 const PageSelection &pageRange)
+{
+    const QString unstamped = files.unstampedPath();
+    const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, unstamped);
+    if (!removed)
+        return removed.failure();
+    return stampInput(removed->any() ? unstamped : source, source, output, stamp, files, pageRange);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
-#include "model/Placement.h"
+#include "model/PageSelection.h"
 #include "stamp/StampFiles.h"
 #include "util/Result.h"
 
@@ -13,4 +13,9 @@
 // source is written first. The job's stamp documents in files must have been
 // generated from stamp. A template with neither a text nor a picture fails.
 Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
-               Placement::PageRange pageRange);
+               const PageSelection &pageRange);
+
+// The same after taking Brindle's earlier stamps out of the source (into a
+// scratch copy), so the output carries this template's stamp alone.
+Done restampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
+                 const PageSelection &pageRange);

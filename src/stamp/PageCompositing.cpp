@@ -3,13 +3,18 @@
 #include "model/Placement.h"
 #include "stamp/IncrementalUpdate.h"
 #include "stamp/PageBalance.h"
+#include "stamp/PageTextStamps.h"
 #include "stamp/PdfOutput.h"
+#include "stamp/WatermarkLayer.h"
 
+#include <QFileInfo>
 #include <QRectF>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
@@ -181,28 +186,32 @@ QPDFObjectHandle stampForm(QPDF &stampDocument, QPDFPageObjectHelper &page)
     return form;
 }
 
-std::string resourceNameFor(QPDFPageObjectHelper &page, QPDFObjectHandle form, IncrementalUpdate &update)
+// The name of object in the page's resources of the given category
+// ("/XObject", "/Properties"), entered under a new name with the prefix
+// where it is not there yet.
+std::string resourceNameFor(QPDFPageObjectHelper &page, const char *category, QPDFObjectHandle object,
+                            const char *prefix, IncrementalUpdate &update)
 {
     QPDFObjectHandle resources = page.getAttribute("/Resources", true);
     if (!resources.isDictionary()) {
         resources = QPDFObjectHandle::newDictionary();
         page.getObjectHandle().replaceKey("/Resources", resources);
     }
-    QPDFObjectHandle xobjects = resources.getKey("/XObject");
-    if (!xobjects.isDictionary()) {
-        xobjects = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/XObject", xobjects);
+    QPDFObjectHandle entries = resources.getKey(category);
+    if (!entries.isDictionary()) {
+        entries = QPDFObjectHandle::newDictionary();
+        resources.replaceKey(category, entries);
     }
-    for (QPDFObjectHandle changed : {resources, xobjects})
+    for (QPDFObjectHandle changed : {resources, entries})
         if (changed.isIndirect())
             update.markChanged(changed.getObjGen());
     // Reuse our own entry where the dictionary is shared between pages.
-    for (const std::string &key : xobjects.getKeys())
-        if (xobjects.getKey(key).getObjGen() == form.getObjGen())
+    for (const std::string &key : entries.getKeys())
+        if (entries.getKey(key).getObjGen() == object.getObjGen())
             return key;
     int suffix = 1;
-    const std::string name = resources.getUniqueResourceName("/BrindleStamp", suffix);
-    xobjects.replaceKey(name, form);
+    const std::string name = resources.getUniqueResourceName(prefix, suffix);
+    entries.replaceKey(name, object);
     return name;
 }
 
@@ -210,16 +219,17 @@ struct Placer
 {
     StampType stampType;
     const DecodedTemplate &stamp;
-    QSizeF textBox;
     // Where the text's box starts inside the text stamp: a shadow thrown left
     // or down gets room there. The box, not the stamp page, is placed and
     // turned, exactly as the preview draws it.
     QPointF textOrigin;
     bool coverImage;
 
-    // The content that draws the stamp form named name on a page with the
-    // given frame (a PDF rectangle: its top left is the lower left corner).
-    std::string stampContent(const QRectF &frame, const std::string &name, QSizeF stampSize) const
+    // The content that draws the stamp form named name, whose text has the
+    // box textBox, on a page with the given frame (a PDF rectangle: its top
+    // left is the lower left corner), in the layer named layer.
+    std::string stampContent(const QRectF &frame, const std::string &name, QSizeF stampSize, QSizeF textBox,
+                             const std::string &layer) const
     {
         const QSizeF size = frame.size();
         const QPointF corner = frame.topLeft();
@@ -254,14 +264,15 @@ struct Placer
                 + name + " Do\nQ\n";
         }
         // Marked as an artifact so tagged documents stay valid.
-        return "q\n/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\nQ\n";
+        return "q\n" + WatermarkLayer::beginContent(layer) + "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n"
+               + draw + "EMC\n" + WatermarkLayer::endContent() + "Q\n";
     }
 };
 
 } // namespace
 
 Done MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                   const DecodedTemplate &stamp, Placement::PageRange pageRange)
+                   const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName)
 {
     using Kind = Failure::Kind;
     if (input.isEmpty())
@@ -279,19 +290,25 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));
     std::unique_ptr<OpenedPdf> sourceFile = std::move(*opened);
-    auto openedStamp = PdfOutput::open(stampPath);
-    if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())
-        return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
-                      QStringLiteral("the stamp document is missing or unreadable"));
-    std::unique_ptr<OpenedPdf> stampFile = std::move(*openedStamp);
+    // Stamps that differ from page to page are made below, for the pages that get one.
+    const bool stampPerPage = stampType == StampType::Text && stamp.hasPagePlaceholders();
+    std::unique_ptr<OpenedPdf> stampFile;
+    if (!stampPerPage) {
+        auto openedStamp = PdfOutput::open(stampPath);
+        if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())
+            return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
+                          QStringLiteral("the stamp document is missing or unreadable"));
+        stampFile = std::move(*openedStamp);
+    }
     if (stampType != StampType::Text && stampType != StampType::Image)
         return failed(Kind::BadArgument, "Can't create PDFContext for output file!\n",
                       QStringLiteral("unknown stamp type %1").arg(int(stampType)));
 
     QPDF *source = &sourceFile->pdf();
-    QPDF *stampDocument = &stampFile->pdf();
     IncrementalUpdate update(*source, sourceFile->bytes());
     bool rewriteWhole = !update.possible();
+    // The per-page stamps' data is read from their own document until the output is written.
+    std::optional<PageTextStamps> pageStamps;
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
         if (pages.empty())
@@ -306,28 +323,45 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
 
         StreamPool streams(*source);
 
-        QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(*stampDocument).getAllPages().front();
-        const QRectF stampBox = PdfOutput::visibleFrame(stampPage);
-        QPDFObjectHandle form = source->copyForeignObject(stampForm(*stampDocument, stampPage));
+        const Result<std::vector<bool>> selected = pageRange.pagesOf(static_cast<int>(pages.size()));
+        if (!selected)
+            return failed(Kind::Invalid, "No page of the source file is in the page range!\n", selected.reason());
+        const std::vector<bool> &inRange = *selected;
 
-        const Placer placer{stampType, stamp, stamp.text().box(), stamp.textOriginInStamp(),
+        QRectF stampBox;
+        QPDFObjectHandle form;
+        if (stampPerPage) {
+            Result<PageTextStamps> made = PageTextStamps::make(
+                stamp, sourceName.isEmpty() ? QFileInfo(input).fileName() : sourceName, inRange, *source);
+            if (!made)
+                return failed(made.failure().kind, "Couldn't create the text stamps!\n", made.reason());
+            pageStamps = std::move(*made);
+        } else {
+            QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().front();
+            stampBox = PdfOutput::visibleFrame(stampPage);
+            form = source->copyForeignObject(stampForm(stampFile->pdf(), stampPage));
+            WatermarkLayer::markStampForm(form);
+        }
+        // The layer is made when some page gets a stamp: an odd range of a
+        // one-page file, say, leaves the document without one.
+        const QPDFObjectHandle layer =
+            std::find(inRange.begin(), inRange.end(), true) == inRange.end()
+                ? QPDFObjectHandle()
+                : WatermarkLayer::group(*source, stamp.layerUsage(), [&update](QPDFObjectHandle object) {
+                      if (object.isIndirect())
+                          update.markChanged(object.getObjGen());
+                  });
+        const bool behind = stamp.behindContent();
+
+        const Placer placer{stampType, stamp, stamp.textOriginInStamp(),
                             stampType == StampType::Text && stamp.coverImage()};
         std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
 
-        std::vector<bool> inRange(pages.size());
-        for (size_t index = 0; index < pages.size(); ++index)
-            inRange[index] = Placement::pageInRange(pageRange, static_cast<int>(index) + 1);
         const std::vector<PageBalance> balances = pageBalances(pages, inRange);
         // Pages of one frame get the same drawing: it is made once per frame
         // (writing its numbers is most of the work of a light page).
-        std::map<std::tuple<qreal, qreal, qreal, qreal, std::string>, std::string> drawings;
-        const auto drawing = [&](const QRectF &frame, const std::string &name) -> const std::string & {
-            auto key = std::make_tuple(frame.x(), frame.y(), frame.width(), frame.height(), name);
-            auto found = drawings.find(key);
-            if (found == drawings.end())
-                found = drawings.emplace(std::move(key), placer.stampContent(frame, name, stampBox.size())).first;
-            return found->second;
-        };
+        using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
+        std::map<DrawingKey, std::string> drawings;
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
@@ -344,12 +378,30 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
             const int saves = 1 + balance.extraRestores;
             const int restores = std::max(0, saves + balance.netDepth);
             const bool turned = PdfOutput::pageRotation(page) != 0;
-            const std::string name = stamped ? resourceNameFor(page, form, update) : std::string();
+            const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
+            const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
+            const std::string name =
+                stamped ? resourceNameFor(page, "/XObject", pageForm, "/BrindleStamp", update) : std::string();
+            const std::string layerName =
+                stamped ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update) : std::string();
+            const auto stampDrawing = [&]() -> const std::string & {
+                const QRectF frame = PdfOutput::visibleFrame(page);
+                DrawingKey key{frame.x(),       frame.y(),        frame.width(), frame.height(),
+                               textBox.width(), textBox.height(), name,          layerName};
+                auto found = drawings.find(key);
+                if (found == drawings.end())
+                    found = drawings
+                                .emplace(std::move(key),
+                                         placer.stampContent(frame, name, stampBox.size(), textBox, layerName))
+                                .first;
+                return found->second;
+            };
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
-                const std::string stampDrawing = turned ? std::string() : drawing(PdfOutput::visibleFrame(page), name);
-                surroundContent(page, streams.stream(repeated("q\n", saves)),
-                                streams.stream("\n" + repeated("Q\n", restores) + stampDrawing));
+                const std::string drawing = turned ? std::string() : stampDrawing();
+                // Behind the content: drawn first, so the page covers it.
+                surroundContent(page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
+                                streams.stream("\n" + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
             if (turned) {
@@ -360,7 +412,7 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
                     forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
-                    page.addPageContents(streams.stream(drawing(PdfOutput::visibleFrame(page), name)), false);
+                    page.addPageContents(streams.stream(stampDrawing()), behind);
             } else if (page.getAttribute("/Rotate", false).isInteger()) {
                 // 360 and the like: upright already, said plainly.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
@@ -371,10 +423,11 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())
                 update.markChanged(source->getTrailer().getKey(key).getObjGen());
-        // Cross-reference and object streams of the update need PDF 1.5.
+        // Optional content, and the cross-reference and object streams of the
+        // update, need PDF 1.5.
         QPDFObjectHandle catalogVersion = source->getRoot().getKey("/Version");
         const std::string declared = catalogVersion.isName() ? catalogVersion.getName().substr(1) : std::string();
-        if (!rewriteWhole && source->getPDFVersion() < "1.5" && declared < "1.5")
+        if (source->getPDFVersion() < "1.5" && declared < "1.5")
             source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
     } catch (const std::exception &e) {
         return failed(Kind::Unreadable, "Can't create PDFContext for output file!\n",

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
-#include "model/Placement.h"
+#include "model/PageSelection.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -13,6 +13,11 @@ enum class StampType : int { Text = 0, Image = 1 };
 
 // Stamps input into output (written atomically; the source is never
 // changed). The messages of a failure go to standard error as well; a path
-// that cannot be used at all fails as a BadArgument.
+// that cannot be used at all fails as a BadArgument. The stamps are drawn in
+// Brindle's watermark layer, before the page's content when the template
+// says so. A text that names the page or the file gets a stamp per distinct
+// text, made here (stampPath is then not read); sourceName is the file name
+// it names, that of input when empty. A page list that names no page of
+// input fails.
 Done MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                   const DecodedTemplate &stamp, Placement::PageRange pageRange);
+                   const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName = QString());

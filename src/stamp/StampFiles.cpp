@@ -50,11 +50,20 @@ QString StampFiles::normalisedInputPath() const
 {
     return filePath(".brindlenewinput.pdf");
 }
-QString StampFiles::intermediatePath() const
+QString StampFiles::workerFilePath(const char *stem) const
 {
     if (m_worker == 0)
-        return filePath(".brindle.pdf");
-    return QStringLiteral("%1/.brindle-%2.pdf").arg(m_folder->path()).arg(m_worker);
+        return QStringLiteral("%1/%2.pdf").arg(m_folder->path(), QLatin1String(stem));
+    return QStringLiteral("%1/%2-%3.pdf").arg(m_folder->path(), QLatin1String(stem)).arg(m_worker);
+}
+
+QString StampFiles::intermediatePath() const
+{
+    return workerFilePath(".brindle");
+}
+QString StampFiles::unstampedPath() const
+{
+    return workerFilePath(".brindleunstamped");
 }
 
 StampFiles StampFiles::forWorker(int worker) const

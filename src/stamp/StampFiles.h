@@ -22,15 +22,18 @@ public:
     QString imageStampPath() const;      // "istamp.pdf"
     QString normalisedInputPath() const; // ".brindlenewinput.pdf", for SourceFileRotated; stamping writes none
     QString intermediatePath() const;    // ".brindle.pdf"; ".brindle-N.pdf" for worker N above 0
+    QString unstampedPath() const;       // ".brindleunstamped.pdf" (worker N: "-N"): a source without its stamps
 
-    // The same files, but the intermediate of the given worker of a job
-    // that stamps several files at once: the stamp documents are shared,
-    // the intermediate is each worker's own.
+    // The same files, but the intermediate and unstamped copies of the given
+    // worker of a job that stamps several files at once: the stamp documents
+    // are shared, the per-file scratch files are each worker's own.
     StampFiles forWorker(int worker) const;
 
 private:
     explicit StampFiles(std::shared_ptr<QTemporaryDir> folder);
     QString filePath(const char *name) const;
+    // stem.pdf for the first worker, stem-N.pdf for worker N.
+    QString workerFilePath(const char *stem) const;
 
     std::shared_ptr<QTemporaryDir> m_folder;
     int m_worker = 0;

@@ -1,5 +1,7 @@
 #include "stamp/StampGeneration.h"
 
+#include "model/TextPlaceholders.h"
+#include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
 #include "stamp/PdfOutput.h"
 #include "stamp/StampCache.h"
@@ -18,6 +20,11 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+StampDocument::StampDocument() = default;
+StampDocument::StampDocument(StampDocument &&) noexcept = default;
+StampDocument &StampDocument::operator=(StampDocument &&) noexcept = default;
+StampDocument::~StampDocument() = default;
+
 namespace StampGeneration {
 namespace {
 
@@ -27,43 +34,13 @@ void report(const char *message)
 }
 
 // A one-page PDF of at least the given size in points, drawn by paint in a
-// frame with its origin at the lower left and y up. QPdfWriter only knows
-// whole-point page sizes, so the page is made larger and its box set to the
-// exact size afterwards; the document information Qt writes is dropped.
+// frame with its origin at the lower left and y up.
 Done writeStampDocument(const QString &path, QSizeF box, const std::function<void(QPainter &)> &paint)
 {
-    const QSize page(std::max(1, int(std::ceil(box.width()))), std::max(1, int(std::ceil(box.height()))));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);
-        writer.setPageSize(QPageSize(QSizeF(page), QPageSize::Point, QString(), QPageSize::ExactMatch));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failure(Failure::Kind::Unwritable, QStringLiteral("the PDF painter cannot start"));
-        painter.translate(0, page.height());
-        painter.scale(1, -1);
-        painter.setClipRect(QRectF(QPointF(0, 0), box));
-        paint(painter);
-        painter.end();
-    }
-
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    try {
-        const QByteArray bytes = buffer.data();
-        pdf.processMemoryFile("stamp", bytes.constData(), static_cast<size_t>(bytes.size()));
-        QPDFObjectHandle pageObject = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
-        pageObject.replaceKey("/MediaBox",
-                              QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, box.width(), box.height())));
-        pageObject.removeKey("/CropBox");
-        pdf.getTrailer().removeKey("/Info");
-    } catch (const std::exception &e) {
-        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
-    }
-    return PdfOutput::writeAtomically(pdf, path);
+    Result<StampDocument> document = drawStampDocument({box}, [&](int, QPainter &painter) { paint(painter); });
+    if (!document)
+        return document.failure();
+    return PdfOutput::writeAtomically(*document->pdf, path);
 }
 
 Failure failed(Failure::Kind kind, const char *message, const QString &cause = {})
@@ -73,35 +50,102 @@ Failure failed(Failure::Kind kind, const char *message, const QString &cause = {
     return Failure{kind, cause.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, cause)};
 }
 
+void paintTextStamp(QPainter &painter, const DecodedTemplate &stamp)
+{
+    const TextStyle &style = stamp.text();
+    painter.translate(stamp.textOriginInStamp());
+    TextDrawing::Options options;
+    options.shadowOffset = style.shadowOffset;
+    options.minimumShadowResolution = 4;
+    options.keepTextSearchable = true;
+    TextDrawing::drawTextWithATSUI(painter, style, options);
+}
+
 } // namespace
+
+Result<StampDocument> drawStampDocument(const QList<QSizeF> &boxes, const std::function<void(int, QPainter &)> &paint)
+{
+    // QPdfWriter only knows whole-point page sizes, and one for all pages:
+    // every page is made as large as the largest and its box set to its exact
+    // size afterwards; the document information Qt writes is dropped.
+    QSize page(1, 1);
+    for (const QSizeF &box : boxes)
+        page = page.expandedTo(QSize(int(std::ceil(box.width())), int(std::ceil(box.height()))));
+    StampDocument document;
+    QBuffer buffer(&document.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(page), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failure(Failure::Kind::Unwritable, QStringLiteral("the PDF painter cannot start"));
+        for (int index = 0; index < boxes.size(); ++index) {
+            if (index > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, page.height());
+            painter.scale(1, -1);
+            painter.setClipRect(QRectF(QPointF(0, 0), boxes.at(index)));
+            paint(index, painter);
+            painter.restore();
+        }
+        painter.end();
+    }
+    buffer.close();
+
+    document.pdf = std::make_unique<QPDF>();
+    QPDF &pdf = *document.pdf;
+    pdf.setSuppressWarnings(true);
+    try {
+        pdf.processMemoryFile("stamp", document.bytes.constData(), static_cast<size_t>(document.bytes.size()));
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (pages.size() != static_cast<size_t>(boxes.size()))
+            return failure(Failure::Kind::Unwritable, QStringLiteral("the stamp document lacks pages"));
+        for (size_t index = 0; index < pages.size(); ++index) {
+            QPDFObjectHandle pageObject = pages[index].getObjectHandle();
+            const QSizeF box = boxes.at(static_cast<qsizetype>(index));
+            pageObject.replaceKey(
+                "/MediaBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, box.width(), box.height())));
+            pageObject.removeKey("/CropBox");
+        }
+        pdf.getTrailer().removeKey("/Info");
+    } catch (const std::exception &e) {
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
+    }
+    return document;
+}
+
+Done textIsDrawable(const TextStyle &style)
+{
+    // A stamp without its text would be written and reported as stamped.
+    if (style.fontFailure.isEmpty())
+        return {};
+    if (!style.font) {
+        report("Couldn't get ATSU font!\n");
+        report("Got error -43 creating ATSU style!\n");
+    }
+    std::fprintf(stderr, "%s\n", style.fontFailure.toLocal8Bit().constData());
+    return Failure{Failure::Kind::Invalid, style.fontFailure};
+}
+
+QSizeF textStampBox(const DecodedTemplate &stamp)
+{
+    const TextStyle &style = stamp.text();
+    const QSizeF text = style.box();
+    return QSizeF(std::abs(style.shadowStep.x()) + text.width() + 20, std::abs(style.shadowStep.y()) + text.height());
+}
 
 Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path)
 {
-    const TextStyle &style = stamp.text();
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
-    // A stamp without its text would be written and reported as stamped.
-    if (!style.fontFailure.isEmpty()) {
-        if (!style.font) {
-            report("Couldn't get ATSU font!\n");
-            report("Got error -43 creating ATSU style!\n");
-        }
-        std::fprintf(stderr, "%s\n", style.fontFailure.toLocal8Bit().constData());
-        return Failure{Failure::Kind::Invalid, style.fontFailure};
-    }
-    const QSizeF text = style.box();
-    const QSizeF box(std::abs(style.shadowStep.x()) + text.width() + 20,
-                     std::abs(style.shadowStep.y()) + text.height());
-    const QPointF origin = stamp.textOriginInStamp();
-
-    const Done written = writeStampDocument(path, box, [&](QPainter &painter) {
-        painter.translate(origin);
-        TextDrawing::Options options;
-        options.shadowOffset = style.shadowOffset;
-        options.minimumShadowResolution = 4;
-        options.keepTextSearchable = true;
-        TextDrawing::drawTextWithATSUI(painter, style, options);
-    });
+    if (const Done drawable = textIsDrawable(stamp.text()); !drawable)
+        return drawable;
+    const Done written =
+        writeStampDocument(path, textStampBox(stamp), [&](QPainter &painter) { paintTextStamp(painter, stamp); });
     if (!written)
         return failed(Failure::Kind::Unwritable, "Couldn't create PDF context!\n", written.reason());
     return {};
@@ -145,24 +189,32 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
     // An old stamp must never stand in for one that failed to generate.
     QFile::remove(files.textStampPath());
     QFile::remove(files.imageStampPath());
-    const QByteArray key = StampCache::keyFor(recordPath, *values);
-    if (const std::optional<QSizeF> measured = StampCache::restore(key, files))
-        return DecodedTemplate(*values, *measured);
+    // A text that names the page or the file is drawn for each file: there
+    // is no stamp document to keep.
+    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->strTextDicVal));
+    const QByteArray key = cacheable ? StampCache::keyFor(recordPath, *values) : QByteArray();
+    if (cacheable)
+        if (const std::optional<QSizeF> measured = StampCache::restore(key, files))
+            return DecodedTemplate(*values, *measured);
     const DecodedTemplate stamp(*values);
     const auto made = [](const char *what, const Done &done) -> std::optional<Failure> {
         if (done)
             return std::nullopt;
         return Failure{done.failure().kind, QCoreApplication::translate("StampGeneration", what).arg(done.reason())};
     };
+    // A text that names the page or the file gets its stamps when each file
+    // is stamped, one per distinct text; whether its font draws is known now.
     if (stamp.hasText())
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The text stamp could not be made: %1"),
-                                CreateTextStamp(stamp, files.textStampPath())))
+                                stamp.hasPagePlaceholders() ? textIsDrawable(stamp.text())
+                                                            : CreateTextStamp(stamp, files.textStampPath())))
             return *failure;
     if (stamp.hasPicture())
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
                                 CreateImageStamp(stamp, files.imageStampPath())))
             return *failure;
-    StampCache::store(key, files, stamp);
+    if (cacheable)
+        StampCache::store(key, files, stamp);
     return stamp;
 }
 

@@ -4,7 +4,27 @@
 #include "stamp/StampFiles.h"
 #include "util/Result.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QPDF;
+
+// A stamp document made in memory, parsed by qpdf from its bytes.
+struct StampDocument
+{
+    QByteArray bytes; // outlives the document read from it
+    std::unique_ptr<QPDF> pdf;
+
+    StampDocument();
+    StampDocument(StampDocument &&) noexcept;
+    StampDocument &operator=(StampDocument &&) noexcept;
+    ~StampDocument();
+};
 
 // The one-page stamp documents made from a template before a job stamps
 // anything: the text stamp and the picture stamp.
@@ -19,6 +39,17 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
 
 // The messages of a failure also go to standard error.
 Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path);
+// The size of the text stamp's page: the text's box with room for the
+// shadow's offset and 20 points more across.
+QSizeF textStampBox(const DecodedTemplate &stamp);
+// Whether the template's font draws its text; says why not, on standard
+// error too. A stamp without its text would be reported as stamped.
+Done textIsDrawable(const TextStyle &style);
 Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path);
+
+// Answers a document of one page per box, each of exactly that size in
+// points, drawn by paint(page index, painter) in a frame with its origin at
+// the lower left and y up, clipped to the box.
+Result<StampDocument> drawStampDocument(const QList<QSizeF> &boxes, const std::function<void(int, QPainter &)> &paint);
 
 } // namespace StampGeneration

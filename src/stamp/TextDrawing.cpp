@@ -19,7 +19,7 @@ enum class Pass { Fill, Outline };
 enum class Form { Text, Shape };
 
 // The glyph outlines of the line, in the flipped frame of drawShape.
-QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
+QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin, GlyphPaths *glyphPaths)
 {
     QPainterPath path;
     for (const QGlyphRun &run : line.runs) {
@@ -27,7 +27,8 @@ QPainterPath outlinePath(const FontCatalog::LaidOutLine &line, QPointF origin)
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i)
-            path.addPath(font.pathForGlyph(glyphs.at(i)).translated(origin + positions.at(i)));
+            path.addPath((glyphPaths ? glyphPaths->path(font, glyphs.at(i)) : font.pathForGlyph(glyphs.at(i)))
+                             .translated(origin + positions.at(i)));
     }
     return path;
 }
@@ -45,18 +46,20 @@ QPointF lineOrigin(const FontCatalog::LaidOutLine &line)
 class Outline
 {
 public:
-    explicit Outline(const FontCatalog::LaidOutLine &line)
+    Outline(const FontCatalog::LaidOutLine &line, GlyphPaths *glyphPaths)
         : m_line(line)
+        , m_glyphPaths(glyphPaths)
     {}
     const QPainterPath &path()
     {
         if (!m_path)
-            m_path = outlinePath(m_line, lineOrigin(m_line));
+            m_path = outlinePath(m_line, lineOrigin(m_line), m_glyphPaths);
         return *m_path;
     }
 
 private:
     const FontCatalog::LaidOutLine &m_line;
+    GlyphPaths *m_glyphPaths;
     std::optional<QPainterPath> m_path;
 };
 
@@ -201,9 +204,10 @@ void drawShadow(QPainter &painter, const TextStyle &style, Pass pass, const Opti
 
 void drawPass(QPainter &painter, const TextStyle &style, Pass pass, const Options &options, Outline &outline)
 {
-    if (style.addShadow)
+    if (style.addShadow && options.shadows)
         drawShadow(painter, style, pass, options, outline);
-    drawShape(painter, style, pass, pass == Pass::Fill ? style.fillColor : style.edgeColor, outline);
+    if (options.shapes)
+        drawShape(painter, style, pass, pass == Pass::Fill ? style.fillColor : style.edgeColor, outline);
 }
 
 bool drawsPass(const TextStyle &style, Pass pass, const Options &options)
@@ -213,6 +217,16 @@ bool drawsPass(const TextStyle &style, Pass pass, const Options &options)
 
 } // namespace
 
+QPainterPath GlyphPaths::path(const QRawFont &font, quint32 glyph)
+{
+    const QString key =
+        QStringLiteral("%1\n%2\n%3\n%4").arg(font.familyName(), font.styleName()).arg(font.pixelSize()).arg(glyph);
+    auto found = m_paths.constFind(key);
+    if (found == m_paths.cend())
+        found = m_paths.insert(key, font.pathForGlyph(glyph));
+    return *found;
+}
+
 QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale)
 {
     QRectF covered;
@@ -221,8 +235,9 @@ QRectF coveredArea(const TextStyle &style, const Options &options, double device
     for (const Pass pass : {Pass::Fill, Pass::Outline}) {
         if (!drawsPass(style, pass, options))
             continue;
-        covered |= shapeBounds(style, pass);
-        if (!style.addShadow)
+        if (options.shapes)
+            covered |= shapeBounds(style, pass);
+        if (!style.addShadow || !options.shadows)
             continue;
         const QRectF shadow = style.shadowBlur <= 0 ? shapeBounds(style, pass)
                                                     : shadowRaster(style, pass, options, deviceScale).covered();
@@ -239,11 +254,11 @@ void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(painter.opacity() * std::clamp(style.alpha, 0.0, 1.0));
-    Outline outline(style.line);
+    Outline outline(style.line, options.glyphPaths);
     for (const Pass pass : {Pass::Fill, Pass::Outline})
         if (drawsPass(style, pass, options))
             drawPass(painter, style, pass, options, outline);
-    if (options.keepTextSearchable && style.drawEdge && !style.fillText)
+    if (options.keepTextSearchable && style.drawEdge && !style.fillText && options.outlinePass && options.shapes)
         drawShape(painter, style, Pass::Fill, Qt::transparent, outline);
     painter.restore();
 }

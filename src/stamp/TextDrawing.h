@@ -2,15 +2,30 @@
 
 #include "model/TextStyle.h"
 
+#include <QHash>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
+class QRawFont;
 
 // Drawing a template's text line on any paint device: the stamp documents
 // (QPdfWriter) and the previews (QImage) share this code, so they cannot
 // drift apart.
 namespace TextDrawing {
+
+// Glyph outlines once made, for drawing many texts of one template: making
+// one asks the font engine to load and hint the glyph anew each time.
+class GlyphPaths
+{
+public:
+    QPainterPath path(const QRawFont &font, quint32 glyph);
+
+private:
+    QHash<QString, QPainterPath> m_paths;
+};
 
 struct Options
 {
@@ -18,6 +33,11 @@ struct Options
     // fill before any tile's outline.
     bool fillPass = true;
     bool outlinePass = true;
+    // Within a pass, its shadow and its shape: a text drawn glyph by glyph
+    // draws every glyph's shadow before any glyph's shape, as the whole line
+    // does.
+    bool shadows = true;
+    bool shapes = true;
     // The shadow offset in the painter's current frame. The stamp uses the
     // template's offset as it is; the preview turns it back against the
     // text rotation so the shadow keeps its direction on screen.
@@ -33,6 +53,8 @@ struct Options
     // Outline-only text is drawn as paths; this adds the text itself,
     // invisible, so PDF output can still be searched and copied from.
     bool keepTextSearchable = false;
+    // Where outlines are kept between calls; none: made afresh.
+    GlyphPaths *glyphPaths = nullptr;
 };
 
 // Draws the text with the lower left corner of its box at the origin of the

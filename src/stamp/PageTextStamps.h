@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/DecodedTemplate.h"
+#include "stamp/StampGeneration.h"
+#include "util/Result.h"
+
+#include <QSizeF>
+#include <QString>
+#include <memory>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <vector>
+
+class QPDF;
+
+// The text stamps of a template whose text names the page or the file, for
+// one file: one stamp per distinct text among the pages that get a stamp,
+// made when the file is stamped. Each glyph the texts use is drawn once per
+// drawing pass (shadow and shape of the fill and of the outline); a text's
+// stamp places those drawings where the line's layout puts its glyphs, every
+// glyph's shadow before any glyph's shape as the whole line is drawn. So a
+// long file costs a few drawings and one small placement list per page.
+class PageTextStamps
+{
+public:
+    // Makes the stamps for the pages of target whose flag in wanted is set
+    // and enters them into target as form XObjects. fileName is the source's
+    // name, without its folder.
+    static Result<PageTextStamps> make(const DecodedTemplate &stamp, const QString &fileName,
+                                       const std::vector<bool> &wanted, QPDF &target);
+
+    // The stamp of a wanted page, and the box of its text.
+    QPDFObjectHandle form(size_t pageIndex) const;
+    QSizeF textBox(size_t pageIndex) const;
+
+private:
+    // The glyph drawings in target read their data from here until target
+    // is written.
+    std::shared_ptr<StampDocument> m_document;
+    std::vector<QPDFObjectHandle> m_forms;
+    std::vector<QSizeF> m_boxes;
+    std::vector<int> m_stampOfPage; // -1 for a page without stamp
+};
