@@ -4,6 +4,7 @@
 #include "app/UpdateChecker.h"
 #include "platform/UserDefaults.h"
 #include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 #include "util/GlobalFuncs.h"
 
 #include <QAction>
@@ -84,8 +85,9 @@ private Q_SLOTS:
             items.append(range->itemText(i));
             tags.append(range->itemData(i).toInt());
         }
-        QCOMPARE(items, (QStringList{"All Pages", "Odd Pages", "Even Pages", "First Page"}));
-        QCOMPARE(tags, (QList<int>{1, 2, 3, 4}));
+        QCOMPARE(items, (QStringList{"All Pages", "Odd Pages", "Even Pages", "First Page", "Pages:"}));
+        QCOMPARE(tags, (QList<int>{1, 2, 3, 4, 5}));
+        QVERIFY(!window->pageListTextField()->isEnabled());
         QCOMPARE(range->currentText(), QStringLiteral("All Pages"));
         QVERIFY(window->fCheckUpdateOnStartupBtn()->isChecked());
         QCOMPARE(window->batchWorkersSpinBox()->value(), QThread::idealThreadCount());
@@ -241,6 +243,33 @@ private Q_SLOTS:
 
     // While a job runs, nothing the job reads can change: the output
     // controls are disabled and a close stores its values at the job's end.
+    // A list of pages is typed beside "Pages:"; one that does not read is
+    // refused with its reason and the field keeps the last good list.
+    void pageList()
+    {
+        AppControler controller;
+        Preferences *window = openWindow(controller);
+        QComboBox *range = window->fPopBtnFormat();
+        range->setCurrentIndex(range->findData(5));
+        QLineEdit *field = window->pageListTextField();
+        QVERIFY(field->isEnabled());
+        MessageBox::takeShownAlerts();
+        field->setText(QStringLiteral("1-3,z"));
+        Q_EMIT field->editingFinished();
+        field->setText(QStringLiteral("abc"));
+        Q_EMIT field->editingFinished();
+        const QList<Alert> alerts = MessageBox::takeShownAlerts();
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().text.contains(QStringLiteral("\"abc\"")), qPrintable(alerts.first().text));
+        QCOMPARE(field->text(), QStringLiteral("1-3,z"));
+        window->close();
+        QCOMPARE(stored(Preference::pageRange).toInt(), 5);
+        QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("1-3,z"));
+        window->showWindow();
+        QCOMPARE(range->currentData().toInt(), 5);
+        QCOMPARE(field->text(), QStringLiteral("1-3,z"));
+    }
+
     // A step stores the count at once; the next job reads it.
     void workersStoredOnStep()
     {

@@ -2,9 +2,11 @@
 
 #include "app/UpdateChecker.h"
 #include "batch/OutputNaming.h"
+#include "model/PageSelection.h"
 #include "model/Placement.h"
 #include "platform/UserDefaults.h"
 #include "ui/FileDialog.h"
+#include "ui/MessageBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -96,9 +98,19 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     };
     for (const auto &[title, range] : ranges)
         m_fPopBtnFormat->addItem(tr(title), int(range));
+    m_fPopBtnFormat->addItem(tr("Pages:"), Placement::pageListTag);
+    m_pageListTextField = new QLineEdit(processingBox);
+    m_pageListTextField->setObjectName(QStringLiteral("pageListTextField"));
+    m_pageListTextField->setPlaceholderText(tr("1-3,7,10-,z"));
+    m_pageListTextField->setToolTip(
+        tr("Page numbers and ranges separated by commas: \"10-\" runs to the last page, \"z\" is the last "
+           "page, \"r2\" the second from the end."));
     auto *rangeLabel = new QLabel(tr("&Watermark pages:"), processingBox);
     rangeLabel->setBuddy(m_fPopBtnFormat);
-    processingForm->addRow(rangeLabel, m_fPopBtnFormat);
+    auto *rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(m_fPopBtnFormat);
+    rangeRow->addWidget(m_pageListTextField, 1);
+    processingForm->addRow(rangeLabel, rangeRow);
     m_batchWorkersSpinBox = new QSpinBox(processingBox);
     m_batchWorkersSpinBox->setObjectName(QStringLiteral("batchWorkersSpinBox"));
     m_batchWorkersSpinBox->setRange(1, maximumWorkers);
@@ -166,6 +178,8 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
             RenameSourceFile();
     });
     connect(m_fOutputFolderBrowseBtn, &QPushButton::clicked, this, &Preferences::BrowseOutputFolder);
+    connect(m_fPopBtnFormat, &QComboBox::currentIndexChanged, this, &Preferences::updateEnabling);
+    connect(m_pageListTextField, &QLineEdit::editingFinished, this, &Preferences::pageListEditingEnded);
     // Typing stores nothing until the editing ends; a step stores at once.
     connect(m_batchWorkersSpinBox, &QSpinBox::valueChanged, this,
             [this](int workers) { store(Preference::batchWorkers, workers); });
@@ -211,7 +225,10 @@ void Preferences::windowDidLoad()
     m_fOutputFileNameMatrix->button(int(name))->setChecked(true);
     m_fNameSuffixTextField->setText(valueForKey(Preference::outputFileNameSuffix).toString());
     const auto range = Placement::pageRangeFromTag(integer(Preference::pageRange));
-    m_fPopBtnFormat->setCurrentIndex(std::max(0, m_fPopBtnFormat->findData(int(range))));
+    const int rangeTag = integer(Preference::pageRange) == Placement::pageListTag ? Placement::pageListTag : int(range);
+    m_fPopBtnFormat->setCurrentIndex(std::max(0, m_fPopBtnFormat->findData(rangeTag)));
+    m_pageListTextField->setText(valueForKey(Preference::pageRangePages).toString());
+    m_acceptedPageList = m_pageListTextField->text();
     m_fCheckUpdateOnStartupBtn->setChecked(integer(Preference::checkUpdateOnStartup) != 0);
     {
         // Showing the stored count stores nothing.
@@ -225,6 +242,22 @@ void Preferences::windowWillClose()
 {
     store(Preference::outputFileNameSuffix, m_fNameSuffixTextField->text());
     store(Preference::pageRange, m_fPopBtnFormat->currentData().toInt());
+    store(Preference::pageRangePages, m_acceptedPageList);
+}
+
+// A list that does not read is refused with its reason; the field goes back
+// to the last list that did.
+void Preferences::pageListEditingEnded()
+{
+    const QString text = m_pageListTextField->text().trimmed();
+    if (text == m_acceptedPageList)
+        return;
+    if (const Result<PageSelection> pages = PageSelection::fromText(text); !pages) {
+        m_pageListTextField->setText(m_acceptedPageList);
+        MessageBox::show(this, Alert::notice(QString(), pages.reason()));
+        return;
+    }
+    m_acceptedPageList = text;
 }
 
 void Preferences::done(int result)
@@ -275,6 +308,7 @@ void Preferences::updateEnabling()
     m_fOutputFolderBrowseBtn->setEnabled(m_editable && otherFolder);
     m_fOutputFolderTextField->setEnabled(m_editable && otherFolder);
     m_fNameSuffixTextField->setEnabled(m_editable && addSuffix);
+    m_pageListTextField->setEnabled(m_editable && m_fPopBtnFormat->currentData().toInt() == Placement::pageListTag);
 }
 
 void Preferences::SaveToSourceFolder()

@@ -52,6 +52,7 @@ public:
     QCheckBox *fCheckUpdateOnStartupBtn() const { return m_fCheckUpdateOnStartupBtn; }
     QPushButton *fCheckUpdateBtn() const { return m_fCheckUpdateBtn; }
     QSpinBox *batchWorkersSpinBox() const { return m_batchWorkersSpinBox; }
+    QLineEdit *pageListTextField() const { return m_pageListTextField; }
 
     // The actions of the controls.
     void SaveToSourceFolder();
@@ -68,6 +69,7 @@ private:
     void windowDidLoad();
     void windowWillClose();
     void updateEnabling();
+    void pageListEditingEnded();
     // Writes now, or at the job's end while one runs.
     void store(const QString &key, const QVariant &value);
     QVariant valueForKey(const QString &key) const;
@@ -85,6 +87,9 @@ private:
     QCheckBox *m_fCheckUpdateOnStartupBtn;
     QPushButton *m_fCheckUpdateBtn;
     QSpinBox *m_batchWorkersSpinBox;
+    QLineEdit *m_pageListTextField;
+    // The page list the field last held that reads; stored at close.
+    QString m_acceptedPageList;
     QList<QWidget *> m_outputControls;
     QHash<QString, QVariant> m_pending;
     bool m_editable = true;
