@@ -59,7 +59,7 @@ rm -f "$out"/*.png
 BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
 
 status=0
-for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture \
+for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture editor-layer \
   main-window-processing main-window-after-job result-preview preferences-window; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then

@@ -92,7 +92,7 @@ void ScreenshotRun::pictureEditor()
     }
     auto *tabs = editor->window()->findChild<QTabWidget *>(QStringLiteral("fTabView"));
     const QStringList names = {QStringLiteral("editor-text"), QStringLiteral("editor-shadow-outline"),
-                               QStringLiteral("editor-picture")};
+                               QStringLiteral("editor-picture"), QStringLiteral("editor-layer")};
     for (int tab = 0; tab < names.size(); ++tab)
         QTimer::singleShot(settleMs * (tab + 1), this, [this, editor, tabs, names, tab] {
             save(editor->window(), names[tab]);
