@@ -175,6 +175,9 @@ private Q_SLOTS:
                                    << "size 1001 is not a size";
         QTest::newRow("size infinite") << font(std::numeric_limits<double>::infinity()) << "Mark"
                                        << "is not a size";
+        // Found by fuzzing: the font engine of so small a size has no family name.
+        QTest::newRow("size next to nothing") << font(3e-17) << "Mark"
+                                              << "can draw any character";
         QTest::newRow("spaces only") << font(30) << "   "
                                      << "can draw any character";
         QTest::newRow("no font has it") << font(30) << QStringLiteral("\uE000\uE001") << "can draw any character";

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QHash>
-#include <QMutex>
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
@@ -72,31 +71,23 @@ Result<FontCatalog::Resolved> textFont(const QVariant &stored)
 bool drawsSomething(const FontCatalog::LaidOutLine &line)
 {
     // A text drawn on every page asks for the same few glyphs again and
-    // again; outlining one takes the font engine a while.
-    static QMutex mutex;
-    static QHash<QString, bool> shaped;
+    // again; outlining one takes the font engine a while. Faces are told
+    // apart by their engine, which the key keeps alive; engines belong to
+    // their thread, and so does the cache.
+    thread_local QHash<std::pair<QRawFont, quint32>, bool> shaped;
     for (const QGlyphRun &run : line.runs) {
         const QRawFont font = run.rawFont();
-        const QString face =
-            QStringLiteral("%1\n%2\n%3\n").arg(font.familyName(), font.styleName()).arg(font.pixelSize());
         for (const quint32 glyph : run.glyphIndexes()) {
             if (glyph == 0)
                 continue;
-            const QString key = face + QString::number(glyph);
-            {
-                const QMutexLocker locker(&mutex);
-                if (const auto known = shaped.constFind(key); known != shaped.cend()) {
-                    if (*known)
-                        return true;
-                    continue;
-                }
+            const std::pair<QRawFont, quint32> key{font, glyph};
+            auto known = shaped.constFind(key);
+            if (known == shaped.cend()) {
+                if (shaped.size() > 100000)
+                    shaped.clear();
+                known = shaped.insert(key, !font.pathForGlyph(glyph).isEmpty());
             }
-            const bool hasShape = !font.pathForGlyph(glyph).isEmpty();
-            const QMutexLocker locker(&mutex);
-            if (shaped.size() > 100000)
-                shaped.clear();
-            shaped.insert(key, hasShape);
-            if (hasShape)
+            if (*known)
                 return true;
         }
     }

@@ -219,8 +219,8 @@ bool drawsPass(const TextStyle &style, Pass pass, const Options &options)
 
 QPainterPath GlyphPaths::path(const QRawFont &font, quint32 glyph)
 {
-    const QString key =
-        QStringLiteral("%1\n%2\n%3\n%4").arg(font.familyName(), font.styleName()).arg(font.pixelSize()).arg(glyph);
+    // The face by its engine (a raw font's names need not exist).
+    const std::pair<QRawFont, quint32> key{font, glyph};
     auto found = m_paths.constFind(key);
     if (found == m_paths.cend())
         found = m_paths.insert(key, font.pathForGlyph(glyph));

@@ -5,11 +5,11 @@
 #include <QHash>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
-#include <QString>
+#include <utility>
 
 class QPainter;
-class QRawFont;
 
 // Drawing a template's text line on any paint device: the stamp documents
 // (QPdfWriter) and the previews (QImage) share this code, so they cannot
@@ -24,7 +24,7 @@ public:
     QPainterPath path(const QRawFont &font, quint32 glyph);
 
 private:
-    QHash<QString, QPainterPath> m_paths;
+    QHash<std::pair<QRawFont, quint32>, QPainterPath> m_paths;
 };
 
 struct Options
