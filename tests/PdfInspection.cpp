@@ -420,4 +420,24 @@ bool makePdf(const QString &path, const QList<PageSpec> &pages)
     }
 }
 
+bool writeWithBookmark(QPDF &pdf, const QPDFObjectHandle &page, const QString &output)
+{
+    try {
+        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
+        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Second) >>"));
+        item.replaceKey("/Parent", outlines);
+        item.replaceKey("/Dest", QPDFObjectHandle::newArray({page, QPDFObjectHandle::newName("/Fit")}));
+        outlines.replaceKey("/First", item);
+        outlines.replaceKey("/Last", item);
+        pdf.getRoot().replaceKey("/Outlines", outlines);
+        // QPDFWriter keeps the file name until it writes.
+        const QByteArray writerFile = QFile::encodeName(output);
+        QPDFWriter writer(pdf, writerFile.constData());
+        writer.write();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace PdfInspection

@@ -13,6 +13,9 @@
 #include <optional>
 #include <utility>
 
+class QPDF;
+class QPDFObjectHandle;
+
 // Looks at PDF files the way a user sees them: structure through qpdf, text
 // and pixels through poppler. Nothing here throws; a file that cannot be read
 // gives std::nullopt, an empty list or a null image.
@@ -48,6 +51,9 @@ struct CheckResult
 };
 // `qpdf --check`, standard output and error together.
 CheckResult qpdfCheck(const QString &path);
+
+// Gives pdf one bookmark, "Second", that opens page, and writes it to output.
+bool writeWithBookmark(QPDF &pdf, const QPDFObjectHandle &page, const QString &output);
 
 struct TextBox
 {

@@ -55,19 +55,7 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
         annotation.replaceKey("/Rect", QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
                                            link.left(), link.top(), link.right(), link.bottom())));
         pages[0].getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray({annotation}));
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
-        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Second) >>"));
-        item.replaceKey("/Parent", outlines);
-        item.replaceKey("/Dest",
-                        QPDFObjectHandle::newArray({pages[1].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-        outlines.replaceKey("/First", item);
-        outlines.replaceKey("/Last", item);
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-        // QPDFWriter keeps the file name until it writes.
-        const QByteArray writerFile = QFile::encodeName(output);
-        QPDFWriter writer(pdf, writerFile.constData());
-        writer.write();
-        return true;
+        return PdfInspection::writeWithBookmark(pdf, pages[1].getObjectHandle(), output);
     } catch (const std::exception &) {
         return false;
     }

@@ -15,7 +15,6 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -58,18 +57,7 @@ bool addLinkBookmarkAndField(const QString &source, const QString &output)
         QPDFObjectHandle form = QPDFObjectHandle::parse("<< /DA (/Helv 0 Tf 0 g) >>");
         form.replaceKey("/Fields", QPDFObjectHandle::newArray({field}));
         pdf.getRoot().replaceKey("/AcroForm", form);
-        QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 1 >>"));
-        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Title (Second) >>"));
-        item.replaceKey("/Parent", outlines);
-        item.replaceKey("/Dest",
-                        QPDFObjectHandle::newArray({pages[1].getObjectHandle(), QPDFObjectHandle::newName("/Fit")}));
-        outlines.replaceKey("/First", item);
-        outlines.replaceKey("/Last", item);
-        pdf.getRoot().replaceKey("/Outlines", outlines);
-        const QByteArray writerFile = QFile::encodeName(output);
-        QPDFWriter writer(pdf, writerFile.constData());
-        writer.write();
-        return true;
+        return PdfInspection::writeWithBookmark(pdf, pages[1].getObjectHandle(), output);
     } catch (const std::exception &) {
         return false;
     }
