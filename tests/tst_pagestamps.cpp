@@ -1,12 +1,10 @@
+#include "JobStamping.h"
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "model/PageSelection.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
-#include "stamp/FileStamper.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,19 +55,11 @@ class TestPageStamps : public QObject
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    // Stamps source as a job does: the record loaded, its stamp documents
-    // made, the file stamped.
     Done stamp(const QString &source, const QString &output, const TemplateValues &values,
                const PageSelection &pages = Placement::PageRange::All)
     {
-        const QString record = writeRecord(m_folder.path(), QStringLiteral("t%1").arg(++m_records), values);
-        const Result<StampFiles> files = StampFiles::create();
-        if (!files)
-            return files.failure();
-        const Result<DecodedTemplate> loaded = StampGeneration::GeneratePDFWatermark(record, *files);
-        if (!loaded)
-            return loaded.failure();
-        return stampFile(source, output, *loaded, *files, pages);
+        return JobStamping::stamp(writeRecord(m_folder.path(), QStringLiteral("t%1").arg(++m_records), values), source,
+                                  output, pages);
     }
 
 private Q_SLOTS:

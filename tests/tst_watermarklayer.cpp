@@ -1,9 +1,7 @@
+#include "JobStamping.h"
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
-#include "stamp/FileStamper.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
 #include "stamp/StampRemoval.h"
 
 #include <QFile>
@@ -168,17 +166,10 @@ class TestWatermarkLayer : public QObject
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    // Stamps source as a job does; replacing takes earlier stamps out first.
     Done stamp(const QString &source, const QString &output, const TemplateValues &values, bool replace = false)
     {
-        const QString record = writeRecord(m_folder.path(), QStringLiteral("t%1").arg(++m_records), values);
-        const Result<StampFiles> files = StampFiles::create();
-        if (!files)
-            return files.failure();
-        const Result<DecodedTemplate> loaded = StampGeneration::GeneratePDFWatermark(record, *files);
-        if (!loaded)
-            return loaded.failure();
-        return (replace ? restampFile : stampFile)(source, output, *loaded, *files, Placement::PageRange::All);
+        return JobStamping::stamp(writeRecord(m_folder.path(), QStringLiteral("t%1").arg(++m_records), values), source,
+                                  output, Placement::PageRange::All, replace);
     }
 
 private Q_SLOTS:
