@@ -17,7 +17,7 @@ TipsWindow::TipsWindow(QWidget *parent)
                                "watermarked copy, by default beside it with \"_new\" in its name.</li>"
                                "<li>A file that could not be stamped is marked failed; its tool tip says why.</li>"
                                "<li>F2 renames the selected template, Delete removes it.</li>"
-                               "<li>Stop, or quitting, ends a job after the file in progress.</li>"
+                               "<li>Stop, or quitting, ends a job after the files in progress.</li>"
                                "</ul>"),
                             this);
     tips->setWordWrap(true);
