@@ -4,7 +4,7 @@
 #include "PinToOneCore.h"
 #include "batch/BatchJob.h"
 #include "model/TemplateRecord.h"
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -52,12 +52,12 @@ double timeJob(const QString &folder, const QString &pdf, int files, const QStri
 {
     if (!QDir().mkpath(folder))
         return -1;
-    FilesTableViewSource sources;
+    SourceList sources;
     for (int i = 0; i < files; ++i) {
         const QString copy = QStringLiteral("%1/source-%2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
         if (!QFile::copy(pdf, copy))
             return -1;
-        sources.acceptFilenameDrag(copy);
+        sources.addFile(copy);
     }
     BatchJob job(sources);
     BatchJobOptions options;
@@ -67,7 +67,7 @@ double timeJob(const QString &folder, const QString &pdf, int files, const QStri
     options.pageRange = Placement::PageRange::All;
     QElapsedTimer timer;
     timer.start();
-    const BatchJobSummary summary = job.threadProcessWatermark(record, options);
+    const BatchJobSummary summary = job.run(record, options);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     if (summary.written != files) {
         err() << "the job of " << files << " files wrote " << summary.written << '\n';
@@ -126,9 +126,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     TemplateValues values = TemplateRecord::newTemplateValues();
-    values.strTextDicVal = QStringLiteral("BENCH");
-    values.bAddShadowDicVal = false;
-    if (!TemplateRecord::genConfPlistFile(work.path(), QStringLiteral("Bench"), values))
+    values.text = QStringLiteral("BENCH");
+    values.addShadow = false;
+    if (!TemplateRecord::write(work.path(), QStringLiteral("Bench"), values))
         return 1;
     const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
     if (!pinToOneCore())

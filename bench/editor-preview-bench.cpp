@@ -82,40 +82,40 @@ std::vector<Case> cases(const QString &photo)
     all.push_back({QStringLiteral("Demo 1 text, sharp shadow"), demo});
 
     TemplateValues cover = fresh;
-    cover.bFillTextDicVal = true;
-    cover.bCoverImage = true;
+    cover.fillText = true;
+    cover.coverPage = true;
     all.push_back({QStringLiteral("cover image, shadow blur 2"), cover});
 
     TemplateValues blur20 = fresh;
-    blur20.bFillTextDicVal = true;
-    blur20.nShadowBRDicVal = qlonglong(20);
+    blur20.fillText = true;
+    blur20.shadowBlur = qlonglong(20);
     all.push_back({QStringLiteral("shadow blur 20"), blur20});
 
     TemplateValues blur100 = blur20;
-    blur100.nShadowBRDicVal = qlonglong(100);
+    blur100.shadowBlur = qlonglong(100);
     all.push_back({QStringLiteral("shadow blur 100"), blur100});
 
     TemplateValues coverBlur20 = cover;
-    coverBlur20.nShadowBRDicVal = qlonglong(20);
+    coverBlur20.shadowBlur = qlonglong(20);
     all.push_back({QStringLiteral("cover image, shadow blur 20"), coverBlur20});
 
     TemplateValues coverBlur100 = cover;
-    coverBlur100.nShadowBRDicVal = qlonglong(100);
+    coverBlur100.shadowBlur = qlonglong(100);
     all.push_back({QStringLiteral("cover image, shadow blur 100"), coverBlur100});
 
     TemplateValues picture = fresh;
-    picture.strTextDicVal = QString();
-    picture.strImgPathDicVal = photo;
-    picture.nImgNewWidthDicVal = qlonglong(400);
-    picture.nImgNewHeightDicVal = qlonglong(300);
-    picture.nImgRotationDicVal = qlonglong(15);
+    picture.text = QString();
+    picture.picturePath = photo;
+    picture.pictureWidth = qlonglong(400);
+    picture.pictureHeight = qlonglong(300);
+    picture.pictureRotation = qlonglong(15);
     all.push_back({QStringLiteral("12-megapixel photo as the picture"), picture});
 
     TemplateValues outline = fresh;
-    outline.bFillTextDicVal = true;
-    outline.bCoverImage = true;
-    outline.bAddShadowDicVal = false;
-    outline.nEdgeLineThickness = qlonglong(3);
+    outline.fillText = true;
+    outline.coverPage = true;
+    outline.addShadow = false;
+    outline.edgeThickness = qlonglong(3);
     all.push_back({QStringLiteral("cover image, fill and outline 3"), outline});
     return all;
 }
@@ -170,11 +170,11 @@ int main(int argc, char *argv[])
     for (const Case &c : cases(photo)) {
         if (!c.name.contains(parser.value(onlyOption)))
             continue;
-        if (c.values.strImgPathDicVal == photo && !QFile::exists(photo) && writePhoto(photo).isEmpty()) {
+        if (c.values.picturePath == photo && !QFile::exists(photo) && writePhoto(photo).isEmpty()) {
             QTextStream(stderr) << "the photo cannot be written\n";
             return 1;
         }
-        if (!TemplateRecord::genConfPlistFile(work.path(), QStringLiteral("Bench"), c.values))
+        if (!TemplateRecord::write(work.path(), QStringLiteral("Bench"), c.values))
             return 1;
         const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
         const Timing timing = timed(runs, [&] {

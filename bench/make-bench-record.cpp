@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         const QString option = arguments.takeFirst();
         const QString value = arguments.takeFirst();
         if (option == QLatin1String("--text"))
-            values.strTextDicVal = value;
+            values.text = value;
         else
             name = value;
     }
@@ -33,10 +33,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString folder = arguments.at(0);
-    if (!TemplateRecord::genConfPlistFile(folder, name, values))
+    if (!TemplateRecord::write(folder, name, values))
         return 1;
     if (arguments.size() == 2
-        && !StampGeneration::CreateTextStamp(
+        && !StampGeneration::writeTextStamp(
             DecodedTemplate(TemplateValues::loadRecord(TemplateRecord::recordPath(folder, name))), arguments.at(1)))
         return 1;
     QTextStream(stdout) << TemplateRecord::recordPath(folder, name) << '\n';

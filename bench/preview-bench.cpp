@@ -61,12 +61,12 @@ void report(const QString &name, const std::vector<double> &times)
 TemplateValues benchValues()
 {
     TemplateValues values = TemplateRecord::newTemplateValues();
-    values.bFillTextDicVal = true;
+    values.fillText = true;
     const QString picture = ResourcePaths::resource(QStringLiteral("watermark.png"));
     const QSize size = ImageLoader::pixelSize(picture);
-    values.strImgPathDicVal = picture;
-    values.nImgNewWidthDicVal = qlonglong(size.width());
-    values.nImgNewHeightDicVal = qlonglong(size.height());
+    values.picturePath = picture;
+    values.pictureWidth = qlonglong(size.width());
+    values.pictureHeight = qlonglong(size.height());
     return values;
 }
 
@@ -112,14 +112,14 @@ int main(int argc, char *argv[])
         }
     }
     const TemplateValues values = benchValues();
-    if (!TemplateRecord::genConfPlistFile(work.path(), QStringLiteral("Bench"), values))
+    if (!TemplateRecord::write(work.path(), QStringLiteral("Bench"), values))
         return 1;
     const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
 
     if (!pinToOneCore())
         QTextStream(stderr) << "could not pin to one core; figures may use several\n";
-    out() << "template: text with shadow (blur 2), fill and outline, turned 30; picture "
-          << values.nImgNewWidthDicVal.toInt() << " x " << values.nImgNewHeightDicVal.toInt() << Qt::endl;
+    out() << "template: text with shadow (blur 2), fill and outline, turned 30; picture " << values.pictureWidth.toInt()
+          << " x " << values.pictureHeight.toInt() << Qt::endl;
 
     const Result<QImage> page = PagePicture::firstPage(pdf);
     if (!page) {

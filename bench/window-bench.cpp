@@ -3,11 +3,11 @@
 // repainting the list after one file is marked, and the result preview of a
 // letter page. Runs on the offscreen platform unless another is set; prints
 // the median of several runs.
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "batch/ResultPreviewWindow.h"
 #include "library/TemplateStore.h"
-#include "platform/UserDefaults.h"
-#include "sources/FileSourceDragDropTableView.h"
+#include "platform/Settings.h"
+#include "sources/SourceListView.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -30,11 +30,11 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
-void drop(AppControler &controller, const QList<QUrl> &urls)
+void drop(MainWindow &controller, const QList<QUrl> &urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    QWidget *viewport = controller.sourceTableView()->viewport();
+    QWidget *viewport = controller.sourceView()->viewport();
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     QTextStream out(stdout);
     // Nothing of the network is timed.
-    UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup);
+    Settings::shared().setValue(Preference::checkUpdateOnStartup, 0);
 
     // A letter page of text for the result preview.
     const QString letter = home.filePath(QStringLiteral("letter.pdf"));
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
         TemplateStore store;
         store.prepare();
         for (int i = static_cast<int>(store.templateNames().size()); i < 200; ++i)
-            store.addWatermarkTemplate(QStringLiteral("Template %1").arg(i, 3, 10, QLatin1Char('0')));
+            store.addTemplate(QStringLiteral("Template %1").arg(i, 3, 10, QLatin1Char('0')));
     }
 
     constexpr int runs = 7;
@@ -86,8 +86,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        AppControler controller;
-        controller.fWindow()->show();
+        MainWindow controller;
+        controller.window()->show();
         QCoreApplication::processEvents();
         launches.push_back(double(timer.nsecsElapsed()) / 1e6);
 
@@ -101,24 +101,24 @@ int main(int argc, char *argv[])
 
         // A mark makes the view repaint its row only: the mark and that
         // paint, done at once, are what is timed.
-        FileSourceDragDropTableView *view = controller.sourceTableView();
+        SourceListView *view = controller.sourceView();
         for (int row = 0; row < 10; ++row) {
             const quint64 id = controller.sources().itemAt(row)->id;
             const QRect rowRect(0, view->rowViewportPosition(row), view->viewport()->width(), view->rowHeight(row));
             timer.restart();
-            controller.sources().markItem(id, FilesTableviewItem::Processed);
+            controller.sources().mark(id, SourceItem::Processed);
             view->viewport()->repaint(rowRect);
             marks.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
 
         // From the command to the shown picture.
-        controller.sources().acceptFilenameDrag(letter);
-        view->selectRow(controller.sources().itemCount() - 1);
+        controller.sources().addFile(letter);
+        view->selectRow(controller.sources().fileCount() - 1);
         timer.restart();
-        controller.toolbarBtnPreview();
+        controller.previewResult();
         QCoreApplication::processEvents();
         previews.push_back(double(timer.nsecsElapsed()) / 1e6);
-        controller.fPreviewResultWindow()->close();
+        controller.resultPreview()->close();
     }
     out << "launch with 200 templates to a shown window: " << median(launches) << " ms (at most 500)\n";
     out << "1,000 dropped files listed: " << median(drops) << " ms (at most 100)\n";

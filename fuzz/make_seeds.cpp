@@ -63,32 +63,31 @@ void records()
     write(QStringLiteral("demo2"), TemplateRecord::demo2Values());
 
     TemplateValues foreign = TemplateRecord::newTemplateValues();
-    foreign.strTextDicVal = QStringLiteral("Draft {DATE_MEDIUM} / {DATE_LONG}");
-    foreign.dataFontDicVal = asXml(KeyedArchive::archiveFont({QStringLiteral("Helvetica-BoldOblique"), 36.5, 16}));
-    foreign.dataColorDicVal =
+    foreign.text = QStringLiteral("Draft {DATE_MEDIUM} / {DATE_LONG}");
+    foreign.textFont = asXml(KeyedArchive::archiveFont({QStringLiteral("Helvetica-BoldOblique"), 36.5, 16}));
+    foreign.textColor =
         color(QStringLiteral("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>") + data("0 1 1 0 0.5"));
-    foreign.dataShadowColorDicVal =
+    foreign.shadowColor =
         color(QStringLiteral("<key>NSColorSpace</key><integer>6</integer><key>NSCatalogName</key>") + uid(2)
                   + QStringLiteral("<key>NSColorName</key>") + uid(3) + QStringLiteral("<key>NSColor</key>") + uid(4),
               QStringLiteral("<string>System</string><string>controlTextColor</string>"
                              "<dict><key>NSColorSpace</key><integer>3</integer><key>NSWhite</key>")
                   + data("0 1") + QStringLiteral("<key>$class</key>") + uid(5) + QStringLiteral("</dict>"),
               5);
-    foreign.dataEdgeColorDicVal =
-        color(QStringLiteral("<key>NSComponents</key>") + data("0.1 0.2 0.3 0.4")
-                  + QStringLiteral("<key>NSCustomColorSpace</key>") + uid(2),
-              QStringLiteral("<dict><key>NSModel</key><integer>1</integer><key>$class</key>") + uid(3)
-                  + QStringLiteral("</dict>") + classEntry(QStringLiteral("NSColorSpace")),
-              4);
-    foreign.nOffsetHDicVal = 12.75;
-    foreign.nOffsetVDicVal = QStringLiteral("-3");
-    foreign.bAddShadowDicVal = QStringLiteral("YES");
-    foreign.nShadowHDicVal = -2.5;
+    foreign.edgeColor = color(QStringLiteral("<key>NSComponents</key>") + data("0.1 0.2 0.3 0.4")
+                                  + QStringLiteral("<key>NSCustomColorSpace</key>") + uid(2),
+                              QStringLiteral("<dict><key>NSModel</key><integer>1</integer><key>$class</key>") + uid(3)
+                                  + QStringLiteral("</dict>") + classEntry(QStringLiteral("NSColorSpace")),
+                              4);
+    foreign.offsetH = 12.75;
+    foreign.offsetV = QStringLiteral("-3");
+    foreign.addShadow = QStringLiteral("YES");
+    foreign.shadowH = -2.5;
     write(QStringLiteral("foreign"), foreign);
 
     TemplateValues grey = TemplateRecord::newTemplateValues();
-    grey.dataColorDicVal = asXml(KeyedArchive::archiveColor(ColorSpace::DeviceWhite, 0.25, 0.25, 0.25, 0.5));
-    grey.bCoverImage = true;
+    grey.textColor = asXml(KeyedArchive::archiveColor(ColorSpace::DeviceWhite, 0.25, 0.25, 0.25, 0.5));
+    grey.coverPage = true;
     write(QStringLiteral("grey"), grey);
 }
 

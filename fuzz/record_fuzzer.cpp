@@ -92,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     TemplateValues values = TemplateValues::fromDictionary(root.value<PlistDictionary>());
 
-    checkFont(values.dataFontDicVal);
-    for (const QVariant *color : {&values.dataColorDicVal, &values.dataShadowColorDicVal, &values.dataEdgeColorDicVal})
+    checkFont(values.textFont);
+    for (const QVariant *color : {&values.textColor, &values.shadowColor, &values.edgeColor})
         checkColor(*color);
     checkWritten(values);
 
     // As a record is loaded: placeholders expanded, then every value typed.
-    if (!values.strTextDicVal.isNull())
-        values.strTextDicVal = TextPlaceholders::textWithFormated(ValueConversion::stringValue(values.strTextDicVal));
+    if (!values.text.isNull())
+        values.text = TextPlaceholders::withDates(ValueConversion::stringValue(values.text));
     const DecodedTemplate decoded(values);
     (void)decoded.textOriginInStamp();
 

@@ -49,13 +49,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     auto files = StampFiles::create();
     FUZZ_CHECK(files);
     TemplateValues values = TemplateRecord::newTemplateValues();
-    values.strTextDicVal = QStringLiteral("FUZZ");
-    values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 24, 16});
-    values.dataColorDicVal = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 1, 0, 0, 0.5);
-    values.nLocationDicVal = qlonglong(12);
-    values.dRotationDicVal = 30.0;
+    values.text = QStringLiteral("FUZZ");
+    values.textFont = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 24, 16});
+    values.textColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 1, 0, 0, 0.5);
+    values.location = qlonglong(12);
+    values.rotation = 30.0;
     const DecodedTemplate stamp(values);
-    const Done made = StampGeneration::CreateTextStamp(stamp, files->textStampPath());
+    const Done made = StampGeneration::writeTextStamp(stamp, files->textStampPath());
     if (!made) {
         std::fprintf(stderr, "cannot make the text stamp: %s\n", qPrintable(made.reason()));
         std::abort();
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QFile::remove(output);
     const Done stamped =
-        MyCreateStamp(source, output, s.files.textStampPath(), StampType::Text, s.stamp, Placement::PageRange::All);
+        stampPages(source, output, s.files.textStampPath(), StampType::Text, s.stamp, Placement::PageRange::All);
     if (stamped) {
         // What we wrote must open again, with every page of the source.
         FUZZ_CHECK(pageCount(output) == pageCount(source));

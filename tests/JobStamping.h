@@ -18,7 +18,7 @@ inline Done stamp(const QString &record, const QString &source, const QString &o
     const Result<StampFiles> files = StampFiles::create();
     if (!files)
         return files.failure();
-    const Result<DecodedTemplate> loaded = StampGeneration::GeneratePDFWatermark(record, *files);
+    const Result<DecodedTemplate> loaded = StampGeneration::makeStampDocuments(record, *files);
     if (!loaded)
         return loaded.failure();
     return (replace ? restampFile : stampFile)(source, output, *loaded, *files, pages);

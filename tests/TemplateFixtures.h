@@ -14,17 +14,17 @@ namespace TemplateFixtures {
 inline TemplateValues redText(const QString &text = QStringLiteral("WATERMARK"), int position = 12, double size = 30)
 {
     TemplateValues v = TemplateRecord::newTemplateValues();
-    v.strTextDicVal = text;
-    v.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), size, 16});
-    v.dataColorDicVal = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 1, 0, 0);
-    v.nLocationDicVal = qlonglong(position);
-    v.dRotationDicVal = 0.0;
-    v.bAddShadowDicVal = false;
-    v.nShadowHDicVal = qlonglong(0);
-    v.nShadowVDicVal = qlonglong(0);
-    v.nShadowBRDicVal = qlonglong(0);
-    v.bFillTextDicVal = true;
-    v.bDrawEdge = false;
+    v.text = text;
+    v.textFont = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), size, 16});
+    v.textColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 1, 0, 0);
+    v.location = qlonglong(position);
+    v.rotation = 0.0;
+    v.addShadow = false;
+    v.shadowH = qlonglong(0);
+    v.shadowV = qlonglong(0);
+    v.shadowBlur = qlonglong(0);
+    v.fillText = true;
+    v.drawEdge = false;
     return v;
 }
 
@@ -40,16 +40,16 @@ inline QString writePicture(const QString &path, const QColor &color, QSize size
 inline TemplateValues pictureOnly(const QString &picturePath, int location, int width, int height)
 {
     TemplateValues v = redText(QString());
-    v.strImgPathDicVal = picturePath;
-    v.nImgLocationDicVal = qlonglong(location);
-    v.nImgNewWidthDicVal = qlonglong(width);
-    v.nImgNewHeightDicVal = qlonglong(height);
+    v.picturePath = picturePath;
+    v.pictureLocation = qlonglong(location);
+    v.pictureWidth = qlonglong(width);
+    v.pictureHeight = qlonglong(height);
     return v;
 }
 
 inline QString writeRecord(const QString &folder, const QString &name, const TemplateValues &values)
 {
-    if (const Done written = TemplateRecord::genConfPlistFile(folder, name, values); !written)
+    if (const Done written = TemplateRecord::write(folder, name, values); !written)
         qWarning("record %s not written: %s", qPrintable(name), qPrintable(written.reason()));
     return TemplateRecord::recordPath(folder, name);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestEnvironment.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@
         QApplication::setApplicationName(QStringLiteral("Brindle"));                                                   \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         MessageBox::setAnswerUnscriptedWithDefault(true);                                                              \
-        UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup);                                      \
+        Settings::shared().setValue(Preference::checkUpdateOnStartup, 0);                                              \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

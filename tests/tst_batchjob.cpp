@@ -3,8 +3,8 @@
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
 #include "platform/PrivateTempFolder.h"
-#include "platform/UserDefaults.h"
-#include "sources/FilesTableViewSource.h"
+#include "platform/Settings.h"
+#include "sources/SourceList.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -90,10 +90,10 @@ QStringList contentOf(const QString &pdf)
     return content;
 }
 
-QList<FilesTableviewItem::Status> statuses(const FilesTableViewSource &sources)
+QList<SourceItem::Status> statuses(const SourceList &sources)
 {
-    QList<FilesTableviewItem::Status> found;
-    for (int row = 0; row < sources.itemCount(); ++row)
+    QList<SourceItem::Status> found;
+    for (int row = 0; row < sources.fileCount(); ++row)
         found.append(sources.itemAt(row)->status);
     return found;
 }
@@ -113,16 +113,16 @@ class TestBatchJob : public QObject
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
     // Fresh sources in a folder of their own, and a list holding them.
-    std::unique_ptr<FilesTableViewSource> sources(const QString &folder, const QList<QList<PageSpec>> &documents)
+    std::unique_ptr<SourceList> sources(const QString &folder, const QList<QList<PageSpec>> &documents)
     {
         QDir(path(folder)).removeRecursively();
         QDir().mkpath(path(folder));
-        auto list = std::make_unique<FilesTableViewSource>();
+        auto list = std::make_unique<SourceList>();
         for (qsizetype i = 0; i < documents.size(); ++i) {
             const QString pdf = path(QStringLiteral("%1/s%2.pdf").arg(folder).arg(i + 1));
             if (!PdfInspection::makePdf(pdf, documents.at(i)))
                 qWarning() << "cannot make" << pdf;
-            list->acceptFilenameDrag(pdf);
+            list->addFile(pdf);
         }
         return list;
     }
@@ -148,7 +148,7 @@ private Q_SLOTS:
         m_text = writeRecord(m_folder.path(), "text", redText("BATCHTEXT"));
         m_picture = writeRecord(m_folder.path(), "picture", pictureOnly(blue, 12, 300, 300));
         TemplateValues both = pictureOnly(blue, 12, 300, 300);
-        both.strTextDicVal = QStringLiteral("BATCHTEXT");
+        both.text = QStringLiteral("BATCHTEXT");
         m_both = writeRecord(m_folder.path(), "both", both);
         const QString gone = writePicture(path("gone.png"), Qt::blue);
         m_nothing = writeRecord(m_folder.path(), "nothing", pictureOnly(gone, 12, 40, 40));
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         for (const QString &key : {Preference::radioOutputFolder, Preference::radioOutputName,
                                    Preference::outputFileNameSuffix, Preference::outputFolderPath})
-            UserDefaults::standard().removeObject(key);
+            Settings::shared().remove(key);
     }
 
     void stampsEveryFileAsTheTemplateAsks_data()
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
         QCOMPARE(summary.written, 2);
         QVERIFY(summary.failures.isEmpty());
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Processed, FilesTableviewItem::Processed}));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Processed}));
         const QString second = path(name + "/s2_new.pdf");
         QCOMPARE(summary.revealPath, second);
         for (const QString &output : {path(name + "/s1_new.pdf"), second}) {
@@ -218,8 +218,7 @@ private Q_SLOTS:
         const BatchJobSummary summary = runOnWorker(job, m_text);
 
         QVERIFY(summary.stopped);
-        QCOMPARE(statuses(*list),
-                 (QList{FilesTableviewItem::Processed, FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Ready, SourceItem::Ready}));
         QCOMPARE(summary.revealPath, path("stop/s1_new.pdf"));
         QVERIFY(!QFile::exists(path("stop/s2_new.pdf")));
         QVERIFY(!job.isProcessing());
@@ -228,8 +227,8 @@ private Q_SLOTS:
     // The job ends at once; the window shows the alert the summary carries.
     void refusedCombinationEndsTheJobWithItsAlert()
     {
-        UserDefaults::standard().setInteger(1, Preference::radioOutputFolder);
-        UserDefaults::standard().setInteger(1, Preference::radioOutputName);
+        Settings::shared().setValue(Preference::radioOutputFolder, 1);
+        Settings::shared().setValue(Preference::radioOutputName, 1);
         auto list = sources("refused", {{PageSpec{}}, {PageSpec{}}});
         const QByteArray before = readAll(path("refused/s1.pdf"));
         BatchJob job(*list);
@@ -237,7 +236,7 @@ private Q_SLOTS:
 
         QCOMPARE(summary.refusal, refusal());
         QVERIFY(summary.revealPath.isEmpty());
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Ready, SourceItem::Ready}));
         QCOMPARE(QDir(path("refused")).entryList(QDir::Files), (QStringList{"s1.pdf", "s2.pdf"}));
         QCOMPARE(readAll(path("refused/s1.pdf")), before);
     }
@@ -260,9 +259,9 @@ private Q_SLOTS:
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("%PDF-1.4 no more");
         broken.close();
-        list->acceptFilenameDrag(broken.fileName());
+        list->addFile(broken.fileName());
         QVERIFY(PdfInspection::makePdf(path("fail/s1_new.pdf"), {PageSpec{}}));
-        list->acceptFilenameDrag(path("fail/s1_new.pdf"));
+        list->addFile(path("fail/s1_new.pdf"));
         const QByteArray listedOutput = readAll(path("fail/s1_new.pdf"));
 
         BatchJob job(*list);
@@ -270,8 +269,8 @@ private Q_SLOTS:
         options.workers = workers;
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
 
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Failed, FilesTableviewItem::Processed,
-                                         FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
+        QCOMPARE(statuses(*list),
+                 (QList{SourceItem::Failed, SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}));
         QCOMPARE(summary.written, 2);
         QCOMPARE(summary.failures.size(), 2);
         QCOMPARE(summary.failures.at(0).source, path("fail/s1.pdf"));
@@ -295,7 +294,7 @@ private Q_SLOTS:
         const BatchJobSummary summary = runOnWorker(job, m_nothing);
         QCOMPARE(summary.written, 0);
         QVERIFY(summary.failureAlert());
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Failed, FilesTableviewItem::Failed}));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Failed, SourceItem::Failed}));
         QCOMPARE(QDir(path("nothing")).entryList(QDir::Files), (QStringList{"s1.pdf", "s2.pdf"}));
         QVERIFY(summary.revealPath.isEmpty());
     }
@@ -309,11 +308,11 @@ private Q_SLOTS:
         BatchJob job(*list);
         connect(&job, &BatchJob::fileFinished, &job, [&](int row) {
             if (row == 0) {
-                list->acceptFilenameDrag(path("live/late.pdf"));
-                UserDefaults::standard().setObject(QString("_later"), Preference::outputFileNameSuffix);
+                list->addFile(path("live/late.pdf"));
+                Settings::shared().setValue(Preference::outputFileNameSuffix, QString("_later"));
             }
         });
-        const BatchJobSummary summary = job.threadProcessWatermark(m_text);
+        const BatchJobSummary summary = job.run(m_text);
         QCOMPARE(summary.written, 2);
         QVERIFY(QFile::exists(path("live/s1_new.pdf")));
         QVERIFY(QFile::exists(path("live/late_later.pdf")));
@@ -346,18 +345,18 @@ private Q_SLOTS:
         started.acquire();
         const std::optional<Alert> refused = list->removeItem({0});
         const bool removed = list->removeRows(1, 1);
-        list->acceptFilenameDrag(path("hold/late.pdf"));
+        list->addFile(path("hold/late.pdf"));
         acted.release();
         QVERIFY(!finished.isEmpty() || finished.wait(120000));
         job.wait();
 
         QVERIFY(refused);
         QVERIFY(!removed);
-        QCOMPARE(list->itemPaths(),
+        QCOMPARE(list->paths(),
                  (QStringList{path("hold/s1.pdf"), path("hold/s2.pdf"), path("hold/s3.pdf"), path("hold/late.pdf")}));
         const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
         QCOMPARE(summary.written, 4);
-        QCOMPARE(statuses(*list), QList<FilesTableviewItem::Status>(4, FilesTableviewItem::Processed));
+        QCOMPARE(statuses(*list), QList<SourceItem::Status>(4, SourceItem::Processed));
         for (const QString &name : QStringList{"s1_new.pdf", "s2_new.pdf", "s3_new.pdf", "late_new.pdf"})
             QVERIFY2(hasText(path("hold/" + name), "BATCHTEXT"), qPrintable(name));
         // Released at the end: the list may shrink again.
@@ -371,8 +370,8 @@ private Q_SLOTS:
     // the summary.
     void refusalWhileQuittingDoesNotHang()
     {
-        UserDefaults::standard().setInteger(1, Preference::radioOutputFolder);
-        UserDefaults::standard().setInteger(1, Preference::radioOutputName);
+        Settings::shared().setValue(Preference::radioOutputFolder, 1);
+        Settings::shared().setValue(Preference::radioOutputName, 1);
         auto list = sources("quit", {{PageSpec{}}, {PageSpec{}}});
         auto job = std::make_unique<BatchJob>(*list);
         QSemaphore started;
@@ -401,7 +400,7 @@ private Q_SLOTS:
         QVERIFY(!list->isLockedForJob());
         QTRY_COMPARE(summaries.size(), 1);
         QCOMPARE(summaries.first().refusal, refusal());
-        QCOMPARE(statuses(*list), (QList{FilesTableviewItem::Ready, FilesTableviewItem::Ready}));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Ready, SourceItem::Ready}));
     }
 
     // Sources are identified once per job; a file dropped during the job is
@@ -414,11 +413,10 @@ private Q_SLOTS:
         BatchJob job(*list);
         connect(&job, &BatchJob::fileStarted, &job, [&](int row) {
             if (row == 0)
-                list->acceptFilenameDrag(path("added/s2_new.pdf"));
+                list->addFile(path("added/s2_new.pdf"));
         });
-        const BatchJobSummary summary = job.threadProcessWatermark(m_text);
-        QCOMPARE(statuses(*list),
-                 (QList{FilesTableviewItem::Processed, FilesTableviewItem::Failed, FilesTableviewItem::Processed}));
+        const BatchJobSummary summary = job.run(m_text);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}));
         QCOMPARE(readAll(path("added/s2_new.pdf")), dropped);
         QVERIFY(summary.failures.first().reason.contains(path("added/s2_new.pdf")));
         QVERIFY(hasText(path("added/s2_new_new.pdf"), "BATCHTEXT"));
@@ -458,7 +456,7 @@ private Q_SLOTS:
         QCOMPARE(summary.written, 0);
         QVERIFY2(summary.jobFailure.contains("it is a " + kind), qPrintable(summary.jobFailure));
         QVERIFY(summary.jobFailure.contains(odd));
-        QCOMPARE(statuses(*list), QList{FilesTableviewItem::Ready});
+        QCOMPARE(statuses(*list), QList{SourceItem::Ready});
         // The window shows it as the job's one alert.
         const std::optional<Alert> alert = summary.failureAlert();
         QVERIFY(alert);
@@ -492,9 +490,9 @@ private Q_SLOTS:
             const QString out = path(QStringLiteral("same-%1/out-%2").arg(name).arg(workers));
             QDir(out).removeRecursively();
             QVERIFY(QDir().mkpath(out));
-            FilesTableViewSource list;
+            SourceList list;
             for (const QString &file : std::as_const(listed))
-                list.acceptFilenameDrag(file);
+                list.addFile(file);
             BatchJobOptions options;
             options.workers = workers;
             options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, out,
@@ -529,15 +527,15 @@ private Q_SLOTS:
         QDir(path("shared")).removeRecursively();
         QVERIFY(QDir().mkpath(path("shared/a")) && QDir().mkpath(path("shared/b"))
                 && QDir().mkpath(path("shared/out")));
-        FilesTableViewSource list;
+        SourceList list;
         for (int round = 0; round < 3; ++round) {
             const QString a = path(QStringLiteral("shared/a/x%1.pdf").arg(round));
             const QString b = path(QStringLiteral("shared/b/x%1.pdf").arg(round));
             // The earlier one takes longer, so without care it would end last.
             QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
             QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
-            list.acceptFilenameDrag(a);
-            list.acceptFilenameDrag(b);
+            list.addFile(a);
+            list.addFile(b);
         }
         BatchJobOptions options;
         options.workers = 6;
@@ -576,8 +574,8 @@ private Q_SLOTS:
         QVERIFY(summary.stopped);
         QCOMPARE(started, (QList{0, 1, 2}));
         QCOMPARE(summary.written, 3);
-        QList<FilesTableviewItem::Status> expected(12, FilesTableviewItem::Ready);
-        expected[0] = expected[1] = expected[2] = FilesTableviewItem::Processed;
+        QList<SourceItem::Status> expected(12, SourceItem::Ready);
+        expected[0] = expected[1] = expected[2] = SourceItem::Processed;
         QCOMPARE(statuses(*list), expected);
         QStringList names;
         for (int i = 1; i <= 12; ++i)
@@ -619,15 +617,15 @@ private Q_SLOTS:
         options.workers = 8;
         QVERIFY(job.start(m_text, options));
         started.acquire();
-        list->acceptFilenameDrag(path("pdrop/late1.pdf"));
-        list->acceptFilenameDrag(path("pdrop/late2.pdf"));
+        list->addFile(path("pdrop/late1.pdf"));
+        list->addFile(path("pdrop/late2.pdf"));
         dropped.release();
         QVERIFY(!finished.isEmpty() || finished.wait(120000));
         job.wait();
 
         const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
         QCOMPARE(summary.written, 6);
-        QTRY_COMPARE(statuses(*list), QList<FilesTableviewItem::Status>(6, FilesTableviewItem::Processed));
+        QTRY_COMPARE(statuses(*list), QList<SourceItem::Status>(6, SourceItem::Processed));
         for (const QString name : {"late1_new.pdf", "late2_new.pdf"})
             QVERIFY2(hasText(path("pdrop/") + name, "BATCHTEXT"), qPrintable(name));
         QCOMPARE(summary.revealPath, path("pdrop/late2_new.pdf"));
@@ -702,7 +700,7 @@ private Q_SLOTS:
         options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("options/out"),
                                                 OutputSettings::OutputName::KeepName, QString()};
         options.pageRange = Placement::PageRange::Odd;
-        const BatchJobSummary summary = job.threadProcessWatermark(m_text, options);
+        const BatchJobSummary summary = job.run(m_text, options);
         QCOMPARE(summary.revealPath, path("options/out/s1.pdf"));
         QVERIFY(hasText(summary.revealPath, "BATCHTEXT"));
         QVERIFY(!PdfInspection::textBounds(PdfInspection::textBoxes(summary.revealPath, 1), "BATCHTEXT"));

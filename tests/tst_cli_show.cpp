@@ -28,8 +28,7 @@ class TestCliShow : public QObject
 private Q_SLOTS:
     void xmlRecordInCanonicalOrder()
     {
-        QVERIFY(
-            TemplateRecord::genConfPlistFile(m_folder.path(), QStringLiteral("Demo 1"), TemplateRecord::demo1Values()));
+        QVERIFY(TemplateRecord::write(m_folder.path(), QStringLiteral("Demo 1"), TemplateRecord::demo1Values()));
         const auto result =
             TestEnvironment::runCli({QStringLiteral("show"), QStringLiteral("--record"),
                                      TemplateRecord::recordPath(m_folder.path(), QStringLiteral("Demo 1"))});
@@ -37,7 +36,7 @@ private Q_SLOTS:
 
         // Key order as in the record's canonical list.
         QList<qsizetype> positions;
-        for (const QString &key : TemplateKeys::confDictKeys())
+        for (const QString &key : TemplateKeys::canonicalKeys())
             positions.append(result.out.indexOf("\"" + key.toUtf8() + "\":"));
         QVERIFY(!positions.contains(-1));
         QVERIFY(std::is_sorted(positions.begin(), positions.end()));
@@ -63,7 +62,7 @@ private Q_SLOTS:
     {
         PlistDictionary record = TemplateRecord::newTemplateValues().toDictionary();
         record.insert(QStringLiteral("zz extra"), QByteArray("\x01\x02", 2));
-        record.insert(TemplateKeys::textFontDicKey,
+        record.insert(TemplateKeys::textFontKey,
                       binaryFromXml("<dict><key>NSName</key>" + uid(2)
                                     + "<key>NSSize</key><real>24</real>"
                                       "<key>NSfFlags</key><integer>16</integer><key>$class</key>"
@@ -71,9 +70,9 @@ private Q_SLOTS:
                                     + "</dict>"
                                       "<string>Helvetica-Bold</string>"
                                     + classEntry("NSFont")));
-        record.insert(TemplateKeys::textColorDicKey,
+        record.insert(TemplateKeys::textColorKey,
                       color("<key>NSColorSpace</key><integer>5</integer><key>NSCMYK</key>" + data("0 1 1 0 0.5")));
-        record.insert(TemplateKeys::edgeColorDicKey, QByteArray("broken"));
+        record.insert(TemplateKeys::edgeColorKey, QByteArray("broken"));
         const QString path = m_folder.filePath(QStringLiteral("mac_conf.plist"));
         QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(record), PropertyList::Format::Binary));
 

@@ -76,11 +76,11 @@ class TestCompositing : public QObject
     Done stampText(const QString &source, const QString &output, const TemplateValues &values, int range = 1)
     {
         const DecodedTemplate stamp(values);
-        const Done made = StampGeneration::CreateTextStamp(stamp, m_files.textStampPath());
+        const Done made = StampGeneration::writeTextStamp(stamp, m_files.textStampPath());
         if (!made)
             return made;
-        return MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, stamp,
-                             Placement::pageRangeFromTag(range));
+        return stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                          Placement::pageRangeFromTag(range));
     }
 
 private Q_SLOTS:
@@ -176,11 +176,11 @@ private Q_SLOTS:
         spec.inherited = inherited;
         QVERIFY(PdfInspection::makePdf(source, {spec}));
         TemplateValues values = redText("PLACED", code);
-        values.nOffsetHDicVal = qlonglong(offH);
-        values.nOffsetVDicVal = qlonglong(offV);
-        values.nShadowHDicVal = qlonglong(shadow.x());
-        values.nShadowVDicVal = qlonglong(shadow.y());
-        values.bAddShadowDicVal = !shadow.isNull();
+        values.offsetH = qlonglong(offH);
+        values.offsetV = qlonglong(offV);
+        values.shadowH = qlonglong(shadow.x());
+        values.shadowV = qlonglong(shadow.y());
+        values.addShadow = !shadow.isNull();
         const QString output = path("placed_out.pdf");
         const Done result = stampText(source, output, values);
         QVERIFY2(result.ok(), qPrintable(result.reason()));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         const QString source = path("turn.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
         TemplateValues values = redText("TURNED", 12);
-        values.dRotationDicVal = 90.0;
+        values.rotation = 90.0;
         const QString output = path("turn_out.pdf");
         QVERIFY(stampText(source, output, values).ok());
         const DecodedTemplate decoded(values);
@@ -249,10 +249,10 @@ private Q_SLOTS:
         const QString source = path("pic.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
         const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), code, 50, 50);
-        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(values), m_files.imageStampPath()).ok());
+        QVERIFY(StampGeneration::writePictureStamp(DecodedTemplate(values), m_files.imageStampPath()).ok());
         const QString output = path("pic_out.pdf");
-        QVERIFY(MyCreateStamp(source, output, m_files.imageStampPath(), StampType::Image, DecodedTemplate(values),
-                              Placement::pageRangeFromTag(1))
+        QVERIFY(stampPages(source, output, m_files.imageStampPath(), StampType::Image, DecodedTemplate(values),
+                           Placement::pageRangeFromTag(1))
                     .ok());
         const QImage page = PdfInspection::renderPage(output, 0, 72);
         QVERIFY(PdfInspection::isReddish(page.pixel(inside)));
@@ -302,10 +302,10 @@ private Q_SLOTS:
         }
         const TemplateValues values = pictureOnly(writePicture(path("red.png"), Qt::red), 8, 50, 50);
         const DecodedTemplate stamp(values);
-        QVERIFY(StampGeneration::CreateImageStamp(stamp, m_files.imageStampPath()));
+        QVERIFY(StampGeneration::writePictureStamp(stamp, m_files.imageStampPath()));
         const QString output = path("turned-picture_out.pdf");
         const Done result =
-            MyCreateStamp(source, output, m_files.imageStampPath(), StampType::Image, stamp, Placement::PageRange::All);
+            stampPages(source, output, m_files.imageStampPath(), StampType::Image, stamp, Placement::PageRange::All);
         QVERIFY2(result, qPrintable(result.reason()));
         for (int index = 0; index < 2; ++index) {
             QCOMPARE(PdfInspection::rotation(output, index).value_or(0), 0);
@@ -321,12 +321,12 @@ private Q_SLOTS:
         const QString source = path("both.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
         TemplateValues values = redText("BOTH", 12, 40);
-        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
-        values.nImgLocationDicVal = qlonglong(12);
-        values.nImgNewWidthDicVal = qlonglong(300);
-        values.nImgNewHeightDicVal = qlonglong(300);
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), m_files.textStampPath()));
-        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(values), m_files.imageStampPath()));
+        values.picturePath = writePicture(path("blue.png"), Qt::blue);
+        values.pictureLocation = qlonglong(12);
+        values.pictureWidth = qlonglong(300);
+        values.pictureHeight = qlonglong(300);
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), m_files.textStampPath()));
+        QVERIFY(StampGeneration::writePictureStamp(DecodedTemplate(values), m_files.imageStampPath()));
         const QString output = path("both_out.pdf");
         const Done result = stampFile(source, output, DecodedTemplate(values), m_files, Placement::PageRange::All);
         QVERIFY2(result.ok(), qPrintable(result.reason()));
@@ -357,10 +357,10 @@ private Q_SLOTS:
         previous.write("previous");
         previous.close();
         const DecodedTemplate stamp(redText("LIMITED"));
-        QVERIFY(StampGeneration::CreateTextStamp(stamp, m_files.textStampPath()));
+        QVERIFY(StampGeneration::writeTextStamp(stamp, m_files.textStampPath()));
         const Done result = TestEnvironment::withFileSizeLimit(QFileInfo(source).size() / 2, [&] {
-            return MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, stamp,
-                                 Placement::PageRange::All);
+            return stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                              Placement::PageRange::All);
         });
         QVERIFY(!result);
         QCOMPARE(result.failure().kind, Failure::Kind::Unwritable);
@@ -385,12 +385,12 @@ private Q_SLOTS:
         QVERIFY(addLinkAndBookmark(drawn, source, QRectF(66, 60, 80, 44)));
 
         TemplateValues values = redText("SHARED", 16);
-        values.nOffsetHDicVal = qlonglong(-10);
-        values.nOffsetVDicVal = qlonglong(10);
+        values.offsetH = qlonglong(-10);
+        values.offsetV = qlonglong(10);
         const DecodedTemplate stamp(values);
         const Result<StampFiles> files = StampFiles::create();
         QVERIFY(files);
-        QVERIFY(StampGeneration::CreateTextStamp(stamp, files->textStampPath()).ok());
+        QVERIFY(StampGeneration::writeTextStamp(stamp, files->textStampPath()).ok());
         const QString output = path("turned-many_out.pdf");
         const Done result = stampFile(source, output, stamp, *files, Placement::PageRange::All);
         QVERIFY2(result.ok(), qPrintable(result.reason()));
@@ -613,7 +613,7 @@ private Q_SLOTS:
         QFile::remove(source);
         QFile::remove(output);
         QString stamp = m_files.textStampPath();
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(redText()), stamp));
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(redText()), stamp));
         if (kind == "text") {
             QFile file(source);
             file.open(QIODevice::WriteOnly);
@@ -633,8 +633,8 @@ private Q_SLOTS:
             QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
             output = path("no/such/folder/out.pdf");
         }
-        const Done result = MyCreateStamp(source, output, stamp, StampType::Text, DecodedTemplate(redText()),
-                                          Placement::pageRangeFromTag(1));
+        const Done result = stampPages(source, output, stamp, StampType::Text, DecodedTemplate(redText()),
+                                       Placement::pageRangeFromTag(1));
         QVERIFY(!result.ok());
         QVERIFY2(result.reason().contains(reason), qPrintable(result.reason()));
         QVERIFY(!QFile::exists(output));
@@ -642,18 +642,18 @@ private Q_SLOTS:
 
     void emptyPathsAreBadArguments()
     {
-        QCOMPARE(MyCreateStamp(QString(), path("x.pdf"), m_files.textStampPath(), StampType::Text,
-                               DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
+        QCOMPARE(stampPages(QString(), path("x.pdf"), m_files.textStampPath(), StampType::Text,
+                            DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
                      .failure()
                      .kind,
                  Failure::Kind::BadArgument);
-        QCOMPARE(MyCreateStamp(path("x.pdf"), QString(), m_files.textStampPath(), StampType::Text,
-                               DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
+        QCOMPARE(stampPages(path("x.pdf"), QString(), m_files.textStampPath(), StampType::Text,
+                            DecodedTemplate(redText()), Placement::pageRangeFromTag(1))
                      .failure()
                      .kind,
                  Failure::Kind::BadArgument);
-        QCOMPARE(MyCreateStamp(path("x.pdf"), path("y.pdf"), QString(), StampType::Text, DecodedTemplate(redText()),
-                               Placement::pageRangeFromTag(1))
+        QCOMPARE(stampPages(path("x.pdf"), path("y.pdf"), QString(), StampType::Text, DecodedTemplate(redText()),
+                            Placement::pageRangeFromTag(1))
                      .failure()
                      .kind,
                  Failure::Kind::BadArgument);
@@ -682,7 +682,7 @@ private Q_SLOTS:
             source, {PageSpec{{612, 792}, first, "First"}, PageSpec{{595.3, 841.9}, second, "Second"}}));
         const QString copy = path("upright.pdf");
         QFile::remove(copy);
-        QCOMPARE(SourceFileRotated(source, copy), rewritten);
+        QCOMPARE(writeUprightCopy(source, copy), rewritten);
         QCOMPARE(QFile::exists(copy), rewritten);
         if (!rewritten)
             return;
@@ -697,7 +697,7 @@ private Q_SLOTS:
         const auto sourceLabel = PdfInspection::textBounds(PdfInspection::textBoxes(source, 0), "First");
         QVERIFY(label && sourceLabel);
         QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
-        QVERIFY(!SourceFileRotated(path("missing.pdf"), copy));
+        QVERIFY(!writeUprightCopy(path("missing.pdf"), copy));
     }
 };
 

@@ -1,8 +1,8 @@
 #include "TemplateFixtures.h"
 #include "WidgetTestMain.h"
-#include "editor/ColorWell.h"
+#include "editor/ColorButton.h"
 #include "editor/NumberField.h"
-#include "editor/TemplateControler.h"
+#include "editor/TemplateEditor.h"
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
 #include "model/DecodedTemplate.h"
@@ -80,7 +80,7 @@ class TestEditor : public QObject
 
     QTemporaryDir m_folder;
     CurrentTemplate m_current;
-    std::unique_ptr<TemplateControler> m_editor;
+    std::unique_ptr<TemplateEditor> m_editor;
 
     QString writeRecord(const QString &name, const TemplateValues &values)
     {
@@ -96,10 +96,10 @@ class TestEditor : public QObject
     }
 
     // The editor on a record, its window shown.
-    TemplateControler &open(const QString &recordPath)
+    TemplateEditor &open(const QString &recordPath)
     {
-        m_editor = std::make_unique<TemplateControler>(m_current);
-        if (!m_editor->setTempConfFileName(recordPath))
+        m_editor = std::make_unique<TemplateEditor>(m_current);
+        if (!m_editor->open(recordPath))
             qWarning("cannot open %s", qPrintable(recordPath));
         m_editor->window()->show();
         return *m_editor;
@@ -113,7 +113,7 @@ class TestEditor : public QObject
         return found;
     }
 
-    PlistDictionary stored() const { return PropertyList::readDictionary(m_editor->m_strTemplateConfPathName()); }
+    PlistDictionary stored() const { return PropertyList::readDictionary(m_editor->recordPath()); }
 
 private Q_SLOTS:
     void init()
@@ -131,13 +131,13 @@ private Q_SLOTS:
         const QString b = writeRecord(QStringLiteral("B"), TemplateFixtures::redText(QStringLiteral("Second")));
         const QByteArray bytesA = fileBytes(a);
         const QByteArray bytesB = fileBytes(b);
-        TemplateControler &editor = open(a);
+        TemplateEditor &editor = open(a);
         QWidget *window = editor.window();
-        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), QStringLiteral("Copy {DATE_LONG}"));
-        QVERIFY(editor.setTempConfFileName(b));
+        QCOMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("Copy {DATE_LONG}"));
+        QVERIFY(editor.open(b));
         QCOMPARE(editor.window(), window);
-        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), QStringLiteral("Second"));
-        QCOMPARE(m_current.values().strTextDicVal.toString(), QStringLiteral("Second"));
+        QCOMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("Second"));
+        QCOMPARE(m_current.values().text.toString(), QStringLiteral("Second"));
         QCOMPARE(fileBytes(a), bytesA);
         QCOMPARE(fileBytes(b), bytesB);
     }
@@ -146,16 +146,16 @@ private Q_SLOTS:
     void unreadableRecordIsNotOpened()
     {
         const QString a = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
-        TemplateControler &editor = open(a);
+        TemplateEditor &editor = open(a);
         QFile broken(m_folder.filePath(QStringLiteral("broken_conf.plist")));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("not a property list");
         broken.close();
         for (const QString &path : {broken.fileName(), m_folder.filePath(QStringLiteral("missing_conf.plist"))}) {
-            const Done opened = editor.setTempConfFileName(path);
+            const Done opened = editor.open(path);
             QVERIFY(!opened);
             QVERIFY(!opened.reason().isEmpty());
-            QCOMPARE(editor.m_strTemplateConfPathName(), a);
+            QCOMPARE(editor.recordPath(), a);
         }
         QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("missing_conf.plist"))));
     }
@@ -163,36 +163,36 @@ private Q_SLOTS:
     void loadShowsStoredValues()
     {
         TemplateValues values = TemplateFixtures::redText();
-        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 12.7, 16});
-        values.dRotationDicVal = 45.9;
-        values.nEdgeLineThickness = qlonglong(3);
-        values.bFillTextDicVal = false;
-        values.bCoverImage = true;
+        values.textFont = KeyedArchive::archiveFont({QStringLiteral("DejaVuSans"), 12.7, 16});
+        values.rotation = 45.9;
+        values.edgeThickness = qlonglong(3);
+        values.fillText = false;
+        values.coverPage = true;
         open(writeRecord(QStringLiteral("A"), values));
-        QCOMPARE(control<QLineEdit>("fFontTextField")->text(), QStringLiteral("DejaVuSans"));
-        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("12"));
-        QCOMPARE(control<ValueSlider>("fRotationSlider")->exactValue(), 45.9);
-        QCOMPARE(control<QLabel>("fRotationLabel")->text(), QStringLiteral("45\u00B0"));
-        QCOMPARE(control<QComboBox>("fEdgeLineThickness")->currentText(), QStringLiteral("3"));
-        QCOMPARE(control<QComboBox>("fEdgeLineThickness")->count(), 10);
+        QCOMPARE(control<QLineEdit>("fontField")->text(), QStringLiteral("DejaVuSans"));
+        QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("12"));
+        QCOMPARE(control<ValueSlider>("rotationSlider")->exactValue(), 45.9);
+        QCOMPARE(control<QLabel>("rotationLabel")->text(), QStringLiteral("45\u00B0"));
+        QCOMPARE(control<QComboBox>("outlineThicknessBox")->currentText(), QStringLiteral("3"));
+        QCOMPARE(control<QComboBox>("outlineThicknessBox")->count(), 10);
         // A disabled colour well still shows its colour.
-        QVERIFY(!control<ColorWell>("fTextColorColorWell")->isEnabled());
-        QCOMPARE(control<ColorWell>("fTextColorColorWell")->color(), QColor(Qt::red));
-        QVERIFY(!control<QComboBox>("fLocationPopUpBtn")->isEnabled());
-        QVERIFY(!control<NumberField>("fOffsetHTextField")->isEnabled());
-        QVERIFY(control<QComboBox>("fImgLocationPopUpBtn")->isEnabled());
-        QVERIFY(control<QLabel>("fFontNoteLabel")->isHidden());
+        QVERIFY(!control<ColorButton>("textColorButton")->isEnabled());
+        QCOMPARE(control<ColorButton>("textColorButton")->color(), QColor(Qt::red));
+        QVERIFY(!control<QComboBox>("placementBox")->isEnabled());
+        QVERIFY(!control<NumberField>("offsetHField")->isEnabled());
+        QVERIFY(control<QComboBox>("picturePlacementBox")->isEnabled());
+        QVERIFY(control<QLabel>("fontNoteLabel")->isHidden());
     }
 
     // The stored PostScript name stays; a note says what draws instead.
     void substitutedFontIsNamed()
     {
         TemplateValues values = TemplateFixtures::redText();
-        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Bold"), 20, 16});
+        values.textFont = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Bold"), 20, 16});
         open(writeRecord(QStringLiteral("A"), values));
-        QCOMPARE(control<QLineEdit>("fFontTextField")->text(), QStringLiteral("NoSuchFont-Bold"));
-        QVERIFY(!control<QLabel>("fFontNoteLabel")->isHidden());
-        QVERIFY(control<QLabel>("fFontNoteLabel")->text().contains(QStringLiteral("use")));
+        QCOMPARE(control<QLineEdit>("fontField")->text(), QStringLiteral("NoSuchFont-Bold"));
+        QVERIFY(!control<QLabel>("fontNoteLabel")->isHidden());
+        QVERIFY(control<QLabel>("fontNoteLabel")->text().contains(QStringLiteral("use")));
     }
 
     // What the user did not touch is written back exactly, unknown keys too.
@@ -201,26 +201,26 @@ private Q_SLOTS:
         PlistDictionary record = TemplateFixtures::redText(QStringLiteral("Copy {DATE_LONG}")).toDictionary();
         const QByteArray cmyk = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::DeviceCMYK, 0.1, 0.2, 0.3);
         const QByteArray white = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
-        record.insert(textColorDicKey, cmyk);
-        record.insert(shadowColorDicKey, white);
-        record.insert(rotationDicKey, 45.9);
-        record.insert(transparencyDicKey, 0.7531);
-        record.insert(offsetHDicKey, 12.345);
+        record.insert(textColorKey, cmyk);
+        record.insert(shadowColorKey, white);
+        record.insert(rotationKey, 45.9);
+        record.insert(transparencyKey, 0.7531);
+        record.insert(offsetHKey, 12.345);
         record.insert(QStringLiteral("a newer key"), QStringLiteral("kept"));
         open(writeDictionary(QStringLiteral("A"), record));
 
-        control<QCheckBox>("fAddShadowBtn")->click();
-        control<QCheckBox>("fAddShadowBtn")->click();
+        control<QCheckBox>("shadowBox")->click();
+        control<QCheckBox>("shadowBox")->click();
         const PlistDictionary saved = stored();
-        QCOMPARE(saved.value(textDicKey).toString(), QStringLiteral("Copy {DATE_LONG}"));
-        QCOMPARE(saved.value(textColorDicKey).toByteArray(), cmyk);
-        QCOMPARE(saved.value(shadowColorDicKey).toByteArray(), white);
-        QCOMPARE(saved.value(rotationDicKey).toDouble(), 45.9);
-        QCOMPARE(saved.value(transparencyDicKey).toDouble(), 0.7531);
-        QCOMPARE(saved.value(offsetHDicKey).toDouble(), 12.345);
+        QCOMPARE(saved.value(textKey).toString(), QStringLiteral("Copy {DATE_LONG}"));
+        QCOMPARE(saved.value(textColorKey).toByteArray(), cmyk);
+        QCOMPARE(saved.value(shadowColorKey).toByteArray(), white);
+        QCOMPARE(saved.value(rotationKey).toDouble(), 45.9);
+        QCOMPARE(saved.value(transparencyKey).toDouble(), 0.7531);
+        QCOMPARE(saved.value(offsetHKey).toDouble(), 12.345);
         QCOMPARE(saved.value(QStringLiteral("a newer key")).toString(), QStringLiteral("kept"));
-        QCOMPARE(saved.value(addShadowDicKey).toBool(), false);
-        for (const QString &key : confDictKeys())
+        QCOMPARE(saved.value(addShadowKey).toBool(), false);
+        for (const QString &key : canonicalKeys())
             QVERIFY2(saved.contains(key), qPrintable(key));
     }
 
@@ -231,17 +231,17 @@ private Q_SLOTS:
         const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
         open(path);
         QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
-        auto *field = control<NumberField>("fOffsetHTextField");
+        auto *field = control<NumberField>("offsetHField");
         field->setFocus();
         const QByteArray before = fileBytes(path);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("12.7"));
         QCOMPARE(fileBytes(path), before);
         QTest::keyClick(field, Qt::Key_Tab);
-        QCOMPARE(float(stored().value(offsetHDicKey).toDouble()), 12.7f);
+        QCOMPARE(float(stored().value(offsetHKey).toDouble()), 12.7f);
         field->stepBy(1);
         QCOMPARE(field->value(), 13.0);
-        QCOMPARE(stored().value(offsetHDicKey).toDouble(), 13.0);
+        QCOMPARE(stored().value(offsetHKey).toDouble(), 13.0);
     }
 
     // Choosing a placement, even the chosen one, resets its offsets.
@@ -251,12 +251,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("horizontal");
         QTest::addColumn<QString>("vertical");
         QTest::addColumn<QString>("key");
-        QTest::newRow("text") << "fLocationPopUpBtn"
-                              << "fOffsetHTextField"
-                              << "fOffsetVTextField" << locationDicKey;
-        QTest::newRow("picture") << "fImgLocationPopUpBtn"
-                                 << "fImgOffsetHTextField"
-                                 << "fImgOffsetVTextField" << imgLocationDicKey;
+        QTest::newRow("text") << "placementBox"
+                              << "offsetHField"
+                              << "offsetVField" << locationKey;
+        QTest::newRow("picture") << "picturePlacementBox"
+                                 << "pictureOffsetHField"
+                                 << "pictureOffsetVField" << pictureLocationKey;
     }
 
     void placementResetsItsOffsets()
@@ -266,10 +266,9 @@ private Q_SLOTS:
         QFETCH(QString, vertical);
         QFETCH(QString, key);
         TemplateValues values = TemplateFixtures::redText();
-        values.nLocationDicVal = qlonglong(14);
-        values.nImgLocationDicVal = qlonglong(14);
-        for (QVariant *offset :
-             {&values.nOffsetHDicVal, &values.nOffsetVDicVal, &values.nImgLocationHDicVal, &values.nImgLocationVDicVal})
+        values.location = qlonglong(14);
+        values.pictureLocation = qlonglong(14);
+        for (QVariant *offset : {&values.offsetH, &values.offsetV, &values.pictureOffsetH, &values.pictureOffsetV})
             *offset = 7.5;
         open(writeRecord(QStringLiteral("A"), values));
         auto *box = control<QComboBox>(qPrintable(popUp));
@@ -279,11 +278,11 @@ private Q_SLOTS:
         QCOMPARE(control<NumberField>(qPrintable(vertical))->value(), 0.0);
         const PlistDictionary saved = stored();
         QCOMPARE(saved.value(key).toInt(), 14);
-        const bool text = key == locationDicKey;
-        QCOMPARE(saved.value(text ? offsetHDicKey : imgLocationHDicKey).toDouble(), 0.0);
-        QCOMPARE(saved.value(text ? offsetVDicKey : imgLocationVDicKey).toDouble(), 0.0);
+        const bool text = key == locationKey;
+        QCOMPARE(saved.value(text ? offsetHKey : pictureOffsetHKey).toDouble(), 0.0);
+        QCOMPARE(saved.value(text ? offsetVKey : pictureOffsetVKey).toDouble(), 0.0);
         // The other placement keeps its offsets.
-        QCOMPARE(saved.value(text ? imgLocationHDicKey : offsetHDicKey).toDouble(), 7.5);
+        QCOMPARE(saved.value(text ? pictureOffsetHKey : offsetHKey).toDouble(), 7.5);
     }
 
     void enablingRules_data()
@@ -292,15 +291,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("follow");
         QTest::addColumn<bool>("inverted");
-        QTest::newRow("shadow") << "fAddShadowBtn" << addShadowDicKey
-                                << QStringList{"fShadowHorizontal", "fShadowVertical", "fShadowBlurRadius",
-                                               "fShadowColorColorWell"}
+        QTest::newRow("shadow") << "shadowBox" << addShadowKey
+                                << QStringList{"shadowHField", "shadowVField", "shadowBlurField", "shadowColorButton"}
                                 << false;
-        QTest::newRow("fill") << "fFillTextBtn" << fillTextDicKey << QStringList{"fTextColorColorWell"} << false;
-        QTest::newRow("edge") << "fDrawEdgeBtn" << drawEdgeDicKey
-                              << QStringList{"fEdgeColorColorWell", "fEdgeLineThickness"} << false;
-        QTest::newRow("cover") << "fCoverImageBtn" << coverImageDicKey
-                               << QStringList{"fLocationPopUpBtn", "fOffsetHTextField", "fOffsetVTextField"} << true;
+        QTest::newRow("fill") << "fillBox" << fillTextKey << QStringList{"textColorButton"} << false;
+        QTest::newRow("edge") << "outlineBox" << drawEdgeKey << QStringList{"outlineColorButton", "outlineThicknessBox"}
+                              << false;
+        QTest::newRow("cover") << "coverPageBox" << coverPageKey
+                               << QStringList{"placementBox", "offsetHField", "offsetVField"} << true;
     }
 
     void enablingRules()
@@ -310,10 +308,10 @@ private Q_SLOTS:
         QFETCH(QStringList, follow);
         QFETCH(bool, inverted);
         TemplateValues values = TemplateFixtures::redText();
-        values.bAddShadowDicVal = false;
-        values.bFillTextDicVal = false;
-        values.bDrawEdge = false;
-        values.bCoverImage = false;
+        values.addShadow = false;
+        values.fillText = false;
+        values.drawEdge = false;
+        values.coverPage = false;
         open(writeRecord(QStringLiteral("A"), values));
         auto *check = control<QCheckBox>(qPrintable(box));
         for (const bool on : {true, false}) {
@@ -323,29 +321,29 @@ private Q_SLOTS:
                 QVERIFY2(control<QWidget>(qPrintable(name))->isEnabled() == (on != inverted), qPrintable(name));
         }
         // No rule touches the picture.
-        QVERIFY(control<QComboBox>("fImgLocationPopUpBtn")->isEnabled());
+        QVERIFY(control<QComboBox>("picturePlacementBox")->isEnabled());
     }
 
     void dateButtonsAppend()
     {
         open(writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Copy "))));
-        auto *medium = control<QAbstractButton>("fDateMediumBtn");
+        auto *medium = control<QAbstractButton>("insertDateButton");
         medium->click();
-        QCOMPARE(stored().value(textDicKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}"));
+        QCOMPARE(stored().value(textKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}"));
         medium->click();
-        control<QAbstractButton>("fDateLongBtn")->click();
-        QCOMPARE(stored().value(textDicKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}{DATE_MEDIUM}{DATE_LONG}"));
+        control<QAbstractButton>("insertLongDateButton")->click();
+        QCOMPARE(stored().value(textKey).toString(), QStringLiteral("Copy {DATE_MEDIUM}{DATE_MEDIUM}{DATE_LONG}"));
     }
 
     void pagePlaceholderButtonsAppend_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("placeholder");
-        QTest::newRow("page") << "fPageNumberBtn"
+        QTest::newRow("page") << "insertPageNumberButton"
                               << "{PAGE}";
-        QTest::newRow("pages") << "fPageCountBtn"
+        QTest::newRow("pages") << "insertPageCountButton"
                                << "{PAGES}";
-        QTest::newRow("file name") << "fFileNameBtn"
+        QTest::newRow("file name") << "insertFileNameButton"
                                    << "{FILENAME}";
     }
 
@@ -356,8 +354,8 @@ private Q_SLOTS:
         QFETCH(QString, placeholder);
         open(writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Copy "))));
         control<QAbstractButton>(qPrintable(button))->click();
-        QCOMPARE(stored().value(textDicKey).toString(), "Copy " + placeholder);
-        QCOMPARE(control<QLineEdit>("fTextTextField")->text(), "Copy " + placeholder);
+        QCOMPARE(stored().value(textKey).toString(), "Copy " + placeholder);
+        QCOMPARE(control<QLineEdit>("textField")->text(), "Copy " + placeholder);
         QCOMPARE(DecodedTemplate(m_current.values()).text().text, "Copy " + placeholder);
     }
 
@@ -366,28 +364,28 @@ private Q_SLOTS:
     void layerChoicesWrittenWhenSet()
     {
         const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
-        QVERIFY(!PropertyList::readDictionary(path).contains(behindContentDicKey));
+        QVERIFY(!PropertyList::readDictionary(path).contains(behindContentKey));
         open(path);
-        auto *behind = control<QCheckBox>("fBehindContentBtn");
-        auto *layer = control<QComboBox>("fLayerUsagePopUpBtn");
+        auto *behind = control<QCheckBox>("behindContentBox");
+        auto *layer = control<QComboBox>("layerUsageBox");
         QVERIFY(!behind->isChecked());
         QCOMPARE(layer->currentData().toInt(), 0);
 
-        control<QCheckBox>("fFillTextBtn")->click();
-        QVERIFY(!stored().contains(behindContentDicKey));
-        QVERIFY(!stored().contains(layerUsageDicKey));
+        control<QCheckBox>("fillBox")->click();
+        QVERIFY(!stored().contains(behindContentKey));
+        QVERIFY(!stored().contains(layerUsageKey));
 
         behind->click();
-        QCOMPARE(stored().value(behindContentDicKey), QVariant(true));
-        QVERIFY(!stored().contains(layerUsageDicKey));
+        QCOMPARE(stored().value(behindContentKey), QVariant(true));
+        QVERIFY(!stored().contains(layerUsageKey));
         layer->setCurrentIndex(layer->findData(int(LayerUsage::PrintOnly)));
         Q_EMIT layer->activated(layer->currentIndex());
-        QCOMPARE(stored().value(layerUsageDicKey).toInt(), int(LayerUsage::PrintOnly));
+        QCOMPARE(stored().value(layerUsageKey).toInt(), int(LayerUsage::PrintOnly));
         QVERIFY(DecodedTemplate(m_current.values()).behindContent());
 
         open(path);
-        QVERIFY(control<QCheckBox>("fBehindContentBtn")->isChecked());
-        QCOMPARE(control<QComboBox>("fLayerUsagePopUpBtn")->currentData().toInt(), int(LayerUsage::PrintOnly));
+        QVERIFY(control<QCheckBox>("behindContentBox")->isChecked());
+        QCOMPARE(control<QComboBox>("layerUsageBox")->currentData().toInt(), int(LayerUsage::PrintOnly));
     }
 
     // A size that is no number, at most 0 or beyond 1000 points keeps the font.
@@ -411,17 +409,17 @@ private Q_SLOTS:
         open(path);
         const QByteArray before = fileBytes(path);
         // The name typed alone changes nothing; with the size it names the font.
-        typeAndReturn(control<QLineEdit>("fFontTextField"), QStringLiteral("DejaVuSerif"));
+        typeAndReturn(control<QLineEdit>("fontField"), QStringLiteral("DejaVuSerif"));
         QCOMPARE(fileBytes(path), before);
-        typeAndReturn(control<QLineEdit>("fTextSizeTextField"), typed);
+        typeAndReturn(control<QLineEdit>("fontSizeField"), typed);
         const bool accepted = size != 30.0;
-        QCOMPARE(fontSize(stored().value(textFontDicKey)), size);
-        QCOMPARE(fontName(stored().value(textFontDicKey)),
+        QCOMPARE(fontSize(stored().value(textFontKey)), size);
+        QCOMPARE(fontName(stored().value(textFontKey)),
                  accepted ? QStringLiteral("DejaVuSerif") : QStringLiteral("DejaVuSans"));
         if (!accepted) {
             QCOMPARE(fileBytes(path), before);
-            QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("30"));
-            QVERIFY(!control<QLabel>("fSaveWarningLabel")->isHidden());
+            QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("30"));
+            QVERIFY(!control<QLabel>("saveWarningLabel")->isHidden());
         }
     }
 
@@ -435,16 +433,16 @@ private Q_SLOTS:
         chosen.setBold(true);
         chosen.setPointSizeF(12.6);
         FontDialog::setNextFont(chosen);
-        control<QAbstractButton>("fChooseFontBtn")->click();
-        QCOMPARE(fontName(stored().value(textFontDicKey)), QStringLiteral("DejaVuSerif-Bold"));
-        QCOMPARE(fontSize(stored().value(textFontDicKey)), 12.6);
-        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("13"));
-        QVERIFY(m_editor->setTempConfFileName(path));
-        QCOMPARE(control<QLineEdit>("fTextSizeTextField")->text(), QStringLiteral("12"));
+        control<QAbstractButton>("chooseFontButton")->click();
+        QCOMPARE(fontName(stored().value(textFontKey)), QStringLiteral("DejaVuSerif-Bold"));
+        QCOMPARE(fontSize(stored().value(textFontKey)), 12.6);
+        QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("13"));
+        QVERIFY(m_editor->open(path));
+        QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("12"));
 
         const QByteArray before = fileBytes(path);
         FontDialog::setNextFont(std::nullopt);
-        control<QAbstractButton>("fChooseFontBtn")->click();
+        control<QAbstractButton>("chooseFontButton")->click();
         QCOMPARE(fileBytes(path), before);
     }
 
@@ -475,17 +473,17 @@ private Q_SLOTS:
         open(path);
         const QByteArray before = fileBytes(path);
         FileDialog::setNextFileNames(file.isEmpty() ? QStringList() : QStringList{m_folder.filePath(file)});
-        control<QAbstractButton>("fChooseImgBtn")->click();
+        control<QAbstractButton>("choosePictureButton")->click();
         if (!written) {
             QCOMPARE(fileBytes(path), before);
             return;
         }
         const PlistDictionary saved = stored();
-        QCOMPARE(saved.value(imgPathDicKey).toString(), m_folder.filePath(file));
-        QCOMPARE(saved.value(imgNewWidthDicKey).toInt(), width);
-        QCOMPARE(saved.value(imgNewHeightDicKey).toInt(), height);
-        QCOMPARE(control<NumberField>("fImgNewWidthTextField")->value(), double(width));
-        QCOMPARE(control<QLabel>("fSaveWarningLabel")->isHidden(), width > 0);
+        QCOMPARE(saved.value(picturePathKey).toString(), m_folder.filePath(file));
+        QCOMPARE(saved.value(pictureWidthKey).toInt(), width);
+        QCOMPARE(saved.value(pictureHeightKey).toInt(), height);
+        QCOMPARE(control<NumberField>("pictureWidthField")->value(), double(width));
+        QCOMPARE(control<QLabel>("saveWarningLabel")->isHidden(), width > 0);
     }
 
     // The clear button and an emptied path take the size with them; a path
@@ -494,18 +492,18 @@ private Q_SLOTS:
     {
         const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
         open(writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20)));
-        auto *field = control<QLineEdit>("fImgFilePathTextField");
+        auto *field = control<QLineEdit>("picturePathField");
         typeAndReturn(field, QStringLiteral("/elsewhere/picture.png"));
-        QCOMPARE(stored().value(imgPathDicKey).toString(), QStringLiteral("/elsewhere/picture.png"));
-        QCOMPARE(stored().value(imgNewWidthDicKey).toInt(), 10);
+        QCOMPARE(stored().value(picturePathKey).toString(), QStringLiteral("/elsewhere/picture.png"));
+        QCOMPARE(stored().value(pictureWidthKey).toInt(), 10);
 
         auto *clear = field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"));
         QVERIFY(clear);
         clear->trigger();
-        QCOMPARE(stored().value(imgPathDicKey).toString(), QString());
-        QCOMPARE(stored().value(imgNewWidthDicKey).toInt(), 0);
-        QCOMPARE(stored().value(imgNewHeightDicKey).toInt(), 0);
-        QCOMPARE(control<NumberField>("fImgNewHeightTextField")->value(), 0.0);
+        QCOMPARE(stored().value(picturePathKey).toString(), QString());
+        QCOMPARE(stored().value(pictureWidthKey).toInt(), 0);
+        QCOMPARE(stored().value(pictureHeightKey).toInt(), 0);
+        QCOMPARE(control<NumberField>("pictureHeightField")->value(), 0.0);
     }
 
     // The preview draws the record as saved.
@@ -513,13 +511,13 @@ private Q_SLOTS:
     {
         TemplateValues values = TemplateFixtures::redText(QStringLiteral("MMMMMM"), 12, 80);
         open(writeRecord(QStringLiteral("A"), values));
-        auto *view = control<WatermarkView>("fWatermarkView");
+        auto *view = control<WatermarkView>("preview");
         view->resize(306, 396);
         const QImage before = view->grab().toImage();
         ColorDialog::setNextColor(QColor(Qt::blue));
-        control<ColorWell>("fTextColorColorWell")->click();
+        control<ColorButton>("textColorButton")->click();
         const Result<KeyedArchive::Color> color =
-            KeyedArchive::unarchiveColor(stored().value(textColorDicKey).toByteArray());
+            KeyedArchive::unarchiveColor(stored().value(textColorKey).toByteArray());
         QVERIFY(color);
         QCOMPARE(color->blue, 1.0);
         const QImage after = view->grab().toImage();
@@ -537,12 +535,12 @@ private Q_SLOTS:
             TemplateFixtures::writeRecord(folder.path(), QStringLiteral("A"), TemplateFixtures::redText());
         open(path);
         QVERIFY(QDir(folder.path()).removeRecursively());
-        control<QCheckBox>("fAddShadowBtn")->click();
-        auto *warning = control<QLabel>("fSaveWarningLabel");
+        control<QCheckBox>("shadowBox")->click();
+        auto *warning = control<QLabel>("saveWarningLabel");
         QVERIFY(!warning->isHidden());
         QVERIFY(warning->text().contains(QStringLiteral("could not be saved")));
         QVERIFY(QDir().mkpath(folder.path()));
-        control<QCheckBox>("fAddShadowBtn")->click();
+        control<QCheckBox>("shadowBox")->click();
         QVERIFY(warning->isHidden());
         QVERIFY(QFile::exists(path));
     }
@@ -551,12 +549,12 @@ private Q_SLOTS:
     void removedRecordIsNotRecreated()
     {
         const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
-        TemplateControler &editor = open(path);
+        TemplateEditor &editor = open(path);
         QVERIFY(QFile::remove(path));
         editor.recordRemoved(path);
         QVERIFY(!editor.window()->isVisible());
-        QVERIFY(editor.m_strTemplateConfPathName().isEmpty());
-        control<QCheckBox>("fAddShadowBtn")->click();
+        QVERIFY(editor.recordPath().isEmpty());
+        control<QCheckBox>("shadowBox")->click();
         QVERIFY(!QFile::exists(path));
     }
 };

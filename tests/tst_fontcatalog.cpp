@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "platform/FontCatalog.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +25,11 @@ private Q_SLOTS:
     // A missing face is replaced by fontconfig's substitute, with a warning in the log.
     void missingFaceIsSubstitutedAndLogged()
     {
-        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
+        QVERIFY(QDir().mkpath(DataPaths::dataFolder()));
         const FontCatalog::Resolved resolved = FontCatalog::fontForPostScriptName(QStringLiteral("Helvetica-Bold"), 12);
         QVERIFY(!resolved.exact);
         QVERIFY(!resolved.postScriptName.isEmpty());
-        QFile log(GlobalFuncs::logFilePathName());
+        QFile log(DataPaths::logFile());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("Font \"Helvetica-Bold\" is not installed; using"));
 

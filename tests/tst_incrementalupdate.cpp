@@ -210,7 +210,7 @@ class TestIncrementalUpdate : public QObject
     const StampFiles m_files = StampFiles::create().value();
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(StampGeneration::CreateTextStamp(m_stamp, m_files.textStampPath())); }
+    void initTestCase() { QVERIFY(StampGeneration::writeTextStamp(m_stamp, m_files.textStampPath())); }
 
     // More changed objects than two bytes can count: every page must still be
     // found, the last one with its content and its stamp.
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(makeManyPages(source, pages));
         const QString output = m_folder.filePath("many_out.pdf");
         const Done result =
-            MyCreateStamp(source, output, m_files.textStampPath(), StampType::Text, m_stamp, Placement::PageRange::All);
+            stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp, Placement::PageRange::All);
         QVERIFY2(result, qPrintable(result.reason()));
         QVERIFY(startsWithFile(output, source)); // written as an update
 
@@ -255,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(openedStamp);
         if (!opened)
             QSKIP("not readable without a password");
-        const std::unique_ptr<OpenedPdf> source = std::move(*opened);
-        const std::unique_ptr<OpenedPdf> stamp = std::move(*openedStamp);
+        const std::unique_ptr<SourcePdf> source = std::move(*opened);
+        const std::unique_ptr<SourcePdf> stamp = std::move(*openedStamp);
         IncrementalUpdate update(source->pdf(), source->bytes());
         if (!update.possible())
             QSKIP("always written whole");

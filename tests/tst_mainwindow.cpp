@@ -1,18 +1,18 @@
 #include "PdfInspection.h"
 #include "WidgetTestMain.h"
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "app/NameWindow.h"
 #include "app/SingleInstance.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
-#include "editor/TemplateControler.h"
+#include "editor/TemplateEditor.h"
 #include "library/TemplateListModel.h"
 #include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
-#include "sources/FileSourceDragDropTableView.h"
+#include "platform/Settings.h"
+#include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -47,9 +47,9 @@ public:
     QList<QUrl> urls;
 };
 
-QStringList listedPaths(FilesTableViewSource &sources)
+QStringList listedPaths(SourceList &sources)
 {
-    return sources.itemPaths();
+    return sources.paths();
 }
 
 QStringList alertTexts(const QList<Alert> &alerts)
@@ -97,11 +97,11 @@ class TestMainWindow : public QObject
         return made;
     }
 
-    static void drop(AppControler &controller, const QList<QUrl> &urls)
+    static void drop(MainWindow &controller, const QList<QUrl> &urls)
     {
         QMimeData data;
         data.setUrls(urls);
-        QWidget *viewport = controller.sourceTableView()->viewport();
+        QWidget *viewport = controller.sourceView()->viewport();
         // As a file manager drags: entering makes the list the drop target.
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &enter);
@@ -116,10 +116,10 @@ private Q_SLOTS:
     void init()
     {
         // Every test starts from a fresh library with the two demos.
-        QDir(GlobalFuncs::dataFolderPath()).removeRecursively();
-        UserDefaults::standard().removeObject(Preference::templateSelectedRow);
+        QDir(DataPaths::dataFolder()).removeRecursively();
+        Settings::shared().remove(Preference::templateSelectedRow);
         // The tips would take the focus; launch() checks them.
-        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
         Workspace::setShared(&m_workspace);
         m_workspace.selected.clear();
         m_workspace.opened.clear();
@@ -132,8 +132,8 @@ private Q_SLOTS:
 
     void windowAndToolbar()
     {
-        AppControler controller;
-        QCOMPARE(controller.fWindow()->windowTitle(), QStringLiteral("Brindle"));
+        MainWindow controller;
+        QCOMPARE(controller.window()->windowTitle(), QStringLiteral("Brindle"));
         QToolBar *toolbar = controller.toolbar();
         QCOMPARE(toolbar->windowTitle(), QStringLiteral("Watermark Toolbar"));
         QVERIFY(!toolbar->isMovable());
@@ -155,18 +155,18 @@ private Q_SLOTS:
         }
         QCOMPARE(items, (QStringList{"Add File", "Remove Item", "|", "Output Preview", "Processing", "Stop", "space",
                                      "Preference"}));
-        QCOMPARE(controller.action(AppControler::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
-        QCOMPARE(controller.action(AppControler::Stop)->toolTip(), QStringLiteral("Stop processing"));
+        QCOMPARE(controller.action(MainWindow::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
+        QCOMPARE(controller.action(MainWindow::Stop)->toolTip(), QStringLiteral("Stop processing"));
 
         QStringList menus;
-        for (QAction *menu : controller.fWindow()->menuBar()->actions())
+        for (QAction *menu : controller.window()->menuBar()->actions())
             menus.append(menu->text().remove(QLatin1Char('&')));
         QCOMPARE(menus, (QStringList{"File", "Edit", "Template", "Help"}));
-        QCOMPARE(controller.action(AppControler::Open)->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(controller.action(AppControler::Quit)->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(controller.action(MainWindow::Open)->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(controller.action(MainWindow::Quit)->shortcut(), QKeySequence(QKeySequence::Quit));
 
         // Thumbnails in rows 140 high.
-        QListView *list = controller.nsThumbTableView();
+        QListView *list = controller.templateView();
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->sizeHintForRow(0), 140);
     }
@@ -187,43 +187,43 @@ private Q_SLOTS:
     {
         QFETCH(bool, jobRunning);
         QFETCH(bool, filesListed);
-        AppControler controller;
-        controller.fWindow()->show();
-        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
         if (filesListed)
             controller.openFiles({path("listed.pdf")});
         if (jobRunning)
             controller.sources().lockForJob();
 
-        const QList<std::pair<AppControler::Command, bool>> expected = {
-            {AppControler::Open, !jobRunning},
-            {AppControler::Remove, !jobRunning && filesListed},
-            {AppControler::Preview, !jobRunning && filesListed},
-            {AppControler::Process, !jobRunning && filesListed},
-            {AppControler::Stop, jobRunning},
-            {AppControler::Preference, !jobRunning},
+        const QList<std::pair<MainWindow::Command, bool>> expected = {
+            {MainWindow::Open, !jobRunning},
+            {MainWindow::Remove, !jobRunning && filesListed},
+            {MainWindow::Preview, !jobRunning && filesListed},
+            {MainWindow::Process, !jobRunning && filesListed},
+            {MainWindow::Stop, jobRunning},
+            {MainWindow::Preference, !jobRunning},
         };
-        QTRY_COMPARE(controller.action(AppControler::Stop)->isEnabled(), jobRunning);
+        QTRY_COMPARE(controller.action(MainWindow::Stop)->isEnabled(), jobRunning);
         for (const auto &[command, enabled] : expected) {
             QAction *item = controller.action(command);
             const QByteArray name = item->iconText().toUtf8();
             QVERIFY2(item->isEnabled() == enabled, name.constData());
             QWidget *button = controller.toolbar()->widgetForAction(item);
             QVERIFY2(button && button->isEnabled() == enabled, name.constData());
-            QVERIFY2(menusHolding(controller.fWindow(), item) == 1, name.constData());
+            QVERIFY2(menusHolding(controller.window(), item) == 1, name.constData());
         }
 
         // The shortcut runs the command only when it is enabled.
         FileDialog::setNextFileName(path("by shortcut.pdf"));
-        QTest::keySequence(controller.fWindow(), QKeySequence::Open);
+        QTest::keySequence(controller.window(), QKeySequence::Open);
         QCOMPARE(listedPaths(controller.sources()).contains(path("by shortcut.pdf")), !jobRunning);
         FileDialog::clearNextFileNames();
 
         if (jobRunning) {
             controller.sources().unlockForJob();
-            QTRY_VERIFY(controller.action(AppControler::Open)->isEnabled());
-            QVERIFY(!controller.action(AppControler::Stop)->isEnabled());
-            QCOMPARE(controller.action(AppControler::Process)->isEnabled(), filesListed);
+            QTRY_VERIFY(controller.action(MainWindow::Open)->isEnabled());
+            QVERIFY(!controller.action(MainWindow::Stop)->isEnabled());
+            QCOMPARE(controller.action(MainWindow::Process)->isEnabled(), filesListed);
         }
     }
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
     void drops()
     {
         QFETCH(bool, duringJob);
-        AppControler controller;
+        MainWindow controller;
         if (duringJob)
             controller.sources().lockForJob();
         const QUrl spaced = QUrl(QStringLiteral("file://") + path("my%20file.pdf"));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QMimeData text;
         text.setText(QStringLiteral("hello"));
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(controller.sourceTableView()->viewport(), &enter);
+        QCoreApplication::sendEvent(controller.sourceView()->viewport(), &enter);
         QVERIFY(!enter.isAccepted());
     }
 
@@ -274,13 +274,13 @@ private Q_SLOTS:
         QFETCH(QList<int>, selected);
         QFETCH(QList<int>, left);
         QFETCH(QString, alert);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
-        FileSourceDragDropTableView *view = controller.sourceTableView();
+        SourceListView *view = controller.sourceView();
         for (const int row : selected)
             view->selectionModel()->select(controller.sources().index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        controller.action(AppControler::Remove)->trigger();
+        controller.action(MainWindow::Remove)->trigger();
 
         QStringList expected;
         for (const int number : left)
@@ -316,21 +316,21 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, alert);
         QFETCH(QStringList, names);
-        AppControler controller;
+        MainWindow controller;
         controller.selectTemplateRow(0);
-        controller.action(rename ? AppControler::RenameTemplate : AppControler::AddTemplate)->trigger();
-        NameWindow *window = controller.fNewNameWindow();
+        controller.action(rename ? MainWindow::RenameTemplate : MainWindow::AddTemplate)->trigger();
+        NameWindow *window = controller.nameWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), rename ? QStringLiteral("Rename Template") : QStringLiteral("New Template"));
-        window->fNewNameTextField()->setText(name);
-        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
+        window->nameField()->setText(name);
+        QTest::keyClick(window->nameField(), Qt::Key_Return);
 
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(alertTexts(shown), alert.isEmpty() ? QStringList() : QStringList{alert});
         if (!alert.isEmpty())
             QCOMPARE(shown.first().title, QStringLiteral("Information"));
         QCOMPARE(window->isVisible(), !alert.isEmpty());
-        QCOMPARE(window->fNewNameTextField()->text(), name);
+        QCOMPARE(window->nameField()->text(), name);
         QCOMPARE(controller.store().templateNames(), names);
         QStringList rows;
         for (int row = 0; row < controller.templateList().rowCount(); ++row)
@@ -344,12 +344,12 @@ private Q_SLOTS:
     // library as it was; Escape closes the window without adding.
     void nameWindowRefusesANameTooLongForTheDisk()
     {
-        AppControler controller;
-        controller.action(AppControler::AddTemplate)->trigger();
-        NameWindow *window = controller.fNewNameWindow();
+        MainWindow controller;
+        controller.action(MainWindow::AddTemplate)->trigger();
+        NameWindow *window = controller.nameWindow();
         const QString longName(250, QLatin1Char('x'));
-        window->fNewNameTextField()->setText(longName);
-        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Return);
+        window->nameField()->setText(longName);
+        QTest::keyClick(window->nameField(), Qt::Key_Return);
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 1);
         // Refused before anything is written, as other names the disk cannot take.
@@ -359,8 +359,8 @@ private Q_SLOTS:
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
         QCOMPARE(controller.templateList().rowCount(), 2);
 
-        window->fNewNameTextField()->setText(QStringLiteral("Not added"));
-        QTest::keyClick(window->fNewNameTextField(), Qt::Key_Escape);
+        window->nameField()->setText(QStringLiteral("Not added"));
+        QTest::keyClick(window->nameField(), Qt::Key_Escape);
         QVERIFY(!window->isVisible());
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
     }
@@ -377,14 +377,14 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(QStringList, names);
-        AppControler controller;
+        MainWindow controller;
         controller.selectTemplateRow(1);
         MessageBox::setNextAnswer(Alert::Button(answer));
         // Delete on the focused template list runs Remove Template.
-        controller.fWindow()->show();
-        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
-        controller.nsThumbTableView()->setFocus();
-        QTest::keyClick(controller.nsThumbTableView(), Qt::Key_Delete);
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        controller.templateView()->setFocus();
+        QTest::keyClick(controller.templateView(), Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
                  QStringList{QStringLiteral("Are you sure to remove this template?")});
         QCOMPARE(controller.store().templateNames(), names);
@@ -396,16 +396,16 @@ private Q_SLOTS:
     // its caption in place, which names nothing on disk.
     void templateListKeysAndClicks()
     {
-        AppControler controller;
-        controller.fWindow()->show();
-        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
-        QListView *list = controller.nsThumbTableView();
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        QListView *list = controller.templateView();
         list->setFocus();
         controller.selectTemplateRow(0);
         QTest::keyClick(list, Qt::Key_F2);
-        QVERIFY(controller.fNewNameWindow()->isVisible());
-        QCOMPARE(controller.fNewNameWindow()->windowTitle(), QStringLiteral("Rename Template"));
-        controller.fNewNameWindow()->close();
+        QVERIFY(controller.nameWindow()->isVisible());
+        QCOMPARE(controller.nameWindow()->windowTitle(), QStringLiteral("Rename Template"));
+        controller.nameWindow()->close();
 
         QCOMPARE(list->editTriggers(), QAbstractItemView::SelectedClicked);
         const QRect row = list->visualRect(controller.templateList().index(0, 0));
@@ -433,11 +433,11 @@ private Q_SLOTS:
     {
         QFETCH(int, stored);
         QFETCH(int, selected);
-        UserDefaults::standard().setInteger(stored, Preference::templateSelectedRow);
-        AppControler controller;
+        Settings::shared().setValue(Preference::templateSelectedRow, stored);
+        MainWindow controller;
         QCOMPARE(controller.selectedTemplateRow(), selected);
         // A click into empty space keeps the row selected.
-        controller.nsThumbTableView()->clearSelection();
+        controller.templateView()->clearSelection();
         QCOMPARE(controller.selectedTemplateRow(), selected);
     }
 
@@ -445,51 +445,51 @@ private Q_SLOTS:
     void commandsWithoutTemplates()
     {
         {
-            AppControler controller; // creates the library
+            MainWindow controller; // creates the library
         }
-        const QString list = GlobalFuncs::dataFolderPath() + QStringLiteral("/templates/qthumb.plist");
+        const QString list = DataPaths::dataFolder() + QStringLiteral("/templates/qthumb.plist");
         QVERIFY(QFile::remove(list));
-        AppControler controller;
+        MainWindow controller;
         QCOMPARE(controller.selectedTemplateRow(), -1);
         controller.openFiles({path("x.pdf")});
-        controller.action(AppControler::RenameTemplate)->trigger();
-        controller.action(AppControler::RemoveTemplate)->trigger();
-        controller.action(AppControler::Process)->trigger();
-        controller.editWatermarkTemplate();
+        controller.action(MainWindow::RenameTemplate)->trigger();
+        controller.action(MainWindow::RemoveTemplate)->trigger();
+        controller.action(MainWindow::Process)->trigger();
+        controller.editTemplate();
         QCOMPARE(
             alertTexts(MessageBox::takeShownAlerts()),
             (QStringList{"Please select a template to rename!", "Please select a watermark template to remove!",
                          "Please select a watermark template to do watermark!", "Please select a template to edit!"}));
-        QVERIFY(!controller.fTemplateObj());
-        QVERIFY(!controller.fNewNameWindow()->isVisible());
+        QVERIFY(!controller.editor());
+        QVERIFY(!controller.nameWindow()->isVisible());
         QVERIFY(!controller.isProcessing());
     }
 
     void processWritesAndMarks()
     {
         const QStringList files = makePdfs(QStringLiteral("process"), 3);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles(files);
-        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
         QList<bool> stopEnabled;
         QList<bool> processEnabled;
         connect(
             &controller.job(), &BatchJob::fileStarted, this,
             [&] {
-                stopEnabled.append(controller.action(AppControler::Stop)->isEnabled());
-                processEnabled.append(controller.action(AppControler::Process)->isEnabled());
+                stopEnabled.append(controller.action(MainWindow::Stop)->isEnabled());
+                processEnabled.append(controller.action(MainWindow::Process)->isEnabled());
             },
             Qt::QueuedConnection);
 
-        controller.action(AppControler::Process)->trigger();
+        controller.action(MainWindow::Process)->trigger();
         QVERIFY(controller.isProcessing());
-        QVERIFY(controller.progressBar()->isVisibleTo(controller.fWindow()));
+        QVERIFY(controller.progressBar()->isVisibleTo(controller.window()));
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
 
         QCOMPARE(stopEnabled, (QList<bool>{true, true, true}));
         QCOMPARE(processEnabled, (QList<bool>{false, false, false}));
         for (int row = 0; row < files.size(); ++row) {
-            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
+            QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Processed);
             QString output = files.at(row);
             output.insert(output.size() - 4, QStringLiteral("_new"));
             QCOMPARE(PdfInspection::pageCount(output), std::optional<int>(1));
@@ -499,9 +499,9 @@ private Q_SLOTS:
         QCOMPARE(m_workspace.selected, QStringList{last});
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         QVERIFY(!controller.isProcessing());
-        QVERIFY(controller.action(AppControler::Process)->isEnabled());
-        QVERIFY(!controller.action(AppControler::Stop)->isEnabled());
-        QVERIFY(!controller.progressBar()->isVisibleTo(controller.fWindow()));
+        QVERIFY(controller.action(MainWindow::Process)->isEnabled());
+        QVERIFY(!controller.action(MainWindow::Stop)->isEnabled());
+        QVERIFY(!controller.progressBar()->isVisibleTo(controller.window()));
     }
 
     // Quitting during a job never leaves a half-written output and never
@@ -509,28 +509,28 @@ private Q_SLOTS:
     void quitDuringJob()
     {
         const QStringList files = makePdfs(QStringLiteral("quit"), 3);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles(files);
-        controller.fWindow()->show();
-        QSignalSpy ended(&controller, &AppControler::jobEnded);
+        controller.window()->show();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
         bool closedAtOnce = true;
         connect(
             &controller.job(), &BatchJob::fileStarted, this,
             [&](int row) {
                 if (row != 0)
                     return;
-                controller.action(AppControler::Quit)->trigger();
-                closedAtOnce = !controller.fWindow()->isVisible();
+                controller.action(MainWindow::Quit)->trigger();
+                closedAtOnce = !controller.window()->isVisible();
             },
             Qt::QueuedConnection);
 
-        controller.action(AppControler::Process)->trigger();
+        controller.action(MainWindow::Process)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         QVERIFY(!closedAtOnce);
-        QTRY_VERIFY(!controller.fWindow()->isVisible());
+        QTRY_VERIFY(!controller.window()->isVisible());
         QVERIFY(!controller.job().isProcessing());
         QVERIFY(ended.first().first().value<BatchJobSummary>().stopped
-                || controller.sources().itemAt(2)->status == FilesTableviewItem::Processed);
+                || controller.sources().itemAt(2)->status == SourceItem::Processed);
         // Every file in the folder is a source or a complete output.
         const QStringList present = QDir(path(QStringLiteral("quit"))).entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : present) {
@@ -551,8 +551,7 @@ private Q_SLOTS:
         // A file that fails is marked so and named in one summary; the
         // others are written.
         QTest::newRow("a file fails") << false << QStringLiteral("1 file(s) could not be watermarked:")
-                                      << QList<int>{FilesTableviewItem::Processed, FilesTableviewItem::Failed,
-                                                    FilesTableviewItem::Processed}
+                                      << QList<int>{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}
                                       << true;
         // Outputs that would replace their sources: the job ends at once and
         // says why once it has ended; nothing is marked.
@@ -560,7 +559,7 @@ private Q_SLOTS:
             << true
             << QStringLiteral("You can't save watermarked file to original folder with original name!, please open "
                               "'Preference' panel to reset.")
-            << QList<int>{FilesTableviewItem::Ready, FilesTableviewItem::Ready, FilesTableviewItem::Ready} << false;
+            << QList<int>{SourceItem::Ready, SourceItem::Ready, SourceItem::Ready} << false;
     }
 
     void jobEndAlerts()
@@ -575,13 +574,13 @@ private Q_SLOTS:
         broken.write("not a PDF at all");
         broken.close();
         if (refused)
-            UserDefaults::standard().setInteger(1, Preference::radioOutputName);
-        AppControler controller;
+            Settings::shared().setValue(Preference::radioOutputName, 1);
+        MainWindow controller;
         controller.openFiles(files);
-        QSignalSpy ended(&controller, &AppControler::jobEnded);
-        controller.action(AppControler::Process)->trigger();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainWindow::Process)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
-        UserDefaults::standard().removeObject(Preference::radioOutputName);
+        Settings::shared().remove(Preference::radioOutputName);
 
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 1);
@@ -592,7 +591,7 @@ private Q_SLOTS:
         QCOMPARE(found, statuses);
         if (!refused) {
             QVERIFY(shown.first().text.contains(files.at(1)));
-            const QModelIndex failed = controller.sources().index(1, FilesTableViewSource::IconColumn);
+            const QModelIndex failed = controller.sources().index(1, SourceList::IconColumn);
             QVERIFY(!failed.data(Qt::ToolTipRole).toString().isEmpty());
         }
         QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
@@ -602,12 +601,12 @@ private Q_SLOTS:
     void stopCancelled()
     {
         const QStringList files = makePdfs(QStringLiteral("stop"), 3);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles(files);
-        QSignalSpy ended(&controller, &AppControler::jobEnded);
-        controller.action(AppControler::Process)->trigger();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainWindow::Process)->trigger();
         MessageBox::setNextAnswer(Alert::Button::Cancel);
-        controller.action(AppControler::Stop)->trigger();
+        controller.action(MainWindow::Stop)->trigger();
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(alertTexts(shown), QStringList{QStringLiteral("Are you sure to abort processing?")});
         QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::Cancel}));
@@ -615,7 +614,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         QVERIFY(!ended.first().first().value<BatchJobSummary>().stopped);
         for (int row = 0; row < files.size(); ++row)
-            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Processed);
+            QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Processed);
     }
 
     // "Yes" ends the job after the file in progress: the files after it
@@ -623,30 +622,30 @@ private Q_SLOTS:
     void stopConfirmed()
     {
         const QStringList files = makePdfs(QStringLiteral("stopped"), 3);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles(files);
-        QSignalSpy ended(&controller, &AppControler::jobEnded);
-        controller.action(AppControler::Process)->trigger();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainWindow::Process)->trigger();
         MessageBox::setNextAnswer(Alert::Button::Yes);
-        controller.action(AppControler::Stop)->trigger();
+        controller.action(MainWindow::Stop)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         const BatchJobSummary summary = ended.first().first().value<BatchJobSummary>();
         QVERIFY(summary.stopped);
         QVERIFY(summary.written <= 1);
         for (int row = summary.written; row < files.size(); ++row)
-            QCOMPARE(controller.sources().itemAt(row)->status, FilesTableviewItem::Ready);
+            QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Ready);
         QCOMPARE(m_workspace.selected.size(), summary.written);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
-        QVERIFY(controller.action(AppControler::Process)->isEnabled());
+        QVERIFY(controller.action(MainWindow::Process)->isEnabled());
     }
 
     void sourceListKeysAndClicks()
     {
-        AppControler controller;
-        controller.fWindow()->show();
-        QVERIFY(QTest::qWaitForWindowActive(controller.fWindow()));
-        FileSourceDragDropTableView *view = controller.sourceTableView();
-        QSignalSpy preview(&controller.sources(), &FilesTableViewSource::sourceTableViewDoubleClicked);
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        SourceListView *view = controller.sourceView();
+        QSignalSpy preview(&controller.sources(), &SourceList::previewRequested);
         QWidget *viewport = view->viewport();
         const QPoint belowRows(viewport->width() / 2, viewport->height() - 5);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, belowRows);
@@ -665,7 +664,7 @@ private Q_SLOTS:
         QCOMPARE(controller.store().templateNames().size(), 2);
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         // The context menu offers the same command.
-        QVERIFY(view->actions().contains(controller.action(AppControler::Remove)));
+        QVERIFY(view->actions().contains(controller.action(MainWindow::Remove)));
         QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(!view->dragEnabled());
     }
@@ -673,14 +672,14 @@ private Q_SLOTS:
     // Both lists stay sound models through every command that changes them.
     void modelsKeepTheirInvariants()
     {
-        AppControler controller;
+        MainWindow controller;
         QAbstractItemModelTester templates(&controller.templateList(),
                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester sources(&controller.sources(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(!controller.store().addWatermarkTemplate(QStringLiteral("Third")));
-        QVERIFY(!controller.store().renameWatermarkTemplate(2, QStringLiteral("Third"), QStringLiteral("3rd")));
-        QVERIFY(!controller.store().removeWatermarkTemplate(0, QStringLiteral("Demo 1"),
-                                                            [](const Alert &) { return Alert::Button::Yes; }));
+        QVERIFY(!controller.store().addTemplate(QStringLiteral("Third")));
+        QVERIFY(!controller.store().renameTemplate(2, QStringLiteral("Third"), QStringLiteral("3rd")));
+        QVERIFY(!controller.store().removeTemplate(0, QStringLiteral("Demo 1"),
+                                                   [](const Alert &) { return Alert::Button::Yes; }));
         QCOMPARE(controller.templateList().nameAt(1), QStringLiteral("3rd"));
         controller.templateList().setData(controller.templateList().index(0, 0), QStringLiteral("caption"));
         QCOMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("caption"));
@@ -734,66 +733,66 @@ private Q_SLOTS:
     // Files handed over are listed as dropped ones.
     void handedOverFiles()
     {
-        AppControler controller;
+        MainWindow controller;
         controller.openFilesAndRaise({path("a.pdf"), path("b.txt")});
         QCOMPARE(listedPaths(controller.sources()), QStringList{path("a.pdf")});
-        QVERIFY(controller.fWindow()->isVisible());
+        QVERIFY(controller.window()->isVisible());
     }
 
     // The store's start-up logs its lines, the tips open at the first
     // launch only, the selected row is stored at quit.
     void launch()
     {
-        UserDefaults::standard().removeObject(Preference::showTipsWhenStartup);
-        QFile::remove(GlobalFuncs::logFilePathName());
+        Settings::shared().remove(Preference::showTipsWhenStartup);
+        QFile::remove(DataPaths::logFile());
         {
-            AppControler controller;
-            QTRY_VERIFY(controller.fTipsWindow()->isVisible());
-            QCOMPARE(UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup), 0);
+            MainWindow controller;
+            QTRY_VERIFY(controller.tipsWindow()->isVisible());
+            QCOMPARE(Settings::shared().intValue(Preference::showTipsWhenStartup), 0);
             controller.selectTemplateRow(1);
-            controller.applicationWillTerminate();
+            controller.saveState();
         }
-        QCOMPARE(UserDefaults::standard().integerForKey(Preference::templateSelectedRow), 1);
-        QFile log(GlobalFuncs::logFilePathName());
+        QCOMPARE(Settings::shared().intValue(Preference::templateSelectedRow), 1);
+        QFile log(DataPaths::logFile());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString lines = QString::fromUtf8(log.readAll());
         QVERIFY2(lines.contains(QStringLiteral("]  Brindle - v") + QStringLiteral(BRINDLE_VERSION_TEXT)),
                  qPrintable(lines));
         QVERIFY2(lines.contains(QStringLiteral("templates 2")), qPrintable(lines));
 
-        AppControler again;
+        MainWindow again;
         QCOMPARE(again.selectedTemplateRow(), 1);
         QTest::qWait(0);
-        QVERIFY(!again.fTipsWindow()->isVisible());
-        again.action(AppControler::Tips)->trigger();
-        QVERIFY(again.fTipsWindow()->isVisible());
+        QVERIFY(!again.tipsWindow()->isVisible());
+        again.action(MainWindow::Tips)->trigger();
+        QVERIFY(again.tipsWindow()->isVisible());
     }
 
     // The editor follows its template through a rename and closes when it
     // is removed, so no later save writes to a name the list no longer has.
     void editorFollowsItsTemplate()
     {
-        AppControler controller;
+        MainWindow controller;
         controller.selectTemplateRow(0);
-        controller.action(AppControler::EditTemplate)->trigger();
-        TemplateControler *editor = controller.fTemplateObj();
+        controller.action(MainWindow::EditTemplate)->trigger();
+        TemplateEditor *editor = controller.editor();
         QVERIFY(editor && editor->window()->isVisible());
         const QString oldRecord = controller.store().recordPath(QStringLiteral("Demo 1"));
-        QCOMPARE(editor->m_strTemplateConfPathName(), oldRecord);
+        QCOMPARE(editor->recordPath(), oldRecord);
 
-        controller.renameWatermarkTemplate();
-        controller.fNewNameWindow()->fNewNameTextField()->setText(QStringLiteral("Renamed"));
-        controller.watermarkTemplateOnOK();
+        controller.renameTemplate();
+        controller.nameWindow()->nameField()->setText(QStringLiteral("Renamed"));
+        controller.nameChosen();
         const QString newRecord = controller.store().recordPath(QStringLiteral("Renamed"));
-        QCOMPARE(editor->m_strTemplateConfPathName(), newRecord);
-        editor->window()->findChild<QCheckBox *>(QStringLiteral("fAddShadowBtn"))->click();
+        QCOMPARE(editor->recordPath(), newRecord);
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
         QVERIFY(!QFile::exists(oldRecord));
-        QCOMPARE(PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowDicKey).toBool(), false);
+        QCOMPARE(PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowKey).toBool(), false);
 
         MessageBox::setNextAnswer(Alert::Button::Yes);
-        controller.removeWatermarkTemplate();
+        controller.removeTemplate();
         QVERIFY(!editor->window()->isVisible());
-        editor->window()->findChild<QCheckBox *>(QStringLiteral("fAddShadowBtn"))->click();
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
         QVERIFY(!QFile::exists(newRecord));
         QCOMPARE(controller.store().templateNames(), QStringList{QStringLiteral("Demo 2")});
     }
@@ -802,23 +801,23 @@ private Q_SLOTS:
     // says why, and nothing is written in its place.
     void editorRefusesAnUnreadableRecord()
     {
-        AppControler controller;
+        MainWindow controller;
         MessageBox::takeShownAlerts();
         controller.selectTemplateRow(1);
         QVERIFY(QFile::remove(controller.store().recordPath(QStringLiteral("Demo 2"))));
-        controller.editWatermarkTemplate();
+        controller.editTemplate();
         const QList<Alert> alerts = MessageBox::takeShownAlerts();
         QCOMPARE(alerts.size(), 1);
         QVERIFY2(alerts.first().text.startsWith(QStringLiteral("The template \"Demo 2\" cannot be opened: ")),
                  qPrintable(alerts.first().text));
         QVERIFY(!QFile::exists(controller.store().recordPath(QStringLiteral("Demo 2"))));
-        QVERIFY(!controller.fTemplateObj()->isWindowLoaded() || !controller.fTemplateObj()->window()->isVisible());
+        QVERIFY(!controller.editor()->isWindowLoaded() || !controller.editor()->window()->isVisible());
     }
 
     void aboutNamesVersionAndLicence()
     {
-        AppControler controller;
-        controller.action(AppControler::About)->trigger();
+        MainWindow controller;
+        controller.action(MainWindow::About)->trigger();
         const QList<Alert> alerts = MessageBox::takeShownAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().title, QStringLiteral("About Brindle"));
@@ -830,11 +829,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("address");
-        QTest::newRow("guide") << int(AppControler::OnlineHelp) << "help/index.html";
-        QTest::newRow("quickstart") << int(AppControler::Quickstart) << "help/index.html#quickstart";
-        QTest::newRow("licence") << int(AppControler::EndUserLicense) << "LICENSE";
-        QTest::newRow("video") << int(AppControler::TutorialVideo) << "https://brindle.example.org/tutorial-video";
-        QTest::newRow("bug report") << int(AppControler::BugReport) << "https://brindle.example.org/contact";
+        QTest::newRow("guide") << int(MainWindow::OnlineHelp) << "help/index.html";
+        QTest::newRow("quickstart") << int(MainWindow::Quickstart) << "help/index.html#quickstart";
+        QTest::newRow("licence") << int(MainWindow::EndUserLicense) << "LICENSE";
+        QTest::newRow("video") << int(MainWindow::TutorialVideo) << "https://brindle.example.org/tutorial-video";
+        QTest::newRow("bug report") << int(MainWindow::BugReport) << "https://brindle.example.org/contact";
     }
 
     // The guide and the licence are installed files: they open offline.
@@ -842,8 +841,8 @@ private Q_SLOTS:
     {
         QFETCH(int, command);
         QFETCH(QString, address);
-        AppControler controller;
-        controller.action(AppControler::Command(command))->trigger();
+        MainWindow controller;
+        controller.action(MainWindow::Command(command))->trigger();
         QCOMPARE(m_workspace.urls.size(), 1);
         const QUrl url = m_workspace.urls.first();
         if (address.startsWith(QLatin1String("https:"))) {
@@ -865,12 +864,12 @@ private Q_SLOTS:
     void showDataFolder()
     {
         QFETCH(bool, present);
-        AppControler controller;
+        MainWindow controller;
         if (!present)
-            QVERIFY(QDir(GlobalFuncs::dataFolderPath()).removeRecursively());
-        controller.action(AppControler::ShowDataFolder)->trigger();
-        QCOMPARE(m_workspace.selected, present ? QStringList{GlobalFuncs::dataFolderPath()} : QStringList());
-        QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{GlobalFuncs::documentsPath()});
+            QVERIFY(QDir(DataPaths::dataFolder()).removeRecursively());
+        controller.action(MainWindow::ShowDataFolder)->trigger();
+        QCOMPARE(m_workspace.selected, present ? QStringList{DataPaths::dataFolder()} : QStringList());
+        QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{DataPaths::documentsFolder()});
     }
 };
 

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "batch/OutputNaming.h"
-#include "platform/UserDefaults.h"
-#include "util/GlobalFuncs.h"
+#include "platform/Settings.h"
+#include "util/DataPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,31 +82,31 @@ private Q_SLOTS:
         QFETCH(int, radioName);
         QFETCH(QString, suffix);
         QFETCH(QString, expected);
-        QCOMPARE(OutputNaming::outputFilePathName(source, settings(radioFolder, folder, radioName, suffix)), expected);
+        QCOMPARE(OutputNaming::outputPath(source, settings(radioFolder, folder, radioName, suffix)), expected);
     }
 
     // Read at the moment of the call, so a change made meanwhile counts.
     void readsTheDefaultsAfresh()
     {
-        UserDefaults &defaults = UserDefaults::standard();
-        QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), QString("/d/x_new.pdf"));
-        defaults.setInteger(0, Preference::radioOutputFolder);
-        defaults.setInteger(1, Preference::radioOutputName);
-        QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), GlobalFuncs::documentsPath() + "/x.pdf");
-        defaults.setObject(QString("/o"), Preference::outputFolderPath);
-        defaults.setInteger(0, Preference::radioOutputName);
-        defaults.setObject(QString("-wm"), Preference::outputFileNameSuffix);
-        QCOMPARE(OutputNaming::outputFilePathName("/d/x.pdf"), QString("/o/x-wm.pdf"));
+        Settings &defaults = Settings::shared();
+        QCOMPARE(OutputNaming::outputPath("/d/x.pdf"), QString("/d/x_new.pdf"));
+        defaults.setValue(Preference::radioOutputFolder, 0);
+        defaults.setValue(Preference::radioOutputName, 1);
+        QCOMPARE(OutputNaming::outputPath("/d/x.pdf"), DataPaths::documentsFolder() + "/x.pdf");
+        defaults.setValue(Preference::outputFolderPath, QString("/o"));
+        defaults.setValue(Preference::radioOutputName, 0);
+        defaults.setValue(Preference::outputFileNameSuffix, QString("-wm"));
+        QCOMPARE(OutputNaming::outputPath("/d/x.pdf"), QString("/o/x-wm.pdf"));
         // Stored numbers the window never writes mean the other choice, as any value but 1 does.
-        defaults.setInteger(7, Preference::radioOutputFolder);
-        defaults.setInteger(2, Preference::radioOutputName);
+        defaults.setValue(Preference::radioOutputFolder, 7);
+        defaults.setValue(Preference::radioOutputName, 2);
         QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::OtherFolder);
         QCOMPARE(OutputSettings::fromDefaults().radioOutputName, OutputSettings::OutputName::AddSuffix);
-        defaults.setInteger(1, Preference::radioOutputFolder);
+        defaults.setValue(Preference::radioOutputFolder, 1);
         QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::SourceFolder);
         for (const QString &key : {Preference::radioOutputFolder, Preference::radioOutputName,
                                    Preference::outputFolderPath, Preference::outputFileNameSuffix})
-            defaults.removeObject(key);
+            defaults.remove(key);
     }
 
     void decides_data()
@@ -154,7 +154,7 @@ private Q_SLOTS:
         const OutputSettings settings = TestOutputNaming::settings(radioFolder, folder, radioName, suffix);
         const auto decision = OutputNaming::decide(path(source), settings, ListedSources(listed));
         QCOMPARE(int(decision.verdict), verdict);
-        QCOMPARE(decision.output, OutputNaming::outputFilePathName(path(source), settings));
+        QCOMPARE(decision.output, OutputNaming::outputPath(path(source), settings));
         if (verdict == OutputNaming::Decision::Refused)
             QCOMPARE(decision.message, QString("You can't save watermarked file to original folder with original "
                                                "name!, please open 'Preference' panel to reset."));

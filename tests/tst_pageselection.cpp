@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "model/PageSelection.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -102,12 +102,12 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QList<int>, pages);
         QFETCH(bool, refused);
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setInteger(tag, Preference::pageRange);
-        defaults.setObject(list, Preference::pageRangePages);
+        Settings &defaults = Settings::shared();
+        defaults.setValue(Preference::pageRange, tag);
+        defaults.setValue(Preference::pageRangePages, list);
         const Result<PageSelection> selection = PageSelection::fromDefaults();
-        defaults.removeObject(Preference::pageRange);
-        defaults.removeObject(Preference::pageRangePages);
+        defaults.remove(Preference::pageRange);
+        defaults.remove(Preference::pageRangePages);
         QCOMPARE(!selection, refused);
         if (selection)
             QCOMPARE(pagesOf(*selection, 4), pages);
@@ -116,9 +116,9 @@ private Q_SLOTS:
     // The registered list is every page, so choosing "Pages:" alone stamps all.
     void registeredListIsEveryPage()
     {
-        UserDefaults::standard().setInteger(Placement::pageListTag, Preference::pageRange);
+        Settings::shared().setValue(Preference::pageRange, Placement::pageListTag);
         const Result<PageSelection> selection = PageSelection::fromDefaults();
-        UserDefaults::standard().removeObject(Preference::pageRange);
+        Settings::shared().remove(Preference::pageRange);
         QVERIFY(selection);
         QCOMPARE(pagesOf(*selection, 3), (QList<int>{1, 2, 3}));
     }

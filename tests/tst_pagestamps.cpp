@@ -32,15 +32,15 @@ QList<PageSpec> labelledPages(int count)
 TemplateValues everyPass(const QString &text, double blur)
 {
     TemplateValues values = redText(text, 12, 36);
-    values.bAddShadowDicVal = true;
-    values.nShadowHDicVal = qlonglong(4);
-    values.nShadowVDicVal = qlonglong(-3);
-    values.nShadowBRDicVal = blur;
-    values.dataShadowColorDicVal = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 0, 0, 1);
-    values.bDrawEdge = true;
-    values.nEdgeLineThickness = qlonglong(2);
-    values.dTransparencyDicVal = 0.7;
-    values.dRotationDicVal = 30.0;
+    values.addShadow = true;
+    values.shadowH = qlonglong(4);
+    values.shadowV = qlonglong(-3);
+    values.shadowBlur = blur;
+    values.shadowColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 0, 0, 1);
+    values.drawEdge = true;
+    values.edgeThickness = qlonglong(2);
+    values.transparency = 0.7;
+    values.rotation = 30.0;
     return values;
 }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(PdfInspection::makePdf(source, labelledPages(1)));
         TemplateValues placeholders = everyPass("{PAGE} of {PAGES}: {FILENAME}", blur);
         TemplateValues plain = everyPass("1 of 1: one.pdf", blur);
-        placeholders.bFillTextDicVal = plain.bFillTextDicVal = fill;
+        placeholders.fillText = plain.fillText = fill;
         QVERIFY(stamp(source, path("one_placeholders.pdf"), placeholders));
         QVERIFY(stamp(source, path("one_plain.pdf"), plain));
         // The same text for search and copy, invisible fill or not.
@@ -149,8 +149,8 @@ private Q_SLOTS:
         const QString source = path("bare.pdf");
         QVERIFY(PdfInspection::makePdf(source, labelledPages(2)));
         TemplateValues values = everyPass("{PAGE}", 0);
-        values.bFillTextDicVal = false;
-        values.bDrawEdge = false;
+        values.fillText = false;
+        values.drawEdge = false;
         const QString output = path("bare_out.pdf");
         const Done stamped = stamp(source, output, values);
         QVERIFY2(stamped, qPrintable(stamped.reason()));

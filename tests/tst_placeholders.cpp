@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "model/TextPlaceholders.h"
-#include "util/GlobalFuncs.h"
+#include "util/DateStyle.h"
 
 class TestPlaceholders : public QObject
 {
@@ -9,8 +9,8 @@ class TestPlaceholders : public QObject
 private Q_SLOTS:
     void expansion_data()
     {
-        const QString medium = GlobalFuncs::currentDate(GlobalFuncs::MediumStyle);
-        const QString longDate = GlobalFuncs::currentDate(GlobalFuncs::LongStyle);
+        const QString medium = DateStyle::today(DateStyle::Medium);
+        const QString longDate = DateStyle::today(DateStyle::Long);
         QVERIFY(medium != longDate);
 
         QTest::addColumn<QString>("text");
@@ -38,14 +38,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        const QString result = TextPlaceholders::textWithFormated(text);
+        const QString result = TextPlaceholders::withDates(text);
         QCOMPARE(result, expected);
         QVERIFY(!result.isNull());
     }
 
     void nullStaysNull()
     {
-        QVERIFY(TextPlaceholders::textWithFormated(QString()).isNull());
+        QVERIFY(TextPlaceholders::withDates(QString()).isNull());
         QVERIFY(TextPlaceholders::withPage(QString(), {}).isNull());
     }
 

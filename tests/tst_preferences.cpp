@@ -1,11 +1,11 @@
 #include "WidgetTestMain.h"
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "app/Preferences.h"
 #include "app/UpdateChecker.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -29,7 +29,7 @@ const QStringList outputKeys{Preference::radioOutputFolder, Preference::outputFo
 
 QVariant stored(const QString &key)
 {
-    return UserDefaults::standard().objectForKey(key);
+    return Settings::shared().value(key);
 }
 
 } // namespace
@@ -38,9 +38,9 @@ class TestPreferences : public QObject
 {
     Q_OBJECT
 
-    static Preferences *openWindow(AppControler &controller)
+    static Preferences *openWindow(MainWindow &controller)
     {
-        controller.action(AppControler::Preference)->trigger();
+        controller.action(MainWindow::Preference)->trigger();
         Preferences *window = controller.preferences();
         return window;
     }
@@ -49,12 +49,12 @@ private Q_SLOTS:
     void init()
     {
         for (const QString &key : outputKeys)
-            UserDefaults::standard().removeObject(key);
-        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+            Settings::shared().remove(key);
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
         FileDialog::clearNextFileNames();
     }
 
-    void cleanup() { UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup); }
+    void cleanup() { Settings::shared().setValue(Preference::checkUpdateOnStartup, 0); }
 
     // What a fresh user sees, and that looking stores nothing.
     void freshUser()
@@ -64,21 +64,21 @@ private Q_SLOTS:
         {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost));
-            UserDefaults::standard().setObject(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()),
-                                               UpdateChecker::versionXMLFileURLKey);
+            Settings::shared().setValue(UpdateChecker::versionXMLFileURLKey,
+                                        QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
         }
-        UserDefaults::standard().removeObject(Preference::checkUpdateOnStartup);
-        AppControler controller;
+        Settings::shared().remove(Preference::checkUpdateOnStartup);
+        MainWindow controller;
         Preferences *window = openWindow(controller);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->fOutputFolderMatrix()->checkedId(), 1);
-        QVERIFY(!window->fOutputFolderBrowseBtn()->isEnabled());
-        QCOMPARE(window->fOutputFolderTextField()->text(), GlobalFuncs::documentsPath());
-        QVERIFY(window->fOutputFolderTextField()->isReadOnly());
-        QCOMPARE(window->fOutputFileNameMatrix()->checkedId(), 0);
-        QCOMPARE(window->fNameSuffixTextField()->text(), QStringLiteral("_new"));
-        QVERIFY(window->fNameSuffixTextField()->isEnabled());
-        QComboBox *range = window->fPopBtnFormat();
+        QCOMPARE(window->outputFolderChoice()->checkedId(), 1);
+        QVERIFY(!window->browseButton()->isEnabled());
+        QCOMPARE(window->outputFolderField()->text(), DataPaths::documentsFolder());
+        QVERIFY(window->outputFolderField()->isReadOnly());
+        QCOMPARE(window->outputNameChoice()->checkedId(), 0);
+        QCOMPARE(window->suffixField()->text(), QStringLiteral("_new"));
+        QVERIFY(window->suffixField()->isEnabled());
+        QComboBox *range = window->pageRangeBox();
         QStringList items;
         QList<int> tags;
         for (int i = 0; i < range->count(); ++i) {
@@ -87,15 +87,15 @@ private Q_SLOTS:
         }
         QCOMPARE(items, (QStringList{"All Pages", "Odd Pages", "Even Pages", "First Page", "Pages:"}));
         QCOMPARE(tags, (QList<int>{1, 2, 3, 4, 5}));
-        QVERIFY(!window->pageListTextField()->isEnabled());
+        QVERIFY(!window->pageListField()->isEnabled());
         QCOMPARE(range->currentText(), QStringLiteral("All Pages"));
-        QVERIFY(window->fCheckUpdateOnStartupBtn()->isChecked());
-        QCOMPARE(window->batchWorkersSpinBox()->value(), QThread::idealThreadCount());
-        QCOMPARE(window->fYourVersionTextField()->text(), QStringLiteral(BRINDLE_VERSION_TEXT));
+        QVERIFY(window->checkAtStartBox()->isChecked());
+        QCOMPARE(window->workersBox()->value(), QThread::idealThreadCount());
+        QCOMPARE(window->runningVersionLabel()->text(), QStringLiteral(BRINDLE_VERSION_TEXT));
         const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Brindle", "Brindle");
         for (const QString &key : outputKeys)
             QVERIFY2(!settings.contains(key), qPrintable(key));
-        UserDefaults::standard().removeObject(UpdateChecker::versionXMLFileURLKey);
+        Settings::shared().remove(UpdateChecker::versionXMLFileURLKey);
     }
 
     void storedValuesShown_data()
@@ -121,18 +121,18 @@ private Q_SLOTS:
         QFETCH(int, folderShown);
         QFETCH(int, nameShown);
         QFETCH(QString, rangeShown);
-        UserDefaults::standard().setInteger(folder, Preference::radioOutputFolder);
-        UserDefaults::standard().setInteger(name, Preference::radioOutputName);
-        UserDefaults::standard().setInteger(range, Preference::pageRange);
-        AppControler controller;
+        Settings::shared().setValue(Preference::radioOutputFolder, folder);
+        Settings::shared().setValue(Preference::radioOutputName, name);
+        Settings::shared().setValue(Preference::pageRange, range);
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        QCOMPARE(window->fOutputFolderMatrix()->checkedId(), folderShown);
-        QCOMPARE(window->fOutputFolderBrowseBtn()->isEnabled(), folderShown == 0);
-        QCOMPARE(window->fOutputFileNameMatrix()->checkedId(), nameShown);
-        QCOMPARE(window->fNameSuffixTextField()->isEnabled(), nameShown == 0);
-        QCOMPARE(window->fPopBtnFormat()->currentText(), rangeShown);
+        QCOMPARE(window->outputFolderChoice()->checkedId(), folderShown);
+        QCOMPARE(window->browseButton()->isEnabled(), folderShown == 0);
+        QCOMPARE(window->outputNameChoice()->checkedId(), nameShown);
+        QCOMPARE(window->suffixField()->isEnabled(), nameShown == 0);
+        QCOMPARE(window->pageRangeBox()->currentText(), rangeShown);
         window->close();
-        QCOMPARE(stored(Preference::pageRange).toInt(), window->fPopBtnFormat()->currentData().toInt());
+        QCOMPARE(stored(Preference::pageRange).toInt(), window->pageRangeBox()->currentData().toInt());
         QVERIFY(stored(Preference::pageRange).toInt() >= 1);
     }
 
@@ -156,19 +156,17 @@ private Q_SLOTS:
         QFETCH(bool, browseEnabled);
         QFETCH(bool, suffixEnabled);
         // The other choice first, so that every click changes something.
-        UserDefaults::standard().setInteger(1 - id,
-                                            folderGroup ? Preference::radioOutputFolder : Preference::radioOutputName);
-        AppControler controller;
+        Settings::shared().setValue(folderGroup ? Preference::radioOutputFolder : Preference::radioOutputName, 1 - id);
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        QButtonGroup *group = folderGroup ? window->fOutputFolderMatrix() : window->fOutputFileNameMatrix();
+        QButtonGroup *group = folderGroup ? window->outputFolderChoice() : window->outputNameChoice();
         // On the round indicator: a click right of the label misses the button.
         QTest::mouseClick(group->button(id), Qt::LeftButton, {}, QPoint(8, group->button(id)->height() / 2));
         QCOMPARE(group->checkedId(), id);
-        QCOMPARE(UserDefaults::standard().integerForKey(folderGroup ? Preference::radioOutputFolder
-                                                                    : Preference::radioOutputName),
+        QCOMPARE(Settings::shared().intValue(folderGroup ? Preference::radioOutputFolder : Preference::radioOutputName),
                  id);
-        QCOMPARE(window->fOutputFolderBrowseBtn()->isEnabled(), browseEnabled);
-        QCOMPARE(window->fNameSuffixTextField()->isEnabled(), suffixEnabled);
+        QCOMPARE(window->browseButton()->isEnabled(), browseEnabled);
+        QCOMPARE(window->suffixField()->isEnabled(), suffixEnabled);
     }
 
     void folderChooser_data()
@@ -185,16 +183,16 @@ private Q_SLOTS:
         QFETCH(bool, chosen);
         const QString before = QDir::tempPath();
         const QString picked = TestEnvironment::home();
-        UserDefaults::standard().setObject(before, Preference::outputFolderPath);
-        AppControler controller;
+        Settings::shared().setValue(Preference::outputFolderPath, before);
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        window->fOutputFolderMatrix()->button(0)->click();
-        QCOMPARE(UserDefaults::standard().integerForKey(Preference::radioOutputFolder), 0);
+        window->outputFolderChoice()->button(0)->click();
+        QCOMPARE(Settings::shared().intValue(Preference::radioOutputFolder), 0);
         FileDialog::setNextFileNames(chosen ? QStringList{picked} : QStringList());
-        QTest::mouseClick(window->fOutputFolderBrowseBtn(), Qt::LeftButton);
+        QTest::mouseClick(window->browseButton(), Qt::LeftButton);
         const QString expected = chosen ? picked : before;
         QCOMPARE(stored(Preference::outputFolderPath).toString(), expected);
-        QCOMPARE(window->fOutputFolderTextField()->text(), expected);
+        QCOMPARE(window->outputFolderField()->text(), expected);
     }
 
     void suffixAndRangeStoredAtClose_data()
@@ -212,12 +210,12 @@ private Q_SLOTS:
     void suffixAndRangeStoredAtClose()
     {
         QFETCH(QString, how);
-        AppControler controller;
-        controller.fWindow()->show();
+        MainWindow controller;
+        controller.window()->show();
         Preferences *window = openWindow(controller);
-        window->fOutputFileNameMatrix()->button(1)->click();
-        window->fNameSuffixTextField()->clear();
-        window->fPopBtnFormat()->setCurrentIndex(3);
+        window->outputNameChoice()->button(1)->click();
+        window->suffixField()->clear();
+        window->pageRangeBox()->setCurrentIndex(3);
         QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_new"));
         QCOMPARE(stored(Preference::pageRange).toInt(), 1);
 
@@ -226,9 +224,9 @@ private Q_SLOTS:
         else if (how == "escape")
             QTest::keyClick(window, Qt::Key_Escape);
         else if (how == "quit")
-            controller.applicationWillTerminate();
+            controller.saveState();
         else
-            controller.fWindow()->close();
+            controller.window()->close();
         QCOMPARE(stored(Preference::outputFileNameSuffix), QVariant(QString()));
         QCOMPARE(stored(Preference::pageRange).toInt(), 4);
         QCOMPARE(window->isVisible(), how == "quit");
@@ -236,9 +234,9 @@ private Q_SLOTS:
         // Shown again, the window reads what is stored (brindle-cli may
         // have changed it).
         window->close();
-        UserDefaults::standard().setObject(QStringLiteral("_copy"), Preference::outputFileNameSuffix);
-        window->showWindow();
-        QCOMPARE(window->fNameSuffixTextField()->text(), QStringLiteral("_copy"));
+        Settings::shared().setValue(Preference::outputFileNameSuffix, QStringLiteral("_copy"));
+        window->showAndFill();
+        QCOMPARE(window->suffixField()->text(), QStringLiteral("_copy"));
     }
 
     // While a job runs, nothing the job reads can change: the output
@@ -247,11 +245,11 @@ private Q_SLOTS:
     // refused with its reason and the field keeps the last good list.
     void pageList()
     {
-        AppControler controller;
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        QComboBox *range = window->fPopBtnFormat();
+        QComboBox *range = window->pageRangeBox();
         range->setCurrentIndex(range->findData(5));
-        QLineEdit *field = window->pageListTextField();
+        QLineEdit *field = window->pageListField();
         QVERIFY(field->isEnabled());
         MessageBox::takeShownAlerts();
         field->setText(QStringLiteral("1-3,z"));
@@ -265,7 +263,7 @@ private Q_SLOTS:
         window->close();
         QCOMPARE(stored(Preference::pageRange).toInt(), 5);
         QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("1-3,z"));
-        window->showWindow();
+        window->showAndFill();
         QCOMPARE(range->currentData().toInt(), 5);
         QCOMPARE(field->text(), QStringLiteral("1-3,z"));
     }
@@ -273,50 +271,50 @@ private Q_SLOTS:
     // A step stores the count at once; the next job reads it.
     void workersStoredOnStep()
     {
-        UserDefaults::standard().setInteger(3, Preference::batchWorkers);
-        AppControler controller;
+        Settings::shared().setValue(Preference::batchWorkers, 3);
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        QCOMPARE(window->batchWorkersSpinBox()->value(), 3);
-        window->batchWorkersSpinBox()->stepUp();
+        QCOMPARE(window->workersBox()->value(), 3);
+        window->workersBox()->stepUp();
         QCOMPARE(stored(Preference::batchWorkers).toInt(), 4);
     }
 
     void disabledDuringJob()
     {
-        AppControler controller;
+        MainWindow controller;
         Preferences *window = openWindow(controller);
-        window->fOutputFolderMatrix()->button(0)->click();
-        window->fNameSuffixTextField()->setText(QStringLiteral("_marked"));
+        window->outputFolderChoice()->button(0)->click();
+        window->suffixField()->setText(QStringLiteral("_marked"));
 
         controller.sources().lockForJob();
         QTRY_VERIFY(!window->isEditable());
-        const QList<QWidget *> controls{window->fOutputFolderMatrix()->button(0),
-                                        window->fOutputFolderMatrix()->button(1),
-                                        window->fOutputFolderBrowseBtn(),
-                                        window->fOutputFileNameMatrix()->button(0),
-                                        window->fOutputFileNameMatrix()->button(1),
-                                        window->fNameSuffixTextField(),
-                                        window->fPopBtnFormat(),
-                                        window->batchWorkersSpinBox()};
+        const QList<QWidget *> controls{window->outputFolderChoice()->button(0),
+                                        window->outputFolderChoice()->button(1),
+                                        window->browseButton(),
+                                        window->outputNameChoice()->button(0),
+                                        window->outputNameChoice()->button(1),
+                                        window->suffixField(),
+                                        window->pageRangeBox(),
+                                        window->workersBox()};
         for (QWidget *control : controls)
             QVERIFY2(!control->isEnabled(), control->metaObject()->className());
         // The update check has nothing to do with the job.
-        QVERIFY(window->fCheckUpdateBtn()->isEnabled());
-        QVERIFY(window->fCheckUpdateOnStartupBtn()->isEnabled());
+        QVERIFY(window->checkNowButton()->isEnabled());
+        QVERIFY(window->checkAtStartBox()->isEnabled());
 
         // A chooser opened before the job, answered during it.
         FileDialog::setNextFileName(TestEnvironment::home());
-        window->BrowseOutputFolder();
-        QCOMPARE(window->fOutputFolderTextField()->text(), TestEnvironment::home());
+        window->browseOutputFolder();
+        QCOMPARE(window->outputFolderField()->text(), TestEnvironment::home());
         window->close();
         QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_new"));
-        QCOMPARE(stored(Preference::outputFolderPath).toString(), GlobalFuncs::documentsPath());
+        QCOMPARE(stored(Preference::outputFolderPath).toString(), DataPaths::documentsFolder());
         controller.sources().unlockForJob();
         QTRY_VERIFY(window->isEditable());
         QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_marked"));
         QCOMPARE(stored(Preference::outputFolderPath).toString(), TestEnvironment::home());
 
-        window->showWindow();
+        window->showAndFill();
         for (QWidget *control : controls)
             QVERIFY2(control->isEnabled(), control->metaObject()->className());
     }

@@ -153,7 +153,7 @@ QImage drawnTextByText(const QImage &background, const DecodedTemplate &stamp)
     const auto drawAt = [&](QPointF corner, const TextDrawing::Options &passes) {
         painter.save();
         painter.setTransform(Placement::turnedAt(corner, degrees), true);
-        TextDrawing::drawTextWithATSUI(painter, style, passes);
+        TextDrawing::drawText(painter, style, passes);
         painter.restore();
     };
     if (!stamp.coverImage()) {
@@ -209,7 +209,7 @@ private Q_SLOTS:
     void demo2SitsTenInFromTheCorner()
     {
         TemplateValues values = TemplateRecord::demo2Values();
-        values.strImgPathDicVal = QString(); // the text alone
+        values.picturePath = QString(); // the text alone
         const QSize size(612, 792);
         const QImage result = compose(page(size), DecodedTemplate(values));
 
@@ -254,11 +254,11 @@ private Q_SLOTS:
             painter.fillRect(band, Qt::black);
         }
         TemplateValues values = redText("WATERMARK", 12, 60);
-        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
-        values.nImgLocationDicVal = qlonglong(12);
-        values.nImgNewWidthDicVal = qlonglong(40);
-        values.nImgNewHeightDicVal = qlonglong(200);
-        values.bBehindContentDicVal = behind;
+        values.picturePath = writePicture(path("blue.png"), Qt::blue);
+        values.pictureLocation = qlonglong(12);
+        values.pictureWidth = qlonglong(40);
+        values.pictureHeight = qlonglong(200);
+        values.behindContent = behind;
         const QImage result = compose(background, DecodedTemplate(values));
         const auto inBand = [&](const std::function<bool(QRgb)> &matches) {
             return !pageImageBounds(result.copy(band), matches).isNull();
@@ -288,7 +288,7 @@ private Q_SLOTS:
         const QSize size(600, 800);
         TemplateValues values = redText("WATERMARK", 12, 30);
         const QImage straight = compose(page(size), DecodedTemplate(values));
-        values.dRotationDicVal = double(degrees);
+        values.rotation = double(degrees);
         const QImage turnedPicture = compose(page(size), DecodedTemplate(values));
 
         const DecodedTemplate decoded(values);
@@ -320,15 +320,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("given");
         QTest::addColumn<QList<double>>("whole");
         QTest::addColumn<QList<double>>("rounded");
-        QTest::newRow("text offsets") << QStringList{TemplateKeys::offsetHDicKey, TemplateKeys::offsetVDicKey}
+        QTest::newRow("text offsets") << QStringList{TemplateKeys::offsetHKey, TemplateKeys::offsetVKey}
                                       << QList<double>{12.7, -12.7} << QList<double>{12, -12} << QList<double>{13, -13};
-        QTest::newRow("picture offsets") << QStringList{TemplateKeys::imgLocationHDicKey,
-                                                        TemplateKeys::imgLocationVDicKey}
+        QTest::newRow("picture offsets") << QStringList{TemplateKeys::pictureOffsetHKey,
+                                                        TemplateKeys::pictureOffsetVKey}
                                          << QList<double>{12.7, -12.7} << QList<double>{12, -12}
                                          << QList<double>{13, -13};
-        QTest::newRow("text rotation") << QStringList{TemplateKeys::rotationDicKey} << QList<double>{30.7}
+        QTest::newRow("text rotation") << QStringList{TemplateKeys::rotationKey} << QList<double>{30.7}
                                        << QList<double>{30} << QList<double>{31};
-        QTest::newRow("picture rotation") << QStringList{TemplateKeys::imgRotationDicKey} << QList<double>{-20.7}
+        QTest::newRow("picture rotation") << QStringList{TemplateKeys::pictureRotationKey} << QList<double>{-20.7}
                                           << QList<double>{-20} << QList<double>{-21};
     }
 
@@ -339,10 +339,10 @@ private Q_SLOTS:
         QFETCH(QList<double>, whole);
         QFETCH(QList<double>, rounded);
         TemplateValues base = redText("OFFSET", 12);
-        base.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
-        base.nImgLocationDicVal = qlonglong(8);
-        base.nImgNewWidthDicVal = qlonglong(60);
-        base.nImgNewHeightDicVal = qlonglong(30);
+        base.picturePath = writePicture(path("blue.png"), Qt::blue);
+        base.pictureLocation = qlonglong(8);
+        base.pictureWidth = qlonglong(60);
+        base.pictureHeight = qlonglong(30);
         const auto render = [&](const QList<double> &numbers) {
             TemplateValues values = base;
             for (qsizetype i = 0; i < keys.size(); ++i)
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QFETCH(QRect, expected);
         TemplateValues values =
             pictureOnly(writePicture(path("red.png"), Qt::red), code, pictureSize.width(), pictureSize.height());
-        values.nImgRotationDicVal = qlonglong(degrees);
+        values.pictureRotation = qlonglong(degrees);
         const QImage result = compose(page({600, 800}), DecodedTemplate(values));
         QCOMPARE(pageImageBounds(result, isReddish), expected);
         QCOMPARE(pageImageBounds(result, isSolidRed), expected);
@@ -389,20 +389,20 @@ private Q_SLOTS:
     {
         const QSize size(600, 800);
         TemplateValues values = redText("TILE", 16, 30);
-        values.nOffsetHDicVal = qlonglong(37);
-        values.nOffsetVDicVal = qlonglong(-23);
-        values.bCoverImage = true;
+        values.offsetH = qlonglong(37);
+        values.offsetV = qlonglong(-23);
+        values.coverPage = true;
         const QImage covered = compose(page(size), DecodedTemplate(values));
         TemplateValues elsewhere = values;
-        elsewhere.nLocationDicVal = qlonglong(8);
-        elsewhere.nOffsetHDicVal = qlonglong(0);
-        elsewhere.nOffsetVDicVal = qlonglong(0);
+        elsewhere.location = qlonglong(8);
+        elsewhere.offsetH = qlonglong(0);
+        elsewhere.offsetV = qlonglong(0);
         QVERIFY(covered == compose(page(size), DecodedTemplate(elsewhere)));
 
         // One text with its box's corner at the picture's lower left corner.
         TemplateValues single = elsewhere;
-        single.bCoverImage = false;
-        single.nLocationDicVal = qlonglong(14);
+        single.coverPage = false;
+        single.location = qlonglong(14);
         const QImage one = compose(page(size), DecodedTemplate(single));
         const QRect ink = pageImageBounds(one, isReddish);
         const QImage tile = one.copy(ink);
@@ -433,39 +433,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<TemplateValues>("values");
         const auto shadowed = [](TemplateValues v, int x, int y, int blur) {
-            v.bAddShadowDicVal = true;
-            v.nShadowHDicVal = qlonglong(x);
-            v.nShadowVDicVal = qlonglong(y);
-            v.nShadowBRDicVal = qlonglong(blur);
-            v.dataShadowColorDicVal = whiteColor(0.2);
+            v.addShadow = true;
+            v.shadowH = qlonglong(x);
+            v.shadowV = qlonglong(y);
+            v.shadowBlur = qlonglong(blur);
+            v.shadowColor = whiteColor(0.2);
             return v;
         };
         const auto outlined = [](TemplateValues v, bool fill, int width) {
-            v.bFillTextDicVal = fill;
-            v.bDrawEdge = true;
-            v.dataEdgeColorDicVal = rgbColor(0, 0, 1);
-            v.nEdgeLineThickness = qlonglong(width);
+            v.fillText = fill;
+            v.drawEdge = true;
+            v.edgeColor = rgbColor(0, 0, 1);
+            v.edgeThickness = qlonglong(width);
             return v;
         };
         TemplateValues cover = redText("TILE", 12, 36);
-        cover.bCoverImage = true;
-        cover.dRotationDicVal = 30.0;
+        cover.coverPage = true;
+        cover.rotation = 30.0;
         QTest::newRow("tiles, turned") << cover;
         QTest::newRow("tiles, fill and outline, blur 2") << shadowed(outlined(cover, true, 2), 3, -3, 2);
         TemplateValues steep = outlined(cover, false, 3);
-        steep.dRotationDicVal = -45.0;
+        steep.rotation = -45.0;
         // Each tile's shadow falls on the tile to its left.
         QTest::newRow("tiles, outline only, sharp shadow far left and down") << shadowed(steep, -150, -4, 0);
         // Upright, each tile reaches over the tiles above it.
         TemplateValues faint = shadowed(cover, 8, 5, 20);
-        faint.strTextDicVal = QStringLiteral("OVERLAPPING");
-        faint.dTransparencyDicVal = 0.5;
-        faint.dRotationDicVal = 90.0;
+        faint.text = QStringLiteral("OVERLAPPING");
+        faint.transparency = 0.5;
+        faint.rotation = 90.0;
         QTest::newRow("tiles, half transparent, blur 20, upright") << faint;
         // Every tile's shadow reaches over its neighbours.
         QTest::newRow("tiles, fill and outline, blur 100") << shadowed(outlined(cover, true, 2), 10, -10, 100);
         TemplateValues single = redText("SHADOW", 12, 48);
-        single.dRotationDicVal = 20.0;
+        single.rotation = 20.0;
         QTest::newRow("one text, blur 20") << shadowed(single, 12, -8, 20);
         QTest::newRow("one text, fill and outline, blur 100") << shadowed(outlined(single, true, 3), -15, 10, 100);
     }
@@ -513,7 +513,7 @@ private Q_SLOTS:
         QFETCH(double, share);
         QFETCH(bool, drawn);
         TemplateValues values = redText("TILE", 12, 30);
-        values.bCoverImage = true;
+        values.coverPage = true;
         const QSizeF box = DecodedTemplate(values).text().box();
         const QSize size =
             across ? QSize(int((box.width() + 10) * share), 300) : QSize(300, int((box.height() + 10) * share));
@@ -543,13 +543,13 @@ private Q_SLOTS:
         QFETCH(QColor, stem);
         QFETCH(QColor, shadowStem);
         TemplateValues values = redText("I", 12, 120);
-        values.bFillTextDicVal = fill;
-        values.bDrawEdge = edge;
-        values.dataEdgeColorDicVal = rgbColor(0, 0, 1);
-        values.nEdgeLineThickness = qlonglong(2);
-        values.bAddShadowDicVal = shadow;
-        values.nShadowHDicVal = qlonglong(40);
-        values.dataShadowColorDicVal = whiteColor(0.5);
+        values.fillText = fill;
+        values.drawEdge = edge;
+        values.edgeColor = rgbColor(0, 0, 1);
+        values.edgeThickness = qlonglong(2);
+        values.addShadow = shadow;
+        values.shadowH = qlonglong(40);
+        values.shadowColor = whiteColor(0.5);
         const QImage result = compose(page(), DecodedTemplate(values));
 
         QCOMPARE(hasPixel(result, isReddish), fill);
@@ -564,9 +564,9 @@ private Q_SLOTS:
     void neitherPassDrawsNoText()
     {
         TemplateValues values = redText("NOTHING");
-        values.bFillTextDicVal = false;
-        values.bDrawEdge = false;
-        values.bAddShadowDicVal = true;
+        values.fillText = false;
+        values.drawEdge = false;
+        values.addShadow = true;
         QVERIFY(compose(page(), DecodedTemplate(values))
                 == page().convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
@@ -587,18 +587,18 @@ private Q_SLOTS:
         QFETCH(double, alpha);
         QFETCH(double, pictureAlpha);
         TemplateValues values = redText("I", 12, 120);
-        values.dTransparencyDicVal = alpha;
-        values.bDrawEdge = true;
-        values.dataEdgeColorDicVal = rgbColor(0, 0, 1);
-        values.nEdgeLineThickness = qlonglong(4);
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(40);
-        values.dataShadowColorDicVal = whiteColor(0);
-        values.strImgPathDicVal = writePicture(path("green.png"), Qt::green);
-        values.nImgLocationDicVal = qlonglong(8);
-        values.nImgNewWidthDicVal = qlonglong(50);
-        values.nImgNewHeightDicVal = qlonglong(50);
-        values.dImgTransparencyDicVal = pictureAlpha;
+        values.transparency = alpha;
+        values.drawEdge = true;
+        values.edgeColor = rgbColor(0, 0, 1);
+        values.edgeThickness = qlonglong(4);
+        values.addShadow = true;
+        values.shadowH = qlonglong(40);
+        values.shadowColor = whiteColor(0);
+        values.picturePath = writePicture(path("green.png"), Qt::green);
+        values.pictureLocation = qlonglong(8);
+        values.pictureWidth = qlonglong(50);
+        values.pictureHeight = qlonglong(50);
+        values.pictureTransparency = pictureAlpha;
         const QImage result = compose(page(), DecodedTemplate(values));
 
         const auto over = [](double share, int channel) {
@@ -640,12 +640,12 @@ private Q_SLOTS:
         QFETCH(int, degrees);
         QFETCH(QPoint, offset);
         TemplateValues values = redText("SHADOW", 12, 40);
-        values.dRotationDicVal = double(degrees);
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(offset.x());
-        values.nShadowVDicVal = qlonglong(offset.y());
+        values.rotation = double(degrees);
+        values.addShadow = true;
+        values.shadowH = qlonglong(offset.x());
+        values.shadowV = qlonglong(offset.y());
         // Black, so its edges count as ink from the same coverage as the red's.
-        values.dataShadowColorDicVal = whiteColor(0);
+        values.shadowColor = whiteColor(0);
         const QImage result = compose(page(), DecodedTemplate(values));
         QVERIFY(hasPixel(result, isGreyish));
 
@@ -713,10 +713,10 @@ private Q_SLOTS:
         const QImage background = page({300, 300}, QColor(230, 230, 230)).convertToFormat(format);
         const QImage before = background.copy();
         TemplateValues values = redText("KEEP", 12, 40);
-        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
-        values.nImgLocationDicVal = qlonglong(8);
-        values.nImgNewWidthDicVal = qlonglong(30);
-        values.nImgNewHeightDicVal = qlonglong(30);
+        values.picturePath = writePicture(path("blue.png"), Qt::blue);
+        values.pictureLocation = qlonglong(8);
+        values.pictureWidth = qlonglong(30);
+        values.pictureHeight = qlonglong(30);
         const QImage composed = compose(background, DecodedTemplate(values));
         QVERIFY(hasPixel(composed, isReddish) && hasPixel(composed, isBluish));
         const QImage drawn = DrawWatermark(background, false, QRectF(), true, QString(), record(values)).picture;
@@ -838,11 +838,11 @@ private Q_SLOTS:
     void unreadableFontLeavesOutTheText()
     {
         TemplateValues values = redText("LOST");
-        values.dataFontDicVal = QByteArray("not an archive");
-        values.strImgPathDicVal = writePicture(path("blue.png"), Qt::blue);
-        values.nImgLocationDicVal = qlonglong(8);
-        values.nImgNewWidthDicVal = qlonglong(30);
-        values.nImgNewHeightDicVal = qlonglong(30);
+        values.textFont = QByteArray("not an archive");
+        values.picturePath = writePicture(path("blue.png"), Qt::blue);
+        values.pictureLocation = qlonglong(8);
+        values.pictureWidth = qlonglong(30);
+        values.pictureHeight = qlonglong(30);
         const QImage result = compose(page(), DecodedTemplate(values));
         QVERIFY(!hasPixel(result, isReddish));
         QCOMPARE(pageImageBounds(result, isBluish), QRect(0, 0, 30, 30));
@@ -897,9 +897,9 @@ private Q_SLOTS:
         const QImage &result = watermark.picture;
 
         // The values read come back for the owner of the current template values.
-        const QString dated = TextPlaceholders::textWithFormated(QStringLiteral("Dated {DATE_LONG}"));
+        const QString dated = TextPlaceholders::withDates(QStringLiteral("Dated {DATE_LONG}"));
         QVERIFY(!dated.contains(QLatin1Char('{')));
-        QCOMPARE(ValueConversion::stringValue(watermark.loaded.strTextDicVal), dated);
+        QCOMPARE(ValueConversion::stringValue(watermark.loaded.text), dated);
         QVERIFY(result == compose(background, DecodedTemplate(redText(dated, 12, 24))));
 
         QImageReader reader(previewPath);

@@ -90,9 +90,9 @@ class TestPreviewMatchesOutput : public QObject
         const Result<StampFiles> files = StampFiles::create();
         QVERIFY(files);
         if (stamp.hasText())
-            QVERIFY(StampGeneration::CreateTextStamp(stamp, files->textStampPath()).ok());
+            QVERIFY(StampGeneration::writeTextStamp(stamp, files->textStampPath()).ok());
         if (stamp.hasPicture())
-            QVERIFY(StampGeneration::CreateImageStamp(stamp, files->imageStampPath()).ok());
+            QVERIFY(StampGeneration::writePictureStamp(stamp, files->imageStampPath()).ok());
         const QString outputPath = path("output.pdf");
         QFile::remove(outputPath);
         const Done result = stampFile(source, outputPath, stamp, *files, Placement::PageRange::All);
@@ -103,11 +103,11 @@ class TestPreviewMatchesOutput : public QObject
 
     TemplateValues withPicture(TemplateValues values, const QColor &color, int code, QSize size, int degrees = 0)
     {
-        values.strImgPathDicVal = writePicture(path(color.name().mid(1) + ".png"), color);
-        values.nImgLocationDicVal = qlonglong(code);
-        values.nImgNewWidthDicVal = qlonglong(size.width());
-        values.nImgNewHeightDicVal = qlonglong(size.height());
-        values.nImgRotationDicVal = qlonglong(degrees);
+        values.picturePath = writePicture(path(color.name().mid(1) + ".png"), color);
+        values.pictureLocation = qlonglong(code);
+        values.pictureWidth = qlonglong(size.width());
+        values.pictureHeight = qlonglong(size.height());
+        values.pictureRotation = qlonglong(degrees);
         return values;
     }
 
@@ -121,29 +121,29 @@ private Q_SLOTS:
 
         const PageSpec letter{{612, 792}, 0, "Label"};
         TemplateValues text = redText("MATCH", 16, 30);
-        text.nOffsetHDicVal = qlonglong(-10);
-        text.nOffsetVDicVal = qlonglong(10);
-        text.dRotationDicVal = 30.0;
+        text.offsetH = qlonglong(-10);
+        text.offsetV = qlonglong(10);
+        text.rotation = 30.0;
         QTest::newRow("text") << letter << text << false;
 
         TemplateValues shadowed = redText("SHADOW", 12, 36);
-        shadowed.dRotationDicVal = -20.0;
-        shadowed.bAddShadowDicVal = true;
-        shadowed.nShadowHDicVal = qlonglong(-6);
-        shadowed.nShadowVDicVal = qlonglong(-4);
-        shadowed.nShadowBRDicVal = qlonglong(2);
+        shadowed.rotation = -20.0;
+        shadowed.addShadow = true;
+        shadowed.shadowH = qlonglong(-6);
+        shadowed.shadowV = qlonglong(-4);
+        shadowed.shadowBlur = qlonglong(2);
         QTest::newRow("text, shadow thrown left and down") << letter << shadowed << false;
 
         TemplateValues outlined = redText("EDGE", 8, 48);
-        outlined.bFillTextDicVal = false;
-        outlined.bDrawEdge = true;
-        outlined.dataEdgeColorDicVal = rgbColor(1, 0, 0);
-        outlined.nEdgeLineThickness = qlonglong(3);
+        outlined.fillText = false;
+        outlined.drawEdge = true;
+        outlined.edgeColor = rgbColor(1, 0, 0);
+        outlined.edgeThickness = qlonglong(3);
         QTest::newRow("outlined text") << letter << outlined << false;
 
         TemplateValues picture = withPicture(redText(QString()), Qt::red, 12, {101, 51}, 25);
-        picture.nImgLocationHDicVal = qlonglong(7);
-        picture.nImgLocationVDicVal = qlonglong(-9);
+        picture.pictureOffsetH = qlonglong(7);
+        picture.pictureOffsetV = qlonglong(-9);
         QTest::newRow("picture") << letter << picture << false;
 
         const TemplateValues both = withPicture(redText("BOTH", 8, 30), Qt::blue, 16, {90, 40}, 10);
@@ -158,9 +158,9 @@ private Q_SLOTS:
         QTest::newRow("crop box") << cropped << withPicture(text, Qt::blue, 8, {50, 50}) << true;
 
         TemplateValues cover = redText("TILE", 12, 24);
-        cover.bCoverImage = true;
+        cover.coverPage = true;
         QTest::newRow("cover image") << letter << cover << false;
-        cover.dRotationDicVal = 30.0;
+        cover.rotation = 30.0;
         QTest::newRow("cover image, turned") << letter << cover << false;
     }
 
@@ -203,12 +203,11 @@ private Q_SLOTS:
         const QString source = path("shadow.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
         TemplateValues values = redText("SHADOW", 12, 36);
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(offset.x());
-        values.nShadowVDicVal = qlonglong(offset.y());
-        values.nShadowBRDicVal = qlonglong(blur);
-        values.dataShadowColorDicVal =
-            KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
+        values.addShadow = true;
+        values.shadowH = qlonglong(offset.x());
+        values.shadowV = qlonglong(offset.y());
+        values.shadowBlur = qlonglong(blur);
+        values.shadowColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0.5, 0.5, 0.5);
         QImage preview;
         QImage output;
         render(source, values, preview, output);
@@ -226,7 +225,7 @@ private Q_SLOTS:
         const QString source = path("tiles.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
         TemplateValues values = redText("TILE", 12, 24);
-        values.bCoverImage = true;
+        values.coverPage = true;
         QImage preview;
         QImage output;
         render(source, values, preview, output);
@@ -255,12 +254,12 @@ private Q_SLOTS:
         if (folder.isEmpty())
             QSKIP("no sample PDFs in this checkout");
         TemplateValues text = redText("SAMPLE", 12, 36);
-        text.dataColorDicVal = rgbColor(0, 1, 1);
-        text.dRotationDicVal = 30.0;
+        text.textColor = rgbColor(0, 1, 1);
+        text.rotation = 30.0;
         QTest::newRow("boxes, page 1, text") << folder + "/qpdf-boxes.pdf" << 1 << text;
         TemplateValues picture = withPicture(redText(QString()), Qt::cyan, 16, {80, 40}, 15);
-        picture.nImgLocationHDicVal = qlonglong(-20);
-        picture.nImgLocationVDicVal = qlonglong(20);
+        picture.pictureOffsetH = qlonglong(-20);
+        picture.pictureOffsetV = qlonglong(20);
         QTest::newRow("boxes2, page 2, inherited media box, picture") << folder + "/qpdf-boxes2.pdf" << 2 << picture;
     }
 

@@ -1,12 +1,12 @@
 #include "PdfInspection.h"
 #include "WidgetTestMain.h"
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "batch/ResultImageView.h"
 #include "batch/ResultPreviewWindow.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "render/PagePicture.h"
-#include "sources/FileSourceDragDropTableView.h"
-#include "util/GlobalFuncs.h"
+#include "sources/SourceListView.h"
+#include "util/DataPaths.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,9 +48,9 @@ QScreen *screenNamed(const QString &name)
     return nullptr;
 }
 
-int selectedSourceRow(AppControler &controller)
+int selectedSourceRow(MainWindow &controller)
 {
-    const QList<int> rows = controller.sourceTableView()->selectedRows();
+    const QList<int> rows = controller.sourceView()->selectedRows();
     return rows.size() == 1 ? rows.first() : -1;
 }
 
@@ -74,8 +74,8 @@ private Q_SLOTS:
     void init()
     {
         // A fresh library with its two demonstration templates.
-        QDir(GlobalFuncs::dataFolderPath()).removeRecursively();
-        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+        QDir(DataPaths::dataFolder()).removeRecursively();
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
         MessageBox::takeShownAlerts();
     }
 
@@ -100,14 +100,14 @@ private Q_SLOTS:
         QFETCH(QSizeF, page);
         QFETCH(QString, screen);
         QFETCH(QSize, window);
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles({pdf(QTest::currentDataTag() + QStringLiteral(".pdf"), page)});
-        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        ResultPreviewWindow *preview = controller.resultPreview();
         QScreen *where = screenNamed(screen);
         QVERIFY(where);
         preview->setScreen(where);
         preview->move(where->geometry().topLeft() + QPoint(40, 40));
-        controller.action(AppControler::Preview)->trigger();
+        controller.action(MainWindow::Preview)->trigger();
         QVERIFY(preview->isVisible());
 
         const QRect area = where->availableGeometry();
@@ -117,7 +117,7 @@ private Q_SLOTS:
 
         // The picture is the page at one pixel per point, shown whole with
         // its aspect kept.
-        const ResultImageView *view = preview->fResultViewImage();
+        const ResultImageView *view = preview->imageView();
         QCOMPARE(view->image().size(), page.toSize());
         const QRect drawn = view->pictureRect();
         QVERIFY(view->rect().contains(drawn));
@@ -131,14 +131,14 @@ private Q_SLOTS:
     void previousAndNext()
     {
         const QStringList files{pdf("one.pdf"), pdf("two.pdf"), pdf("three.pdf")};
-        AppControler controller;
-        controller.fWindow()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(controller.fWindow()));
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
         controller.openFiles(files);
-        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        ResultPreviewWindow *preview = controller.resultPreview();
 
         // Opened by a double click with no row selected: the first row.
-        QWidget *viewport = controller.sourceTableView()->viewport();
+        QWidget *viewport = controller.sourceView()->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier,
                            QPoint(viewport->width() / 2, viewport->height() - 5));
         QVERIFY(preview->isVisible());
@@ -153,10 +153,10 @@ private Q_SLOTS:
             int row;
         };
         const auto next = [&] {
-            preview->fNextBtn()->click();
+            preview->nextButton()->click();
         };
         const auto previous = [&] {
-            preview->fPreviousBtn()->click();
+            preview->previousButton()->click();
         };
         const auto right = [&] {
             QTest::keyClick(preview, Qt::Key_Right);
@@ -168,31 +168,31 @@ private Q_SLOTS:
                           {next, 1},
                           {right, 2},
                           // At the ends the end is previewed again.
-                          {[&] { preview->viewNextResultImage(); }, 2},
+                          {[&] { preview->showNext(); }, 2},
                           {left, 1},
                           {previous, 0},
-                          {[&] { preview->viewPreviousResultImage(); }, 0},
+                          {[&] { preview->showPrevious(); }, 0},
                           {right, 1}};
         QStringList listed = files;
         for (const Step &step : steps) {
             step.act();
             QCOMPARE(selectedSourceRow(controller), step.row);
-            QCOMPARE(preview->fREsultFilePathName()->text(), listed.at(step.row));
-            QVERIFY(!preview->fResultViewImage()->image().isNull());
-            QCOMPARE(preview->fPreviousBtn()->isEnabled(), step.row > 0);
-            QCOMPARE(preview->fNextBtn()->isEnabled(), step.row < listed.size() - 1);
+            QCOMPARE(preview->pathField()->text(), listed.at(step.row));
+            QVERIFY(!preview->imageView()->image().isNull());
+            QCOMPARE(preview->previousButton()->isEnabled(), step.row > 0);
+            QCOMPARE(preview->nextButton()->isEnabled(), step.row < listed.size() - 1);
         }
 
         // At the last row, a file added later enables Next.
         right();
         QCOMPARE(selectedSourceRow(controller), 2);
-        QVERIFY(!preview->fNextBtn()->isEnabled());
+        QVERIFY(!preview->nextButton()->isEnabled());
         const QString added = pdf("four.pdf");
         controller.openFiles({added});
-        QVERIFY(preview->fNextBtn()->isEnabled());
+        QVERIFY(preview->nextButton()->isEnabled());
         right();
-        QCOMPARE(preview->fREsultFilePathName()->text(), added);
-        QVERIFY(!preview->fNextBtn()->isEnabled());
+        QCOMPARE(preview->pathField()->text(), added);
+        QVERIFY(!preview->nextButton()->isEnabled());
 
         QTest::keyClick(preview, Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!preview->isVisible());
@@ -221,44 +221,43 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, reason);
         const QString good = pdf("good.pdf");
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles({good, file});
-        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
-        controller.action(AppControler::Preview)->trigger();
-        QVERIFY(!preview->fResultViewImage()->image().isNull());
+        ResultPreviewWindow *preview = controller.resultPreview();
+        controller.action(MainWindow::Preview)->trigger();
+        QVERIFY(!preview->imageView()->image().isNull());
         const QSize size = preview->size();
 
-        preview->fNextBtn()->click();
-        QCOMPARE(preview->fREsultFilePathName()->text(), file);
-        QVERIFY(preview->fResultViewImage()->image().isNull());
-        QVERIFY2(preview->fResultViewImage()->message().contains(reason),
-                 qPrintable(preview->fResultViewImage()->message()));
+        preview->nextButton()->click();
+        QCOMPARE(preview->pathField()->text(), file);
+        QVERIFY(preview->imageView()->image().isNull());
+        QVERIFY2(preview->imageView()->message().contains(reason), qPrintable(preview->imageView()->message()));
         QVERIFY(preview->windowTitle().contains(QFileInfo(file).fileName()));
         QCOMPARE(preview->size(), size);
-        QVERIFY(preview->fPreviousBtn()->isEnabled());
+        QVERIFY(preview->previousButton()->isEnabled());
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
 
-        preview->fPreviousBtn()->click();
-        QCOMPARE(preview->fREsultFilePathName()->text(), good);
-        QVERIFY(!preview->fResultViewImage()->image().isNull());
-        QVERIFY(preview->fResultViewImage()->message().isEmpty());
+        preview->previousButton()->click();
+        QCOMPARE(preview->pathField()->text(), good);
+        QVERIFY(!preview->imageView()->image().isNull());
+        QVERIFY(preview->imageView()->message().isEmpty());
     }
 
     // The picture is drawn with the template selected at the time.
     void drawsTheSelectedTemplate()
     {
         const QString file = pdf("letter.pdf");
-        AppControler controller;
+        MainWindow controller;
         controller.openFiles({file});
-        ResultPreviewWindow *preview = controller.fPreviewResultWindow();
+        ResultPreviewWindow *preview = controller.resultPreview();
         const Result<QImage> bare = PagePicture::firstPage(file);
         QVERIFY(bare);
 
         QList<QImage> drawn;
         for (const int row : {0, 1, 0}) {
             controller.selectTemplateRow(row);
-            controller.action(AppControler::Preview)->trigger();
-            drawn.append(preview->fResultViewImage()->image());
+            controller.action(MainWindow::Preview)->trigger();
+            drawn.append(preview->imageView()->image());
         }
         // Both demos draw red text; only Demo 2 a blue picture, in the middle.
         const auto blue = [](QRgb pixel) {
@@ -280,15 +279,15 @@ private Q_SLOTS:
     void noTemplateSelected()
     {
         {
-            AppControler controller; // creates the library
+            MainWindow controller; // creates the library
         }
-        QVERIFY(QFile::remove(GlobalFuncs::dataFolderPath() + QStringLiteral("/templates/qthumb.plist")));
-        AppControler controller;
-        controller.fWindow()->show();
+        QVERIFY(QFile::remove(DataPaths::dataFolder() + QStringLiteral("/templates/qthumb.plist")));
+        MainWindow controller;
+        controller.window()->show();
         controller.openFiles({pdf("letter.pdf")});
         QCOMPARE(controller.selectedTemplateRow(), -1);
-        controller.action(AppControler::Preview)->trigger();
-        QWidget *viewport = controller.sourceTableView()->viewport();
+        controller.action(MainWindow::Preview)->trigger();
+        QWidget *viewport = controller.sourceView()->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 2);
@@ -296,7 +295,7 @@ private Q_SLOTS:
             QCOMPARE(alert.text, QStringLiteral("Please select a watermark template to preview!"));
             QVERIFY(alert.title.isEmpty());
         }
-        QVERIFY(!controller.fPreviewResultWindow()->isVisible());
+        QVERIFY(!controller.resultPreview()->isVisible());
     }
 };
 

@@ -93,8 +93,8 @@ private Q_SLOTS:
     {
         if (TestEnvironment::samplesFolder().isEmpty())
             QSKIP("no sample PDFs in this checkout");
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(redText("BRINDLE", 12, 24)), m_files.textStampPath())
-                    .ok());
+        QVERIFY(
+            StampGeneration::writeTextStamp(DecodedTemplate(redText("BRINDLE", 12, 24)), m_files.textStampPath()).ok());
     }
 
     void sample_data()
@@ -120,8 +120,8 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         const QString output = m_folder.filePath(QFileInfo(file).completeBaseName() + "_out.pdf");
         const TemplateValues values = redText("BRINDLE", 12, 24);
-        const Done result = MyCreateStamp(file, output, m_files.textStampPath(), StampType::Text,
-                                          DecodedTemplate(values), Placement::pageRangeFromTag(1));
+        const Done result = stampPages(file, output, m_files.textStampPath(), StampType::Text, DecodedTemplate(values),
+                                       Placement::pageRangeFromTag(1));
         if (!refusal.isEmpty()) {
             QVERIFY(!result.ok());
             QVERIFY2(result.reason().contains(refusal), qPrintable(result.reason()));
@@ -186,8 +186,8 @@ private Q_SLOTS:
             QSKIP("refused by the stamping");
         const QString base = m_folder.filePath(QFileInfo(file).completeBaseName());
         const Done stamped =
-            MyCreateStamp(file, base + "_numbered.pdf", QStringLiteral("unread"), StampType::Text,
-                          DecodedTemplate(redText("P{PAGE}of{PAGES}", 12, 24)), Placement::PageRange::All);
+            stampPages(file, base + "_numbered.pdf", QStringLiteral("unread"), StampType::Text,
+                       DecodedTemplate(redText("P{PAGE}of{PAGES}", 12, 24)), Placement::PageRange::All);
         QVERIFY2(stamped.ok(), qPrintable(stamped.reason()));
         const int pages = *PdfInspection::pageCount(file);
         for (int page = 0; page < pages; ++page)

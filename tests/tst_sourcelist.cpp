@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 #include "platform/ResourcePaths.h"
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -8,24 +8,24 @@
 
 namespace {
 
-QStringList paths(const FilesTableViewSource &source)
+QStringList paths(const SourceList &source)
 {
     QStringList shown;
     for (int row = 0; row < source.rowCount(); ++row)
-        shown.append(source.index(row, FilesTableViewSource::PathColumn).data().toString());
+        shown.append(source.index(row, SourceList::PathColumn).data().toString());
     return shown;
 }
 
-QImage icon(const FilesTableViewSource &source, int row)
+QImage icon(const SourceList &source, int row)
 {
-    return source.index(row, FilesTableViewSource::IconColumn).data(Qt::DecorationRole).value<QImage>();
+    return source.index(row, SourceList::IconColumn).data(Qt::DecorationRole).value<QImage>();
 }
 
-FilesTableViewSource *listOf(const QStringList &offered)
+SourceList *listOf(const QStringList &offered)
 {
-    auto *source = new FilesTableViewSource;
+    auto *source = new SourceList;
     for (const QString &path : offered)
-        source->acceptFilenameDrag(path);
+        source->addFile(path);
     return source;
 }
 
@@ -54,9 +54,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, offered);
         QFETCH(QStringList, listed);
-        std::unique_ptr<FilesTableViewSource> source(listOf(offered));
+        std::unique_ptr<SourceList> source(listOf(offered));
         QCOMPARE(paths(*source), listed);
-        QCOMPARE(source->itemPaths(), listed);
+        QCOMPARE(source->paths(), listed);
         for (int row = 0; row < source->rowCount(); ++row)
             QCOMPARE(icon(*source, row), QImage(ResourcePaths::resource("ready.png")));
     }
@@ -78,13 +78,13 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, rows);
         QFETCH(QStringList, left);
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf"}));
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf"}));
         QCOMPARE(source->removeItem(rows), std::nullopt);
         QCOMPARE(paths(*source), left);
-        QCOMPARE(source->itemPaths(), left);
+        QCOMPARE(source->paths(), left);
         // A removed path may be listed again.
-        source->acceptFilenameDrag("/a/1.pdf");
-        QCOMPARE(source->itemPaths().count("/a/1.pdf"), 1);
+        source->addFile("/a/1.pdf");
+        QCOMPARE(source->paths().count("/a/1.pdf"), 1);
     }
 
     void removingNothingAsksForARow_data()
@@ -97,14 +97,14 @@ private Q_SLOTS:
     void removingNothingAsksForARow()
     {
         QFETCH(QList<int>, rows);
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
         QCOMPARE(source->removeItem(rows), Alert::notice(QString(), "Please select a row first to remove !"));
-        QCOMPARE(source->itemCount(), 3);
+        QCOMPARE(source->fileCount(), 3);
     }
 
     void removeRowsIsTheStandardCall()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
         QSignalSpy removed(source.get(), &QAbstractItemModel::rowsRemoved);
         QVERIFY(!source->removeRows(2, 2));
         QVERIFY(!source->removeRows(0, 1, source->index(0, 0)));
@@ -117,8 +117,8 @@ private Q_SLOTS:
     // thread took the hold; holds nest.
     void aListHeldByAJobOnlyGrows()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf"}));
-        QSignalSpy locked(source.get(), &FilesTableViewSource::lockedForJobChanged);
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf"}));
+        QSignalSpy locked(source.get(), &SourceList::lockedForJobChanged);
         std::thread([&] { source->lockForJob(); }).join();
         source->lockForJob();
         QVERIFY(source->isLockedForJob());
@@ -127,7 +127,7 @@ private Q_SLOTS:
         const std::optional<Alert> refused = source->removeItem({0});
         QVERIFY(refused);
         QVERIFY(refused->text != "Please select a row first to remove !");
-        source->acceptFilenameDrag("/a/3.pdf");
+        source->addFile("/a/3.pdf");
         QCOMPARE(paths(*source), (QStringList{"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
 
         std::thread([&] { source->unlockForJob(); }).join();
@@ -141,34 +141,34 @@ private Q_SLOTS:
 
     void doubleClickNeedsRows()
     {
-        FilesTableViewSource source;
-        QSignalSpy asked(&source, &FilesTableViewSource::sourceTableViewDoubleClicked);
-        source.doubleClickActionForTableView();
+        SourceList source;
+        QSignalSpy asked(&source, &SourceList::previewRequested);
+        source.requestPreview();
         QCOMPARE(asked.count(), 0);
-        source.acceptFilenameDrag("/a/1.pdf");
-        source.doubleClickActionForTableView();
+        source.addFile("/a/1.pdf");
+        source.requestPreview();
         QCOMPARE(asked.count(), 1);
     }
 
     void marksShowTheirIcons()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
-        QSignalSpy changed(source.get(), &FilesTableViewSource::dataChanged);
-        source->markItem(source->itemAt(0)->id, FilesTableviewItem::Processed);
-        source->markItem(source->itemAt(1)->id, FilesTableviewItem::Failed, "cannot open");
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        QSignalSpy changed(source.get(), &SourceList::dataChanged);
+        source->mark(source->itemAt(0)->id, SourceItem::Processed);
+        source->mark(source->itemAt(1)->id, SourceItem::Failed, "cannot open");
         QCOMPARE(changed.count(), 2);
 
         QCOMPARE(icon(*source, 0), QImage(ResourcePaths::resource("ok.png")));
         QCOMPARE(icon(*source, 1), QImage(ResourcePaths::resource("failed.png")));
         QCOMPARE(icon(*source, 2), QImage(ResourcePaths::resource("ready.png")));
         QCOMPARE(source->index(1, 1).data(Qt::ToolTipRole).toString(), QString("cannot open"));
-        QCOMPARE(source->index(0, 0).data(FilesTableViewSource::ProcessedRole).toBool(), true);
-        QCOMPARE(source->index(1, 0).data(FilesTableViewSource::ProcessedRole).toBool(), false);
-        QCOMPARE(source->roleNames().value(FilesTableViewSource::ProcessedRole), QByteArray("bProcessed"));
-        QCOMPARE(source->roleNames().value(FilesTableViewSource::PathRole), QByteArray("imgFilePathName"));
+        QCOMPARE(source->index(0, 0).data(SourceList::ProcessedRole).toBool(), true);
+        QCOMPARE(source->index(1, 0).data(SourceList::ProcessedRole).toBool(), false);
+        QCOMPARE(source->roleNames().value(SourceList::ProcessedRole), QByteArray("isProcessed"));
+        QCOMPARE(source->roleNames().value(SourceList::PathRole), QByteArray("path"));
 
         // A later success clears the failure.
-        source->markItem(source->itemAt(1)->id, FilesTableviewItem::Processed);
+        source->mark(source->itemAt(1)->id, SourceItem::Processed);
         QVERIFY(source->index(1, 1).data(Qt::ToolTipRole).isNull());
     }
 
@@ -177,36 +177,36 @@ private Q_SLOTS:
     // again.
     void marksFollowTheirItem()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
         const quint64 first = source->itemAt(0)->id;
         const quint64 third = source->itemAt(2)->id;
         QVERIFY(source->removeRows(0, 1));
-        source->acceptFilenameDrag("/a/1.pdf");
+        source->addFile("/a/1.pdf");
         QCOMPARE(paths(*source), (QStringList{"/a/2.pdf", "/a/3.pdf", "/a/1.pdf"}));
 
-        QSignalSpy changed(source.get(), &FilesTableViewSource::dataChanged);
-        source->markItem(first, FilesTableviewItem::Processed);
+        QSignalSpy changed(source.get(), &SourceList::dataChanged);
+        source->mark(first, SourceItem::Processed);
         QCOMPARE(changed.count(), 0);
-        source->markItem(third, FilesTableviewItem::Failed, "cannot open");
+        source->mark(third, SourceItem::Failed, "cannot open");
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().toModelIndex().row(), 1);
-        QCOMPARE(source->itemAt(0)->status, FilesTableviewItem::Ready);
-        QCOMPARE(source->itemAt(1)->status, FilesTableviewItem::Failed);
-        QCOMPARE(source->itemAt(2)->status, FilesTableviewItem::Ready);
+        QCOMPARE(source->itemAt(0)->status, SourceItem::Ready);
+        QCOMPARE(source->itemAt(1)->status, SourceItem::Failed);
+        QCOMPARE(source->itemAt(2)->status, SourceItem::Ready);
     }
 
     // A job marks from its own thread; the change reaches the views on the model's thread.
     void marksFromAnotherThreadArriveOnTheModelThread()
     {
-        std::unique_ptr<FilesTableViewSource> source(listOf({"/a/1.pdf"}));
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf"}));
         QThread *changedOn = nullptr;
-        connect(source.get(), &FilesTableViewSource::dataChanged, this, [&] { changedOn = QThread::currentThread(); });
+        connect(source.get(), &SourceList::dataChanged, this, [&] { changedOn = QThread::currentThread(); });
         std::unique_ptr<QThread> worker(
-            QThread::create([&] { source->markItem(source->itemAt(0)->id, FilesTableviewItem::Processed); }));
+            QThread::create([&] { source->mark(source->itemAt(0)->id, SourceItem::Processed); }));
         worker->start();
         QVERIFY(worker->wait());
         QTRY_COMPARE(changedOn, QThread::currentThread());
-        QVERIFY(source->itemAt(0)->bProcessed());
+        QVERIFY(source->itemAt(0)->isProcessed());
     }
 };
 

@@ -33,7 +33,7 @@ class TestStampCache : public QObject
     TemplateValues both(const QString &text) const
     {
         TemplateValues values = pictureOnly(path("blue.png"), 12, 30, 30);
-        values.strTextDicVal = text;
+        values.text = text;
         return values;
     }
 
@@ -51,13 +51,13 @@ private Q_SLOTS:
     {
         const QString record = writeRecord(m_folder.path(), "again", both("CACHED"));
         const StampFiles first = StampFiles::create().value();
-        const Result<DecodedTemplate> made = StampGeneration::GeneratePDFWatermark(record, first);
+        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record, first);
         QVERIFY(made);
         QVERIFY(made->text().font);
         QVERIFY(StampCache::contains(keyOf(record)));
 
         const StampFiles second = StampFiles::create().value();
-        const Result<DecodedTemplate> restored = StampGeneration::GeneratePDFWatermark(record, second);
+        const Result<DecodedTemplate> restored = StampGeneration::makeStampDocuments(record, second);
         QVERIFY(restored);
         QVERIFY(!restored->text().font);
         QCOMPARE(restored->text().box(), made->text().box());
@@ -106,14 +106,14 @@ private Q_SLOTS:
         const QString name = "key-" + change;
         writePicture(path(name + ".png"), Qt::blue);
         TemplateValues values = both("KEYED");
-        values.strImgPathDicVal = path(name + ".png");
+        values.picturePath = path(name + ".png");
         const QString record = writeRecord(m_folder.path(), name, values);
         const QByteArray before = keyOf(record);
         QVERIFY(!before.isEmpty());
         QCOMPARE(keyOf(record), before);
 
         if (change == "text") {
-            values.strTextDicVal = QStringLiteral("KEYED AGAIN");
+            values.text = QStringLiteral("KEYED AGAIN");
             writeRecord(m_folder.path(), name, values);
         } else if (change == "picture") {
             writePicture(path(name + ".png"), Qt::red);
@@ -128,10 +128,10 @@ private Q_SLOTS:
     void aSubstitutedFontIsNotKept()
     {
         TemplateValues values = redText("SUBSTITUTE");
-        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
+        values.textFont = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
         const QString record = writeRecord(m_folder.path(), "substitute", values);
         const StampFiles files = StampFiles::create().value();
-        const Result<DecodedTemplate> made = StampGeneration::GeneratePDFWatermark(record, files);
+        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record, files);
         QVERIFY(made);
         QVERIFY(made->text().fontSubstituted);
         QVERIFY(!StampCache::contains(keyOf(record)));

@@ -105,16 +105,16 @@ private Q_SLOTS:
         QFETCH(bool, pictureStamp);
         writePicture(m_folder.filePath("red.png"), Qt::red);
         TemplateValues values = redText(text);
-        values.strImgPathDicVal = picture.isEmpty() ? QString() : m_folder.filePath(picture);
-        values.nImgNewWidthDicVal = qlonglong(40);
-        values.nImgNewHeightDicVal = qlonglong(40);
+        values.picturePath = picture.isEmpty() ? QString() : m_folder.filePath(picture);
+        values.pictureWidth = qlonglong(40);
+        values.pictureHeight = qlonglong(40);
         const Result<StampFiles> files = StampFiles::create();
         QVERIFY(files);
         // Stamps of an earlier run must not survive into this one.
         QFile(files->textStampPath()).open(QIODevice::WriteOnly);
         QFile(files->imageStampPath()).open(QIODevice::WriteOnly);
 
-        QVERIFY(StampGeneration::GeneratePDFWatermark(record(QTest::currentDataTag(), values), *files));
+        QVERIFY(StampGeneration::makeStampDocuments(record(QTest::currentDataTag(), values), *files));
         QCOMPARE(QFile::exists(files->textStampPath()), textStamp);
         QCOMPARE(QFile::exists(files->imageStampPath()), pictureStamp);
     }
@@ -134,10 +134,10 @@ private Q_SLOTS:
                      & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
 
-        QVERIFY(StampGeneration::GeneratePDFWatermark(record(QStringLiteral("first"), redText(QStringLiteral("First"))),
-                                                      *first));
-        QVERIFY(StampGeneration::GeneratePDFWatermark(
-            record(QStringLiteral("second"), redText(QStringLiteral("Second"))), *second));
+        QVERIFY(StampGeneration::makeStampDocuments(record(QStringLiteral("first"), redText(QStringLiteral("First"))),
+                                                    *first));
+        QVERIFY(StampGeneration::makeStampDocuments(record(QStringLiteral("second"), redText(QStringLiteral("Second"))),
+                                                    *second));
         QVERIFY(
             PdfInspection::textBounds(PdfInspection::textBoxes(first->textStampPath(), 0), QStringLiteral("First")));
         QVERIFY(
@@ -189,11 +189,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, reason);
         TemplateValues values = redText(text);
-        values.dataFontDicVal = font;
+        values.textFont = font;
         const Result<StampFiles> files = StampFiles::create();
         QVERIFY(files);
-        const Result<DecodedTemplate> made =
-            StampGeneration::GeneratePDFWatermark(record("undrawable", values), *files);
+        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("undrawable", values), *files);
         QVERIFY(!made);
         QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
         QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
@@ -204,11 +203,11 @@ private Q_SLOTS:
     void extremeShadowOffsetsAreSaturated()
     {
         TemplateValues values = redText(QStringLiteral("Far"));
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(std::numeric_limits<qint32>::min());
-        values.nShadowVDicVal = 1e300;
+        values.addShadow = true;
+        values.shadowH = qlonglong(std::numeric_limits<qint32>::min());
+        values.shadowV = 1e300;
         const QString path = m_folder.filePath(QStringLiteral("far.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path));
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), path));
         const QRectF media = *PdfInspection::mediaBox(path, 0);
         QVERIFY2(media.width() < 10100 && media.height() < 10100, qPrintable(QString::number(media.width())));
         QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Far")));
@@ -223,7 +222,7 @@ private Q_SLOTS:
         // A folder where the stamp document must go cannot be replaced by it.
         QVERIFY(QDir().mkpath(files->textStampPath() + QStringLiteral("/blocked")));
         const Result<DecodedTemplate> made =
-            StampGeneration::GeneratePDFWatermark(record(QStringLiteral("blocked"), redText()), *files);
+            StampGeneration::makeStampDocuments(record(QStringLiteral("blocked"), redText()), *files);
         QVERIFY(!made);
         QCOMPARE(made.failure().kind, Failure::Kind::Unwritable);
         QVERIFY2(made.reason().startsWith(QStringLiteral("The text stamp could not be made: Couldn't create PDF "
@@ -249,11 +248,11 @@ private Q_SLOTS:
         QFETCH(int, shadowV);
         QFETCH(QPointF, textOrigin);
         TemplateValues values = redText(QStringLiteral("Sample"));
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(shadowH);
-        values.nShadowVDicVal = qlonglong(shadowV);
+        values.addShadow = true;
+        values.shadowH = qlonglong(shadowH);
+        values.shadowV = qlonglong(shadowV);
         const QString path = m_folder.filePath(QStringLiteral("box.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), path).ok());
 
         const QSizeF text = DecodedTemplate(values).text().box();
         const QRectF media = *PdfInspection::mediaBox(path, 0);
@@ -275,21 +274,21 @@ private Q_SLOTS:
     void shadowRendering()
     {
         TemplateValues values = redText(QStringLiteral("Shadow"), 12, 40);
-        values.bAddShadowDicVal = true;
-        values.nShadowHDicVal = qlonglong(4);
-        values.nShadowVDicVal = qlonglong(-4);
-        values.nShadowBRDicVal = qlonglong(3);
+        values.addShadow = true;
+        values.shadowH = qlonglong(4);
+        values.shadowV = qlonglong(-4);
+        values.shadowBlur = qlonglong(3);
         const QString blurred = m_folder.filePath(QStringLiteral("blurred.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), blurred).ok());
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), blurred).ok());
         const QList<ImageInfo> shadowImages = images(blurred);
         QCOMPARE(shadowImages.size(), 1);
         const double textWidth = DecodedTemplate(values).text().box().width();
         QVERIFY(shadowImages.first().width >= 4 * textWidth);
         QVERIFY(shadowImages.first().masked);
 
-        values.nShadowBRDicVal = qlonglong(0);
+        values.shadowBlur = qlonglong(0);
         const QString crisp = m_folder.filePath(QStringLiteral("crisp.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), crisp).ok());
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), crisp).ok());
         QVERIFY(images(crisp).isEmpty());
         const QImage page = PdfInspection::renderPage(crisp, 0, 144);
         QVERIFY(countMatching(page, isGrey) > 50);
@@ -318,12 +317,12 @@ private Q_SLOTS:
         QFETCH(bool, red);
         QFETCH(bool, blue);
         TemplateValues values = redText(QStringLiteral("Passes"), 12, 40);
-        values.bFillTextDicVal = fill;
-        values.bDrawEdge = edge;
-        values.nEdgeLineThickness = qlonglong(2);
-        values.dTransparencyDicVal = alpha;
+        values.fillText = fill;
+        values.drawEdge = edge;
+        values.edgeThickness = qlonglong(2);
+        values.transparency = alpha;
         const QString path = m_folder.filePath(QStringLiteral("passes.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), path).ok());
         const QImage page = PdfInspection::renderPage(path, 0, 144);
         QCOMPARE(countMatching(page, PdfInspection::isReddish) > 50, red);
         QCOMPARE(countMatching(page, isBlue) > 50, blue);
@@ -336,9 +335,9 @@ private Q_SLOTS:
     void unknownFontIsSubstituted()
     {
         TemplateValues values = redText(QStringLiteral("Substitute"));
-        values.dataFontDicVal = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
+        values.textFont = KeyedArchive::archiveFont({QStringLiteral("NoSuchFont-Regular"), 30, 16});
         const QString path = m_folder.filePath(QStringLiteral("substituted.pdf"));
-        QVERIFY(StampGeneration::CreateTextStamp(DecodedTemplate(values), path).ok());
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), path).ok());
         QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Substitute")));
     }
 
@@ -353,7 +352,7 @@ private Q_SLOTS:
         const QString picturePath = m_folder.filePath(QStringLiteral("halves.png"));
         QVERIFY(picture.save(picturePath));
         const QString path = m_folder.filePath(QStringLiteral("picture.pdf"));
-        QVERIFY(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(picturePath, 12, 200, 50)), path).ok());
+        QVERIFY(StampGeneration::writePictureStamp(DecodedTemplate(pictureOnly(picturePath, 12, 200, 50)), path).ok());
         QCOMPARE(*PdfInspection::mediaBox(path, 0), QRectF(0, 0, 200, 50));
         QVERIFY(!hasInfo(path));
         const QImage page = PdfInspection::renderPage(path, 0, 72);
@@ -371,15 +370,15 @@ private Q_SLOTS:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a picture");
         junk.close();
-        QCOMPARE(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(junk.fileName(), 12, 20, 20)), path)
+        QCOMPARE(StampGeneration::writePictureStamp(DecodedTemplate(pictureOnly(junk.fileName(), 12, 20, 20)), path)
                      .failure()
                      .kind,
                  Failure::Kind::Unreadable);
         const QString red = writePicture(m_folder.filePath(QStringLiteral("r.png")), Qt::red);
-        QCOMPARE(StampGeneration::CreateImageStamp(DecodedTemplate(pictureOnly(red, 12, 0, 20)), path).failure().kind,
+        QCOMPARE(StampGeneration::writePictureStamp(DecodedTemplate(pictureOnly(red, 12, 0, 20)), path).failure().kind,
                  Failure::Kind::Invalid);
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(StampGeneration::CreateTextStamp(DecodedTemplate(redText()), QString()).failure().kind,
+        QCOMPARE(StampGeneration::writeTextStamp(DecodedTemplate(redText()), QString()).failure().kind,
                  Failure::Kind::BadArgument);
     }
 };

@@ -6,7 +6,8 @@
 #include "platform/KeyedArchive.h"
 #include "platform/ResourcePaths.h"
 #include "util/AtomicFile.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
+#include "util/DateStyle.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,32 +35,32 @@ Kind kindOf(const QVariant &value)
 const QHash<QString, Kind> &writtenKinds()
 {
     static const QHash<QString, Kind> kinds{
-        {textDicKey, Kind::String},
-        {textFontDicKey, Kind::Data},
-        {textColorDicKey, Kind::Data},
-        {locationDicKey, Kind::Integer},
-        {offsetHDicKey, Kind::Integer},
-        {offsetVDicKey, Kind::Integer},
-        {rotationDicKey, Kind::Real},
-        {transparencyDicKey, Kind::Real},
-        {addShadowDicKey, Kind::Boolean},
-        {shadowHDicKey, Kind::Integer},
-        {shadowVDicKey, Kind::Integer},
-        {shadowBRDicKey, Kind::Integer},
-        {shadowColorDicKey, Kind::Data},
-        {fillTextDicKey, Kind::Boolean},
-        {drawEdgeDicKey, Kind::Boolean},
-        {edgeColorDicKey, Kind::Data},
-        {edgeLineThicknessDicKey, Kind::Integer},
-        {coverImageDicKey, Kind::Boolean},
-        {imgPathDicKey, Kind::String},
-        {imgLocationDicKey, Kind::Integer},
-        {imgLocationHDicKey, Kind::Integer},
-        {imgLocationVDicKey, Kind::Integer},
-        {imgRotationDicKey, Kind::Integer},
-        {imgTransparencyDicKey, Kind::Real},
-        {imgNewWidthDicKey, Kind::Integer},
-        {imgNewHeightDicKey, Kind::Integer},
+        {textKey, Kind::String},
+        {textFontKey, Kind::Data},
+        {textColorKey, Kind::Data},
+        {locationKey, Kind::Integer},
+        {offsetHKey, Kind::Integer},
+        {offsetVKey, Kind::Integer},
+        {rotationKey, Kind::Real},
+        {transparencyKey, Kind::Real},
+        {addShadowKey, Kind::Boolean},
+        {shadowHKey, Kind::Integer},
+        {shadowVKey, Kind::Integer},
+        {shadowBlurKey, Kind::Integer},
+        {shadowColorKey, Kind::Data},
+        {fillTextKey, Kind::Boolean},
+        {drawEdgeKey, Kind::Boolean},
+        {edgeColorKey, Kind::Data},
+        {edgeThicknessKey, Kind::Integer},
+        {coverPageKey, Kind::Boolean},
+        {picturePathKey, Kind::String},
+        {pictureLocationKey, Kind::Integer},
+        {pictureOffsetHKey, Kind::Integer},
+        {pictureOffsetVKey, Kind::Integer},
+        {pictureRotationKey, Kind::Integer},
+        {pictureTransparencyKey, Kind::Real},
+        {pictureWidthKey, Kind::Integer},
+        {pictureHeightKey, Kind::Integer},
     };
     return kinds;
 }
@@ -186,26 +187,26 @@ private Q_SLOTS:
         const TemplateValues values = name == QLatin1String("Demo 1")   ? TemplateRecord::demo1Values()
                                       : name == QLatin1String("Demo 2") ? TemplateRecord::demo2Values()
                                                                         : TemplateRecord::newTemplateValues();
-        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, values));
+        QVERIFY(TemplateRecord::write(m_folder.path(), name, values));
 
         const QString path = TemplateRecord::recordPath(m_folder.path(), name);
         QVERIFY(path.endsWith(name + QStringLiteral("_conf.plist")));
         QVERIFY(readAll(path).startsWith("<?xml"));
 
         const PlistDictionary record = PropertyList::readDictionary(path);
-        QCOMPARE(record.keys(), TemplateKeys::confDictKeys());
+        QCOMPARE(record.keys(), TemplateKeys::canonicalKeys());
         for (const QString &key : record.keys())
             QVERIFY2(kindOf(record.value(key)) == writtenKinds().value(key), qPrintable(key));
-        QCOMPARE(record.value(textDicKey).toString(), text);
+        QCOMPARE(record.value(textKey).toString(), text);
 
-        const auto font = KeyedArchive::unarchiveFont(record.value(textFontDicKey).toByteArray());
+        const auto font = KeyedArchive::unarchiveFont(record.value(textFontKey).toByteArray());
         QVERIFY(font);
         QCOMPARE(font->pointSize, fontSize);
         QCOMPARE(font->postScriptName, FontCatalog::systemFontPostScriptName());
 
-        const auto red = KeyedArchive::unarchiveColor(record.value(textColorDicKey).toByteArray());
-        const auto grey = KeyedArchive::unarchiveColor(record.value(shadowColorDicKey).toByteArray());
-        const auto blue = KeyedArchive::unarchiveColor(record.value(edgeColorDicKey).toByteArray());
+        const auto red = KeyedArchive::unarchiveColor(record.value(textColorKey).toByteArray());
+        const auto grey = KeyedArchive::unarchiveColor(record.value(shadowColorKey).toByteArray());
+        const auto blue = KeyedArchive::unarchiveColor(record.value(edgeColorKey).toByteArray());
         QVERIFY(red && grey && blue);
         QCOMPARE((QList<double>{red->red, red->green, red->blue, red->alpha}), (QList<double>{1, 0, 0, 1}));
         QCOMPARE((QList<double>{grey->red, grey->green, grey->blue, grey->alpha}), (QList<double>{0.5, 0.5, 0.5, 1}));
@@ -215,14 +216,14 @@ private Q_SLOTS:
     void demo2UsesTheResourcePictureAndItsSize()
     {
         const TemplateValues demo2 = TemplateRecord::demo2Values();
-        const QString picture = demo2.strImgPathDicVal.toString();
+        const QString picture = demo2.picturePath.toString();
         QCOMPARE(picture, ResourcePaths::resource(QStringLiteral("watermark.png")));
         const QImage image(picture);
         QVERIFY(!image.isNull());
-        QCOMPARE(demo2.nImgNewWidthDicVal.toLongLong(), image.width());
-        QCOMPARE(demo2.nImgNewHeightDicVal.toLongLong(), image.height());
-        QCOMPARE(demo2.nLocationDicVal.toLongLong(), 16);
-        QCOMPARE(demo2.nOffsetHDicVal.toLongLong(), -10);
+        QCOMPARE(demo2.pictureWidth.toLongLong(), image.width());
+        QCOMPARE(demo2.pictureHeight.toLongLong(), image.height());
+        QCOMPARE(demo2.location.toLongLong(), 16);
+        QCOMPARE(demo2.offsetH.toLongLong(), -10);
     }
 
     // Binary records, unknown keys and absent keys load as they are.
@@ -230,15 +231,15 @@ private Q_SLOTS:
     {
         PlistDictionary dictionary = TemplateRecord::newTemplateValues().toDictionary();
         dictionary.insert(QStringLiteral("future key"), QStringLiteral("kept"));
-        dictionary.insert(offsetHDicKey, 12.7);
+        dictionary.insert(offsetHKey, 12.7);
         const QString path = m_folder.filePath(QStringLiteral("binary_conf.plist"));
         QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(dictionary), PropertyList::Format::Binary));
         QVERIFY(readAll(path).startsWith("bplist00"));
 
         const TemplateValues values = TemplateValues::loadRecord(path);
-        QCOMPARE(values.strTextDicVal.toString(), QStringLiteral("Corvane"));
-        QCOMPARE(values.nOffsetHDicVal.toDouble(), 12.7);
-        QCOMPARE(values.nShadowVDicVal.toLongLong(), -3);
+        QCOMPARE(values.text.toString(), QStringLiteral("Corvane"));
+        QCOMPARE(values.offsetH.toDouble(), 12.7);
+        QCOMPARE(values.shadowV.toLongLong(), -3);
 
         const TemplateValues missing = TemplateValues::loadRecord(m_folder.filePath(QStringLiteral("none.plist")));
         for (const TemplateValues::Field &field : TemplateValues::fields())
@@ -277,9 +278,9 @@ private Q_SLOTS:
 
         QCOMPARE(PropertyList::readDictionary(path).keys(), keys);
         const TemplateValues values = TemplateValues::loadRecord(path);
-        QCOMPARE(values.strTextDicVal.toString(), text);
+        QCOMPARE(values.text.toString(), text);
         QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(values.toDictionary())));
-        QCOMPARE(TemplateValues::loadRecord(path).strTextDicVal.toString(), text);
+        QCOMPARE(TemplateValues::loadRecord(path).text.toString(), text);
     }
 
     // The keys beyond the 26 mean their defaults where a record lacks them
@@ -305,11 +306,11 @@ private Q_SLOTS:
         QFETCH(bool, behindContent);
         QFETCH(int, usage);
         PlistDictionary dictionary = TemplateRecord::newTemplateValues().toDictionary();
-        QCOMPARE(dictionary.keys(), TemplateKeys::confDictKeys());
+        QCOMPARE(dictionary.keys(), TemplateKeys::canonicalKeys());
         if (!behind.isNull())
-            dictionary.insert(behindContentDicKey, behind);
+            dictionary.insert(behindContentKey, behind);
         if (!layer.isNull())
-            dictionary.insert(layerUsageDicKey, layer);
+            dictionary.insert(layerUsageKey, layer);
         const QString path = m_folder.filePath(QStringLiteral("optional_conf.plist"));
         QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(dictionary)));
 
@@ -318,20 +319,19 @@ private Q_SLOTS:
         QCOMPARE(decoded.behindContent(), behindContent);
         QCOMPARE(int(decoded.layerUsage()), usage);
         const PlistDictionary written = values.toDictionary();
-        QCOMPARE(written.contains(behindContentDicKey), !behind.isNull());
-        QCOMPARE(written.contains(layerUsageDicKey), !layer.isNull());
+        QCOMPARE(written.contains(behindContentKey), !behind.isNull());
+        QCOMPARE(written.contains(layerUsageKey), !layer.isNull());
         QCOMPARE(written.size(), dictionary.size());
     }
 
     void loadingExpandsPlaceholders()
     {
         TemplateValues values = TemplateRecord::newTemplateValues();
-        values.strTextDicVal = QStringLiteral("{DATE_LONG}");
-        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), QStringLiteral("dated"), values));
+        values.text = QStringLiteral("{DATE_LONG}");
+        QVERIFY(TemplateRecord::write(m_folder.path(), QStringLiteral("dated"), values));
         const QString path = TemplateRecord::recordPath(m_folder.path(), QStringLiteral("dated"));
-        QCOMPARE(TemplateValues::loadRecord(path).strTextDicVal.toString(),
-                 GlobalFuncs::currentDate(GlobalFuncs::LongStyle));
-        QCOMPARE(PropertyList::readDictionary(path).value(textDicKey).toString(), QStringLiteral("{DATE_LONG}"));
+        QCOMPARE(TemplateValues::loadRecord(path).text.toString(), DateStyle::today(DateStyle::Long));
+        QCOMPARE(PropertyList::readDictionary(path).value(textKey).toString(), QStringLiteral("{DATE_LONG}"));
     }
 
     void integerPartOfEitherKind_data()
@@ -356,11 +356,10 @@ private Q_SLOTS:
 
     void failedWriteIsLogged()
     {
-        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
+        QVERIFY(QDir().mkpath(DataPaths::dataFolder()));
         const QString missingFolder = m_folder.filePath(QStringLiteral("no/such/folder"));
-        QVERIFY(
-            !TemplateRecord::genConfPlistFile(missingFolder, QStringLiteral("x"), TemplateRecord::newTemplateValues()));
-        QVERIFY(readAll(GlobalFuncs::logFilePathName()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
+        QVERIFY(!TemplateRecord::write(missingFolder, QStringLiteral("x"), TemplateRecord::newTemplateValues()));
+        QVERIFY(readAll(DataPaths::logFile()).endsWith("] ERROR: Writing ConfDict file failed...\n"));
     }
 
     // A record the disk has no room for keeps the old one, and no piece of
@@ -368,13 +367,13 @@ private Q_SLOTS:
     void truncatedWriteKeepsTheOldRecord()
     {
         const QString name = QStringLiteral("kept");
-        QVERIFY(TemplateRecord::genConfPlistFile(m_folder.path(), name, TemplateRecord::newTemplateValues()));
+        QVERIFY(TemplateRecord::write(m_folder.path(), name, TemplateRecord::newTemplateValues()));
         const QByteArray old = readAll(TemplateRecord::recordPath(m_folder.path(), name));
         TemplateValues larger = TemplateRecord::newTemplateValues();
-        larger.strTextDicVal = QString(8000, QLatin1Char('x'));
+        larger.text = QString(8000, QLatin1Char('x'));
 
         const Done written = TestEnvironment::withFileSizeLimit(
-            4096, [&] { return TemplateRecord::genConfPlistFile(m_folder.path(), name, larger); });
+            4096, [&] { return TemplateRecord::write(m_folder.path(), name, larger); });
         QVERIFY(!written);
         QVERIFY(!written.reason().isEmpty());
         QCOMPARE(readAll(TemplateRecord::recordPath(m_folder.path(), name)), old);
@@ -387,17 +386,17 @@ private Q_SLOTS:
     void upgrade()
     {
         QTemporaryDir folder;
-        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
+        QVERIFY(QDir().mkpath(DataPaths::dataFolder()));
         const QString picture = ResourcePaths::resource(QStringLiteral("watermark.png"));
         const QSize pictureSize = QImage(picture).size();
 
         const auto writeOld = [&](const QString &name, const QString &imagePath) {
             TemplateValues values = TemplateRecord::newTemplateValues();
-            values.strImgPathDicVal = imagePath;
+            values.picturePath = imagePath;
             PlistDictionary record = values.toDictionary();
             PlistDictionary old;
             for (const auto &[key, value] : record.entries())
-                if (key != imgNewWidthDicKey && key != imgNewHeightDicKey)
+                if (key != pictureWidthKey && key != pictureHeightKey)
                     old.insert(key, value);
             QVERIFY(PropertyList::writeAtomically(TemplateRecord::recordPath(folder.path(), name),
                                                   QVariant::fromValue(old)));
@@ -407,7 +406,7 @@ private Q_SLOTS:
         writeOld(QStringLiteral("no picture"), QString());
         writeOld(QStringLiteral("after the gap"), picture);
 
-        const QByteArray logBefore = readAll(GlobalFuncs::logFilePathName());
+        const QByteArray logBefore = readAll(DataPaths::logFile());
         TemplateValues current = TemplateRecord::updateLayerConfigForV233(
             folder.path(),
             {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
@@ -417,19 +416,19 @@ private Q_SLOTS:
         const auto sizeOf = [&](const QString &name) -> QSize {
             const PlistDictionary record =
                 PropertyList::readDictionary(TemplateRecord::recordPath(folder.path(), name));
-            if (!record.contains(imgNewWidthDicKey) || !record.contains(imgNewHeightDicKey))
+            if (!record.contains(pictureWidthKey) || !record.contains(pictureHeightKey))
                 return QSize(-1, -1);
-            if (record.value(imgNewWidthDicKey).metaType().id() != QMetaType::LongLong)
+            if (record.value(pictureWidthKey).metaType().id() != QMetaType::LongLong)
                 return QSize(-2, -2);
-            return QSize(record.value(imgNewWidthDicKey).toInt(), record.value(imgNewHeightDicKey).toInt());
+            return QSize(record.value(pictureWidthKey).toInt(), record.value(pictureHeightKey).toInt());
         };
         QCOMPARE(sizeOf(QStringLiteral("with picture")), pictureSize);
         QCOMPARE(sizeOf(QStringLiteral("missing picture")), QSize(0, 0));
         QCOMPARE(sizeOf(QStringLiteral("no picture")), QSize(0, 0));
         QCOMPARE(sizeOf(QStringLiteral("after the gap")), QSize(-1, -1));
-        QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), 0);
+        QCOMPARE(current.pictureWidth.toLongLong(), 0);
 
-        const QByteArray added = readAll(GlobalFuncs::logFilePathName()).mid(logBefore.size());
+        const QByteArray added = readAll(DataPaths::logFile()).mid(logBefore.size());
         QCOMPARE(added.count('\n'), 1);
         QVERIFY(added.endsWith("] " + TemplateRecord::recordPath(folder.path(), QStringLiteral("gap")).toUtf8()
                                + " don't exist, update from v1.6.1 to v1.6.2 failed.\n"));
@@ -438,7 +437,7 @@ private Q_SLOTS:
         const QByteArray upgraded = readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture")));
         current = TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
         QCOMPARE(readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture"))), upgraded);
-        QCOMPARE(current.nImgNewWidthDicVal.toLongLong(), pictureSize.width());
+        QCOMPARE(current.pictureWidth.toLongLong(), pictureSize.width());
     }
 };
 

@@ -4,7 +4,7 @@
 #include "model/TemplateRecord.h"
 #include "platform/PropertyList.h"
 #include "platform/ResourcePaths.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +45,7 @@ Snapshot snapshot(const QString &folder)
 
 QString dataFolder()
 {
-    return GlobalFuncs::dataFolderPath();
+    return DataPaths::dataFolder();
 }
 QString earlierFolder()
 {
@@ -62,7 +62,7 @@ QString listFile()
 
 QStringList logLines()
 {
-    return QString::fromUtf8(readAll(GlobalFuncs::logFilePathName())).split('\n');
+    return QString::fromUtf8(readAll(DataPaths::logFile())).split('\n');
 }
 
 // The message parts of the log records that begin with prefix.
@@ -91,7 +91,7 @@ QString shownAt(const TemplateStore &store, int row)
 QStringList rowNames(const TemplateStore &store)
 {
     QStringList names;
-    for (const MyData &row : store.rows())
+    for (const TemplateRow &row : store.rows())
         names.append(row.name());
     return names;
 }
@@ -145,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(QRegularExpression("^ Brindle - v\\d+\\.\\d+\\.\\d+$").match(version.first()).hasMatch());
         QVERIFY(logged("move config").isEmpty());
         QCOMPARE(rowNames(store), (QStringList{"Demo 1", "Demo 2"}));
-        QCOMPARE(store.rows().at(1).nsImageObj().size(), QSize(190, 140));
-        QCOMPARE(store.rows().at(1).nsStrText(), QString());
+        QCOMPARE(store.rows().at(1).thumbnail().size(), QSize(190, 140));
+        QCOMPARE(store.rows().at(1).caption(), QString());
 
         // The start-up hands the values it leaves to its caller instead of
         // setting a process-wide set: the last demo seeded, upgraded.
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(listFile()));
         QCOMPARE(logged("templates "), (QStringList{"templates 2", "templates 0"}));
 
-        QCOMPARE(store.addWatermarkTemplate("Mine"), std::nullopt);
+        QCOMPARE(store.addTemplate("Mine"), std::nullopt);
         QCOMPARE(store.templateNames(), QStringList{"Mine"});
 
         QVERIFY(QDir(templatesFolder()).removeRecursively());
@@ -220,7 +220,7 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
-        QCOMPARE(store.addWatermarkTemplate("My template"), std::nullopt);
+        QCOMPARE(store.addTemplate("My template"), std::nullopt);
 
         QCOMPARE(store.templateNames(), (QStringList{"Demo 1", "Demo 2", "My template"}));
         QCOMPARE(PropertyList::readDictionary(store.recordPath("My template")).keys(),
@@ -229,7 +229,7 @@ private Q_SLOTS:
                  QString("Corvane"));
         QCOMPARE(QImage(store.thumbnailPath("My template")).size(), QSize(190, 140));
         QCOMPARE(rowNames(store), (QStringList{"Demo 1", "Demo 2", "My template"}));
-        QVERIFY(!store.rows().at(2).nsImageObj().isNull());
+        QVERIFY(!store.rows().at(2).thumbnail().isNull());
         QCOMPARE(rowsChanged.count(), 1);
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         writeList({"Demo 2", "Other", "Demo 1"});
-        QCOMPARE(store.addWatermarkTemplate("Mine"), std::nullopt);
+        QCOMPARE(store.addTemplate("Mine"), std::nullopt);
         QCOMPARE(store.templateNames(), (QStringList{"Demo 2", "Other", "Demo 1", "Mine"}));
         QCOMPARE(rowNames(store), store.templateNames());
     }
@@ -288,7 +288,7 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         const QString longest(237, 'x'); // 237 + "_conf.plist" + 7 = 255 bytes
-        QCOMPARE(store.addWatermarkTemplate(longest), std::nullopt);
+        QCOMPARE(store.addTemplate(longest), std::nullopt);
         QVERIFY(QFile::exists(store.recordPath(longest)));
     }
 
@@ -308,11 +308,11 @@ private Q_SLOTS:
 
         std::optional<Alert> alert;
         if (command == "add")
-            alert = store.addWatermarkTemplate(name);
+            alert = store.addTemplate(name);
         else if (command == "rename")
-            alert = store.renameWatermarkTemplate(row, shownAt(store, row), name);
+            alert = store.renameTemplate(row, shownAt(store, row), name);
         else
-            alert = store.removeWatermarkTemplate(row, shownAt(store, row), [](const Alert &) {
+            alert = store.removeTemplate(row, shownAt(store, row), [](const Alert &) {
                 QTest::qFail("asked to confirm", __FILE__, __LINE__);
                 return Alert::Button::Yes;
             });
@@ -330,11 +330,11 @@ private Q_SLOTS:
         TemplateStore store;
         store.prepare();
         for (const QString name : {"T1", "T2", "T3"})
-            QCOMPARE(store.addWatermarkTemplate(name), std::nullopt);
-        QVERIFY(TemplateRecord::genConfPlistFile(templatesFolder(), "T2", TemplateRecord::demo1Values()));
+            QCOMPARE(store.addTemplate(name), std::nullopt);
+        QVERIFY(TemplateRecord::write(templatesFolder(), "T2", TemplateRecord::demo1Values()));
         const QByteArray record = readAll(store.recordPath("T2"));
 
-        QCOMPARE(store.renameWatermarkTemplate(3, "T2", "Renamed"), std::nullopt);
+        QCOMPARE(store.renameTemplate(3, "T2", "Renamed"), std::nullopt);
         QCOMPARE(store.templateNames(), (QStringList{"Demo 1", "Demo 2", "T1", "Renamed", "T3"}));
         QCOMPARE(readAll(store.recordPath("Renamed")), record);
         QVERIFY(!QFile::exists(store.recordPath("T2")));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(QImage(store.thumbnailPath("Renamed")),
                  TemplateThumbnail::draw("Renamed").convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(rowNames(store), store.templateNames());
-        QCOMPARE(store.rows().at(3).nsImageObj(), QImage(store.thumbnailPath("Renamed")));
+        QCOMPARE(store.rows().at(3).thumbnail(), QImage(store.thumbnailPath("Renamed")));
     }
 
     void removeAsksThenDeletesEntryThumbnailAndRecord()
@@ -351,11 +351,11 @@ private Q_SLOTS:
         store.prepare();
         const Snapshot before = snapshot(dataFolder());
         QList<Alert> questions;
-        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 1",
-                                               [&](const Alert &question) {
-                                                   questions.append(question);
-                                                   return Alert::Button::No;
-                                               }),
+        QCOMPARE(store.removeTemplate(0, "Demo 1",
+                                      [&](const Alert &question) {
+                                          questions.append(question);
+                                          return Alert::Button::No;
+                                      }),
                  std::nullopt);
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions.first().title, QString());
@@ -364,13 +364,13 @@ private Q_SLOTS:
         QCOMPARE(questions.first().defaultButton, Alert::Button::Yes);
         QCOMPARE(snapshot(dataFolder()), before);
 
-        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 1", yes), std::nullopt);
+        QCOMPARE(store.removeTemplate(0, "Demo 1", yes), std::nullopt);
         QCOMPARE(store.templateNames(), QStringList{"Demo 2"});
         QVERIFY(!QFile::exists(store.thumbnailPath("Demo 1")));
         QVERIFY(!QFile::exists(store.recordPath("Demo 1")));
         QCOMPARE(rowNames(store), QStringList{"Demo 2"});
 
-        QCOMPARE(store.removeWatermarkTemplate(0, "Demo 2", yes), std::nullopt);
+        QCOMPARE(store.removeTemplate(0, "Demo 2", yes), std::nullopt);
         const QVariant list = PropertyList::fromData(readAll(listFile()));
         QCOMPARE(list.metaType(), QMetaType::fromType<QVariantList>());
         QVERIFY(list.toList().isEmpty());
@@ -411,8 +411,8 @@ private Q_SLOTS:
         const QString shown = shownAt(store, row);
         QSignalSpy rowsChanged(&store, &TemplateStore::rowsChanged);
 
-        const std::optional<Alert> alert = command == "rename" ? store.renameWatermarkTemplate(row, shown, "New")
-                                                               : store.removeWatermarkTemplate(row, shown, yes);
+        const std::optional<Alert> alert =
+            command == "rename" ? store.renameTemplate(row, shown, "New") : store.removeTemplate(row, shown, yes);
 
         QVERIFY(alert);
         QCOMPARE(alert->text, QString("The template list was changed by another program; it has been reloaded."));
@@ -482,10 +482,10 @@ private Q_SLOTS:
 
         const auto run = [&] {
             if (command == "add")
-                return store.addWatermarkTemplate("New");
+                return store.addTemplate("New");
             if (command == "rename")
-                return store.renameWatermarkTemplate(0, "Demo 1", "New");
-            return store.removeWatermarkTemplate(0, "Demo 1", yes);
+                return store.renameTemplate(0, "Demo 1", "New");
+            return store.removeTemplate(0, "Demo 1", yes);
         };
         const std::optional<Alert> alert = sizeLimit > 0 ? TestEnvironment::withFileSizeLimit(sizeLimit, run) : run();
 
@@ -519,8 +519,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(thumbnail));
         QVERIFY(QDir().mkdir(thumbnail));
 
-        const std::optional<Alert> alert = command == "rename" ? store.renameWatermarkTemplate(0, "Demo 1", "New")
-                                                               : store.removeWatermarkTemplate(0, "Demo 1", yes);
+        const std::optional<Alert> alert =
+            command == "rename" ? store.renameTemplate(0, "Demo 1", "New") : store.removeTemplate(0, "Demo 1", yes);
 
         QVERIFY(alert);
         const QString failed = QString("The file \"%1\" could not be removed: ").arg(thumbnail);

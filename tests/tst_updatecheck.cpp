@@ -1,9 +1,9 @@
 #include "WidgetTestMain.h"
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "app/Preferences.h"
 #include "app/UpdateChecker.h"
 #include "app/Workspace.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
 #include <QAbstractButton>
@@ -139,7 +139,7 @@ class TestUpdateCheck : public QObject
 
     static void pointAt(const QUrl &url)
     {
-        UserDefaults::standard().setObject(url.toString(), UpdateChecker::versionXMLFileURLKey);
+        Settings::shared().setValue(UpdateChecker::versionXMLFileURLKey, url.toString());
     }
 
 private Q_SLOTS:
@@ -161,8 +161,8 @@ private Q_SLOTS:
     void cleanup()
     {
         Workspace::setShared(nullptr);
-        UserDefaults::standard().removeObject(UpdateChecker::timeLimitKey);
-        UserDefaults::standard().setInteger(0, Preference::checkUpdateOnStartup);
+        Settings::shared().remove(UpdateChecker::timeLimitKey);
+        Settings::shared().setValue(Preference::checkUpdateOnStartup, 0);
     }
 
     void versionCases_data()
@@ -235,12 +235,11 @@ private Q_SLOTS:
         LocalServer server;
         server.setVersionDocument("9.0");
         pointAt(server.url());
-        UserDefaults::standard().setObject(QStringLiteral("https://brindle.example.org/get"),
-                                           UpdateChecker::downloadURLKey);
+        Settings::shared().setValue(UpdateChecker::downloadURLKey, QStringLiteral("https://brindle.example.org/get"));
         UpdateChecker checker(recorder());
         m_answer = Alert::Button::Yes;
         const auto [outcome, alerts] = check(checker, false);
-        UserDefaults::standard().removeObject(UpdateChecker::downloadURLKey);
+        Settings::shared().remove(UpdateChecker::downloadURLKey);
         QCOMPARE(outcome, Outcome::NewerAvailable);
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::No}));
@@ -286,7 +285,7 @@ private Q_SLOTS:
         } else if (server == "silent") {
             local.mode = LocalServer::Mode::Silent;
             // The limit the check reads, shortened for the test.
-            UserDefaults::standard().setInteger(300, UpdateChecker::timeLimitKey);
+            Settings::shared().setValue(UpdateChecker::timeLimitKey, 300);
         }
         pointAt(url);
         UpdateChecker checker(recorder());
@@ -306,7 +305,7 @@ private Q_SLOTS:
     {
         LocalServer server;
         server.mode = LocalServer::Mode::Silent;
-        UserDefaults::standard().setInteger(300, UpdateChecker::timeLimitKey);
+        Settings::shared().setValue(UpdateChecker::timeLimitKey, 300);
         pointAt(server.url());
         UpdateChecker checker(recorder());
         checker.checkNewVersion(false);
@@ -380,29 +379,29 @@ private Q_SLOTS:
         LocalServer server;
         server.setVersionDocument("1.6.2");
         pointAt(server.url());
-        UserDefaults::standard().setInteger(enabled ? 1 : 0, Preference::checkUpdateOnStartup);
-        AppControler controller;
+        Settings::shared().setValue(Preference::checkUpdateOnStartup, enabled ? 1 : 0);
+        MainWindow controller;
         controller.updateChecker()->setRunningVersion(QStringLiteral("1.6.2"));
         QCOMPARE(controller.updateChecker()->isChecking(), enabled);
         Preferences *preferences = controller.preferences();
-        QCOMPARE(preferences->fCheckUpdateOnStartupBtn()->isChecked(), enabled);
+        QCOMPARE(preferences->checkAtStartBox()->isChecked(), enabled);
         if (enabled) {
             QTRY_VERIFY_WITH_TIMEOUT(!controller.updateChecker()->isChecking(), 20000);
             QCOMPARE(server.requests.size(), 1);
-            QCOMPARE(preferences->fLatestVersionTextField()->text(), QStringLiteral("1.6.2"));
+            QCOMPARE(preferences->publishedVersionLabel()->text(), QStringLiteral("1.6.2"));
             // Quiet: equal versions are not told.
             QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         } else {
-            QCOMPARE(preferences->fLatestVersionTextField()->text(), QStringLiteral("Unknown"));
+            QCOMPARE(preferences->publishedVersionLabel()->text(), QStringLiteral("Unknown"));
         }
 
         // Unticking stores at once; "Check Now" and the Help menu ask verbosely.
-        preferences->showWindow();
-        preferences->fCheckUpdateOnStartupBtn()->click();
-        QCOMPARE(UserDefaults::standard().integerForKey(Preference::checkUpdateOnStartup), enabled ? 0 : 1);
+        preferences->showAndFill();
+        preferences->checkAtStartBox()->click();
+        QCOMPARE(Settings::shared().intValue(Preference::checkUpdateOnStartup), enabled ? 0 : 1);
         const QList<std::function<void()>> asks{
-            [&] { preferences->fCheckUpdateBtn()->click(); },
-            [&] { controller.action(AppControler::CheckForUpdates)->trigger(); },
+            [&] { preferences->checkNowButton()->click(); },
+            [&] { controller.action(MainWindow::CheckForUpdates)->trigger(); },
         };
         for (const auto &ask : asks) {
             ask();

@@ -196,7 +196,7 @@ private Q_SLOTS:
         const QString source = path("boxed.pdf");
         QVERIFY(PdfInspection::makePdf(source, {page}));
         TemplateValues values = redText("BEHIND THE PAGE", 12, 48);
-        values.bBehindContentDicVal = behind;
+        values.behindContent = behind;
         const QString output = path("boxed_out.pdf");
         QVERIFY(stamp(source, output, values));
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         const QString source = path("plain.pdf");
         QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
         TemplateValues values = redText("LAYERED", 12, 48);
-        values.nLayerUsageDicVal = qlonglong(usage);
+        values.layerUsage = qlonglong(usage);
         const QString output = path("layered.pdf");
         QVERIFY(stamp(source, output, values));
 
@@ -297,12 +297,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("stampings");
         const QString picture = writePicture(path("blue.png"), Qt::blue);
         TemplateValues both = redText("BOTH");
-        both.strImgPathDicVal = picture;
-        both.nImgLocationDicVal = qlonglong(14);
-        both.nImgNewWidthDicVal = qlonglong(60);
-        both.nImgNewHeightDicVal = qlonglong(60);
+        both.picturePath = picture;
+        both.pictureLocation = qlonglong(14);
+        both.pictureWidth = qlonglong(60);
+        both.pictureHeight = qlonglong(60);
         TemplateValues behind = redText("UNDER");
-        behind.bBehindContentDicVal = true;
+        behind.behindContent = true;
         QTest::newRow("text") << redText("TEXT") << QByteArray() << 1;
         QTest::newRow("text and picture") << both << QByteArray() << 1;
         QTest::newRow("behind") << behind << QByteArray() << 1;

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 
-// fNewNameWindow: the modeless window that asks for a template's name. Its
+// The modeless window that asks for a template's name. Its
 // OK does not close it; the controller closes it once the name was taken,
 // so after a refused name the text stays for the user to correct.
 class NameWindow : public QDialog
@@ -14,7 +14,7 @@ class NameWindow : public QDialog
 public:
     explicit NameWindow(QWidget *parent = nullptr);
 
-    QLineEdit *fNewNameTextField() const { return m_field; }
+    QLineEdit *nameField() const { return m_field; }
     QString name() const;
 
 Q_SIGNALS:

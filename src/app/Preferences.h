@@ -31,7 +31,7 @@ public:
 
     // Shows the window over its parent; a hidden window first reads the
     // stored values afresh.
-    void showWindow();
+    void showAndFill();
     // While a job runs the output controls are disabled, and whatever the
     // window would store (the values at its close, a folder chosen in a
     // chooser opened before) waits for the job's end: every file of one job
@@ -39,55 +39,55 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     // At quit with the window open: stores as a close would.
-    void applicationWillTerminate();
+    void saveState();
 
-    QButtonGroup *fOutputFolderMatrix() const { return m_fOutputFolderMatrix; }
-    QLineEdit *fOutputFolderTextField() const { return m_fOutputFolderTextField; }
-    QPushButton *fOutputFolderBrowseBtn() const { return m_fOutputFolderBrowseBtn; }
-    QButtonGroup *fOutputFileNameMatrix() const { return m_fOutputFileNameMatrix; }
-    QLineEdit *fNameSuffixTextField() const { return m_fNameSuffixTextField; }
-    QComboBox *fPopBtnFormat() const { return m_fPopBtnFormat; }
-    QLabel *fYourVersionTextField() const { return m_fYourVersionTextField; }
-    QLabel *fLatestVersionTextField() const { return m_fLatestVersionTextField; }
-    QCheckBox *fCheckUpdateOnStartupBtn() const { return m_fCheckUpdateOnStartupBtn; }
-    QPushButton *fCheckUpdateBtn() const { return m_fCheckUpdateBtn; }
-    QSpinBox *batchWorkersSpinBox() const { return m_batchWorkersSpinBox; }
-    QLineEdit *pageListTextField() const { return m_pageListTextField; }
+    QButtonGroup *outputFolderChoice() const { return m_outputFolderChoice; }
+    QLineEdit *outputFolderField() const { return m_outputFolderField; }
+    QPushButton *browseButton() const { return m_browseButton; }
+    QButtonGroup *outputNameChoice() const { return m_outputNameChoice; }
+    QLineEdit *suffixField() const { return m_suffixField; }
+    QComboBox *pageRangeBox() const { return m_pageRangeBox; }
+    QLabel *runningVersionLabel() const { return m_runningVersionLabel; }
+    QLabel *publishedVersionLabel() const { return m_publishedVersionLabel; }
+    QCheckBox *checkAtStartBox() const { return m_checkAtStartBox; }
+    QPushButton *checkNowButton() const { return m_checkNowButton; }
+    QSpinBox *workersBox() const { return m_workersBox; }
+    QLineEdit *pageListField() const { return m_pageListField; }
 
     // The actions of the controls.
-    void SaveToSourceFolder();
-    void SaveToAnotherFolder();
-    void KeepSourceFileName();
-    void RenameSourceFile();
-    void BrowseOutputFolder();
-    void CheckUpdateOnStartup();
-    void CheckUpdate();
+    void saveToSourceFolder();
+    void saveToOtherFolder();
+    void keepSourceName();
+    void useSuffix();
+    void browseOutputFolder();
+    void checkAtStartToggled();
+    void checkNow();
 
     void done(int result) override;
 
 private:
-    void windowDidLoad();
-    void windowWillClose();
+    void fillControls();
+    void commitPending();
     void updateEnabling();
     void pageListEditingEnded();
     // Writes now, or at the job's end while one runs.
     void store(const QString &key, const QVariant &value);
-    QVariant valueForKey(const QString &key) const;
+    QVariant currentValue(const QString &key) const;
     void showCheckResult(VersionCheck::Outcome outcome, const QString &published);
 
     UpdateChecker *m_checker;
-    QButtonGroup *m_fOutputFolderMatrix;
-    QLineEdit *m_fOutputFolderTextField;
-    QPushButton *m_fOutputFolderBrowseBtn;
-    QButtonGroup *m_fOutputFileNameMatrix;
-    QLineEdit *m_fNameSuffixTextField;
-    QComboBox *m_fPopBtnFormat;
-    QLabel *m_fYourVersionTextField;
-    QLabel *m_fLatestVersionTextField;
-    QCheckBox *m_fCheckUpdateOnStartupBtn;
-    QPushButton *m_fCheckUpdateBtn;
-    QSpinBox *m_batchWorkersSpinBox;
-    QLineEdit *m_pageListTextField;
+    QButtonGroup *m_outputFolderChoice;
+    QLineEdit *m_outputFolderField;
+    QPushButton *m_browseButton;
+    QButtonGroup *m_outputNameChoice;
+    QLineEdit *m_suffixField;
+    QComboBox *m_pageRangeBox;
+    QLabel *m_runningVersionLabel;
+    QLabel *m_publishedVersionLabel;
+    QCheckBox *m_checkAtStartBox;
+    QPushButton *m_checkNowButton;
+    QSpinBox *m_workersBox;
+    QLineEdit *m_pageListField;
     // The page list the field last held that reads; stored at close.
     QString m_acceptedPageList;
     QList<QWidget *> m_outputControls;

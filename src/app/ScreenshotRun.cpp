@@ -1,13 +1,13 @@
 #include "app/ScreenshotRun.h"
 
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "app/NameWindow.h"
 #include "app/Preferences.h"
 #include "app/TipsWindow.h"
 #include "app/Workspace.h"
 #include "batch/ResultPreviewWindow.h"
-#include "editor/TemplateControler.h"
-#include "sources/FileSourceDragDropTableView.h"
+#include "editor/TemplateEditor.h"
+#include "sources/SourceListView.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ constexpr int settleMs = 700;
 
 } // namespace
 
-ScreenshotRun::ScreenshotRun(AppControler &controller, const QString &folder)
+ScreenshotRun::ScreenshotRun(MainWindow &controller, const QString &folder)
     : m_controller(controller)
     , m_folder(folder)
 {
@@ -64,18 +64,18 @@ void ScreenshotRun::save(QWidget *window, const QString &name)
 
 void ScreenshotRun::pictureIdle()
 {
-    save(m_controller.fWindow(), QStringLiteral("main-window-idle"));
+    save(m_controller.window(), QStringLiteral("main-window-idle"));
     // A fresh library is a first launch: the tips are open.
-    if (m_controller.fTipsWindow()->isVisible()) {
-        save(m_controller.fTipsWindow(), QStringLiteral("tips-window"));
-        m_controller.fTipsWindow()->close();
+    if (m_controller.tipsWindow()->isVisible()) {
+        save(m_controller.tipsWindow(), QStringLiteral("tips-window"));
+        m_controller.tipsWindow()->close();
     }
 
-    m_controller.addWatermarkTemplate();
-    m_controller.fNewNameWindow()->fNewNameTextField()->setText(tr("My Watermark"));
+    m_controller.addTemplate();
+    m_controller.nameWindow()->nameField()->setText(tr("My Watermark"));
     QTimer::singleShot(settleMs, this, [this] {
-        save(m_controller.fNewNameWindow(), QStringLiteral("name-window"));
-        m_controller.fNewNameWindow()->close();
+        save(m_controller.nameWindow(), QStringLiteral("name-window"));
+        m_controller.nameWindow()->close();
         pictureEditor();
     });
 }
@@ -84,13 +84,13 @@ void ScreenshotRun::pictureIdle()
 void ScreenshotRun::pictureEditor()
 {
     m_controller.selectTemplateRow(m_controller.store().templateNames().indexOf(QStringLiteral("Demo 1")));
-    m_controller.editWatermarkTemplate();
-    TemplateControler *editor = m_controller.fTemplateObj();
+    m_controller.editTemplate();
+    TemplateEditor *editor = m_controller.editor();
     if (!editor) {
         pictureJob();
         return;
     }
-    auto *tabs = editor->window()->findChild<QTabWidget *>(QStringLiteral("fTabView"));
+    auto *tabs = editor->window()->findChild<QTabWidget *>(QStringLiteral("tabs"));
     const QStringList names = {QStringLiteral("editor-text"), QStringLiteral("editor-shadow-outline"),
                                QStringLiteral("editor-picture"), QStringLiteral("editor-layer")};
     for (int tab = 0; tab < names.size(); ++tab)
@@ -108,14 +108,14 @@ void ScreenshotRun::pictureEditor()
 void ScreenshotRun::pictureJob()
 {
     QTimer::singleShot(settleMs, this, [this] {
-        if (!m_controller.action(AppControler::Process)->isEnabled()) {
+        if (!m_controller.action(MainWindow::Process)->isEnabled()) {
             QApplication::quit();
             return;
         }
         connect(&m_controller.job(), &BatchJob::fileStarted, this, &ScreenshotRun::pictureDuringJob,
                 Qt::QueuedConnection);
-        connect(&m_controller, &AppControler::jobEnded, this, &ScreenshotRun::pictureAfterJob, Qt::QueuedConnection);
-        m_controller.toolbarBtnProcess();
+        connect(&m_controller, &MainWindow::jobEnded, this, &ScreenshotRun::pictureAfterJob, Qt::QueuedConnection);
+        m_controller.process();
     });
 }
 
@@ -125,31 +125,31 @@ void ScreenshotRun::pictureDuringJob(int row, int count)
     if (m_jobPictured || (row < 1 && count > 1))
         return;
     m_jobPictured = true;
-    save(m_controller.fWindow(), QStringLiteral("main-window-processing"));
+    save(m_controller.window(), QStringLiteral("main-window-processing"));
 }
 
 void ScreenshotRun::pictureAfterJob()
 {
     QTimer::singleShot(settleMs, this, [this] {
-        save(m_controller.fWindow(), QStringLiteral("main-window-after-job"));
+        save(m_controller.window(), QStringLiteral("main-window-after-job"));
         picturePreview();
     });
 }
 
 void ScreenshotRun::picturePreview()
 {
-    m_controller.sourceTableView()->selectRow(0);
-    m_controller.toolbarBtnPreview();
+    m_controller.sourceView()->selectRow(0);
+    m_controller.previewResult();
     QTimer::singleShot(settleMs, this, [this] {
-        save(m_controller.fPreviewResultWindow(), QStringLiteral("result-preview"));
-        m_controller.fPreviewResultWindow()->close();
+        save(m_controller.resultPreview(), QStringLiteral("result-preview"));
+        m_controller.resultPreview()->close();
         picturePreferences();
     });
 }
 
 void ScreenshotRun::picturePreferences()
 {
-    m_controller.toolbarBtnPreference();
+    m_controller.showPreferences();
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.preferences(), QStringLiteral("preferences-window"));
         m_controller.preferences()->close();

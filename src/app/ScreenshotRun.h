@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class AppControler;
+class MainWindow;
 
 // A scripted run that pictures the windows into a folder, for checking how
 // they look on a real display server: the main window idle, the name window,
@@ -16,7 +16,7 @@ class ScreenshotRun : public QObject
     Q_OBJECT
 
 public:
-    ScreenshotRun(AppControler &controller, const QString &folder);
+    ScreenshotRun(MainWindow &controller, const QString &folder);
     ~ScreenshotRun() override;
 
 private:
@@ -29,7 +29,7 @@ private:
     void picturePreferences();
     void save(QWidget *window, const QString &name);
 
-    AppControler &m_controller;
+    MainWindow &m_controller;
     QString m_folder;
     bool m_jobPictured = false;
 };

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-// fTipsWindow: a few short tips, opened by itself at the first launch only
+// A few short tips, opened by itself at the first launch only
 // and from the Help menu at any time.
 class TipsWindow : public QDialog
 {

@@ -1,7 +1,7 @@
 #include "app/UpdateChecker.h"
 
 #include "app/Workspace.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -16,7 +16,7 @@ const QString UpdateChecker::timeLimitKey = QStringLiteral("update check time li
 void UpdateChecker::registerDefaults()
 {
     // A reserved example domain until the product has a site of its own.
-    UserDefaults::standard().registerDefaults({
+    Settings::shared().registerDefaults({
         {versionXMLFileURLKey, QStringLiteral("https://brindle.example.org/version_pdf.xml")},
         {downloadURLKey, QStringLiteral("https://brindle.example.org/download")},
         {productURLKey, QStringLiteral("brindle.example.org")},
@@ -51,7 +51,7 @@ void UpdateChecker::checkNewVersion(bool verbose)
     m_body.clear();
     m_tooLarge = false;
 
-    QNetworkRequest request(QUrl(UserDefaults::standard().stringForKey(versionXMLFileURLKey)));
+    QNetworkRequest request(QUrl(Settings::shared().stringValue(versionXMLFileURLKey)));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), m_runningVersion));
@@ -68,7 +68,7 @@ void UpdateChecker::checkNewVersion(bool verbose)
     connect(m_reply, &QNetworkReply::finished, this, &UpdateChecker::replyFinished);
     // The whole check, not only a silence, ends at the limit: a server that
     // trickles bytes cannot keep it open.
-    const int limit = UserDefaults::standard().integerForKey(timeLimitKey);
+    const int limit = Settings::shared().intValue(timeLimitKey);
     m_deadline.start(limit > 0 ? limit : 10000);
     Q_EMIT checkStarted();
 }
@@ -138,7 +138,7 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
         const Alert offer =
             Alert::question(title, text, {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Information);
         if (ask(offer) == Alert::Button::Yes)
-            Workspace::shared().openUrl(QUrl(UserDefaults::standard().stringForKey(downloadURLKey)));
+            Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(downloadURLKey)));
         return;
     }
     case VersionCheck::Outcome::VersionsEqual:
@@ -154,7 +154,7 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
                                   + QStringLiteral("\n\n")
                                   + tr("Perhaps you are not connected to the internet?\nYou can check for a newer "
                                        "version at this address in your web browser: %1")
-                                        .arg(UserDefaults::standard().stringForKey(productURLKey)),
+                                        .arg(Settings::shared().stringValue(productURLKey)),
                               Alert::Icon::Warning));
         return;
     }

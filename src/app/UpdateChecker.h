@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-// checkNewVersion: asks the product's web site which version is published
+// Asks the product's web site which version is published
 // and offers the download when it is newer than ours. The request is
 // asynchronous on the main thread, so nothing blocks the window and quitting
 // only has to abort it. Network text is untrusted: the body and the version
@@ -39,7 +39,7 @@ public:
     void abort();
     bool isChecking() const { return m_reply != nullptr; }
 
-    // CFBundleVersion: the version compared with the published one.
+    // The version compared with the published one.
     QString runningVersion() const { return m_runningVersion; }
     void setRunningVersion(const QString &version) { m_runningVersion = version; }
 

@@ -16,11 +16,11 @@ public:
     // The caller keeps ownership.
     static void setShared(Workspace *workspace);
 
-    // selectFile:inFileViewerRootedAtPath: the file manager shows path
+    // The file manager shows path
     // selected (org.freedesktop.FileManager1.ShowItems), or, when no file
     // manager answers, its folder is opened.
     virtual void selectFile(const QString &path);
-    // openFile: the desktop's handler opens path (a folder: the file manager).
+    // The desktop's handler opens path (a folder: the file manager).
     virtual void openFile(const QString &path);
     virtual void openUrl(const QUrl &url);
 };

@@ -1,4 +1,4 @@
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
 #include "platform/PrivateTempFolder.h"
@@ -22,10 +22,10 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (!instance.claim() && instance.handOver(files))
         return 0;
-    AppControler controller;
+    MainWindow controller;
     controller.openFiles(files);
-    QObject::connect(&instance, &SingleInstance::filesOpened, &controller, &AppControler::openFilesAndRaise);
-    controller.fWindow()->show();
+    QObject::connect(&instance, &SingleInstance::filesOpened, &controller, &MainWindow::openFilesAndRaise);
+    controller.window()->show();
     std::unique_ptr<ScreenshotRun> screenshots;
     if (const QString folder = qEnvironmentVariable("BRINDLE_SCREENSHOT_DIR"); !folder.isEmpty())
         screenshots = std::make_unique<ScreenshotRun>(controller, folder);

@@ -1,7 +1,7 @@
 #include "batch/BatchJob.h"
 
-#include "platform/UserDefaults.h"
-#include "sources/FilesTableViewSource.h"
+#include "platform/Settings.h"
+#include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
 #include "stamp/PageBalance.h"
 #include "stamp/StampGeneration.h"
@@ -128,8 +128,7 @@ private:
 
 int workersFor(const BatchJobOptions &options)
 {
-    const int wanted =
-        options.workers ? *options.workers : UserDefaults::standard().integerForKey(Preference::batchWorkers);
+    const int wanted = options.workers ? *options.workers : Settings::shared().intValue(Preference::batchWorkers);
     // Nonsense in the settings means the default.
     return wanted > 0 ? wanted : QThread::idealThreadCount();
 }
@@ -157,7 +156,7 @@ std::optional<Alert> BatchJobSummary::failureAlert() const
     return Alert::notice(QString(), text);
 }
 
-BatchJob::BatchJob(FilesTableViewSource &sources, QObject *parent)
+BatchJob::BatchJob(SourceList &sources, QObject *parent)
     : QObject(parent)
     , m_sources(sources)
 {}
@@ -170,11 +169,11 @@ BatchJob::~BatchJob()
 
 bool BatchJob::start(const QString &recordPath, const BatchJobOptions &options)
 {
-    if (m_bProcessing.exchange(true))
+    if (m_processing.exchange(true))
         return false;
     // The flag fell at the end of the last job; its thread may still be leaving.
     wait();
-    m_bStopProcess = false;
+    m_stopRequested = false;
     // Held before start() returns, so a removal the window tries next is refused.
     m_sources.lockForJob();
     m_worker.reset(QThread::create([this, recordPath, options] { process(recordPath, options); }));
@@ -188,7 +187,7 @@ void BatchJob::wait()
         m_worker->wait();
 }
 
-BatchJobSummary BatchJob::threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options)
+BatchJobSummary BatchJob::run(const QString &recordPath, const BatchJobOptions &options)
 {
     m_sources.lockForJob();
     return process(recordPath, options);
@@ -207,7 +206,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     const auto end = [&] {
         // A file added from here on waits for the next job.
         m_sources.unlockForJob();
-        m_bProcessing = false;
+        m_processing = false;
         Q_EMIT finished(summary);
         return summary;
     };
@@ -218,7 +217,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         return end();
     }
     // The job's own copy of the values: the editor and the previews cannot change it.
-    const Result<DecodedTemplate> stamp = StampGeneration::GeneratePDFWatermark(recordPath, *files);
+    const Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *files);
     if (!stamp) {
         summary.jobFailure = stamp.reason();
         return end();
@@ -245,7 +244,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // in progress and it would pass the memory budget.
     struct Next
     {
-        FilesTableviewItem item;
+        SourceItem item;
         qint64 bytes;
     };
     std::optional<Next> next;
@@ -260,10 +259,10 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             ++summary.written;
             if (row == lastTaken)
                 summary.revealPath = file.output;
-            m_sources.markItem(file.id, FilesTableviewItem::Processed);
+            m_sources.mark(file.id, SourceItem::Processed);
         } else {
             failures[row] = {file.source, failure};
-            m_sources.markItem(file.id, FilesTableviewItem::Failed, failure);
+            m_sources.mark(file.id, SourceItem::Failed, failure);
         }
         Q_EMIT fileFinished(row, file.source, file.output, failure);
     };
@@ -282,32 +281,32 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     int row = 0;
     for (;;) {
         while (taking && !waiting && int(running.size()) < workers) {
-            if (m_bStopProcess) {
-                summary.stopped = row < m_sources.itemCount();
+            if (m_stopRequested) {
+                summary.stopped = row < m_sources.fileCount();
                 taking = false;
                 break;
             }
             if (!next) {
-                std::optional<FilesTableviewItem> item = m_sources.itemAt(row);
+                std::optional<SourceItem> item = m_sources.itemAt(row);
                 if (!item)
                     break;
-                next = Next{*item, QFileInfo(item->imgFilePathName).size()};
+                next = Next{*item, QFileInfo(item->path).size()};
             }
             if (!running.empty() && bytesRunning + next->bytes > budget)
                 break;
-            const FilesTableviewItem item = next->item;
+            const SourceItem item = next->item;
             const qint64 bytes = next->bytes;
             next.reset();
             const int taken = row++;
-            const QString source = item.imgFilePathName;
-            Q_EMIT fileStarted(taken, m_sources.itemCount(), source);
+            const QString source = item.path;
+            Q_EMIT fileStarted(taken, m_sources.fileCount(), source);
             lastTaken = taken;
             summary.revealPath.clear();
 
             // The preferences are read afresh for every file.
             const OutputSettings settings =
                 options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
-            listed.add(m_sources.itemPaths(listed.count()));
+            listed.add(m_sources.paths(listed.count()));
             const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
             if (decision.verdict == OutputNaming::Decision::Refused) {
                 summary.refusal = Alert::notice(QString(), decision.message);
@@ -329,7 +328,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             // The cores are shared among the files that can run at once,
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
-                std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.itemCount() - taken, 1, workers));
+                std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
             waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, pageThreads},
                             std::move(file));
             if (conflicts(waiting->second))

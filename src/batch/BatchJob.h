@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class FilesTableViewSource;
+class SourceList;
 class QThread;
 
 // Settings one run may fix instead of reading the preferences per file.
@@ -66,7 +66,7 @@ class BatchJob : public QObject
     Q_OBJECT
 
 public:
-    explicit BatchJob(FilesTableViewSource &sources, QObject *parent = nullptr);
+    explicit BatchJob(SourceList &sources, QObject *parent = nullptr);
     // Stops a running job after its current file and waits for it: the
     // worker never waits for the thread that destroys the job.
     ~BatchJob() override;
@@ -75,14 +75,14 @@ public:
     // runs the job on a worker thread. False, doing nothing, while a job runs.
     bool start(const QString &recordPath, const BatchJobOptions &options = {});
     // The Stop command: no file is started any more; those in progress end.
-    void requestStop() { m_bStopProcess = true; }
-    bool isProcessing() const { return m_bProcessing; }
+    void requestStop() { m_stopRequested = true; }
+    bool isProcessing() const { return m_processing; }
     // Blocks until the worker of the last start has ended.
     void wait();
 
     // The job itself, on the calling thread, holding the list for its run;
     // start() runs it on the worker.
-    BatchJobSummary threadProcessWatermark(const QString &recordPath, const BatchJobOptions &options = {});
+    BatchJobSummary run(const QString &recordPath, const BatchJobOptions &options = {});
 
     // The machine's memory in bytes, 0 when it cannot be told.
     static qint64 physicalMemory();
@@ -99,8 +99,8 @@ private:
     // The job, once the list is held; releases it at the end.
     BatchJobSummary process(const QString &recordPath, const BatchJobOptions &options);
 
-    FilesTableViewSource &m_sources;
+    SourceList &m_sources;
     std::unique_ptr<QThread> m_worker;
-    std::atomic<bool> m_bProcessing = false;
-    std::atomic<bool> m_bStopProcess = false;
+    std::atomic<bool> m_processing = false;
+    std::atomic<bool> m_stopRequested = false;
 };

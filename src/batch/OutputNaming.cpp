@@ -1,17 +1,17 @@
 #include "batch/OutputNaming.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 OutputSettings OutputSettings::fromDefaults()
 {
-    const UserDefaults &defaults = UserDefaults::standard();
-    return OutputSettings{outputFolderFromStored(defaults.integerForKey(Preference::radioOutputFolder)),
-                          defaults.stringForKey(Preference::outputFolderPath),
-                          outputNameFromStored(defaults.integerForKey(Preference::radioOutputName)),
-                          defaults.stringForKey(Preference::outputFileNameSuffix)};
+    const Settings &defaults = Settings::shared();
+    return OutputSettings{outputFolderFromStored(defaults.intValue(Preference::radioOutputFolder)),
+                          defaults.stringValue(Preference::outputFolderPath),
+                          outputNameFromStored(defaults.intValue(Preference::radioOutputName)),
+                          defaults.stringValue(Preference::outputFileNameSuffix)};
 }
 
 OutputSettings::OutputFolder OutputSettings::outputFolderFromStored(int stored)
@@ -38,7 +38,7 @@ QString nameWithoutExtension(const QString &path)
 
 } // namespace
 
-QString outputFilePathName(const QString &source, const OutputSettings &settings)
+QString outputPath(const QString &source, const OutputSettings &settings)
 {
     // The other folder is used exactly as stored: a trailing slash gives a
     // double slash, which still names a file in that folder.
@@ -51,9 +51,9 @@ QString outputFilePathName(const QString &source, const OutputSettings &settings
     return QStringLiteral("%1/%2.pdf").arg(folder, name);
 }
 
-QString outputFilePathName(const QString &source)
+QString outputPath(const QString &source)
 {
-    return outputFilePathName(source, OutputSettings::fromDefaults());
+    return outputPath(source, OutputSettings::fromDefaults());
 }
 
 QString refusalMessage()
@@ -65,7 +65,7 @@ QString refusalMessage()
 Decision decide(const QString &source, const OutputSettings &settings, const ListedSources &listed)
 {
     Decision decision;
-    decision.output = outputFilePathName(source, settings);
+    decision.output = outputPath(source, settings);
     const FileIdentity output = FileIdentity::of(decision.output);
     if (settings.isRefusedCombination() || output.sameFileAs(FileIdentity::of(source))) {
         decision.verdict = Decision::Refused;

@@ -36,8 +36,8 @@ namespace OutputNaming {
 
 // "%1/%2.pdf" from the folder and the name (the source's file name without
 // its last extension, plus the suffix unless the name is kept).
-QString outputFilePathName(const QString &source, const OutputSettings &settings);
-QString outputFilePathName(const QString &source);
+QString outputPath(const QString &source, const OutputSettings &settings);
+QString outputPath(const QString &source);
 
 // The alert that ends a job whose output would replace its own source.
 QString refusalMessage();

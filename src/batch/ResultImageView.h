@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-// fResultViewImage: shows one picture whole, scaled down to fit with its
+// Shows one picture whole, scaled down to fit with its
 // aspect kept (never enlarged), centred; without a picture, a message in its
 // place.
 class ResultImageView : public QWidget

@@ -3,7 +3,7 @@
 #include "batch/ResultImageView.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -17,7 +17,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-ResultPreviewWindow::ResultPreviewWindow(FilesTableViewSource &sources, QAbstractItemView *sourceView,
+ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView *sourceView,
                                          TemplateRecordPath recordPath, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_sources(sources)
@@ -26,34 +26,34 @@ ResultPreviewWindow::ResultPreviewWindow(FilesTableViewSource &sources, QAbstrac
 {
     setWindowTitle(tr("Output Preview"));
     auto *layout = new QVBoxLayout(this);
-    m_fResultViewImage = new ResultImageView(this);
-    layout->addWidget(m_fResultViewImage, 1);
+    m_imageView = new ResultImageView(this);
+    layout->addWidget(m_imageView, 1);
 
     auto *row = new QHBoxLayout;
-    m_fREsultFilePathName = new QLineEdit(this);
-    m_fREsultFilePathName->setReadOnly(true);
+    m_pathField = new QLineEdit(this);
+    m_pathField->setReadOnly(true);
     // Selectable with the mouse; the arrow keys stay with Previous and Next.
-    m_fREsultFilePathName->setFocusPolicy(Qt::ClickFocus);
-    m_fREsultFilePathName->setMinimumWidth(60);
-    m_fPreviousBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Previous"), this);
-    m_fNextBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), tr("&Next"), this);
-    m_fPreviousBtn->setToolTip(tr("The file before (Left)"));
-    m_fNextBtn->setToolTip(tr("The file after (Right)"));
-    row->addWidget(m_fREsultFilePathName, 1);
-    row->addWidget(m_fPreviousBtn);
-    row->addWidget(m_fNextBtn);
+    m_pathField->setFocusPolicy(Qt::ClickFocus);
+    m_pathField->setMinimumWidth(60);
+    m_previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Previous"), this);
+    m_nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), tr("&Next"), this);
+    m_previousButton->setToolTip(tr("The file before (Left)"));
+    m_nextButton->setToolTip(tr("The file after (Right)"));
+    row->addWidget(m_pathField, 1);
+    row->addWidget(m_previousButton);
+    row->addWidget(m_nextButton);
     layout->addLayout(row);
 
-    connect(m_fPreviousBtn, &QPushButton::clicked, this, &ResultPreviewWindow::viewPreviousResultImage);
-    connect(m_fNextBtn, &QPushButton::clicked, this, &ResultPreviewWindow::viewNextResultImage);
+    connect(m_previousButton, &QPushButton::clicked, this, &ResultPreviewWindow::showPrevious);
+    connect(m_nextButton, &QPushButton::clicked, this, &ResultPreviewWindow::showNext);
     const auto shortcut = [this](const QKeySequence &keys, QPushButton *button) {
         connect(new QShortcut(keys, this), &QShortcut::activated, button, [button] {
             if (button->isEnabled())
                 button->click();
         });
     };
-    shortcut(QKeySequence(Qt::Key_Left), m_fPreviousBtn);
-    shortcut(QKeySequence(Qt::Key_Right), m_fNextBtn);
+    shortcut(QKeySequence(Qt::Key_Left), m_previousButton);
+    shortcut(QKeySequence(Qt::Key_Right), m_nextButton);
     // Ctrl+W wherever the desktop binds closing elsewhere.
     QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
@@ -81,7 +81,7 @@ QSize ResultPreviewWindow::windowSizeFor(QSize picture, QSize available)
     return (taken + framing).boundedTo(available);
 }
 
-int ResultPreviewWindow::selectedRowOfTableView() const
+int ResultPreviewWindow::selectedSourceRow() const
 {
     if (!m_sourceView || !m_sourceView->selectionModel())
         return -1;
@@ -103,72 +103,72 @@ void ResultPreviewWindow::selectRow(int row)
 {
     if (!m_sourceView || !m_sourceView->selectionModel())
         return;
-    const QModelIndex index = m_sources.index(row, FilesTableViewSource::PathColumn);
+    const QModelIndex index = m_sources.index(row, SourceList::PathColumn);
     m_sourceView->selectionModel()->setCurrentIndex(index,
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_sourceView->scrollTo(index);
 }
 
-void ResultPreviewWindow::sourceTableViewDoubleClicked()
+void ResultPreviewWindow::showSelected()
 {
     show();
     raise();
     activateWindow();
-    int row = selectedRowOfTableView();
+    int row = selectedSourceRow();
     if (row < 0) {
         row = 0;
-        if (m_sources.itemCount() > 0)
+        if (m_sources.fileCount() > 0)
             selectRow(0);
     }
-    viewResultImage(row);
+    showRow(row);
 }
 
-void ResultPreviewWindow::viewResultImage(int i)
+void ResultPreviewWindow::showRow(int i)
 {
-    const int count = m_sources.itemCount();
+    const int count = m_sources.fileCount();
     if (count == 0)
         return;
     i = std::clamp(i, 0, count - 1);
-    const QString path = m_sources.itemAt(i).value_or(FilesTableviewItem()).imgFilePathName;
+    const QString path = m_sources.itemAt(i).value_or(SourceItem()).path;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<QImage> page = PagePicture::firstPage(path, pageTimeLimit);
     const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
     if (page && record) {
         const DrawnWatermark drawn = DrawWatermark(*page, false, QRectF(), true, path, *record);
-        m_fResultViewImage->setImage(drawn.picture);
+        m_imageView->setImage(drawn.picture);
         fitToPicture(page->size());
     } else {
-        m_fResultViewImage->showMessage(record.reason());
+        m_imageView->showMessage(record.reason());
     }
     QGuiApplication::restoreOverrideCursor();
 
     selectRow(i);
-    m_fREsultFilePathName->setText(path);
-    m_fREsultFilePathName->setCursorPosition(0);
-    m_fREsultFilePathName->setToolTip(path);
+    m_pathField->setText(path);
+    m_pathField->setCursorPosition(0);
+    m_pathField->setToolTip(path);
     setWindowTitle(tr("%1 - Output Preview").arg(QFileInfo(path).fileName()));
     updateButtons();
 }
 
-void ResultPreviewWindow::viewPreviousResultImage()
+void ResultPreviewWindow::showPrevious()
 {
-    viewResultImage(std::max(selectedRowOfTableView() - 1, 0));
+    showRow(std::max(selectedSourceRow() - 1, 0));
 }
 
-void ResultPreviewWindow::viewNextResultImage()
+void ResultPreviewWindow::showNext()
 {
-    const int last = m_sources.itemCount() - 1;
-    viewResultImage(std::min(selectedRowOfTableView() + 1, last));
+    const int last = m_sources.fileCount() - 1;
+    showRow(std::min(selectedSourceRow() + 1, last));
 }
 
 void ResultPreviewWindow::updateButtons()
 {
     // By the previewed row's place in the list as it is now.
-    const int count = m_sources.itemCount();
-    const int row = selectedRowOfTableView();
-    m_fPreviousBtn->setEnabled(count > 0 && row > 0);
-    m_fNextBtn->setEnabled(count > 0 && row < count - 1);
+    const int count = m_sources.fileCount();
+    const int row = selectedSourceRow();
+    m_previousButton->setEnabled(count > 0 && row > 0);
+    m_nextButton->setEnabled(count > 0 && row < count - 1);
 }
 
 void ResultPreviewWindow::fitToPicture(QSize picture)

@@ -8,13 +8,13 @@
 #include <chrono>
 #include <functional>
 
-class FilesTableViewSource;
+class SourceList;
 class QAbstractItemView;
 class QLineEdit;
 class QPushButton;
 class ResultImageView;
 
-// fPreviewResultWindow: the first page of one listed file with the selected
+// The first page of one listed file with the selected
 // template drawn on it, the file's path, and Previous and Next through the
 // source list, whose selection moves with the window. The picture shown is
 // always the one drawn for the path shown: a file that cannot be drawn shows
@@ -34,37 +34,37 @@ public:
     // A page that takes longer to draw is shown as its reason.
     static constexpr std::chrono::milliseconds pageTimeLimit{3000};
 
-    ResultPreviewWindow(FilesTableViewSource &sources, QAbstractItemView *sourceView, TemplateRecordPath recordPath,
+    ResultPreviewWindow(SourceList &sources, QAbstractItemView *sourceView, TemplateRecordPath recordPath,
                         QWidget *parent = nullptr);
 
     // The window's size for a page picture of that size on a screen whose
     // free area is available.
     static QSize windowSizeFor(QSize picture, QSize available);
 
-    // sourceTableViewDoubleClicked: the window to the front, and a preview of
+    // The window to the front, and a preview of
     // the selected file, or of the first when none is selected.
-    void sourceTableViewDoubleClicked();
+    void showSelected();
     // Previews the source list's row i (nothing when the list is empty).
-    void viewResultImage(int i);
-    void viewPreviousResultImage();
-    void viewNextResultImage();
+    void showRow(int i);
+    void showPrevious();
+    void showNext();
 
-    ResultImageView *fResultViewImage() const { return m_fResultViewImage; }
-    QLineEdit *fREsultFilePathName() const { return m_fREsultFilePathName; }
-    QPushButton *fPreviousBtn() const { return m_fPreviousBtn; }
-    QPushButton *fNextBtn() const { return m_fNextBtn; }
+    ResultImageView *imageView() const { return m_imageView; }
+    QLineEdit *pathField() const { return m_pathField; }
+    QPushButton *previousButton() const { return m_previousButton; }
+    QPushButton *nextButton() const { return m_nextButton; }
 
 private:
-    int selectedRowOfTableView() const;
+    int selectedSourceRow() const;
     void selectRow(int row);
     void updateButtons();
     void fitToPicture(QSize picture);
 
-    FilesTableViewSource &m_sources;
+    SourceList &m_sources;
     QPointer<QAbstractItemView> m_sourceView;
     TemplateRecordPath m_recordPath;
-    ResultImageView *m_fResultViewImage;
-    QLineEdit *m_fREsultFilePathName;
-    QPushButton *m_fPreviousBtn;
-    QPushButton *m_fNextBtn;
+    ResultImageView *m_imageView;
+    QLineEdit *m_pathField;
+    QPushButton *m_previousButton;
+    QPushButton *m_nextButton;
 };

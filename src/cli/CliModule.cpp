@@ -4,8 +4,8 @@
 #include "cli/Usage.h"
 #include "library/TemplateStore.h"
 #include "platform/PrivateTempFolder.h"
-#include "platform/UserDefaults.h"
-#include "util/GlobalFuncs.h"
+#include "platform/Settings.h"
+#include "util/DataPaths.h"
 
 #include <QGuiApplication>
 #include <memory>
@@ -25,7 +25,7 @@ namespace CliModule {
 bool libraryUnprepared()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
-    return !GlobalFuncs::folderExist(TemplateStore().templatesFolder());
+    return !DataPaths::isFolder(TemplateStore().templatesFolder());
 }
 
 int run(int argc, char *argv[], std::initializer_list<Command> commands)

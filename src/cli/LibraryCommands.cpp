@@ -47,7 +47,7 @@ int runNew(const QStringList &arguments)
         return usageError("new NAME");
     TemplateStore store;
     store.prepare();
-    return refused(store.addWatermarkTemplate(arguments.first()));
+    return refused(store.addTemplate(arguments.first()));
 }
 
 int runRename(const QStringList &arguments)
@@ -59,7 +59,7 @@ int runRename(const QStringList &arguments)
     const int row = rowOf(store.prepare().names, old);
     if (row < 0)
         return ExitUsage;
-    return refused(store.renameWatermarkTemplate(row, old, arguments.last()));
+    return refused(store.renameTemplate(row, old, arguments.last()));
 }
 
 int runRemove(const QStringList &arguments)
@@ -72,5 +72,5 @@ int runRemove(const QStringList &arguments)
     if (row < 0)
         return ExitUsage;
     // Naming the template on the command line is the confirmation.
-    return refused(store.removeWatermarkTemplate(row, name, [](const Alert &) { return Alert::Button::Yes; }));
+    return refused(store.removeTemplate(row, name, [](const Alert &) { return Alert::Button::Yes; }));
 }

@@ -19,9 +19,9 @@ enum class DataKind { Font, Color, Unknown };
 DataKind kindOfKey(const QString &key)
 {
     using namespace TemplateKeys;
-    if (key == textFontDicKey)
+    if (key == textFontKey)
         return DataKind::Font;
-    if (key == textColorDicKey || key == shadowColorDicKey || key == edgeColorDicKey)
+    if (key == textColorKey || key == shadowColorKey || key == edgeColorKey)
         return DataKind::Color;
     return DataKind::Unknown;
 }
@@ -117,7 +117,7 @@ QByteArray valueJson(const QVariant &value, DataKind kind)
 QByteArray toJson(const PlistDictionary &record)
 {
     QStringList order;
-    const QStringList &canonical = TemplateKeys::confDictKeys();
+    const QStringList &canonical = TemplateKeys::canonicalKeys();
     for (const QString &key : canonical)
         if (record.contains(key))
             order.append(key);

@@ -5,7 +5,7 @@
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 #include "stamp/StampCache.h"
 #include "stamp/StampRemoval.h"
 
@@ -152,13 +152,13 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
 
 // The files go into a source list as the window's would; names it does not
 // take are reported here. Answers how many failed.
-int listSources(FilesTableViewSource &sources, const QStringList &files, Command command)
+int listSources(SourceList &sources, const QStringList &files, Command command)
 {
     int failures = 0;
     for (const QString &source : files) {
-        const int before = sources.itemCount();
-        sources.acceptFilenameDrag(source);
-        if (sources.itemCount() > before)
+        const int before = sources.fileCount();
+        sources.addFile(source);
+        if (sources.fileCount() > before)
             continue;
         if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
             printError((command == Command::Stamp ? QStringLiteral("%1 is given twice; it is stamped once")
@@ -189,7 +189,7 @@ bool stampPaints(const QStringList &arguments)
     // A record that cannot be read is reported by the command. Stamp
     // documents made before are used as they are.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
-    return values && !ValueConversion::stringValue(values->strTextDicVal).isEmpty()
+    return values && !ValueConversion::stringValue(values->text).isEmpty()
            && !StampCache::contains(StampCache::keyFor(record, *values));
 }
 
@@ -214,11 +214,11 @@ int runStamp(const QStringList &arguments)
         return ExitUsage;
     }
 
-    FilesTableViewSource sources;
+    SourceList sources;
     int failures = listSources(sources, options->sources, Command::Stamp);
 
     BatchJob job(sources);
-    ProgressBar progress(sources.itemCount());
+    ProgressBar progress(sources.fileCount());
     // Files end in any order; their lines are printed in list order.
     std::map<int, QByteArray> ended;
     int printed = 0;
@@ -238,8 +238,8 @@ int runStamp(const QStringList &arguments)
                          progress.show(++done, source);
                      });
     BatchJobSummary summary;
-    if (sources.itemCount() > 0)
-        summary = job.threadProcessWatermark(options->record, options->job);
+    if (sources.fileCount() > 0)
+        summary = job.run(options->record, options->job);
     if (!summary.jobFailure.isEmpty()) {
         ++failures;
         printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
@@ -262,11 +262,11 @@ int runUnstamp(const QStringList &arguments)
         printError(unstampUsage);
         return ExitUsage;
     }
-    FilesTableViewSource sources;
+    SourceList sources;
     int failures = listSources(sources, options->sources, Command::Unstamp);
     // Named as stamp names its outputs, and refused where stamp refuses.
     const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromDefaults());
-    const QStringList paths = sources.itemPaths();
+    const QStringList paths = sources.paths();
     const ListedSources listed(paths);
     for (const QString &source : paths) {
         const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);

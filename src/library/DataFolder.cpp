@@ -1,6 +1,7 @@
 #include "library/DataFolder.h"
 
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
+#include "util/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,15 +57,15 @@ QString createFolder(const QString &path)
 
 void prepare()
 {
-    const QString dataFolder = GlobalFuncs::dataFolderPath();
+    const QString dataFolder = DataPaths::dataFolder();
     const QString earlier = earlierVersionPath();
     // A copy: the earlier folder stays where it is.
-    if (!GlobalFuncs::folderExist(dataFolder) && GlobalFuncs::folderExist(earlier))
-        GlobalFuncs::writeLog(QStringLiteral("move config %1").arg(copyFolder(earlier, dataFolder) ? 1 : 0));
-    if (!GlobalFuncs::folderExist(dataFolder)) {
+    if (!DataPaths::isFolder(dataFolder) && DataPaths::isFolder(earlier))
+        Log::write(QStringLiteral("move config %1").arg(copyFolder(earlier, dataFolder) ? 1 : 0));
+    if (!DataPaths::isFolder(dataFolder)) {
         const QString error = createFolder(dataFolder);
         if (!error.isEmpty())
-            GlobalFuncs::writeLog(QStringLiteral("ERROR: create app folder failed: %1.").arg(error));
+            Log::write(QStringLiteral("ERROR: create app folder failed: %1.").arg(error));
     }
 }
 

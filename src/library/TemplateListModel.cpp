@@ -7,35 +7,35 @@ TemplateListModel::TemplateListModel(TemplateStore &store, QObject *parent)
     , m_store(store)
 {
     connect(&m_store, &TemplateStore::rowsChanged, this, &TemplateListModel::reload);
-    m_nsMutaryOfMyData = m_store.rows();
+    m_rows = m_store.rows();
 }
 
 QString TemplateListModel::nameAt(int row) const
 {
-    return row >= 0 && row < m_nsMutaryOfMyData.size() ? m_nsMutaryOfMyData.at(row).name() : QString();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).name() : QString();
 }
 
 void TemplateListModel::reload()
 {
     beginResetModel();
-    m_nsMutaryOfMyData = m_store.rows();
+    m_rows = m_store.rows();
     endResetModel();
 }
 
 int TemplateListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_nsMutaryOfMyData.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant TemplateListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const MyData &row = m_nsMutaryOfMyData.at(index.row());
+    const TemplateRow &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole: return row.nsStrText();
-    case Qt::DecorationRole: return row.nsImageObj().isNull() ? QVariant() : QVariant(row.nsImageObj());
+    case Qt::EditRole: return row.caption();
+    case Qt::DecorationRole: return row.thumbnail().isNull() ? QVariant() : QVariant(row.thumbnail());
     case Qt::ToolTipRole:
     case NameRole: return row.name();
     default: return {};
@@ -47,7 +47,7 @@ bool TemplateListModel::setData(const QModelIndex &index, const QVariant &value,
     if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     // The caption only: the template keeps its name and nothing is written.
-    m_nsMutaryOfMyData[index.row()].setNsStrText(value.toString());
+    m_rows[index.row()].setCaption(value.toString());
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/MyData.h"
+#include "library/TemplateRow.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -31,5 +31,5 @@ public:
 
 private:
     TemplateStore &m_store;
-    QList<MyData> m_nsMutaryOfMyData;
+    QList<TemplateRow> m_rows;
 };

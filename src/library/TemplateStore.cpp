@@ -5,7 +5,8 @@
 #include "library/TemplateThumbnail.h"
 #include "model/TemplateRecord.h"
 #include "util/AtomicFile.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
+#include "util/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(libraryTrace, "brindle.library", QtInfoMsg)
 
-const QString g_cStrTempFolderName = QStringLiteral("templates");
-const QString g_cstrQueueThumbsFileName = QStringLiteral("qthumb.plist");
+const QString templatesFolderName = QStringLiteral("templates");
+const QString nameListFileName = QStringLiteral("qthumb.plist");
 
 // Names are file-name stems: anything else could write outside the
 // templates folder.
@@ -74,42 +75,42 @@ Alert staleList()
 
 TemplateStore::TemplateStore(QObject *parent)
     : QObject(parent)
-    , m_strTempFolder(GlobalFuncs::dataFolderPath() + QStringLiteral("/%1").arg(g_cStrTempFolderName))
-    , m_strQThumbsFilePathName(QStringLiteral("%1/%2").arg(m_strTempFolder, g_cstrQueueThumbsFileName))
+    , m_templatesFolder(DataPaths::dataFolder() + QStringLiteral("/%1").arg(templatesFolderName))
+    , m_nameListPath(QStringLiteral("%1/%2").arg(m_templatesFolder, nameListFileName))
 {}
 
 QString TemplateStore::recordPath(const QString &name) const
 {
-    return TemplateRecord::recordPath(m_strTempFolder, name);
+    return TemplateRecord::recordPath(m_templatesFolder, name);
 }
 
 QString TemplateStore::thumbnailPath(const QString &name) const
 {
-    return TemplateThumbnail::thumbnailPath(m_strTempFolder, name);
+    return TemplateThumbnail::thumbnailPath(m_templatesFolder, name);
 }
 
 TemplateStore::Prepared TemplateStore::prepare()
 {
     DataFolder::prepare();
-    GlobalFuncs::writeLog(QStringLiteral(" %1 - v%2").arg(GlobalFuncs::bundleName(), QStringLiteral(BRINDLE_VERSION)));
+    Log::write(QStringLiteral(" %1 - v%2").arg(DataPaths::applicationName(), QStringLiteral(BRINDLE_VERSION)));
     TemplateValues current;
     // Only a missing folder is seeded: an empty list is the user's choice.
-    if (!GlobalFuncs::folderExist(m_strTempFolder)) {
-        const QString error = DataFolder::createFolder(m_strTempFolder);
+    if (!DataPaths::isFolder(m_templatesFolder)) {
+        const QString error = DataFolder::createFolder(m_templatesFolder);
         if (!error.isEmpty())
-            GlobalFuncs::writeLog(QStringLiteral("ERROR: create templates folder failed: %1.").arg(error));
+            Log::write(QStringLiteral("ERROR: create templates folder failed: %1.").arg(error));
         seedDemoTemplates();
         current = TemplateRecord::demo2Values();
     }
     const QStringList names = templateNames();
-    GlobalFuncs::writeLog(QStringLiteral("templates %1").arg(names.size()));
+    Log::write(QStringLiteral("templates %1").arg(names.size()));
     buildRows(names);
-    return {names, TemplateRecord::updateLayerConfigForV233(m_strTempFolder, names, current)};
+    return {names, TemplateRecord::updateLayerConfigForV233(m_templatesFolder, names, current)};
 }
 
 QStringList TemplateStore::templateNames() const
 {
-    return TemplateNameList::read(m_strQThumbsFilePathName);
+    return TemplateNameList::read(m_nameListPath);
 }
 
 // The list is written last, as by an add, so that it never names a demo
@@ -119,18 +120,18 @@ void TemplateStore::seedDemoTemplates()
 {
     const QString demo1 = QStringLiteral("Demo 1");
     const QString demo2 = QStringLiteral("Demo 2");
-    static_cast<void>(TemplateRecord::genConfPlistFile(m_strTempFolder, demo1, TemplateRecord::demo1Values()));
-    static_cast<void>(TemplateRecord::genConfPlistFile(m_strTempFolder, demo2, TemplateRecord::demo2Values()));
-    static_cast<void>(TemplateThumbnail::generateThumbPng(m_strTempFolder, demo1));
-    static_cast<void>(TemplateThumbnail::generateThumbPng(m_strTempFolder, demo2));
-    static_cast<void>(TemplateNameList::write(m_strQThumbsFilePathName, {demo1, demo2}));
+    static_cast<void>(TemplateRecord::write(m_templatesFolder, demo1, TemplateRecord::demo1Values()));
+    static_cast<void>(TemplateRecord::write(m_templatesFolder, demo2, TemplateRecord::demo2Values()));
+    static_cast<void>(TemplateThumbnail::generateThumbPng(m_templatesFolder, demo1));
+    static_cast<void>(TemplateThumbnail::generateThumbPng(m_templatesFolder, demo2));
+    static_cast<void>(TemplateNameList::write(m_nameListPath, {demo1, demo2}));
 }
 
 void TemplateStore::buildRows(const QStringList &names)
 {
     m_rows.clear();
     for (const QString &name : names) {
-        m_rows.append(MyData(name, thumbnailPath(name), QString()));
+        m_rows.append(TemplateRow(name, thumbnailPath(name), QString()));
         qCDebug(libraryTrace).noquote() << name;
     }
     Q_EMIT rowsChanged();
@@ -140,12 +141,12 @@ void TemplateStore::buildRows(const QStringList &names)
 // kept with its picture and caption, the others are built anew.
 void TemplateStore::syncRows(const QStringList &names)
 {
-    QList<MyData> rows;
+    QList<TemplateRow> rows;
     rows.reserve(names.size());
     for (const QString &name : names) {
         const auto kept =
-            std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const MyData &row) { return row.name() == name; });
-        rows.append(kept != m_rows.cend() ? *kept : MyData(name, thumbnailPath(name), QString()));
+            std::find_if(m_rows.cbegin(), m_rows.cend(), [&](const TemplateRow &row) { return row.name() == name; });
+        rows.append(kept != m_rows.cend() ? *kept : TemplateRow(name, thumbnailPath(name), QString()));
     }
     m_rows = rows;
     Q_EMIT rowsChanged();
@@ -173,7 +174,7 @@ std::optional<Alert> TemplateStore::checkNewName(const QString &name, const QStr
         return information(tr("This template name is too long, please input a shorter name!"));
     // Taken also when only the list or only the record knows the name, so
     // that a lost thumbnail never lets a second entry overwrite a record.
-    if (GlobalFuncs::fileExist(thumbnailPath(name)) || GlobalFuncs::fileExist(recordPath(name)) || names.contains(name))
+    if (DataPaths::exists(thumbnailPath(name)) || DataPaths::exists(recordPath(name)) || names.contains(name))
         return information(tr("The file has exist with this name, please input a different name!"));
     return std::nullopt;
 }
@@ -192,22 +193,22 @@ Done TemplateStore::copyRecord(const QString &from, const QString &to) const
 // Record, thumbnail, then the list: until the list names the template, a
 // crash or a failed write leaves at most files nobody lists, and a failed
 // write removes those again.
-std::optional<Alert> TemplateStore::addWatermarkTemplate(const QString &name)
+std::optional<Alert> TemplateStore::addTemplate(const QString &name)
 {
     QStringList names = templateNames();
     if (auto alert = checkNewName(name, names))
         return alert;
 
-    const Done record = TemplateRecord::genConfPlistFile(m_strTempFolder, name, TemplateRecord::newTemplateValues());
+    const Done record = TemplateRecord::write(m_templatesFolder, name, TemplateRecord::newTemplateValues());
     if (!record)
         return notDone(tr("The settings of the template \"%1\" could not be written: %2").arg(name, record.reason()));
-    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
+    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_templatesFolder, name);
     if (!thumbnail) {
         QFile::remove(recordPath(name));
         return thumbnailNotWritten(name, thumbnail);
     }
     names.append(name);
-    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, names);
+    const Done list = TemplateNameList::write(m_nameListPath, names);
     if (!list) {
         QFile::remove(thumbnailPath(name));
         QFile::remove(recordPath(name));
@@ -221,8 +222,7 @@ std::optional<Alert> TemplateStore::addWatermarkTemplate(const QString &name)
 // old one keeps its record and thumbnail, from then on the new one has both,
 // so a crash at any step leaves no listed name without its files. The old
 // files go last.
-std::optional<Alert> TemplateStore::renameWatermarkTemplate(int selectedRow, const QString &shownName,
-                                                            const QString &name)
+std::optional<Alert> TemplateStore::renameTemplate(int selectedRow, const QString &shownName, const QString &name)
 {
     // The selection may have gone since the name window was opened.
     if (selectedRow < 0 || selectedRow >= m_rows.size())
@@ -238,13 +238,13 @@ std::optional<Alert> TemplateStore::renameWatermarkTemplate(int selectedRow, con
     if (!record)
         return notDone(
             tr("The settings of the template \"%1\" could not be copied: %2").arg(shownName, record.reason()));
-    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_strTempFolder, name);
+    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_templatesFolder, name);
     if (!thumbnail) {
         QFile::remove(recordPath(name));
         return thumbnailNotWritten(name, thumbnail);
     }
     (*names)[selectedRow] = name;
-    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, *names);
+    const Done list = TemplateNameList::write(m_nameListPath, *names);
     if (!list) {
         QFile::remove(thumbnailPath(name));
         QFile::remove(recordPath(name));
@@ -257,8 +257,7 @@ std::optional<Alert> TemplateStore::renameWatermarkTemplate(int selectedRow, con
 
 // The list first: once the entry is gone so is the template, and a crash or
 // a failed removal after that leaves only files nobody lists.
-std::optional<Alert> TemplateStore::removeWatermarkTemplate(int selectedRow, const QString &shownName,
-                                                            const AskUser &askUser)
+std::optional<Alert> TemplateStore::removeTemplate(int selectedRow, const QString &shownName, const AskUser &askUser)
 {
     if (selectedRow < 0 || selectedRow >= m_rows.size())
         return withoutTitle(tr("Please select a watermark template to remove!"), Alert::Icon::Information);
@@ -272,7 +271,7 @@ std::optional<Alert> TemplateStore::removeWatermarkTemplate(int selectedRow, con
         return staleList();
 
     names->removeAt(selectedRow);
-    const Done list = TemplateNameList::write(m_strQThumbsFilePathName, *names);
+    const Done list = TemplateNameList::write(m_nameListPath, *names);
     if (!list)
         return listNotWritten(list);
     syncRows(*names);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/MyData.h"
+#include "library/TemplateRow.h"
 #include "model/TemplateValues.h"
 #include "util/Alert.h"
 #include "util/Result.h"
@@ -34,8 +34,8 @@ public:
 
     explicit TemplateStore(QObject *parent = nullptr);
 
-    const QString &templatesFolder() const { return m_strTempFolder; }
-    const QString &qThumbsFilePathName() const { return m_strQThumbsFilePathName; }
+    const QString &templatesFolder() const { return m_templatesFolder; }
+    const QString &nameListPath() const { return m_nameListPath; }
     QString recordPath(const QString &name) const;
     QString thumbnailPath(const QString &name) const;
 
@@ -45,15 +45,15 @@ public:
     Prepared prepare();
 
     QStringList templateNames() const;
-    // nsMutaryOfMyData: one row per name, in list order.
-    const QList<MyData> &rows() const { return m_rows; }
+    // One row per name, in list order.
+    const QList<TemplateRow> &rows() const { return m_rows; }
 
     // OK of the name window, adding or renaming; shownName is the name the
     // selected row showed. Nothing answered: done, the window closes.
-    std::optional<Alert> addWatermarkTemplate(const QString &name);
-    std::optional<Alert> renameWatermarkTemplate(int selectedRow, const QString &shownName, const QString &name);
+    std::optional<Alert> addTemplate(const QString &name);
+    std::optional<Alert> renameTemplate(int selectedRow, const QString &shownName, const QString &name);
     // Asks askUser to confirm first; any answer but "Yes" leaves everything.
-    std::optional<Alert> removeWatermarkTemplate(int selectedRow, const QString &shownName, const AskUser &askUser);
+    std::optional<Alert> removeTemplate(int selectedRow, const QString &shownName, const AskUser &askUser);
 
     // The alert of a rename asked for without a selection.
     static Alert renameWithoutSelection();
@@ -77,7 +77,7 @@ private:
     void buildRows(const QStringList &names);
     void syncRows(const QStringList &names);
 
-    QString m_strTempFolder;
-    QString m_strQThumbsFilePathName;
-    QList<MyData> m_rows;
+    QString m_templatesFolder;
+    QString m_nameListPath;
+    QList<TemplateRow> m_rows;
 };

@@ -16,7 +16,7 @@ inline constexpr int height = 140;
 QString thumbnailPath(const QString &templatesFolder, const QString &name);
 
 QImage draw(const QString &name);
-// generateThumbPng: draws the thumbnail of name and writes it as PNG,
+// Draws the thumbnail of name and writes it as PNG,
 // atomically, replacing an existing one. A failure gives the system's reason
 // and keeps the old file.
 Done generateThumbPng(const QString &templatesFolder, const QString &name);

@@ -2,7 +2,7 @@
 
 #include "model/ValueConversion.h"
 #include "platform/KeyedArchive.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QGlyphRun>
@@ -121,10 +121,10 @@ int shadowOffset(const QVariant &stored)
 TextStyle textStyle(const TemplateValues &values, bool withFont)
 {
     TextStyle style;
-    style.text = stringValue(values.strTextDicVal);
+    style.text = stringValue(values.text);
     // No text, no font: a picture template needs no font database.
     if (withFont && !style.text.isEmpty()) {
-        const Result<FontCatalog::Resolved> font = textFont(values.dataFontDicVal);
+        const Result<FontCatalog::Resolved> font = textFont(values.textFont);
         if (font) {
             style.font = font->font;
             style.fontSubstituted = !font->exact;
@@ -132,22 +132,21 @@ TextStyle textStyle(const TemplateValues &values, bool withFont)
             style.fontFailure = font.reason();
         }
     }
-    style.fillColor = decodedColor(values.dataColorDicVal);
-    style.edgeColor = decodedColor(values.dataEdgeColorDicVal);
-    style.shadowColor = decodedColor(values.dataShadowColorDicVal);
-    style.alpha = realValue(values.dTransparencyDicVal);
-    style.fillText = boolValue(values.bFillTextDicVal);
-    style.drawEdge = boolValue(values.bDrawEdge);
-    style.edgeWidth = integerPart(values.nEdgeLineThickness);
-    style.addShadow = boolValue(values.bAddShadowDicVal);
+    style.fillColor = decodedColor(values.textColor);
+    style.edgeColor = decodedColor(values.edgeColor);
+    style.shadowColor = decodedColor(values.shadowColor);
+    style.alpha = realValue(values.transparency);
+    style.fillText = boolValue(values.fillText);
+    style.drawEdge = boolValue(values.drawEdge);
+    style.edgeWidth = integerPart(values.edgeThickness);
+    style.addShadow = boolValue(values.addShadow);
     const auto saturated = [](double offset) {
         return std::isfinite(offset) ? std::clamp(offset, -double(maximumShadowOffset), double(maximumShadowOffset))
                                      : 0.0;
     };
-    style.shadowOffset =
-        QPointF(saturated(realValue(values.nShadowHDicVal)), saturated(realValue(values.nShadowVDicVal)));
-    style.shadowStep = QPoint(shadowOffset(values.nShadowHDicVal), shadowOffset(values.nShadowVDicVal));
-    const double blur = realValue(values.nShadowBRDicVal);
+    style.shadowOffset = QPointF(saturated(realValue(values.shadowH)), saturated(realValue(values.shadowV)));
+    style.shadowStep = QPoint(shadowOffset(values.shadowH), shadowOffset(values.shadowV));
+    const double blur = realValue(values.shadowBlur);
     style.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, TextStyle::maximumShadowBlur) : 0.0;
     layOut(style);
     return style;
@@ -168,19 +167,19 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values, QSizeF measuredTe
 DecodedTemplate::DecodedTemplate(const TemplateValues &values, bool withFont)
     : m_stored(values)
     , m_text(textStyle(values, withFont))
-    , m_textPosition{integerPart(values.nLocationDicVal), integerPart(values.nOffsetHDicVal),
-                     integerPart(values.nOffsetVDicVal), integerPart(values.dRotationDicVal)}
-    , m_coverImage(boolValue(values.bCoverImage))
-    , m_behindContent(boolValue(values.bBehindContentDicVal))
-    , m_layerUsage(storedLayerUsage(values.nLayerUsageDicVal))
+    , m_textPosition{integerPart(values.location), integerPart(values.offsetH), integerPart(values.offsetV),
+                     integerPart(values.rotation)}
+    , m_coverImage(boolValue(values.coverPage))
+    , m_behindContent(boolValue(values.behindContent))
+    , m_layerUsage(storedLayerUsage(values.layerUsage))
 {
-    m_picture.path = stringValue(values.strImgPathDicVal);
-    m_picture.exists = !m_picture.path.isEmpty() && GlobalFuncs::fileExist(m_picture.path);
-    m_picture.position = {integerPart(values.nImgLocationDicVal), integerPart(values.nImgLocationHDicVal),
-                          integerPart(values.nImgLocationVDicVal), integerPart(values.nImgRotationDicVal)};
-    m_picture.alpha = realValue(values.dImgTransparencyDicVal);
-    m_picture.width = integerPart(values.nImgNewWidthDicVal);
-    m_picture.height = integerPart(values.nImgNewHeightDicVal);
+    m_picture.path = stringValue(values.picturePath);
+    m_picture.exists = !m_picture.path.isEmpty() && DataPaths::exists(m_picture.path);
+    m_picture.position = {integerPart(values.pictureLocation), integerPart(values.pictureOffsetH),
+                          integerPart(values.pictureOffsetV), integerPart(values.pictureRotation)};
+    m_picture.alpha = realValue(values.pictureTransparency);
+    m_picture.width = integerPart(values.pictureWidth);
+    m_picture.height = integerPart(values.pictureHeight);
 }
 
 QPointF DecodedTemplate::textOriginInStamp() const

@@ -1,7 +1,7 @@
 #include "model/EditedRecord.h"
 
 #include "model/TemplateRecord.h"
-#include "util/GlobalFuncs.h"
+#include "util/Log.h"
 
 namespace {
 
@@ -59,6 +59,6 @@ Done EditedRecord::save()
         m_dictionary.insert(*field.key, value(*field.key));
     Done written = PropertyList::writeAtomically(m_path, QVariant::fromValue(m_dictionary));
     if (!written)
-        GlobalFuncs::writeLog(QStringLiteral("ERROR: Saving template %1 failed: %2").arg(m_path, written.reason()));
+        Log::write(QStringLiteral("ERROR: Saving template %1 failed: %2").arg(m_path, written.reason()));
     return written;
 }

@@ -1,6 +1,6 @@
 #include "model/PageSelection.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -82,10 +82,10 @@ Result<PageSelection> PageSelection::fromText(const QString &text)
 
 Result<PageSelection> PageSelection::fromDefaults()
 {
-    const UserDefaults &defaults = UserDefaults::standard();
-    const int tag = defaults.integerForKey(Preference::pageRange);
+    const Settings &defaults = Settings::shared();
+    const int tag = defaults.intValue(Preference::pageRange);
     if (tag == Placement::pageListTag)
-        return fromText(defaults.stringForKey(Preference::pageRangePages));
+        return fromText(defaults.stringValue(Preference::pageRangePages));
     return PageSelection(Placement::pageRangeFromTag(tag));
 }
 

@@ -5,7 +5,8 @@
 #include "platform/ImageLoader.h"
 #include "platform/KeyedArchive.h"
 #include "platform/ResourcePaths.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
+#include "util/Log.h"
 
 namespace TemplateRecord {
 namespace {
@@ -53,32 +54,32 @@ struct DefaultSet
 TemplateValues fromSet(const DefaultSet &set)
 {
     TemplateValues v;
-    v.strTextDicVal = set.text;
-    v.dataFontDicVal = systemFontArchive(set.fontSize);
-    v.dataColorDicVal = redColor();
-    v.nLocationDicVal = set.position;
-    v.nOffsetHDicVal = set.offsetH;
-    v.nOffsetVDicVal = set.offsetV;
-    v.dRotationDicVal = set.rotation;
-    v.dTransparencyDicVal = set.transparency;
-    v.bAddShadowDicVal = set.addShadow;
-    v.nShadowHDicVal = set.shadowH;
-    v.nShadowVDicVal = set.shadowV;
-    v.nShadowBRDicVal = set.shadowBlur;
-    v.dataShadowColorDicVal = grayColor();
-    v.bFillTextDicVal = set.fillText;
-    v.bDrawEdge = set.drawEdge;
-    v.dataEdgeColorDicVal = blueColor();
-    v.nEdgeLineThickness = qlonglong(1);
-    v.bCoverImage = false;
-    v.strImgPathDicVal = set.imagePath;
-    v.nImgLocationDicVal = qlonglong(12);
-    v.nImgLocationHDicVal = qlonglong(0);
-    v.nImgLocationVDicVal = qlonglong(0);
-    v.nImgRotationDicVal = qlonglong(0);
-    v.dImgTransparencyDicVal = 1.0;
-    v.nImgNewWidthDicVal = qlonglong(0);
-    v.nImgNewHeightDicVal = qlonglong(0);
+    v.text = set.text;
+    v.textFont = systemFontArchive(set.fontSize);
+    v.textColor = redColor();
+    v.location = set.position;
+    v.offsetH = set.offsetH;
+    v.offsetV = set.offsetV;
+    v.rotation = set.rotation;
+    v.transparency = set.transparency;
+    v.addShadow = set.addShadow;
+    v.shadowH = set.shadowH;
+    v.shadowV = set.shadowV;
+    v.shadowBlur = set.shadowBlur;
+    v.shadowColor = grayColor();
+    v.fillText = set.fillText;
+    v.drawEdge = set.drawEdge;
+    v.edgeColor = blueColor();
+    v.edgeThickness = qlonglong(1);
+    v.coverPage = false;
+    v.picturePath = set.imagePath;
+    v.pictureLocation = qlonglong(12);
+    v.pictureOffsetH = qlonglong(0);
+    v.pictureOffsetV = qlonglong(0);
+    v.pictureRotation = qlonglong(0);
+    v.pictureTransparency = 1.0;
+    v.pictureWidth = qlonglong(0);
+    v.pictureHeight = qlonglong(0);
     return v;
 }
 
@@ -89,12 +90,12 @@ QString recordPath(const QString &templatesFolder, const QString &name)
     return QStringLiteral("%1/%2_conf.plist").arg(templatesFolder, name);
 }
 
-Done genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values)
+Done write(const QString &templatesFolder, const QString &name, const TemplateValues &values)
 {
     Done written =
         PropertyList::writeAtomically(recordPath(templatesFolder, name), QVariant::fromValue(values.toDictionary()));
     if (!written)
-        GlobalFuncs::writeLog(QStringLiteral("ERROR: Writing ConfDict file failed..."));
+        Log::write(QStringLiteral("ERROR: Writing ConfDict file failed..."));
     return written;
 }
 
@@ -115,8 +116,8 @@ TemplateValues demo2Values()
     TemplateValues v =
         fromSet({QStringLiteral("Brindle"), 20, 16, -10, 10, 0.0, 1.0, false, 0, 0, 0, true, false, picture});
     const QSize size = ImageLoader::pixelSize(picture);
-    v.nImgNewWidthDicVal = qlonglong(size.isValid() ? size.width() : 0);
-    v.nImgNewHeightDicVal = qlonglong(size.isValid() ? size.height() : 0);
+    v.pictureWidth = qlonglong(size.isValid() ? size.width() : 0);
+    v.pictureHeight = qlonglong(size.isValid() ? size.height() : 0);
     return v;
 }
 
@@ -124,29 +125,29 @@ TemplateValues updateLayerConfigForV233(const QString &templatesFolder, const QS
 {
     for (const QString &name : names) {
         const QString path = recordPath(templatesFolder, name);
-        if (!GlobalFuncs::fileExist(path)) {
-            GlobalFuncs::writeLog(QStringLiteral("%1 don't exist, update from v1.6.1 to v1.6.2 failed.").arg(path));
+        if (!DataPaths::exists(path)) {
+            Log::write(QStringLiteral("%1 don't exist, update from v1.6.1 to v1.6.2 failed.").arg(path));
             return values;
         }
         PlistDictionary record = PropertyList::readDictionary(path);
-        values.strImgPathDicVal = record.value(TemplateKeys::imgPathDicKey);
-        values.nImgNewWidthDicVal = record.value(TemplateKeys::imgNewWidthDicKey);
-        if (record.contains(TemplateKeys::imgNewWidthDicKey))
+        values.picturePath = record.value(TemplateKeys::picturePathKey);
+        values.pictureWidth = record.value(TemplateKeys::pictureWidthKey);
+        if (record.contains(TemplateKeys::pictureWidthKey))
             continue;
 
-        const QString imagePath = ValueConversion::stringValue(values.strImgPathDicVal);
+        const QString imagePath = ValueConversion::stringValue(values.picturePath);
         QSize size(0, 0);
-        if (!imagePath.isEmpty() && GlobalFuncs::fileExist(imagePath)) {
+        if (!imagePath.isEmpty() && DataPaths::exists(imagePath)) {
             const QSize pictureSize = ImageLoader::pixelSize(imagePath);
             if (pictureSize.isValid())
                 size = pictureSize;
         }
-        values.nImgNewWidthDicVal = qlonglong(size.width());
-        values.nImgNewHeightDicVal = qlonglong(size.height());
-        record.insert(TemplateKeys::imgNewWidthDicKey, values.nImgNewWidthDicVal);
-        record.insert(TemplateKeys::imgNewHeightDicKey, values.nImgNewHeightDicVal);
+        values.pictureWidth = qlonglong(size.width());
+        values.pictureHeight = qlonglong(size.height());
+        record.insert(TemplateKeys::pictureWidthKey, values.pictureWidth);
+        record.insert(TemplateKeys::pictureHeightKey, values.pictureHeight);
         if (const Done written = PropertyList::writeAtomically(path, QVariant::fromValue(record)); !written)
-            GlobalFuncs::writeLog(QStringLiteral("ERROR: update of %1 failed: %2.").arg(path, written.reason()));
+            Log::write(QStringLiteral("ERROR: update of %1 failed: %2.").arg(path, written.reason()));
     }
     return values;
 }

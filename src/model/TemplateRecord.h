@@ -16,7 +16,7 @@ QString recordPath(const QString &templatesFolder, const QString &name);
 // Writes the 26 values as an XML record, atomically. A failure is logged as
 // "ERROR: Writing ConfDict file failed..." and answered with the system's
 // reason; the old record is then kept.
-Done genConfPlistFile(const QString &templatesFolder, const QString &name, const TemplateValues &values);
+Done write(const QString &templatesFolder, const QString &name, const TemplateValues &values);
 
 TemplateValues newTemplateValues();
 TemplateValues demo1Values();

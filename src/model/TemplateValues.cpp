@@ -5,7 +5,7 @@
 
 namespace TemplateKeys {
 
-const QStringList &confDictKeys()
+const QStringList &canonicalKeys()
 {
     static const QStringList keys = [] {
         QStringList list;
@@ -23,32 +23,32 @@ const std::array<TemplateValues::Field, 26> &TemplateValues::fields()
     using namespace TemplateKeys;
     using T = TemplateValues;
     static const std::array<Field, 26> table{{
-        {&textDicKey, &T::strTextDicVal},
-        {&textFontDicKey, &T::dataFontDicVal},
-        {&textColorDicKey, &T::dataColorDicVal},
-        {&locationDicKey, &T::nLocationDicVal},
-        {&offsetHDicKey, &T::nOffsetHDicVal},
-        {&offsetVDicKey, &T::nOffsetVDicVal},
-        {&rotationDicKey, &T::dRotationDicVal},
-        {&transparencyDicKey, &T::dTransparencyDicVal},
-        {&addShadowDicKey, &T::bAddShadowDicVal},
-        {&shadowHDicKey, &T::nShadowHDicVal},
-        {&shadowVDicKey, &T::nShadowVDicVal},
-        {&shadowBRDicKey, &T::nShadowBRDicVal},
-        {&shadowColorDicKey, &T::dataShadowColorDicVal},
-        {&fillTextDicKey, &T::bFillTextDicVal},
-        {&drawEdgeDicKey, &T::bDrawEdge},
-        {&edgeColorDicKey, &T::dataEdgeColorDicVal},
-        {&edgeLineThicknessDicKey, &T::nEdgeLineThickness},
-        {&coverImageDicKey, &T::bCoverImage},
-        {&imgPathDicKey, &T::strImgPathDicVal},
-        {&imgLocationDicKey, &T::nImgLocationDicVal},
-        {&imgLocationHDicKey, &T::nImgLocationHDicVal},
-        {&imgLocationVDicKey, &T::nImgLocationVDicVal},
-        {&imgRotationDicKey, &T::nImgRotationDicVal},
-        {&imgTransparencyDicKey, &T::dImgTransparencyDicVal},
-        {&imgNewWidthDicKey, &T::nImgNewWidthDicVal},
-        {&imgNewHeightDicKey, &T::nImgNewHeightDicVal},
+        {&textKey, &T::text},
+        {&textFontKey, &T::textFont},
+        {&textColorKey, &T::textColor},
+        {&locationKey, &T::location},
+        {&offsetHKey, &T::offsetH},
+        {&offsetVKey, &T::offsetV},
+        {&rotationKey, &T::rotation},
+        {&transparencyKey, &T::transparency},
+        {&addShadowKey, &T::addShadow},
+        {&shadowHKey, &T::shadowH},
+        {&shadowVKey, &T::shadowV},
+        {&shadowBlurKey, &T::shadowBlur},
+        {&shadowColorKey, &T::shadowColor},
+        {&fillTextKey, &T::fillText},
+        {&drawEdgeKey, &T::drawEdge},
+        {&edgeColorKey, &T::edgeColor},
+        {&edgeThicknessKey, &T::edgeThickness},
+        {&coverPageKey, &T::coverPage},
+        {&picturePathKey, &T::picturePath},
+        {&pictureLocationKey, &T::pictureLocation},
+        {&pictureOffsetHKey, &T::pictureOffsetH},
+        {&pictureOffsetVKey, &T::pictureOffsetV},
+        {&pictureRotationKey, &T::pictureRotation},
+        {&pictureTransparencyKey, &T::pictureTransparency},
+        {&pictureWidthKey, &T::pictureWidth},
+        {&pictureHeightKey, &T::pictureHeight},
     }};
     return table;
 }
@@ -58,8 +58,8 @@ const std::array<TemplateValues::Field, 2> &TemplateValues::optionalFields()
     using namespace TemplateKeys;
     using T = TemplateValues;
     static const std::array<Field, 2> table{{
-        {&behindContentDicKey, &T::bBehindContentDicVal},
-        {&layerUsageDicKey, &T::nLayerUsageDicVal},
+        {&behindContentKey, &T::behindContent},
+        {&layerUsageKey, &T::layerUsage},
     }};
     return table;
 }
@@ -91,9 +91,9 @@ Result<TemplateValues> TemplateValues::readRecord(const QString &recordPath)
     if (!dictionary)
         return dictionary.failure();
     TemplateValues values = fromDictionary(*dictionary);
-    const QVariant text = values.strTextDicVal;
-    values.strTextDicVal =
-        text.isNull() ? QVariant() : QVariant(TextPlaceholders::textWithFormated(ValueConversion::stringValue(text)));
+    const QVariant text = values.text;
+    values.text =
+        text.isNull() ? QVariant() : QVariant(TextPlaceholders::withDates(ValueConversion::stringValue(text)));
     return values;
 }
 

@@ -10,44 +10,44 @@
 // The keys of a template settings record, in canonical order.
 namespace TemplateKeys {
 
-inline const QString textDicKey = QStringLiteral("text");
-inline const QString textFontDicKey = QStringLiteral("text font");
-inline const QString textColorDicKey = QStringLiteral("text color");
-inline const QString locationDicKey = QStringLiteral("position");
-inline const QString offsetHDicKey = QStringLiteral("offset horizontal");
-inline const QString offsetVDicKey = QStringLiteral("offset vertical");
-inline const QString rotationDicKey = QStringLiteral("rotation");
-inline const QString transparencyDicKey = QStringLiteral("transparence");
-inline const QString addShadowDicKey = QStringLiteral("add shadow");
-inline const QString shadowHDicKey = QStringLiteral("shadow horizontal");
-inline const QString shadowVDicKey = QStringLiteral("shadow vertical");
-inline const QString shadowBRDicKey = QStringLiteral("shadow blur radius");
-inline const QString shadowColorDicKey = QStringLiteral("shadow color");
-inline const QString fillTextDicKey = QStringLiteral("fill text");
-inline const QString drawEdgeDicKey = QStringLiteral("draw edge");
-inline const QString edgeColorDicKey = QStringLiteral("edge color");
-inline const QString edgeLineThicknessDicKey = QStringLiteral("edge line thickness");
-inline const QString coverImageDicKey = QStringLiteral("cover image");
-inline const QString imgPathDicKey = QStringLiteral("image path");
-inline const QString imgLocationDicKey = QStringLiteral("image location");
-inline const QString imgLocationHDicKey = QStringLiteral("image location h offset");
-inline const QString imgLocationVDicKey = QStringLiteral("image location v offset");
-inline const QString imgRotationDicKey = QStringLiteral("image ratation");
-inline const QString imgTransparencyDicKey = QStringLiteral("image transparency");
-inline const QString imgNewWidthDicKey = QStringLiteral("image new width");
-inline const QString imgNewHeightDicKey = QStringLiteral("image new height");
+inline const QString textKey = QStringLiteral("text");
+inline const QString textFontKey = QStringLiteral("text font");
+inline const QString textColorKey = QStringLiteral("text color");
+inline const QString locationKey = QStringLiteral("position");
+inline const QString offsetHKey = QStringLiteral("offset horizontal");
+inline const QString offsetVKey = QStringLiteral("offset vertical");
+inline const QString rotationKey = QStringLiteral("rotation");
+inline const QString transparencyKey = QStringLiteral("transparence");
+inline const QString addShadowKey = QStringLiteral("add shadow");
+inline const QString shadowHKey = QStringLiteral("shadow horizontal");
+inline const QString shadowVKey = QStringLiteral("shadow vertical");
+inline const QString shadowBlurKey = QStringLiteral("shadow blur radius");
+inline const QString shadowColorKey = QStringLiteral("shadow color");
+inline const QString fillTextKey = QStringLiteral("fill text");
+inline const QString drawEdgeKey = QStringLiteral("draw edge");
+inline const QString edgeColorKey = QStringLiteral("edge color");
+inline const QString edgeThicknessKey = QStringLiteral("edge line thickness");
+inline const QString coverPageKey = QStringLiteral("cover image");
+inline const QString picturePathKey = QStringLiteral("image path");
+inline const QString pictureLocationKey = QStringLiteral("image location");
+inline const QString pictureOffsetHKey = QStringLiteral("image location h offset");
+inline const QString pictureOffsetVKey = QStringLiteral("image location v offset");
+inline const QString pictureRotationKey = QStringLiteral("image ratation");
+inline const QString pictureTransparencyKey = QStringLiteral("image transparency");
+inline const QString pictureWidthKey = QStringLiteral("image new width");
+inline const QString pictureHeightKey = QStringLiteral("image new height");
 
-// m_confDictKeysArray: the 26 keys in canonical order.
-const QStringList &confDictKeys();
+// The 26 keys in canonical order.
+const QStringList &canonicalKeys();
 
 // Keys beyond the 26. A record without them means what it always meant; new
 // templates and the upgrade do not write them, the editor only when the user
 // sets them.
 // Boolean, default NO: the stamp is drawn before the page's content, which
 // then covers it where it is opaque.
-inline const QString behindContentDicKey = QStringLiteral("behind page content");
+inline const QString behindContentKey = QStringLiteral("behind page content");
 // Integer, default 0: how viewers treat the watermark's layer (LayerUsage).
-inline const QString layerUsageDicKey = QStringLiteral("layer usage");
+inline const QString layerUsageKey = QStringLiteral("layer usage");
 
 } // namespace TemplateKeys
 
@@ -58,35 +58,35 @@ inline const QString layerUsageDicKey = QStringLiteral("layer usage");
 // CurrentTemplate. A plain value type: a batch job keeps its own copy.
 struct TemplateValues
 {
-    QVariant strTextDicVal = QString(QLatin1String(""));
-    QVariant dataFontDicVal;
-    QVariant dataColorDicVal;
-    QVariant nLocationDicVal;
-    QVariant nOffsetHDicVal;
-    QVariant nOffsetVDicVal;
-    QVariant dRotationDicVal;
-    QVariant dTransparencyDicVal;
-    QVariant bAddShadowDicVal;
-    QVariant nShadowHDicVal;
-    QVariant nShadowVDicVal;
-    QVariant nShadowBRDicVal;
-    QVariant dataShadowColorDicVal;
-    QVariant bFillTextDicVal;
-    QVariant bDrawEdge;
-    QVariant dataEdgeColorDicVal;
-    QVariant nEdgeLineThickness;
-    QVariant bCoverImage;
-    QVariant strImgPathDicVal = QString(QLatin1String(""));
-    QVariant nImgLocationDicVal;
-    QVariant nImgLocationHDicVal;
-    QVariant nImgLocationVDicVal;
-    QVariant nImgRotationDicVal;
-    QVariant dImgTransparencyDicVal;
-    QVariant nImgNewWidthDicVal;
-    QVariant nImgNewHeightDicVal;
+    QVariant text = QString(QLatin1String(""));
+    QVariant textFont;
+    QVariant textColor;
+    QVariant location;
+    QVariant offsetH;
+    QVariant offsetV;
+    QVariant rotation;
+    QVariant transparency;
+    QVariant addShadow;
+    QVariant shadowH;
+    QVariant shadowV;
+    QVariant shadowBlur;
+    QVariant shadowColor;
+    QVariant fillText;
+    QVariant drawEdge;
+    QVariant edgeColor;
+    QVariant edgeThickness;
+    QVariant coverPage;
+    QVariant picturePath = QString(QLatin1String(""));
+    QVariant pictureLocation;
+    QVariant pictureOffsetH;
+    QVariant pictureOffsetV;
+    QVariant pictureRotation;
+    QVariant pictureTransparency;
+    QVariant pictureWidth;
+    QVariant pictureHeight;
     // Null where the record lacks them, which is their default.
-    QVariant bBehindContentDicVal;
-    QVariant nLayerUsageDicVal;
+    QVariant behindContent;
+    QVariant layerUsage;
 
     struct Field
     {

@@ -1,18 +1,18 @@
 #include "model/TextPlaceholders.h"
 
-#include "util/GlobalFuncs.h"
+#include "util/DateStyle.h"
 
 namespace TextPlaceholders {
 
-QString textWithFormated(const QString &text)
+QString withDates(const QString &text)
 {
     if (text.isNull())
         return text;
     QString result = text;
     if (result.contains(dateMedium))
-        result.replace(dateMedium, GlobalFuncs::currentDate(GlobalFuncs::MediumStyle));
+        result.replace(dateMedium, DateStyle::today(DateStyle::Medium));
     if (result.contains(dateLong))
-        result.replace(dateLong, GlobalFuncs::currentDate(GlobalFuncs::LongStyle));
+        result.replace(dateLong, DateStyle::today(DateStyle::Long));
     return result;
 }
 

@@ -18,7 +18,7 @@ inline const QString fileName = QStringLiteral("{FILENAME}");
 // Replaces every occurrence of both date placeholders (medium first, each
 // kind formatted once). A null text stays null, a text without them
 // unchanged.
-QString textWithFormated(const QString &text);
+QString withDates(const QString &text);
 
 // The page a text is drawn on.
 struct PageContext

@@ -1,6 +1,6 @@
 #include "platform/FontCatalog.h"
 
-#include "util/GlobalFuncs.h"
+#include "util/Log.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -172,7 +172,7 @@ Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
             QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
                 .arg(postScriptName, face.postScriptName.isEmpty() ? face.family : face.postScriptName);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
-        GlobalFuncs::writeLog(warning);
+        Log::write(warning);
     }
     return Resolved{makeFont(face, pointSize), face.postScriptName, exact};
 }

@@ -53,7 +53,7 @@ void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Opt
             // apart, and the tiles are then laid fully opaque.
             tilePainter.setOpacity(painter.opacity());
             tilePainter.setTransform(tileToDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-            TextDrawing::drawTextWithATSUI(tilePainter, style, pass);
+            TextDrawing::drawText(tilePainter, style, pass);
         }
         // One row, as far as it lies across the page.
         const QRect rowArea =
@@ -104,7 +104,7 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     painter.save();
     // The very transform the PDF output writes for this stamp.
     painter.setTransform(Placement::turnedAt(anchor.value_or(Placement::unplacedCorner), degrees), true);
-    TextDrawing::drawTextWithATSUI(painter, style, options);
+    TextDrawing::drawText(painter, style, options);
     painter.restore();
 }
 
@@ -172,14 +172,14 @@ QString previewFilePath()
 } // namespace WatermarkRenderer
 
 DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
-                             const QString &srcFilePathName, const QString &tempConfFile, QPainter *destination)
+                             const QString &sourcePath, const QString &recordPath, QPainter *destination)
 {
-    const DecodedTemplate stamp(TemplateValues::loadRecord(tempConfFile));
+    const DecodedTemplate stamp(TemplateValues::loadRecord(recordPath));
     TextPlaceholders::PageContext page = TextPlaceholders::samplePage();
     // The file is only opened for a text that counts its pages.
-    if (!srcFilePathName.isEmpty() && stamp.hasPagePlaceholders())
-        page = TextPlaceholders::PageContext{1, PagePicture::pageCount(srcFilePathName).value_or(1),
-                                             QFileInfo(srcFilePathName).fileName()};
+    if (!sourcePath.isEmpty() && stamp.hasPagePlaceholders())
+        page = TextPlaceholders::PageContext{1, PagePicture::pageCount(sourcePath).value_or(1),
+                                             QFileInfo(sourcePath).fileName()};
     const QImage result = WatermarkRenderer::compose(background, stamp, page);
 
     if (bForView) {

@@ -7,14 +7,14 @@
 
 WatermarkView::WatermarkView(QWidget *parent)
     : QWidget(parent)
-    , fTempImg(ResourcePaths::resource(QStringLiteral("template.tiff")))
+    , m_samplePage(ResourcePaths::resource(QStringLiteral("template.tiff")))
 {
     setMinimumSize(200, 260);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void WatermarkView::setTempConfFile(const QString &recordPath)
+void WatermarkView::setRecord(const QString &recordPath)
 {
     m_recordPath = recordPath;
     update();
@@ -27,7 +27,7 @@ QSize WatermarkView::sizeHint() const
 
 QRect WatermarkView::pageRect() const
 {
-    const QSize page = fTempImg.isNull() ? QSize(612, 792) : fTempImg.size();
+    const QSize page = m_samplePage.isNull() ? QSize(612, 792) : m_samplePage.size();
     const QRect area = rect().adjusted(8, 8, -8, -8);
     const QSize fitted = page.scaled(area.size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), fitted);
@@ -44,9 +44,9 @@ void WatermarkView::paintEvent(QPaintEvent *)
     const QRect target = pageRect();
     painter.fillRect(target.translated(2, 2), palette().color(QPalette::Shadow));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (fTempImg.isNull()) {
+    if (m_samplePage.isNull()) {
         painter.fillRect(target, Qt::white);
         return;
     }
-    DrawWatermark(fTempImg, true, target, false, QString(), m_recordPath, &painter);
+    DrawWatermark(m_samplePage, true, target, false, QString(), m_recordPath, &painter);
 }

@@ -15,8 +15,8 @@ public:
     explicit WatermarkView(QWidget *parent = nullptr);
 
     // The record drawn; empty draws the sample page alone.
-    void setTempConfFile(const QString &recordPath);
-    const QImage &sampleImage() const { return fTempImg; }
+    void setRecord(const QString &recordPath);
+    const QImage &sampleImage() const { return m_samplePage; }
     // Where the page is drawn: the largest rectangle of the sample's aspect
     // ratio that fits, centred.
     QRect pageRect() const;
@@ -27,6 +27,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage fTempImg;
+    QImage m_samplePage;
     QString m_recordPath;
 };

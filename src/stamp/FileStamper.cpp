@@ -23,15 +23,14 @@ Done stampInput(const QString &input, const QString &source, const QString &outp
         // The picture goes over the text: it is stamped onto the text-stamped copy.
         const QString intermediate = files.intermediatePath();
         const Done text =
-            MyCreateStamp(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
+            stampPages(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
         if (!text)
             return text;
-        return MyCreateStamp(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange,
-                             sourceName);
+        return stampPages(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
     }
     if (stamp.hasText())
-        return MyCreateStamp(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
-    return MyCreateStamp(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
+        return stampPages(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
+    return stampPages(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
 }
 
 } // namespace

@@ -271,8 +271,8 @@ struct Placer
 
 } // namespace
 
-Done MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                   const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName)
+Done stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName)
 {
     using Kind = Failure::Kind;
     if (input.isEmpty())
@@ -289,10 +289,10 @@ Done MyCreateStamp(const QString &input, const QString &output, const QString &s
     if (!opened)
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));
-    std::unique_ptr<OpenedPdf> sourceFile = std::move(*opened);
+    std::unique_ptr<SourcePdf> sourceFile = std::move(*opened);
     // Stamps that differ from page to page are made below, for the pages that get one.
     const bool stampPerPage = stampType == StampType::Text && stamp.hasPagePlaceholders();
-    std::unique_ptr<OpenedPdf> stampFile;
+    std::unique_ptr<SourcePdf> stampFile;
     if (!stampPerPage) {
         auto openedStamp = PdfOutput::open(stampPath);
         if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())

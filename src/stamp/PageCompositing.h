@@ -19,5 +19,5 @@ enum class StampType : int { Text = 0, Image = 1 };
 // text, made here (stampPath is then not read); sourceName is the file name
 // it names, that of input when empty. A page list that names no page of
 // input fails.
-Done MyCreateStamp(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                   const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName = QString());
+Done stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName = QString());

@@ -197,7 +197,7 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
             options.shadows = part == Part::FillShadow || part == Part::OutlineShadow;
             options.shapes = !options.shadows;
             painter.translate(margin, margin);
-            TextDrawing::drawTextWithATSUI(painter, pieceStyle, options);
+            TextDrawing::drawText(painter, pieceStyle, options);
         });
         if (!drawn)
             return Failure{drawn.failure().kind, tr("The text stamps could not be made: %1").arg(drawn.reason())};

@@ -28,7 +28,7 @@ QString describe(const QPDFExc &e)
 
 } // namespace
 
-OpenedPdf::OpenedPdf(const QString &path, QString *error)
+SourcePdf::SourcePdf(const QString &path, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -59,7 +59,7 @@ OpenedPdf::OpenedPdf(const QString &path, QString *error)
     }
 }
 
-OpenedPdf::~OpenedPdf() = default;
+SourcePdf::~SourcePdf() = default;
 
 namespace PdfOutput {
 namespace {
@@ -87,10 +87,10 @@ private:
 
 } // namespace
 
-Result<std::unique_ptr<OpenedPdf>> open(const QString &path)
+Result<std::unique_ptr<SourcePdf>> open(const QString &path)
 {
     QString error;
-    auto opened = std::make_unique<OpenedPdf>(path, &error);
+    auto opened = std::make_unique<SourcePdf>(path, &error);
     if (!opened->isOpen())
         return failure(Failure::Kind::Unreadable, error);
     return opened;

@@ -12,11 +12,11 @@ class QPDF;
 // A PDF file read into memory and parsed by qpdf from there: no system call
 // per object, which dominates the time on large files otherwise, and the
 // bytes cannot change under qpdf while it works.
-class OpenedPdf
+class SourcePdf
 {
 public:
-    OpenedPdf(const QString &path, QString *error);
-    ~OpenedPdf();
+    SourcePdf(const QString &path, QString *error);
+    ~SourcePdf();
 
     bool isOpen() const { return m_pdf != nullptr; }
     QPDF &pdf() { return *m_pdf; }
@@ -37,7 +37,7 @@ namespace PdfOutput {
 
 // Opens a PDF, or says why it cannot be read (not a PDF, damaged beyond
 // repair, protected by a password).
-Result<std::unique_ptr<OpenedPdf>> open(const QString &path);
+Result<std::unique_ptr<SourcePdf>> open(const QString &path);
 
 // Writes the document through a temporary file in the target's folder that
 // replaces the target only when complete. Existing streams are copied as

@@ -8,7 +8,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
-bool SourceFileRotated(const QString &source, const QString &output)
+bool writeUprightCopy(const QString &source, const QString &output)
 {
     if (source.isEmpty()) {
         std::fputs("Couldn't create URL for input file!\n", stderr);

@@ -6,4 +6,4 @@
 // upright into output. True when output was written and is to be stamped
 // instead of the source. Stamping does not need it: compositing turns pages
 // upright in the same pass.
-bool SourceFileRotated(const QString &source, const QString &output);
+bool writeUprightCopy(const QString &source, const QString &output);

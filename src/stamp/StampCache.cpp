@@ -123,11 +123,11 @@ QByteArray StampCache::keyFor(const QString &recordPath, const TemplateValues &v
     hash.addData(qVersion());
     hash.addData(*record);
     // The text as this job draws it: a date in it changes daily.
-    hash.addData(ValueConversion::stringValue(values.strTextDicVal).toUtf8());
-    const QString picture = ValueConversion::stringValue(values.strImgPathDicVal);
+    hash.addData(ValueConversion::stringValue(values.text).toUtf8());
+    const QString picture = ValueConversion::stringValue(values.picturePath);
     if (!picture.isEmpty())
         addFileIdentity(hash, picture);
-    if (!ValueConversion::stringValue(values.strTextDicVal).isEmpty())
+    if (!ValueConversion::stringValue(values.text).isEmpty())
         addFontEnvironment(hash);
     return hash.result().toHex();
 }

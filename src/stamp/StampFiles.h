@@ -20,7 +20,7 @@ public:
     QString folder() const;
     QString textStampPath() const;       // "tstamp.pdf"
     QString imageStampPath() const;      // "istamp.pdf"
-    QString normalisedInputPath() const; // ".brindlenewinput.pdf", for SourceFileRotated; stamping writes none
+    QString normalisedInputPath() const; // ".brindlenewinput.pdf", for writeUprightCopy; stamping writes none
     QString intermediatePath() const;    // ".brindle.pdf"; ".brindle-N.pdf" for worker N above 0
     QString unstampedPath() const;       // ".brindleunstamped.pdf" (worker N: "-N"): a source without its stamps
 

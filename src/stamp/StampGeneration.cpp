@@ -58,7 +58,7 @@ void paintTextStamp(QPainter &painter, const DecodedTemplate &stamp)
     options.shadowOffset = style.shadowOffset;
     options.minimumShadowResolution = 4;
     options.keepTextSearchable = true;
-    TextDrawing::drawTextWithATSUI(painter, style, options);
+    TextDrawing::drawText(painter, style, options);
 }
 
 } // namespace
@@ -138,7 +138,7 @@ QSizeF textStampBox(const DecodedTemplate &stamp)
     return QSizeF(std::abs(style.shadowStep.x()) + text.width() + 20, std::abs(style.shadowStep.y()) + text.height());
 }
 
-Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path)
+Done writeTextStamp(const DecodedTemplate &stamp, const QString &path)
 {
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
@@ -151,7 +151,7 @@ Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path)
     return {};
 }
 
-Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path)
+Done writePictureStamp(const DecodedTemplate &stamp, const QString &path)
 {
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
@@ -179,7 +179,7 @@ Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path)
     return {};
 }
 
-Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const StampFiles &files)
+Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files)
 {
     const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
     if (!values)
@@ -191,7 +191,7 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
     QFile::remove(files.imageStampPath());
     // A text that names the page or the file is drawn for each file: there
     // is no stamp document to keep.
-    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->strTextDicVal));
+    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->text));
     const QByteArray key = cacheable ? StampCache::keyFor(recordPath, *values) : QByteArray();
     if (cacheable)
         if (const std::optional<QSizeF> measured = StampCache::restore(key, files))
@@ -207,11 +207,11 @@ Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const St
     if (stamp.hasText())
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The text stamp could not be made: %1"),
                                 stamp.hasPagePlaceholders() ? textIsDrawable(stamp.text())
-                                                            : CreateTextStamp(stamp, files.textStampPath())))
+                                                            : writeTextStamp(stamp, files.textStampPath())))
             return *failure;
     if (stamp.hasPicture())
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
-                                CreateImageStamp(stamp, files.imageStampPath())))
+                                writePictureStamp(stamp, files.imageStampPath())))
             return *failure;
     if (cacheable)
         StampCache::store(key, files, stamp);

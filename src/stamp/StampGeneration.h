@@ -35,17 +35,17 @@ namespace StampGeneration {
 // text is not empty and the picture stamp when the picture file exists.
 // Answers the loaded values, the job's own copy that compositing reads, or
 // why a stamp document that was due could not be made.
-Result<DecodedTemplate> GeneratePDFWatermark(const QString &recordPath, const StampFiles &files);
+Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files);
 
 // The messages of a failure also go to standard error.
-Done CreateTextStamp(const DecodedTemplate &stamp, const QString &path);
+Done writeTextStamp(const DecodedTemplate &stamp, const QString &path);
 // The size of the text stamp's page: the text's box with room for the
 // shadow's offset and 20 points more across.
 QSizeF textStampBox(const DecodedTemplate &stamp);
 // Whether the template's font draws its text; says why not, on standard
 // error too. A stamp without its text would be reported as stamped.
 Done textIsDrawable(const TextStyle &style);
-Done CreateImageStamp(const DecodedTemplate &stamp, const QString &path);
+Done writePictureStamp(const DecodedTemplate &stamp, const QString &path);
 
 // Answers a document of one page per box, each of exactly that size in
 // points, drawn by paint(page index, painter) in a frame with its origin at

@@ -246,7 +246,7 @@ QRectF coveredArea(const TextStyle &style, const Options &options, double device
     return covered;
 }
 
-void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options &options)
+void drawText(QPainter &painter, const TextStyle &style, const Options &options)
 {
     if (!style.font || style.text.isEmpty())
         return;

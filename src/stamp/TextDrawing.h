@@ -61,9 +61,9 @@ struct Options
 // painter's current frame, which must have y pointing up: the fill pass,
 // then the outline pass, each with its shadow when the style asks, all with
 // the style's alpha. The painter's state is left as it was.
-void drawTextWithATSUI(QPainter &painter, const TextStyle &style, const Options &options);
+void drawText(QPainter &painter, const TextStyle &style, const Options &options);
 
-// What drawTextWithATSUI with these options can cover, shadows included, in
+// What drawText with these options can cover, shadows included, in
 // the painter's frame, when the device has deviceScale pixels to a unit of
 // that frame. Empty when it draws nothing.
 QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale);

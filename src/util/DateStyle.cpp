@@ -11,10 +11,10 @@ QString format(const QDateTime &when, unsigned style, const QString &localeName)
 {
     icu::DateFormat::EStyle icuStyle;
     switch (style) {
-    case 1: icuStyle = icu::DateFormat::kShort; break;
-    case 2: icuStyle = icu::DateFormat::kMedium; break;
-    case 3: icuStyle = icu::DateFormat::kLong; break;
-    case 4: icuStyle = icu::DateFormat::kFull; break;
+    case Short: icuStyle = icu::DateFormat::kShort; break;
+    case Medium: icuStyle = icu::DateFormat::kMedium; break;
+    case Long: icuStyle = icu::DateFormat::kLong; break;
+    case Full: icuStyle = icu::DateFormat::kFull; break;
     default: return {};
     }
 
@@ -27,6 +27,11 @@ QString format(const QDateTime &when, unsigned style, const QString &localeName)
     icu::UnicodeString text;
     formatter->format(static_cast<UDate>(when.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+QString today(Style style)
+{
+    return format(QDateTime::currentDateTime(), style);
 }
 
 } // namespace DateStyle

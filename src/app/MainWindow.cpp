@@ -1,4 +1,4 @@
-#include "app/AppControler.h"
+#include "app/MainWindow.h"
 
 #include "app/NameWindow.h"
 #include "app/Preferences.h"
@@ -6,16 +6,17 @@
 #include "app/UpdateChecker.h"
 #include "app/Workspace.h"
 #include "batch/ResultPreviewWindow.h"
-#include "editor/TemplateControler.h"
+#include "editor/TemplateEditor.h"
 #include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
 #include "library/TemplateThumbnail.h"
 #include "platform/ResourcePaths.h"
-#include "platform/UserDefaults.h"
-#include "sources/FileSourceDragDropTableView.h"
+#include "platform/Settings.h"
+#include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
+#include "util/Log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ void registerWebAddresses()
     const QUrl guide = QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("help/index.html")));
     QUrl quickstart = guide;
     quickstart.setFragment(QStringLiteral("quickstart"));
-    UserDefaults::standard().registerDefaults({
+    Settings::shared().registerDefaults({
         {supportUrlKey, guide.toString()},
         {quickstartUrlKey, quickstart.toString()},
         {tutorialUrlKey, QStringLiteral("https://brindle.example.org/tutorial-video")},
@@ -68,7 +69,7 @@ void registerWebAddresses()
 // A failure to open an address is not reported: the desktop shows its own.
 void openAddress(const QString &key)
 {
-    Workspace::shared().openUrl(QUrl(UserDefaults::standard().stringForKey(key)));
+    Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(key)));
 }
 
 // A freedesktop icon name, with a second name for themes that lack the first.
@@ -99,7 +100,7 @@ void setUpIconTheme()
 
 } // namespace
 
-AppControler::AppControler()
+MainWindow::MainWindow()
     : m_job(m_sources)
 {
     qRegisterMetaType<BatchJobSummary>();
@@ -109,46 +110,46 @@ AppControler::AppControler()
     UpdateChecker::registerDefaults();
     setUpIconTheme();
 
-    awakeFromNib();
-    applicationDidFinishLaunching();
+    buildWindow();
+    finishLaunch();
 }
 
-AppControler::~AppControler()
+MainWindow::~MainWindow()
 {
     // The job's end must not reach a window that is gone.
     disconnect(&m_job, nullptr, this, nullptr);
-    delete m_fNewNameWindow;
-    delete m_fWindow;
+    delete m_nameWindow;
+    delete m_window;
 }
 
-void AppControler::awakeFromNib()
+void MainWindow::buildWindow()
 {
     // The data folder, the version line, the templates and their upgrade.
     const TemplateStore::Prepared prepared = m_store.prepare();
     m_currentTemplate.assign(prepared.currentValues);
     m_templateList = new TemplateListModel(m_store, this);
 
-    m_fWindow = new QMainWindow;
-    m_fWindow->setWindowTitle(tr("Brindle"));
-    m_fWindow->setWindowIcon(
+    m_window = new QMainWindow;
+    m_window->setWindowTitle(tr("Brindle"));
+    m_window->setWindowIcon(
         QIcon::fromTheme(QStringLiteral("brindle"), QIcon(ResourcePaths::resource(QStringLiteral("brindle.svg")))));
-    m_fWindow->installEventFilter(this);
+    m_window->installEventFilter(this);
 
     createActions();
 
-    m_sourceTableView = new FileSourceDragDropTableView;
-    m_sourceTableView->setSources(&m_sources);
-    m_sourceTableView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_sourceTableView->addAction(action(Remove));
-    m_sourceTableView->addAction(action(Preview));
+    m_sourceView = new SourceListView;
+    m_sourceView->setSources(&m_sources);
+    m_sourceView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_sourceView->addAction(action(Remove));
+    m_sourceView->addAction(action(Preview));
 
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(createTemplatePane());
-    m_splitter->addWidget(m_sourceTableView);
+    m_splitter->addWidget(m_sourceView);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_fWindow->setCentralWidget(m_splitter);
+    m_window->setCentralWidget(m_splitter);
 
     setupToolbar();
     createMenus();
@@ -159,15 +160,15 @@ void AppControler::awakeFromNib()
     m_progressBar->setMaximumWidth(240);
     m_progressBar->setAlignment(Qt::AlignCenter);
     m_progressBar->setFormat(tr("%v of %m"));
-    m_fWindow->statusBar()->addWidget(m_progressLabel, 1);
-    m_fWindow->statusBar()->addPermanentWidget(m_progressBar);
+    m_window->statusBar()->addWidget(m_progressLabel, 1);
+    m_window->statusBar()->addPermanentWidget(m_progressBar);
     m_progressLabel->hide();
     m_progressBar->hide();
 
-    m_fNewNameWindow = new NameWindow(m_fWindow);
-    m_fTipsWindow = new TipsWindow(m_fWindow);
-    m_fPreviewResultWindow = new ResultPreviewWindow(
-        m_sources, m_sourceTableView,
+    m_nameWindow = new NameWindow(m_window);
+    m_tipsWindow = new TipsWindow(m_window);
+    m_resultPreview = new ResultPreviewWindow(
+        m_sources, m_sourceView,
         [this]() -> Result<QString> {
             const int row = selectedTemplateRow();
             const QString name = m_templateList->nameAt(row);
@@ -178,80 +179,79 @@ void AppControler::awakeFromNib()
                                tr("The template \"%1\" is no longer in the template list.").arg(name));
             return m_store.recordPath(name);
         },
-        m_fWindow);
-    connect(m_fNewNameWindow, &NameWindow::okClicked, this, &AppControler::watermarkTemplateOnOK);
+        m_window);
+    connect(m_nameWindow, &NameWindow::okClicked, this, &MainWindow::nameChosen);
 
     // Qt does not re-ask whether a command is enabled: follow every change.
-    connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &AppControler::validateActions);
-    connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &AppControler::validateActions);
-    connect(&m_sources, &QAbstractItemModel::modelReset, this, &AppControler::validateActions);
-    connect(&m_sources, &FilesTableViewSource::lockedForJobChanged, this, &AppControler::validateActions,
-            Qt::QueuedConnection);
-    // g_sourceTableViewDoubleClicked: the result preview of the list.
-    connect(&m_sources, &FilesTableViewSource::sourceTableViewDoubleClicked, this, &AppControler::toolbarBtnPreview);
+    connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
+    connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
+    connect(&m_sources, &QAbstractItemModel::modelReset, this, &MainWindow::updateActions);
+    connect(&m_sources, &SourceList::lockedForJobChanged, this, &MainWindow::updateActions, Qt::QueuedConnection);
+    // A double click in the source list opens its result preview.
+    connect(&m_sources, &SourceList::previewRequested, this, &MainWindow::previewResult);
     // The editor follows its template through a rename and closes on removal.
     connect(&m_store, &TemplateStore::templateRenamed, this, [this](const QString &oldName, const QString &newName) {
-        if (m_fTemplateObj)
-            m_fTemplateObj->recordRenamed(m_store.recordPath(oldName), m_store.recordPath(newName));
+        if (m_editor)
+            m_editor->recordRenamed(m_store.recordPath(oldName), m_store.recordPath(newName));
     });
     connect(&m_store, &TemplateStore::templateRemoved, this, [this](const QString &name) {
-        if (m_fTemplateObj)
-            m_fTemplateObj->recordRemoved(m_store.recordPath(name));
+        if (m_editor)
+            m_editor->recordRemoved(m_store.recordPath(name));
     });
-    connect(&m_job, &BatchJob::fileStarted, this, &AppControler::jobFileStarted, Qt::QueuedConnection);
-    connect(&m_job, &BatchJob::fileFinished, this, &AppControler::jobFileFinished, Qt::QueuedConnection);
-    connect(&m_job, &BatchJob::finished, this, &AppControler::jobFinished, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::fileStarted, this, &MainWindow::jobFileStarted, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::fileFinished, this, &MainWindow::jobFileFinished, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::finished, this, &MainWindow::jobFinished, Qt::QueuedConnection);
 
-    const QByteArray geometry = UserDefaults::standard().objectForKey(windowGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !m_fWindow->restoreGeometry(geometry))
-        m_fWindow->resize(900, 560);
-    const QList<QVariant> sizes = UserDefaults::standard().objectForKey(splitterSizesKey).toList();
+    const QByteArray geometry = Settings::shared().value(windowGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !m_window->restoreGeometry(geometry))
+        m_window->resize(900, 560);
+    const QList<QVariant> sizes = Settings::shared().value(splitterSizesKey).toList();
     if (sizes.size() == 2)
         m_splitter->setSizes({sizes.at(0).toInt(), sizes.at(1).toInt()});
     else
         m_splitter->setSizes({TemplateListDelegate::pictureInset + TemplateThumbnail::width + 40, 660});
-    validateActions();
+    updateActions();
 }
 
-void AppControler::applicationDidFinishLaunching()
+void MainWindow::finishLaunch()
 {
     // The remembered row, clamped into the list.
-    m_nSelectedTemplate = UserDefaults::standard().integerForKey(Preference::templateSelectedRow);
+    m_rememberedRow = Settings::shared().intValue(Preference::templateSelectedRow);
     restoreTemplateSelection();
-    connect(m_nsThumbTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &AppControler::tableViewSelectionDidChange);
-    connect(m_templateList, &QAbstractItemModel::modelReset, this, &AppControler::restoreTemplateSelection);
+    connect(m_templateView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::templateSelectionChanged);
+    connect(m_templateList, &QAbstractItemModel::modelReset, this, &MainWindow::restoreTemplateSelection);
     // The tips open by themselves at the first launch only.
-    if (UserDefaults::standard().integerForKey(Preference::showTipsWhenStartup) == 1) {
+    if (Settings::shared().intValue(Preference::showTipsWhenStartup) == 1) {
         // Over the main window, once that is shown.
-        QMetaObject::invokeMethod(this, &AppControler::menuItemTipsWindow, Qt::QueuedConnection);
-        UserDefaults::standard().setInteger(0, Preference::showTipsWhenStartup);
+        QMetaObject::invokeMethod(this, &MainWindow::showTips, Qt::QueuedConnection);
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
     }
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppControler::applicationWillTerminate);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveState);
 
-    m_updateChecker = new UpdateChecker(MessageBox::asker(m_fWindow), this);
-    m_preferences = new Preferences(m_updateChecker, m_fWindow);
-    validateActions();
+    m_updateChecker = new UpdateChecker(MessageBox::asker(m_window), this);
+    m_preferences = new Preferences(m_updateChecker, m_window);
+    updateActions();
     // The quiet check: says something only when a newer version is out.
-    if (UserDefaults::standard().integerForKey(Preference::checkUpdateOnStartup) != 0)
+    if (Settings::shared().intValue(Preference::checkUpdateOnStartup) != 0)
         m_updateChecker->checkNewVersion(false);
 }
 
-void AppControler::applicationWillTerminate()
+void MainWindow::saveState()
 {
-    UserDefaults::standard().setInteger(qMax(selectedTemplateRow(), 0), Preference::templateSelectedRow);
+    Settings::shared().setValue(Preference::templateSelectedRow, qMax(selectedTemplateRow(), 0));
     if (m_preferences)
-        m_preferences->applicationWillTerminate();
+        m_preferences->saveState();
     if (m_updateChecker)
         m_updateChecker->abort();
 }
 
-QAction *AppControler::action(Command command) const
+QAction *MainWindow::action(Command command) const
 {
     return m_actions.value(command);
 }
 
-void AppControler::createActions()
+void MainWindow::createActions()
 {
     struct Definition
     {
@@ -260,82 +260,82 @@ void AppControler::createActions()
         QString toolTip;
         QIcon icon;
         QKeySequence shortcut;
-        void (AppControler::*slot)();
+        void (MainWindow::*slot)();
     };
     const QList<Definition> definitions = {
         {Open, tr("Add File"), tr("Add PDF files for watermark"), themeIcon("list-add"), QKeySequence::Open,
-         &AppControler::toolbarBtnOpen},
+         &MainWindow::addFiles},
         {Remove, tr("Remove Item"), tr("Remove item from list"), themeIcon("list-remove"), QKeySequence::Delete,
-         &AppControler::toolbarBtnRemove},
+         &MainWindow::removeFiles},
         {Preview, tr("Output Preview"), tr("Output Preview"), themeIcon("document-preview", "view-preview"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &AppControler::toolbarBtnPreview},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &MainWindow::previewResult},
         {Process, tr("Processing"), tr("Process PDF Files"), themeIcon("media-playback-start"),
-         QKeySequence(Qt::CTRL | Qt::Key_R), &AppControler::toolbarBtnProcess},
+         QKeySequence(Qt::CTRL | Qt::Key_R), &MainWindow::process},
         {Stop, tr("Stop"), tr("Stop processing"), themeIcon("process-stop"), QKeySequence(Qt::CTRL | Qt::Key_Period),
-         &AppControler::toolbarBtnStop},
+         &MainWindow::stop},
         {Preference, tr("Preference"), tr("Preference Setting"), themeIcon("configure", "preferences-system"),
-         QKeySequence::Preferences, &AppControler::toolbarBtnPreference},
+         QKeySequence::Preferences, &MainWindow::showPreferences},
         {AddTemplate,
          tr("New Template..."),
          tr("Add a watermark template"),
          themeIcon("list-add"),
          {},
-         &AppControler::addWatermarkTemplate},
+         &MainWindow::addTemplate},
         {RenameTemplate, tr("Rename Template..."), tr("Rename the selected template"), themeIcon("edit-rename"),
-         QKeySequence(Qt::Key_F2), &AppControler::renameWatermarkTemplate},
+         QKeySequence(Qt::Key_F2), &MainWindow::renameTemplate},
         {RemoveTemplate, tr("Remove Template"), tr("Remove the selected template"), themeIcon("list-remove"),
-         QKeySequence::Delete, &AppControler::removeWatermarkTemplate},
+         QKeySequence::Delete, &MainWindow::removeTemplate},
         {EditTemplate,
          tr("Edit Template..."),
          tr("Edit the selected template"),
          themeIcon("document-edit"),
          {},
-         &AppControler::editWatermarkTemplate},
+         &MainWindow::editTemplate},
         {OnlineHelp, tr("Brindle Help"), tr("Open the guide"), themeIcon("help-contents"), QKeySequence::HelpContents,
-         &AppControler::menuItemOnlineHelp},
+         &MainWindow::openHelp},
         {Quickstart,
          tr("Quickstart"),
          tr("Open the quickstart"),
          themeIcon("help-contents"),
          {},
-         &AppControler::openQuickstartURL},
+         &MainWindow::openQuickstart},
         {TutorialVideo,
          tr("Video Tutorial"),
          tr("Watch the video tutorial"),
          themeIcon("video-x-generic"),
          {},
-         &AppControler::openTutorialOnYouTube},
+         &MainWindow::openTutorial},
         {BugReport,
          tr("Report a Problem..."),
          tr("Contact the makers of Brindle"),
          themeIcon("tools-report-bug"),
          {},
-         &AppControler::menuItemBugReport},
+         &MainWindow::reportProblem},
         {EndUserLicense,
          tr("Licence"),
          tr("The licence of Brindle"),
          themeIcon("license", "text-x-generic"),
          {},
-         &AppControler::menuItemEndUserLicense},
+         &MainWindow::showLicence},
         {CheckForUpdates,
          tr("Check for Updates..."),
          tr("Ask whether a newer version of Brindle is published"),
          themeIcon("system-software-update", "view-refresh"),
          {},
-         &AppControler::menuItemCheckForUpdates},
+         &MainWindow::checkForUpdates},
         {Tips,
          tr("Tips"),
          tr("Show the tips window"),
          themeIcon("help-hint", "dialog-information"),
          {},
-         &AppControler::menuItemTipsWindow},
+         &MainWindow::showTips},
         {ShowDataFolder,
          tr("Show Data Folder"),
          tr("Show the data folder in the file manager"),
          themeIcon("folder-open", "document-open-folder"),
          {},
-         &AppControler::menuItemGotoHomeDirectory},
-        {About, tr("About Brindle"), tr("About Brindle"), themeIcon("help-about"), {}, &AppControler::showAbout},
+         &MainWindow::showDataFolder},
+        {About, tr("About Brindle"), tr("About Brindle"), themeIcon("help-about"), {}, &MainWindow::showAbout},
         {Quit, tr("Quit"), tr("Quit Brindle"), themeIcon("application-exit"), QKeySequence::Quit, nullptr},
     };
     for (const Definition &definition : definitions) {
@@ -348,13 +348,13 @@ void AppControler::createActions()
             connect(item, &QAction::triggered, this, definition.slot);
     }
     action(Quit)->setMenuRole(QAction::QuitRole);
-    connect(action(Quit), &QAction::triggered, m_fWindow, &QWidget::close);
+    connect(action(Quit), &QAction::triggered, m_window, &QWidget::close);
     // Delete and F2 act on the list that has the focus.
     for (const Command command : {Remove, RenameTemplate, RemoveTemplate})
         action(command)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
-void AppControler::setupToolbar()
+void MainWindow::setupToolbar()
 {
     m_toolbar = new QToolBar(tr("Watermark Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("Watermark Toolbar"));
@@ -365,7 +365,7 @@ void AppControler::setupToolbar()
     // No context menu that could hide it.
     m_toolbar->toggleViewAction()->setEnabled(false);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_fWindow->setContextMenuPolicy(Qt::NoContextMenu);
+    m_window->setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->addAction(action(Open));
     m_toolbar->addAction(action(Remove));
     m_toolbar->addSeparator();
@@ -376,12 +376,12 @@ void AppControler::setupToolbar()
     flexibleSpace->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(flexibleSpace);
     m_toolbar->addAction(action(Preference));
-    m_fWindow->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
 }
 
-void AppControler::createMenus()
+void MainWindow::createMenus()
 {
-    QMenuBar *bar = m_fWindow->menuBar();
+    QMenuBar *bar = m_window->menuBar();
     QMenu *file = bar->addMenu(tr("&File"));
     action(Open)->setText(tr("Add Files..."));
     action(Open)->setIconText(tr("Add File"));
@@ -421,27 +421,27 @@ void AppControler::createMenus()
     help->addAction(action(About));
 }
 
-QWidget *AppControler::createTemplatePane()
+QWidget *MainWindow::createTemplatePane()
 {
     auto *pane = new QWidget;
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    m_nsThumbTableView = new QListView;
-    m_nsThumbTableView->setModel(m_templateList);
-    m_nsThumbTableView->setItemDelegate(new TemplateListDelegate(m_nsThumbTableView));
-    m_nsThumbTableView->setUniformItemSizes(true);
-    m_nsThumbTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_nsThumbTableView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_templateView = new QListView;
+    m_templateView->setModel(m_templateList);
+    m_templateView->setItemDelegate(new TemplateListDelegate(m_templateView));
+    m_templateView->setUniformItemSizes(true);
+    m_templateView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_templateView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // A click on the selected row edits the caption; the double click, which
     // opens the editor, never starts that edit.
-    m_nsThumbTableView->setEditTriggers(QAbstractItemView::SelectedClicked);
-    m_nsThumbTableView->setMinimumWidth(TemplateListDelegate::pictureInset + TemplateThumbnail::width + 24);
-    m_nsThumbTableView->addAction(action(RenameTemplate));
-    m_nsThumbTableView->addAction(action(RemoveTemplate));
-    connect(m_nsThumbTableView, &QAbstractItemView::doubleClicked, this, &AppControler::editWatermarkTemplate);
-    layout->addWidget(m_nsThumbTableView, 1);
+    m_templateView->setEditTriggers(QAbstractItemView::SelectedClicked);
+    m_templateView->setMinimumWidth(TemplateListDelegate::pictureInset + TemplateThumbnail::width + 24);
+    m_templateView->addAction(action(RenameTemplate));
+    m_templateView->addAction(action(RemoveTemplate));
+    connect(m_templateView, &QAbstractItemView::doubleClicked, this, &MainWindow::editTemplate);
+    layout->addWidget(m_templateView, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(2);
@@ -471,11 +471,11 @@ QWidget *AppControler::createTemplatePane()
     return pane;
 }
 
-void AppControler::validateActions()
+void MainWindow::updateActions()
 {
-    // validateToolbarItem: a job holding the list counts as running.
-    const bool busy = m_bProcessing || m_sources.isLockedForJob();
-    const bool listed = m_sources.itemCount() > 0;
+    // A job holding the list counts as running.
+    const bool busy = m_processing || m_sources.isLockedForJob();
+    const bool listed = m_sources.fileCount() > 0;
     action(Open)->setEnabled(!busy);
     action(Remove)->setEnabled(!busy && listed);
     action(Preview)->setEnabled(!busy && listed);
@@ -487,74 +487,74 @@ void AppControler::validateActions()
         m_preferences->setEditable(!busy);
 }
 
-int AppControler::selectedTemplateRow() const
+int MainWindow::selectedTemplateRow() const
 {
-    const QModelIndexList selected = m_nsThumbTableView->selectionModel()->selectedRows();
+    const QModelIndexList selected = m_templateView->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void AppControler::selectTemplateRow(int n)
+void MainWindow::selectTemplateRow(int n)
 {
     const int count = m_templateList->rowCount();
     if (count == 0)
         return;
     const QModelIndex index = m_templateList->index(std::clamp(n, 0, count - 1), 0);
-    m_nsThumbTableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    m_nsThumbTableView->scrollTo(index);
+    m_templateView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    m_templateView->scrollTo(index);
 }
 
-void AppControler::tableViewSelectionDidChange()
+void MainWindow::templateSelectionChanged()
 {
     const int row = selectedTemplateRow();
     if (row >= 0)
-        m_nSelectedTemplate = row;
+        m_rememberedRow = row;
     else
         restoreTemplateSelection();
 }
 
-void AppControler::restoreTemplateSelection()
+void MainWindow::restoreTemplateSelection()
 {
     // Once a row is selected, one always is: a click into empty space or a
     // removed row selects the remembered one, or the nearest.
     if (selectedTemplateRow() < 0)
-        selectTemplateRow(m_nSelectedTemplate);
+        selectTemplateRow(m_rememberedRow);
 }
 
-void AppControler::openFiles(const QStringList &paths)
+void MainWindow::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths)
-        m_sources.acceptFilenameDrag(QFileInfo(path).absoluteFilePath());
+        m_sources.addFile(QFileInfo(path).absoluteFilePath());
 }
 
-void AppControler::openFilesAndRaise(const QStringList &paths)
+void MainWindow::openFilesAndRaise(const QStringList &paths)
 {
     openFiles(paths);
-    m_fWindow->show();
-    m_fWindow->setWindowState((m_fWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_fWindow->raise();
-    m_fWindow->activateWindow();
+    m_window->show();
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window->raise();
+    m_window->activateWindow();
 }
 
-void AppControler::showAlert(const std::optional<Alert> &alert)
+void MainWindow::showAlert(const std::optional<Alert> &alert)
 {
     if (alert)
-        MessageBox::show(m_fWindow, *alert);
+        MessageBox::show(m_window, *alert);
 }
 
-void AppControler::toolbarBtnOpen()
+void MainWindow::addFiles()
 {
     const QStringList chosen =
-        FileDialog::getOpenFileNames(m_fWindow, tr("Add PDF Files"), tr("PDF files (*.pdf *.PDF)"));
+        FileDialog::getOpenFileNames(m_window, tr("Add PDF Files"), tr("PDF files (*.pdf *.PDF)"));
     for (const QString &path : chosen)
-        m_sources.acceptFilenameDrag(path);
+        m_sources.addFile(path);
 }
 
-void AppControler::toolbarBtnRemove()
+void MainWindow::removeFiles()
 {
-    showAlert(m_sources.removeItem(m_sourceTableView->selectedRows()));
+    showAlert(m_sources.removeItem(m_sourceView->selectedRows()));
 }
 
-void AppControler::toolbarBtnPreview()
+void MainWindow::previewResult()
 {
     // Also the double click on the source list: both need a template.
     if (selectedTemplateRow() < 0 || m_templateList->nameAt(selectedTemplateRow()).isEmpty()) {
@@ -562,22 +562,22 @@ void AppControler::toolbarBtnPreview()
             Alert::notice(QString(), tr("Please select a watermark template to preview!"), Alert::Icon::Information));
         return;
     }
-    sourceTableViewDoubleClicked();
+    showSelected();
 }
 
-void AppControler::sourceTableViewDoubleClicked()
+void MainWindow::showSelected()
 {
-    m_fPreviewResultWindow->sourceTableViewDoubleClicked();
+    m_resultPreview->showSelected();
 }
 
-void AppControler::toolbarBtnPreference()
+void MainWindow::showPreferences()
 {
-    m_preferences->showWindow();
+    m_preferences->showAndFill();
 }
 
-void AppControler::toolbarBtnProcess()
+void MainWindow::process()
 {
-    if (m_bProcessing)
+    if (m_processing)
         return;
     const int row = selectedTemplateRow();
     const QString name = m_templateList->nameAt(row);
@@ -595,26 +595,26 @@ void AppControler::toolbarBtnProcess()
     }
     if (!m_job.start(m_store.recordPath(name)))
         return;
-    m_bProcessing = true;
-    m_progressBar->setRange(0, m_sources.itemCount());
+    m_processing = true;
+    m_progressBar->setRange(0, m_sources.fileCount());
     m_progressBar->setValue(0);
     m_progressBar->show();
     m_progressLabel->show();
-    validateActions();
+    updateActions();
 }
 
-void AppControler::toolbarBtnStop()
+void MainWindow::stop()
 {
-    if (!m_bProcessing)
+    if (!m_processing)
         return;
     const Alert question = Alert::question(QString(), tr("Are you sure to abort processing?"),
                                            {Alert::Button::Yes, Alert::Button::Cancel}, Alert::Icon::Critical);
     // The job goes on while the question is shown.
-    if (MessageBox::show(m_fWindow, question) == Alert::Button::Yes)
+    if (MessageBox::show(m_window, question) == Alert::Button::Yes)
         m_job.requestStop();
 }
 
-void AppControler::jobFileStarted(int, int count, const QString &source)
+void MainWindow::jobFileStarted(int, int count, const QString &source)
 {
     // Files end in any order: the bar counts the ended ones.
     m_progressBar->setRange(0, count);
@@ -622,22 +622,22 @@ void AppControler::jobFileStarted(int, int count, const QString &source)
                                                 : tr("Watermarking %1").arg(QFileInfo(source).fileName()));
 }
 
-void AppControler::jobFileFinished(int)
+void MainWindow::jobFileFinished(int)
 {
     m_progressBar->setValue(m_progressBar->value() + 1);
 }
 
-void AppControler::jobFinished(const BatchJobSummary &summary)
+void MainWindow::jobFinished(const BatchJobSummary &summary)
 {
-    m_bProcessing = false;
+    m_processing = false;
     m_progressBar->hide();
     m_progressLabel->hide();
     m_progressLabel->clear();
-    validateActions();
+    updateActions();
     if (m_closeWhenJobEnds) {
         // Quitting: the outputs are complete, nothing more to tell.
         m_closeWhenJobEnds = false;
-        m_fWindow->close();
+        m_window->close();
         Q_EMIT jobEnded(summary);
         return;
     }
@@ -648,21 +648,21 @@ void AppControler::jobFinished(const BatchJobSummary &summary)
     Q_EMIT jobEnded(summary);
 }
 
-void AppControler::openNameWindow(int onOKTag, const QString &title)
+void MainWindow::openNameWindow(int onOKTag, const QString &title)
 {
-    m_nOnOKTag = onOKTag;
-    m_fNewNameWindow->setWindowTitle(title);
-    m_fNewNameWindow->show();
-    m_fNewNameWindow->raise();
-    m_fNewNameWindow->activateWindow();
+    m_namePurpose = onOKTag;
+    m_nameWindow->setWindowTitle(title);
+    m_nameWindow->show();
+    m_nameWindow->raise();
+    m_nameWindow->activateWindow();
 }
 
-void AppControler::addWatermarkTemplate()
+void MainWindow::addTemplate()
 {
     openNameWindow(0, tr("New Template"));
 }
 
-void AppControler::renameWatermarkTemplate()
+void MainWindow::renameTemplate()
 {
     if (selectedTemplateRow() < 0) {
         showAlert(TemplateStore::renameWithoutSelection());
@@ -671,32 +671,32 @@ void AppControler::renameWatermarkTemplate()
     openNameWindow(1, tr("Rename Template"));
 }
 
-void AppControler::watermarkTemplateOnOK()
+void MainWindow::nameChosen()
 {
-    const QString name = m_fNewNameWindow->name();
+    const QString name = m_nameWindow->name();
     std::optional<Alert> alert;
-    if (m_nOnOKTag == 0) {
-        alert = m_store.addWatermarkTemplate(name);
-    } else if (m_nOnOKTag == 1) {
+    if (m_namePurpose == 0) {
+        alert = m_store.addTemplate(name);
+    } else if (m_namePurpose == 1) {
         const int row = selectedTemplateRow();
         alert = row < 0 ? std::optional<Alert>(TemplateStore::renameWithoutSelection())
-                        : m_store.renameWatermarkTemplate(row, m_templateList->nameAt(row), name);
+                        : m_store.renameTemplate(row, m_templateList->nameAt(row), name);
     }
     if (alert) {
         // The window stays open with the typed text, for the user to correct.
-        MessageBox::show(m_fNewNameWindow, *alert);
+        MessageBox::show(m_nameWindow, *alert);
         return;
     }
-    m_fNewNameWindow->close();
+    m_nameWindow->close();
 }
 
-void AppControler::removeWatermarkTemplate()
+void MainWindow::removeTemplate()
 {
     const int row = selectedTemplateRow();
-    showAlert(m_store.removeWatermarkTemplate(row, m_templateList->nameAt(row), MessageBox::asker(m_fWindow)));
+    showAlert(m_store.removeTemplate(row, m_templateList->nameAt(row), MessageBox::asker(m_window)));
 }
 
-void AppControler::editWatermarkTemplate()
+void MainWindow::editTemplate()
 {
     const int row = selectedTemplateRow();
     const QString name = m_templateList->nameAt(row);
@@ -704,69 +704,69 @@ void AppControler::editWatermarkTemplate()
         showAlert(Alert::notice(QString(), tr("Please select a template to edit!"), Alert::Icon::Information));
         return;
     }
-    if (!m_fTemplateObj)
-        m_fTemplateObj = new TemplateControler(m_currentTemplate, this);
-    if (const Done opened = m_fTemplateObj->setTempConfFileName(m_store.recordPath(name)); !opened) {
+    if (!m_editor)
+        m_editor = new TemplateEditor(m_currentTemplate, this);
+    if (const Done opened = m_editor->open(m_store.recordPath(name)); !opened) {
         showAlert(Alert::notice(QString(), tr("The template \"%1\" cannot be opened: %2").arg(name, opened.reason())));
         return;
     }
-    QWidget *editor = m_fTemplateObj->window();
+    QWidget *editor = m_editor->window();
     editor->show();
     editor->raise();
     editor->activateWindow();
 }
 
-void AppControler::menuItemGotoHomeDirectory()
+void MainWindow::showDataFolder()
 {
-    const QString folder = QStringLiteral("%1/%2").arg(GlobalFuncs::documentsPath(), GlobalFuncs::bundleName());
-    if (GlobalFuncs::folderExist(folder)) {
+    const QString folder = QStringLiteral("%1/%2").arg(DataPaths::documentsFolder(), DataPaths::applicationName());
+    if (DataPaths::isFolder(folder)) {
         Workspace::shared().selectFile(folder);
         return;
     }
-    Workspace::shared().openFile(GlobalFuncs::documentsPath());
-    GlobalFuncs::writeLog(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
+    Workspace::shared().openFile(DataPaths::documentsFolder());
+    Log::write(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
 }
 
-void AppControler::menuItemOnlineHelp()
+void MainWindow::openHelp()
 {
     openAddress(supportUrlKey);
 }
 
-void AppControler::openQuickstartURL()
+void MainWindow::openQuickstart()
 {
     openAddress(quickstartUrlKey);
 }
 
-void AppControler::openTutorialOnYouTube()
+void MainWindow::openTutorial()
 {
     openAddress(tutorialUrlKey);
 }
 
-void AppControler::menuItemBugReport()
+void MainWindow::reportProblem()
 {
     openAddress(bugReportUrlKey);
 }
 
-void AppControler::menuItemEndUserLicense()
+void MainWindow::showLicence()
 {
     openAddress(endUserLicenseUrlKey);
 }
 
-void AppControler::menuItemTipsWindow()
+void MainWindow::showTips()
 {
-    m_fTipsWindow->show();
-    m_fTipsWindow->raise();
-    m_fTipsWindow->activateWindow();
+    m_tipsWindow->show();
+    m_tipsWindow->raise();
+    m_tipsWindow->activateWindow();
 }
 
-void AppControler::menuItemCheckForUpdates()
+void MainWindow::checkForUpdates()
 {
     m_updateChecker->checkNewVersion(true);
 }
 
-void AppControler::showAbout()
+void MainWindow::showAbout()
 {
-    MessageBox::show(m_fWindow,
+    MessageBox::show(m_window,
                      Alert::notice(tr("About Brindle"),
                                    tr("Brindle %1\n\nStamps watermarks onto PDF files in batches.\n\n"
                                       "Brindle is free software under the GNU General Public License, version 3 or "
@@ -775,10 +775,10 @@ void AppControler::showAbout()
                                    Alert::Icon::Application));
 }
 
-bool AppControler::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_fWindow && event->type() == QEvent::Close) {
-        if (m_bProcessing) {
+    if (watched == m_window && event->type() == QEvent::Close) {
+        if (m_processing) {
             // Safe quit: the job stops after its current file, the window
             // stays responsive meanwhile and closes when the job has ended.
             event->ignore();
@@ -787,16 +787,16 @@ bool AppControler::eventFilter(QObject *watched, QEvent *event)
             m_progressLabel->setText(tr("Stopping after the current file..."));
             return true;
         }
-        m_fNewNameWindow->close();
-        m_fTipsWindow->close();
-        if (m_fTemplateObj && m_fTemplateObj->isWindowLoaded())
-            m_fTemplateObj->window()->close();
-        m_fPreviewResultWindow->close();
+        m_nameWindow->close();
+        m_tipsWindow->close();
+        if (m_editor && m_editor->isWindowLoaded())
+            m_editor->window()->close();
+        m_resultPreview->close();
         // Stores what its close stores.
         m_preferences->close();
-        UserDefaults::standard().setObject(m_fWindow->saveGeometry(), windowGeometryKey);
+        Settings::shared().setValue(windowGeometryKey, m_window->saveGeometry());
         const QList<int> sizes = m_splitter->sizes();
-        UserDefaults::standard().setObject(QVariantList{sizes.value(0), sizes.value(1)}, splitterSizesKey);
+        Settings::shared().setValue(splitterSizesKey, QVariantList{sizes.value(0), sizes.value(1)});
     }
     return QObject::eventFilter(watched, event);
 }

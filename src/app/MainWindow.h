@@ -3,15 +3,15 @@
 #include "batch/BatchJob.h"
 #include "library/TemplateStore.h"
 #include "model/CurrentTemplate.h"
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
-class FileSourceDragDropTableView;
+class SourceListView;
 class NameWindow;
-class TemplateControler;
+class TemplateEditor;
 class Preferences;
 class QAction;
 class QLabel;
@@ -28,7 +28,7 @@ class UpdateChecker;
 // The application's controller: builds the main window, owns the template
 // store, the source list and the batch job, and turns each command into a
 // call of the core whose alerts it shows through MessageBox.
-class AppControler : public QObject
+class MainWindow : public QObject
 {
     Q_OBJECT
 
@@ -59,28 +59,28 @@ public:
     Q_ENUM(Command)
 
     // Runs the launch: the store's start-up, the window, the remembered row.
-    AppControler();
-    ~AppControler() override;
+    MainWindow();
+    ~MainWindow() override;
 
-    QMainWindow *fWindow() const { return m_fWindow; }
+    QMainWindow *window() const { return m_window; }
     QAction *action(Command command) const;
     QToolBar *toolbar() const { return m_toolbar; }
-    QListView *nsThumbTableView() const { return m_nsThumbTableView; }
-    FileSourceDragDropTableView *sourceTableView() const { return m_sourceTableView; }
-    NameWindow *fNewNameWindow() const { return m_fNewNameWindow; }
-    TipsWindow *fTipsWindow() const { return m_fTipsWindow; }
+    QListView *templateView() const { return m_templateView; }
+    SourceListView *sourceView() const { return m_sourceView; }
+    NameWindow *nameWindow() const { return m_nameWindow; }
+    TipsWindow *tipsWindow() const { return m_tipsWindow; }
     // The template editor, made at the first edit.
-    TemplateControler *fTemplateObj() const { return m_fTemplateObj; }
-    ResultPreviewWindow *fPreviewResultWindow() const { return m_fPreviewResultWindow; }
+    TemplateEditor *editor() const { return m_editor; }
+    ResultPreviewWindow *resultPreview() const { return m_resultPreview; }
     Preferences *preferences() const { return m_preferences; }
     UpdateChecker *updateChecker() const { return m_updateChecker; }
     QProgressBar *progressBar() const { return m_progressBar; }
-    FilesTableViewSource &sources() { return m_sources; }
+    SourceList &sources() { return m_sources; }
     TemplateStore &store() { return m_store; }
     TemplateListModel &templateList() const { return *m_templateList; }
     BatchJob &job() { return m_job; }
-    // m_bProcessing: from a started job until its end has been shown.
-    bool isProcessing() const { return m_bProcessing; }
+    // m_processing: from a started job until its end has been shown.
+    bool isProcessing() const { return m_processing; }
 
     // The template list's selected row, -1 without one.
     int selectedTemplateRow() const;
@@ -92,30 +92,30 @@ public:
     void openFilesAndRaise(const QStringList &paths);
 
     // The commands, as the actions run them.
-    void toolbarBtnOpen();
-    void toolbarBtnRemove();
-    void toolbarBtnPreview();
+    void addFiles();
+    void removeFiles();
+    void previewResult();
     // The result preview of the selected source file.
-    void sourceTableViewDoubleClicked();
-    void toolbarBtnProcess();
-    void toolbarBtnStop();
-    void toolbarBtnPreference();
-    void addWatermarkTemplate();
-    void renameWatermarkTemplate();
-    void watermarkTemplateOnOK();
-    void removeWatermarkTemplate();
-    void editWatermarkTemplate();
-    void menuItemGotoHomeDirectory();
-    void menuItemOnlineHelp();
-    void openQuickstartURL();
-    void openTutorialOnYouTube();
-    void menuItemBugReport();
-    void menuItemEndUserLicense();
-    void menuItemTipsWindow();
+    void showSelected();
+    void process();
+    void stop();
+    void showPreferences();
+    void addTemplate();
+    void renameTemplate();
+    void nameChosen();
+    void removeTemplate();
+    void editTemplate();
+    void showDataFolder();
+    void openHelp();
+    void openQuickstart();
+    void openTutorial();
+    void reportProblem();
+    void showLicence();
+    void showTips();
     // The update check that also says when there is nothing newer.
-    void menuItemCheckForUpdates();
+    void checkForUpdates();
     // At quit: stores the selected row, 0 without one.
-    void applicationWillTerminate();
+    void saveState();
 
 Q_SIGNALS:
     // After the window showed a job's end: its alerts answered, the reveal asked.
@@ -127,14 +127,14 @@ protected:
 private:
     // Shows the name window for adding (tag 0) or renaming (tag 1).
     void openNameWindow(int onOKTag, const QString &title);
-    void awakeFromNib();
-    void applicationDidFinishLaunching();
+    void buildWindow();
+    void finishLaunch();
     void createActions();
     void setupToolbar();
     void createMenus();
     QWidget *createTemplatePane();
-    void validateActions();
-    void tableViewSelectionDidChange();
+    void updateActions();
+    void templateSelectionChanged();
     void restoreTemplateSelection();
     void showAlert(const std::optional<Alert> &alert);
     void jobFileStarted(int row, int count, const QString &source);
@@ -144,26 +144,26 @@ private:
 
     CurrentTemplate m_currentTemplate;
     TemplateStore m_store;
-    FilesTableViewSource m_sources;
+    SourceList m_sources;
     BatchJob m_job;
     TemplateListModel *m_templateList = nullptr;
-    QMainWindow *m_fWindow = nullptr;
+    QMainWindow *m_window = nullptr;
     QToolBar *m_toolbar = nullptr;
     QSplitter *m_splitter = nullptr;
-    QListView *m_nsThumbTableView = nullptr;
-    FileSourceDragDropTableView *m_sourceTableView = nullptr;
-    NameWindow *m_fNewNameWindow = nullptr;
-    TipsWindow *m_fTipsWindow = nullptr;
-    TemplateControler *m_fTemplateObj = nullptr;
-    ResultPreviewWindow *m_fPreviewResultWindow = nullptr;
+    QListView *m_templateView = nullptr;
+    SourceListView *m_sourceView = nullptr;
+    NameWindow *m_nameWindow = nullptr;
+    TipsWindow *m_tipsWindow = nullptr;
+    TemplateEditor *m_editor = nullptr;
+    ResultPreviewWindow *m_resultPreview = nullptr;
     Preferences *m_preferences = nullptr;
     UpdateChecker *m_updateChecker = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_progressLabel = nullptr;
     QList<QAction *> m_actions;
-    int m_nOnOKTag = 0;
-    int m_nSelectedTemplate = 0;
-    bool m_bProcessing = false;
+    int m_namePurpose = 0;
+    int m_rememberedRow = 0;
+    bool m_processing = false;
     // A close asked for during a job: the window closes once the job ended.
     bool m_closeWhenJobEnds = false;
 };

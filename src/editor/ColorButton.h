@@ -8,12 +8,12 @@
 // record stores it, a keyed archive, and gives the archive back unchanged
 // until the user picks another colour (a white, CMYK or catalog colour of an
 // older record is then kept as it was).
-class ColorWell : public QToolButton
+class ColorButton : public QToolButton
 {
     Q_OBJECT
 
 public:
-    explicit ColorWell(QWidget *parent = nullptr);
+    explicit ColorButton(QWidget *parent = nullptr);
 
     void setArchive(const QByteArray &archive);
     const QByteArray &archive() const { return m_archive; }

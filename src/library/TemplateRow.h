@@ -6,24 +6,24 @@
 // One row of the template list: the template's name, its thumbnail and a
 // caption that only lives in memory. The name is what the row stands for, so
 // a command on the row can tell whether the list on disk still agrees.
-class MyData
+class TemplateRow
 {
 public:
-    // initWithImagePathString:text: the picture is null when the file is
+    // The picture is null when the file is
     // missing or unreadable. It is read when first asked for: a list that is
     // never shown (brindle-cli's) reads no pictures.
-    MyData(const QString &name, const QString &imagePath, const QString &text);
+    TemplateRow(const QString &name, const QString &imagePath, const QString &text);
 
-    const QString &name() const { return m_strName; }
-    const QString &nsStrText() const { return m_nsStrText; }
-    void setNsStrText(const QString &text) { m_nsStrText = text; }
-    const QImage &nsImageObj() const;
-    void setNsImageObj(const QImage &image);
+    const QString &name() const { return m_name; }
+    const QString &caption() const { return m_caption; }
+    void setCaption(const QString &text) { m_caption = text; }
+    const QImage &thumbnail() const;
+    void setThumbnail(const QImage &image);
 
 private:
-    QString m_strName;
-    QString m_nsStrText;
+    QString m_name;
+    QString m_caption;
     QString m_imagePath; // until the picture is read
-    mutable QImage m_nsImageObj;
+    mutable QImage m_thumbnail;
     mutable bool m_imageRead = false;
 };

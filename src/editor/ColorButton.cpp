@@ -1,4 +1,4 @@
-#include "editor/ColorWell.h"
+#include "editor/ColorButton.h"
 
 #include "platform/KeyedArchive.h"
 #include "ui/ColorDialog.h"
@@ -6,16 +6,16 @@
 #include <QPainter>
 #include <QPixmap>
 
-ColorWell::ColorWell(QWidget *parent)
+ColorButton::ColorButton(QWidget *parent)
     : QToolButton(parent)
 {
     setIconSize(QSize(40, 16));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(this, &QToolButton::clicked, this, &ColorWell::choose);
+    connect(this, &QToolButton::clicked, this, &ColorButton::choose);
     showColor();
 }
 
-void ColorWell::setArchive(const QByteArray &archive)
+void ColorButton::setArchive(const QByteArray &archive)
 {
     m_archive = archive;
     const Result<KeyedArchive::Color> color = KeyedArchive::unarchiveColor(archive);
@@ -24,7 +24,7 @@ void ColorWell::setArchive(const QByteArray &archive)
     showColor();
 }
 
-void ColorWell::choose()
+void ColorButton::choose()
 {
     const std::optional<QColor> chosen = ColorDialog::getColor(window(), m_color.isValid() ? m_color : Qt::black,
                                                                toolTip().isEmpty() ? tr("Choose Colour") : toolTip());
@@ -38,7 +38,7 @@ void ColorWell::choose()
 }
 
 // The swatch over a chequerboard, so a transparent colour shows as such.
-void ColorWell::showColor()
+void ColorButton::showColor()
 {
     const QSize size = iconSize();
     QPixmap swatch(size);

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "platform/UserDefaults.h"
-#include "util/GlobalFuncs.h"
+#include "platform/Settings.h"
+#include "util/DataPaths.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-class TestUserDefaults : public QObject
+class TestSettings : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("expected");
         QTest::newRow("radio output folder") << Preference::radioOutputFolder << QVariant(1);
-        QTest::newRow("output folder path") << Preference::outputFolderPath << QVariant(GlobalFuncs::documentsPath());
+        QTest::newRow("output folder path") << Preference::outputFolderPath << QVariant(DataPaths::documentsFolder());
         QTest::newRow("radio output name") << Preference::radioOutputName << QVariant(0);
         QTest::newRow("suffix") << Preference::outputFileNameSuffix << QVariant(QStringLiteral("_new"));
         QTest::newRow("page range") << Preference::pageRange << QVariant(1);
@@ -40,18 +40,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         QFETCH(QVariant, expected);
-        QCOMPARE(UserDefaults::standard().objectForKey(key), expected);
+        QCOMPARE(Settings::shared().value(key), expected);
         // Fallbacks are never written to the user's file.
         QVERIFY(!QFile::exists(settingsFile()));
     }
 
     void storedValuesWinAndPersist()
     {
-        UserDefaults &defaults = UserDefaults::standard();
-        defaults.setInteger(3, Preference::pageRange);
-        defaults.setObject(QString(), Preference::outputFileNameSuffix);
-        QCOMPARE(defaults.integerForKey(Preference::pageRange), 3);
-        QCOMPARE(defaults.stringForKey(Preference::outputFileNameSuffix), QString());
+        Settings &defaults = Settings::shared();
+        defaults.setValue(Preference::pageRange, 3);
+        defaults.setValue(Preference::outputFileNameSuffix, QString());
+        QCOMPARE(defaults.intValue(Preference::pageRange), 3);
+        QCOMPARE(defaults.stringValue(Preference::outputFileNameSuffix), QString());
         QVERIFY(QFile::exists(settingsFile()));
         QFile file(settingsFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -59,26 +59,26 @@ private Q_SLOTS:
         QVERIFY(contents.contains("page%20range=3"));
         QVERIFY(!contents.contains("radio"));
 
-        defaults.removeObject(Preference::pageRange);
-        QCOMPARE(defaults.integerForKey(Preference::pageRange), 1);
-        defaults.removeObject(Preference::outputFileNameSuffix);
+        defaults.remove(Preference::pageRange);
+        QCOMPARE(defaults.intValue(Preference::pageRange), 1);
+        defaults.remove(Preference::outputFileNameSuffix);
     }
 
     // A reader on another thread sees the old or the new value, never junk.
     void concurrentReadsAndWrites()
     {
-        UserDefaults &defaults = UserDefaults::standard();
+        Settings &defaults = Settings::shared();
         std::atomic<bool> done{false};
         std::atomic<int> bad{0};
         std::thread reader([&] {
             while (!done) {
-                const int value = defaults.integerForKey(Preference::pageRange);
+                const int value = defaults.intValue(Preference::pageRange);
                 if (value < 1 || value > 4)
                     ++bad;
             }
         });
         for (int i = 0; i < 200; ++i)
-            defaults.setInteger(1 + i % 4, Preference::pageRange);
+            defaults.setValue(Preference::pageRange, 1 + i % 4);
         done = true;
         reader.join();
         QCOMPARE(bad.load(), 0);
@@ -89,41 +89,41 @@ private Q_SLOTS:
     // writing thread sees the new value instead of deadlocking.
     void tellsListenersWhichKeyChanged()
     {
-        UserDefaults &defaults = UserDefaults::standard();
+        Settings &defaults = Settings::shared();
         QList<QPair<QString, QVariant>> heard;
         const QMetaObject::Connection connection = connect(
-            &defaults, &UserDefaults::valueChanged, this,
+            &defaults, &Settings::valueChanged, this,
             [&](const QString &key) {
-                heard.append({key, defaults.objectForKey(key)});
+                heard.append({key, defaults.value(key)});
             },
             Qt::DirectConnection);
-        defaults.setInteger(4, Preference::pageRange);
-        defaults.setObject(QString("-x"), Preference::outputFileNameSuffix);
-        defaults.removeObject(Preference::pageRange);
+        defaults.setValue(Preference::pageRange, 4);
+        defaults.setValue(Preference::outputFileNameSuffix, QString("-x"));
+        defaults.remove(Preference::pageRange);
         disconnect(connection);
         QCOMPARE(heard, (QList<QPair<QString, QVariant>>{{Preference::pageRange, QVariant(4)},
                                                          {Preference::outputFileNameSuffix, QVariant(QString("-x"))},
                                                          {Preference::pageRange, QVariant(1)}}));
-        defaults.removeObject(Preference::outputFileNameSuffix);
+        defaults.remove(Preference::outputFileNameSuffix);
     }
 
     // A write on another thread reaches a listener of this thread there.
     void tellsListenersOnTheirOwnThread()
     {
-        UserDefaults &defaults = UserDefaults::standard();
+        Settings &defaults = Settings::shared();
         QStringList heard;
         QThread *heardOn = nullptr;
-        connect(&defaults, &UserDefaults::valueChanged, this, [&](const QString &key) {
+        connect(&defaults, &Settings::valueChanged, this, [&](const QString &key) {
             heard.append(key);
             heardOn = QThread::currentThread();
         });
-        std::thread([&] { defaults.setInteger(2, Preference::showTipsWhenStartup); }).join();
+        std::thread([&] { defaults.setValue(Preference::showTipsWhenStartup, 2); }).join();
         QTRY_COMPARE(heard, QStringList{Preference::showTipsWhenStartup});
         QCOMPARE(heardOn, QThread::currentThread());
         defaults.disconnect(this);
-        defaults.removeObject(Preference::showTipsWhenStartup);
+        defaults.remove(Preference::showTipsWhenStartup);
     }
 };
 
-BRINDLE_TEST_MAIN(TestUserDefaults)
-#include "tst_userdefaults.moc"
+BRINDLE_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"

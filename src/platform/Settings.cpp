@@ -1,17 +1,17 @@
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
-#include "util/GlobalFuncs.h"
+#include "util/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-UserDefaults &UserDefaults::standard()
+Settings &Settings::shared()
 {
-    static UserDefaults defaults;
-    return defaults;
+    static Settings settings;
+    return settings;
 }
 
-UserDefaults::UserDefaults()
+Settings::Settings()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brindle"),
                                              QStringLiteral("Brindle")))
 {
@@ -20,34 +20,34 @@ UserDefaults::UserDefaults()
         moveToThread(application->thread());
 }
 
-void UserDefaults::registerDefaults(const QHash<QString, QVariant> &defaults)
+void Settings::registerDefaults(const QHash<QString, QVariant> &defaults)
 {
     QMutexLocker locker(&m_mutex);
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
         m_registered.insert(it.key(), it.value());
 }
 
-QVariant UserDefaults::objectForKey(const QString &key) const
+QVariant Settings::value(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
     const QVariant stored = m_settings->value(key);
     return stored.isValid() ? stored : m_registered.value(key);
 }
 
-int UserDefaults::integerForKey(const QString &key) const
+int Settings::intValue(const QString &key) const
 {
     // The INI file keeps numbers as text; anything not a number reads as 0.
     bool ok = false;
-    const int value = objectForKey(key).toInt(&ok);
-    return ok ? value : 0;
+    const int number = value(key).toInt(&ok);
+    return ok ? number : 0;
 }
 
-QString UserDefaults::stringForKey(const QString &key) const
+QString Settings::stringValue(const QString &key) const
 {
-    return objectForKey(key).toString();
+    return value(key).toString();
 }
 
-void UserDefaults::setObject(const QVariant &value, const QString &key)
+void Settings::setValue(const QString &key, const QVariant &value)
 {
     {
         QMutexLocker locker(&m_mutex);
@@ -57,12 +57,7 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     Q_EMIT valueChanged(key);
 }
 
-void UserDefaults::setInteger(int value, const QString &key)
-{
-    setObject(QVariant(value), key);
-}
-
-void UserDefaults::removeObject(const QString &key)
+void Settings::remove(const QString &key)
 {
     {
         QMutexLocker locker(&m_mutex);
@@ -76,9 +71,9 @@ namespace Preference {
 
 void registerDefaults()
 {
-    UserDefaults::standard().registerDefaults({
+    Settings::shared().registerDefaults({
         {radioOutputFolder, 1},
-        {outputFolderPath, GlobalFuncs::documentsPath()},
+        {outputFolderPath, DataPaths::documentsFolder()},
         {radioOutputName, 0},
         {outputFileNameSuffix, QStringLiteral("_new")},
         {pageRange, 1},
@@ -94,4 +89,4 @@ void registerDefaults()
 
 // Compiled here, not with the other classes' meta-objects, so that linking
 // this class brings in only what it uses.
-#include "moc_UserDefaults.cpp"
+#include "moc_Settings.cpp"

@@ -2,20 +2,20 @@
 
 #include <QTableView>
 
-class FilesTableViewSource;
+class SourceList;
 
 // The source table: accepts files dropped from a file manager (local files
 // only) and hands each path to the list; a double click anywhere asks for the
 // result preview. Nothing can be dragged out, so no user file is ever moved.
-class FileSourceDragDropTableView : public QTableView
+class SourceListView : public QTableView
 {
     Q_OBJECT
 
 public:
-    explicit FileSourceDragDropTableView(QWidget *parent = nullptr);
+    explicit SourceListView(QWidget *parent = nullptr);
 
-    void setSources(FilesTableViewSource *sources);
-    FilesTableViewSource *sources() const { return m_sources; }
+    void setSources(SourceList *sources);
+    SourceList *sources() const { return m_sources; }
     // The rows of the selection, in no particular order.
     QList<int> selectedRows() const;
 
@@ -26,5 +26,5 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    FilesTableViewSource *m_sources = nullptr;
+    SourceList *m_sources = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include "platform/ResourcePaths.h"
 
@@ -24,14 +24,14 @@ QImage resourceImage(const char *fileName)
 
 } // namespace
 
-FilesTableViewSource::FilesTableViewSource(QObject *parent)
+SourceList::SourceList(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_fFinishedImage(resourceImage("ok.png"))
-    , m_fReadyImage(resourceImage("ready.png"))
-    , m_fFailedImage(resourceImage("failed.png"))
+    , m_stampedIcon(resourceImage("ok.png"))
+    , m_readyIcon(resourceImage("ready.png"))
+    , m_failedIcon(resourceImage("failed.png"))
 {}
 
-void FilesTableViewSource::acceptFilenameDrag(const QString &path)
+void SourceList::addFile(const QString &path)
 {
     if (!isPdfName(path))
         return;
@@ -40,22 +40,22 @@ void FilesTableViewSource::acceptFilenameDrag(const QString &path)
         QMutexLocker locker(&m_mutex);
         if (m_paths.contains(path))
             return;
-        row = int(m_fFilesPathArray.size());
+        row = int(m_items.size());
     }
     // The lock is never held while views are told, so they may read back.
     beginInsertRows({}, row, row);
     {
         QMutexLocker locker(&m_mutex);
-        m_fFilesPathArray.append(FilesTableviewItem{path, FilesTableviewItem::Ready, {}, m_nextId++});
+        m_items.append(SourceItem{path, SourceItem::Ready, {}, m_nextId++});
         m_paths.insert(path);
     }
     endInsertRows();
 }
 
-std::optional<Alert> FilesTableViewSource::removeItem(const QList<int> &rows)
+std::optional<Alert> SourceList::removeItem(const QList<int> &rows)
 {
     QList<int> listed;
-    const int count = itemCount();
+    const int count = fileCount();
     for (const int row : rows)
         if (row >= 0 && row < count)
             listed.append(row);
@@ -80,10 +80,10 @@ std::optional<Alert> FilesTableViewSource::removeItem(const QList<int> &rows)
     return std::nullopt;
 }
 
-bool FilesTableViewSource::removeRows(int row, int count, const QModelIndex &parent)
+bool SourceList::removeRows(int row, int count, const QModelIndex &parent)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (parent.isValid() || row < 0 || count < 1 || row + count > itemCount())
+    if (parent.isValid() || row < 0 || count < 1 || row + count > fileCount())
         return false;
     // Held while the views are told too, so no job takes the list half way.
     QMutexLocker structure(&m_structureMutex);
@@ -93,14 +93,14 @@ bool FilesTableViewSource::removeRows(int row, int count, const QModelIndex &par
     {
         QMutexLocker locker(&m_mutex);
         for (int i = row; i < row + count; ++i)
-            m_paths.remove(m_fFilesPathArray.at(i).imgFilePathName);
-        m_fFilesPathArray.remove(row, count);
+            m_paths.remove(m_items.at(i).path);
+        m_items.remove(row, count);
     }
     endRemoveRows();
     return true;
 }
 
-void FilesTableViewSource::lockForJob()
+void SourceList::lockForJob()
 {
     bool changed = false;
     {
@@ -111,7 +111,7 @@ void FilesTableViewSource::lockForJob()
         Q_EMIT lockedForJobChanged();
 }
 
-void FilesTableViewSource::unlockForJob()
+void SourceList::unlockForJob()
 {
     bool changed = false;
     {
@@ -123,36 +123,36 @@ void FilesTableViewSource::unlockForJob()
         Q_EMIT lockedForJobChanged();
 }
 
-void FilesTableViewSource::doubleClickActionForTableView()
+void SourceList::requestPreview()
 {
-    if (itemCount() > 0)
-        Q_EMIT sourceTableViewDoubleClicked();
+    if (fileCount() > 0)
+        Q_EMIT previewRequested();
 }
 
-int FilesTableViewSource::itemCount() const
+int SourceList::fileCount() const
 {
     QMutexLocker locker(&m_mutex);
-    return int(m_fFilesPathArray.size());
+    return int(m_items.size());
 }
 
-std::optional<FilesTableviewItem> FilesTableViewSource::itemAt(int row) const
+std::optional<SourceItem> SourceList::itemAt(int row) const
 {
     QMutexLocker locker(&m_mutex);
-    if (row < 0 || row >= m_fFilesPathArray.size())
+    if (row < 0 || row >= m_items.size())
         return std::nullopt;
-    return m_fFilesPathArray.at(row);
+    return m_items.at(row);
 }
 
-QStringList FilesTableViewSource::itemPaths(int from) const
+QStringList SourceList::paths(int from) const
 {
     QMutexLocker locker(&m_mutex);
     QStringList paths;
-    for (qsizetype row = std::max(from, 0); row < m_fFilesPathArray.size(); ++row)
-        paths.append(m_fFilesPathArray.at(row).imgFilePathName);
+    for (qsizetype row = std::max(from, 0); row < m_items.size(); ++row)
+        paths.append(m_items.at(row).path);
     return paths;
 }
 
-void FilesTableViewSource::markItem(quint64 id, FilesTableviewItem::Status status, const QString &failure)
+void SourceList::mark(quint64 id, SourceItem::Status status, const QString &failure)
 {
     if (QThread::currentThread() == thread())
         applyMark(id, status, failure);
@@ -161,70 +161,69 @@ void FilesTableViewSource::markItem(quint64 id, FilesTableviewItem::Status statu
             this, [this, id, status, failure] { applyMark(id, status, failure); }, Qt::QueuedConnection);
 }
 
-void FilesTableViewSource::applyMark(quint64 id, FilesTableviewItem::Status status, const QString &failure)
+void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString &failure)
 {
     int row = -1;
     {
         QMutexLocker locker(&m_mutex);
         // Items are appended with rising ids and never reordered.
-        const auto found =
-            std::lower_bound(m_fFilesPathArray.begin(), m_fFilesPathArray.end(), id,
-                             [](const FilesTableviewItem &item, quint64 wanted) { return item.id < wanted; });
+        const auto found = std::lower_bound(m_items.begin(), m_items.end(), id,
+                                            [](const SourceItem &item, quint64 wanted) { return item.id < wanted; });
         // Removed meanwhile.
-        if (found == m_fFilesPathArray.end() || found->id != id)
+        if (found == m_items.end() || found->id != id)
             return;
         found->status = status;
-        found->failure = status == FilesTableviewItem::Failed ? failure : QString();
-        row = int(found - m_fFilesPathArray.begin());
+        found->failure = status == SourceItem::Failed ? failure : QString();
+        row = int(found - m_items.begin());
     }
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-const QImage &FilesTableViewSource::iconOf(const FilesTableviewItem &item) const
+const QImage &SourceList::iconOf(const SourceItem &item) const
 {
     switch (item.status) {
-    case FilesTableviewItem::Processed: return m_fFinishedImage;
-    case FilesTableviewItem::Failed: return m_fFailedImage;
-    case FilesTableviewItem::Ready: break;
+    case SourceItem::Processed: return m_stampedIcon;
+    case SourceItem::Failed: return m_failedIcon;
+    case SourceItem::Ready: break;
     }
-    return m_fReadyImage;
+    return m_readyIcon;
 }
 
-int FilesTableViewSource::rowCount(const QModelIndex &parent) const
+int SourceList::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : itemCount();
+    return parent.isValid() ? 0 : fileCount();
 }
 
-int FilesTableViewSource::columnCount(const QModelIndex &parent) const
+int SourceList::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant FilesTableViewSource::data(const QModelIndex &index, int role) const
+QVariant SourceList::data(const QModelIndex &index, int role) const
 {
-    const std::optional<FilesTableviewItem> item = itemAt(index.row());
+    const std::optional<SourceItem> item = itemAt(index.row());
     if (!item || index.parent().isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return index.column() == PathColumn ? QVariant(item->imgFilePathName) : QVariant();
+    case Qt::DisplayRole: return index.column() == PathColumn ? QVariant(item->path) : QVariant();
     case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
-    case Qt::ToolTipRole: return item->status == FilesTableviewItem::Failed ? QVariant(item->failure) : QVariant();
-    case PathRole: return item->imgFilePathName;
-    case ProcessedRole: return item->bProcessed();
+    case Qt::ToolTipRole: return item->status == SourceItem::Failed ? QVariant(item->failure) : QVariant();
+    case PathRole: return item->path;
+    case ProcessedRole: return item->isProcessed();
     case StatusRole: return int(item->status);
     default: return {};
     }
 }
 
-QHash<int, QByteArray> FilesTableViewSource::roleNames() const
+QHash<int, QByteArray> SourceList::roleNames() const
 {
     QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
-    names.insert(PathRole, g_strFilesItemImgNameKey.toUtf8());
-    names.insert(ProcessedRole, g_strFilesItemBProcessedKey.toUtf8());
+    names.insert(PathRole, pathRoleName.toUtf8());
+    names.insert(ProcessedRole, processedRoleName.toUtf8());
     names.insert(StatusRole, QByteArrayLiteral("status"));
     return names;
 }
 
 // Compiled here, not with the other classes' meta-objects, so that linking
 // this class brings in only what it uses.
-#include "moc_FilesTableViewSource.cpp"
+#include "moc_SourceList.cpp"

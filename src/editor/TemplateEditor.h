@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 
-class ColorWell;
+class ColorButton;
 class CurrentTemplate;
 class NumberField;
 class QCheckBox;
@@ -23,20 +23,20 @@ class WatermarkView;
 // opened, that writes each change to the template's record at once and
 // shows the record as stored in its live preview. Controls carry the names
 // of the fields below as object names.
-class TemplateControler : public QObject
+class TemplateEditor : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TemplateControler(CurrentTemplate &currentTemplate, QObject *parent = nullptr);
-    ~TemplateControler() override;
+    explicit TemplateEditor(CurrentTemplate &currentTemplate, QObject *parent = nullptr);
+    ~TemplateEditor() override;
 
     // Opens the record at path: reads it (raw: placeholders stay as typed),
     // fills the controls once the window exists and redraws the preview. A
     // record that cannot be read is not opened, the editor keeps what it had,
     // and the reason is answered.
-    Done setTempConfFileName(const QString &recordPath);
-    const QString &m_strTemplateConfPathName() const { return m_record.path(); }
+    Done open(const QString &recordPath);
+    const QString &recordPath() const { return m_record.path(); }
 
     // The window, built and filled the first time it is asked for.
     QWidget *window();
@@ -48,16 +48,16 @@ public:
     void recordRemoved(const QString &path);
 
 private:
-    void windowDidLoad();
+    void buildWindow();
     QWidget *createTextTab();
     QWidget *createShadowTab();
     QWidget *createPictureTab();
     QWidget *createLayerTab();
     void connectHandlers();
-    void resetLocationPopUpBtn(QComboBox *popUp);
-    void resetEdgeLineThicknessPopUpBtn();
-    void loadDataFromDict();
-    void resetCtrlsState();
+    void fillPlacements(QComboBox *popUp);
+    void fillThicknesses();
+    void fillControls();
+    void updateEnabling();
     void updateTitle();
     void setCurrentFont(const QString &postScriptName, double pointSize);
     void showFontNote();
@@ -76,11 +76,11 @@ private:
         QString offsetVKey;
     };
     void choosePlacement(const PlacementControls &controls);
-    void chooseImgFilePath();
-    void imgPathSearchTextFieldCancelBtnAct();
-    void imgPathEditingEnded();
+    void choosePicture();
+    void clearPicture();
+    void picturePathEdited();
     void setValue(const QString &key, const QVariant &value);
-    void saveChangeToFile();
+    void save();
     void showWarning(const QString &text);
 
     CurrentTemplate &m_currentTemplate;
@@ -89,42 +89,42 @@ private:
     double m_fontSize = 0; // 0: no current font
 
     QPointer<QWidget> m_window;
-    QTabWidget *fTabView = nullptr;
-    WatermarkView *fWatermarkView = nullptr;
-    QLabel *m_warningLabel = nullptr;
+    QTabWidget *tabs = nullptr;
+    WatermarkView *preview = nullptr;
+    QLabel *saveWarningLabel = nullptr;
 
-    QLineEdit *fTextTextField = nullptr;
-    QLineEdit *fFontTextField = nullptr;
-    QLineEdit *fTextSizeTextField = nullptr;
-    QLabel *m_fontNoteLabel = nullptr;
-    ColorWell *fTextColorColorWell = nullptr;
-    QComboBox *fLocationPopUpBtn = nullptr;
-    NumberField *fOffsetHTextField = nullptr;
-    NumberField *fOffsetVTextField = nullptr;
-    ValueSlider *fRotationSlider = nullptr;
-    QLabel *fRotationLabel = nullptr;
-    ValueSlider *fTransparencySlider = nullptr;
-    QLabel *m_opacityLabel = nullptr;
-    QCheckBox *fAddShadowBtn = nullptr;
-    NumberField *fShadowHorizontal = nullptr;
-    NumberField *fShadowVertical = nullptr;
-    NumberField *fShadowBlurRadius = nullptr;
-    ColorWell *fShadowColorColorWell = nullptr;
-    QCheckBox *fFillTextBtn = nullptr;
-    QCheckBox *fDrawEdgeBtn = nullptr;
-    ColorWell *fEdgeColorColorWell = nullptr;
-    QComboBox *fEdgeLineThickness = nullptr;
-    QCheckBox *fCoverImageBtn = nullptr;
-    QLineEdit *fImgFilePathTextField = nullptr;
-    QComboBox *fImgLocationPopUpBtn = nullptr;
-    NumberField *fImgOffsetHTextField = nullptr;
-    NumberField *fImgOffsetVTextField = nullptr;
-    ValueSlider *fImgRotationSlider = nullptr;
-    QLabel *fImgRotationLabel = nullptr;
-    ValueSlider *fImgTransparencySlider = nullptr;
-    QLabel *m_imgOpacityLabel = nullptr;
-    NumberField *fImgNewWidthTextField = nullptr;
-    NumberField *fImgNewHeightTextField = nullptr;
-    QCheckBox *fBehindContentBtn = nullptr;
-    QComboBox *fLayerUsagePopUpBtn = nullptr;
+    QLineEdit *textField = nullptr;
+    QLineEdit *fontField = nullptr;
+    QLineEdit *fontSizeField = nullptr;
+    QLabel *fontNoteLabel = nullptr;
+    ColorButton *textColorButton = nullptr;
+    QComboBox *placementBox = nullptr;
+    NumberField *offsetHField = nullptr;
+    NumberField *offsetVField = nullptr;
+    ValueSlider *rotationSlider = nullptr;
+    QLabel *rotationLabel = nullptr;
+    ValueSlider *opacitySlider = nullptr;
+    QLabel *opacityLabel = nullptr;
+    QCheckBox *shadowBox = nullptr;
+    NumberField *shadowHField = nullptr;
+    NumberField *shadowVField = nullptr;
+    NumberField *shadowBlurField = nullptr;
+    ColorButton *shadowColorButton = nullptr;
+    QCheckBox *fillBox = nullptr;
+    QCheckBox *outlineBox = nullptr;
+    ColorButton *outlineColorButton = nullptr;
+    QComboBox *outlineThicknessBox = nullptr;
+    QCheckBox *coverPageBox = nullptr;
+    QLineEdit *picturePathField = nullptr;
+    QComboBox *picturePlacementBox = nullptr;
+    NumberField *pictureOffsetHField = nullptr;
+    NumberField *pictureOffsetVField = nullptr;
+    ValueSlider *pictureRotationSlider = nullptr;
+    QLabel *pictureRotationLabel = nullptr;
+    ValueSlider *pictureOpacitySlider = nullptr;
+    QLabel *pictureOpacityLabel = nullptr;
+    NumberField *pictureWidthField = nullptr;
+    NumberField *pictureHeightField = nullptr;
+    QCheckBox *behindContentBox = nullptr;
+    QComboBox *layerUsageBox = nullptr;
 };

@@ -1,28 +1,29 @@
 #include "TestEnvironment.h"
+#include "util/DataPaths.h"
 #include "util/DateStyle.h"
-#include "util/GlobalFuncs.h"
+#include "util/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
-class TestGlobalFuncs : public QObject
+class TestDataPaths : public QObject
 {
     Q_OBJECT
 
 private:
     static QByteArray logContents()
     {
-        QFile file(GlobalFuncs::logFilePathName());
+        QFile file(DataPaths::logFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private Q_SLOTS:
     void paths()
     {
-        QCOMPARE(GlobalFuncs::documentsPath(), TestEnvironment::documents());
-        QCOMPARE(GlobalFuncs::dataFolderPath(), TestEnvironment::documents() + QStringLiteral("/Brindle"));
-        QCOMPARE(GlobalFuncs::logFilePathName(), GlobalFuncs::dataFolderPath() + QStringLiteral("/Brindle.log"));
+        QCOMPARE(DataPaths::documentsFolder(), TestEnvironment::documents());
+        QCOMPARE(DataPaths::dataFolder(), TestEnvironment::documents() + QStringLiteral("/Brindle"));
+        QCOMPARE(DataPaths::logFile(), DataPaths::dataFolder() + QStringLiteral("/Brindle.log"));
     }
 
     // A regular file is a file but not a folder; a missing path is neither.
@@ -30,30 +31,30 @@ private Q_SLOTS:
     {
         const QString file = TestEnvironment::home() + QStringLiteral("/plain.txt");
         QFile(file).open(QIODevice::WriteOnly);
-        QVERIFY(GlobalFuncs::fileExist(file));
-        QVERIFY(!GlobalFuncs::folderExist(file));
-        QVERIFY(GlobalFuncs::fileExist(TestEnvironment::home()));
-        QVERIFY(GlobalFuncs::folderExist(TestEnvironment::home()));
-        QVERIFY(!GlobalFuncs::fileExist(file + QStringLiteral(".missing")));
-        QVERIFY(!GlobalFuncs::folderExist(file + QStringLiteral(".missing")));
-        QVERIFY(!GlobalFuncs::fileExist(QString()));
+        QVERIFY(DataPaths::exists(file));
+        QVERIFY(!DataPaths::isFolder(file));
+        QVERIFY(DataPaths::exists(TestEnvironment::home()));
+        QVERIFY(DataPaths::isFolder(TestEnvironment::home()));
+        QVERIFY(!DataPaths::exists(file + QStringLiteral(".missing")));
+        QVERIFY(!DataPaths::isFolder(file + QStringLiteral(".missing")));
+        QVERIFY(!DataPaths::exists(QString()));
     }
 
     // Without the data folder a record is dropped and no folder appears.
     void logWithoutDataFolderIsLostSilently()
     {
-        QVERIFY(!QFileInfo::exists(GlobalFuncs::dataFolderPath()));
-        GlobalFuncs::writeLog(QStringLiteral("lost"));
-        QVERIFY(!QFileInfo::exists(GlobalFuncs::dataFolderPath()));
+        QVERIFY(!QFileInfo::exists(DataPaths::dataFolder()));
+        Log::write(QStringLiteral("lost"));
+        QVERIFY(!QFileInfo::exists(DataPaths::dataFolder()));
     }
 
     void logRecordsAreAppended()
     {
-        QVERIFY(QDir().mkpath(GlobalFuncs::dataFolderPath()));
-        GlobalFuncs::writeLog(QStringLiteral("first"));
-        QVERIFY(QFileInfo::exists(GlobalFuncs::logFilePathName()));
-        GlobalFuncs::writeLog(QStringLiteral("two\nlines"));
-        GlobalFuncs::writeLog(QStringLiteral("Grüße – 水"));
+        QVERIFY(QDir().mkpath(DataPaths::dataFolder()));
+        Log::write(QStringLiteral("first"));
+        QVERIFY(QFileInfo::exists(DataPaths::logFile()));
+        Log::write(QStringLiteral("two\nlines"));
+        Log::write(QStringLiteral("Grüße – 水"));
 
         const QByteArray log = logContents();
         static const QRegularExpression record(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] first\\n"
@@ -90,11 +91,11 @@ private Q_SLOTS:
     // The user's locale (LC_ALL of this test) decides, and no time is shown.
     void currentDateUsesTheUserLocale()
     {
-        const QString medium = GlobalFuncs::currentDate(GlobalFuncs::MediumStyle);
+        const QString medium = DateStyle::today(DateStyle::Medium);
         QCOMPARE(medium, DateStyle::format(QDateTime::currentDateTime(), 2, QStringLiteral("en_US")));
         QVERIFY(!medium.contains(QLatin1Char(':')));
     }
 };
 
-BRINDLE_TEST_MAIN(TestGlobalFuncs)
-#include "tst_globalfuncs.moc"
+BRINDLE_TEST_MAIN(TestDataPaths)
+#include "tst_datapaths.moc"

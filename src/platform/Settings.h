@@ -11,22 +11,21 @@
 // The per-user settings store: QSettings (~/.config/Brindle/Brindle.conf)
 // over a table of registered fallbacks that is never written. One instance
 // serves the whole process; reads and writes from any thread are serialised.
-class UserDefaults : public QObject
+class Settings : public QObject
 {
     Q_OBJECT
 
 public:
-    static UserDefaults &standard();
+    static Settings &shared();
 
     void registerDefaults(const QHash<QString, QVariant> &defaults);
 
-    QVariant objectForKey(const QString &key) const;
-    int integerForKey(const QString &key) const;
-    QString stringForKey(const QString &key) const;
+    QVariant value(const QString &key) const;
+    int intValue(const QString &key) const;
+    QString stringValue(const QString &key) const;
 
-    void setObject(const QVariant &value, const QString &key);
-    void setInteger(int value, const QString &key);
-    void removeObject(const QString &key);
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
 
 Q_SIGNALS:
     // After a write or a removal, from the thread that made it, with no
@@ -34,7 +33,7 @@ Q_SIGNALS:
     void valueChanged(const QString &key);
 
 private:
-    UserDefaults();
+    Settings();
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;

@@ -1,6 +1,6 @@
-#include "sources/FileSourceDragDropTableView.h"
+#include "sources/SourceListView.h"
 
-#include "sources/FilesTableViewSource.h"
+#include "sources/SourceList.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-FileSourceDragDropTableView::FileSourceDragDropTableView(QWidget *parent)
+SourceListView::SourceListView(QWidget *parent)
     : QTableView(parent)
 {
     setAcceptDrops(true);
@@ -31,17 +31,17 @@ FileSourceDragDropTableView::FileSourceDragDropTableView(QWidget *parent)
     horizontalHeader()->setMinimumSectionSize(16);
 }
 
-void FileSourceDragDropTableView::setSources(FilesTableViewSource *sources)
+void SourceListView::setSources(SourceList *sources)
 {
     m_sources = sources;
     setModel(sources);
-    horizontalHeader()->setSectionResizeMode(FilesTableViewSource::IconColumn, QHeaderView::Fixed);
-    horizontalHeader()->resizeSection(FilesTableViewSource::IconColumn, 28);
-    horizontalHeader()->setSectionResizeMode(FilesTableViewSource::PathColumn, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(SourceList::IconColumn, QHeaderView::Fixed);
+    horizontalHeader()->resizeSection(SourceList::IconColumn, 28);
+    horizontalHeader()->setSectionResizeMode(SourceList::PathColumn, QHeaderView::Stretch);
     verticalHeader()->setDefaultSectionSize(qMax(22, fontMetrics().height() + 6));
 }
 
-QList<int> FileSourceDragDropTableView::selectedRows() const
+QList<int> SourceListView::selectedRows() const
 {
     QList<int> rows;
     if (!selectionModel())
@@ -51,13 +51,13 @@ QList<int> FileSourceDragDropTableView::selectedRows() const
     return rows;
 }
 
-void FileSourceDragDropTableView::dragEnterEvent(QDragEnterEvent *event)
+void SourceListView::dragEnterEvent(QDragEnterEvent *event)
 {
     // An entering drag is judged as one that moves over the list.
     dragMoveEvent(event);
 }
 
-void FileSourceDragDropTableView::dragMoveEvent(QDragMoveEvent *event)
+void SourceListView::dragMoveEvent(QDragMoveEvent *event)
 {
     if (m_sources && event->mimeData()->hasUrls()) {
         event->setDropAction(Qt::CopyAction);
@@ -67,7 +67,7 @@ void FileSourceDragDropTableView::dragMoveEvent(QDragMoveEvent *event)
     }
 }
 
-void FileSourceDragDropTableView::dropEvent(QDropEvent *event)
+void SourceListView::dropEvent(QDropEvent *event)
 {
     if (!m_sources || !event->mimeData()->hasUrls()) {
         event->ignore();
@@ -76,16 +76,16 @@ void FileSourceDragDropTableView::dropEvent(QDropEvent *event)
     // In the order dropped; addresses of other machines are no files here.
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
-            m_sources->acceptFilenameDrag(url.toLocalFile());
+            m_sources->addFile(url.toLocalFile());
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 
-void FileSourceDragDropTableView::mouseDoubleClickEvent(QMouseEvent *event)
+void SourceListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // Also below the last row: the preview shows the selected file.
     if (m_sources && event->button() == Qt::LeftButton) {
-        m_sources->doubleClickActionForTableView();
+        m_sources->requestPreview();
         event->accept();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/FilesTableviewItem.h"
+#include "sources/SourceItem.h"
 #include "util/Alert.h"
 
 #include <QAbstractTableModel>
@@ -21,7 +21,7 @@
 // and its marks, addressed by item id, are applied on the model's thread.
 // While a job holds the list it only grows: removals are refused, so a job
 // that walks the list by position takes every file.
-class FilesTableViewSource : public QAbstractTableModel
+class SourceList : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -29,16 +29,16 @@ public:
     enum Column { IconColumn, PathColumn, ColumnCount };
     enum Role { PathRole = Qt::UserRole + 1, ProcessedRole, StatusRole };
 
-    explicit FilesTableViewSource(QObject *parent = nullptr);
+    explicit SourceList(QObject *parent = nullptr);
 
     // Offers one path: only names ending in ".pdf" (any case) that are not
     // listed yet, by exact spelling, are appended. Others are ignored.
-    void acceptFilenameDrag(const QString &path);
+    void addFile(const QString &path);
     // Removes the rows the window's selection holds; answers the alert to
     // show instead when there is none or a job holds the list.
     std::optional<Alert> removeItem(const QList<int> &rows);
     // Asks for the result preview when the list has rows.
-    void doubleClickActionForTableView();
+    void requestPreview();
 
     // Held by a job for its whole run, from any thread; several holds nest.
     // Taking the hold waits for a removal in progress to end.
@@ -47,12 +47,12 @@ public:
     bool isLockedForJob() const { return m_jobLocks > 0; }
 
     // Safe from any thread.
-    int itemCount() const;
-    std::optional<FilesTableviewItem> itemAt(int row) const;
+    int fileCount() const;
+    std::optional<SourceItem> itemAt(int row) const;
     // The paths of the rows from the given one on.
-    QStringList itemPaths(int from = 0) const;
+    QStringList paths(int from = 0) const;
     // Marks the item with this id, wherever it is and if it is still listed.
-    void markItem(quint64 id, FilesTableviewItem::Status status, const QString &failure = {});
+    void mark(quint64 id, SourceItem::Status status, const QString &failure = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -62,25 +62,25 @@ public:
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
 Q_SIGNALS:
-    // g_sourceTableViewDoubleClicked
-    void sourceTableViewDoubleClicked();
+    // A double click asked for the result preview of the list.
+    void previewRequested();
     // When the first hold is taken or the last one released, from the
     // thread that did it; isLockedForJob() tells the state at that moment.
     void lockedForJobChanged();
 
 private:
-    void applyMark(quint64 id, FilesTableviewItem::Status status, const QString &failure);
-    const QImage &iconOf(const FilesTableviewItem &item) const;
+    void applyMark(quint64 id, SourceItem::Status status, const QString &failure);
+    const QImage &iconOf(const SourceItem &item) const;
 
     mutable QMutex m_mutex; // the items, their paths and the next id
-    QList<FilesTableviewItem> m_fFilesPathArray;
+    QList<SourceItem> m_items;
     QSet<QString> m_paths;
     quint64 m_nextId = 1;
     // Makes a removal and taking a job's hold exclusive; recursive, since a
     // view told of a removal may act on the list again.
     QRecursiveMutex m_structureMutex;
     std::atomic<int> m_jobLocks = 0; // written under m_structureMutex
-    QImage m_fFinishedImage;
-    QImage m_fReadyImage;
-    QImage m_fFailedImage;
+    QImage m_stampedIcon;
+    QImage m_readyIcon;
+    QImage m_failedIcon;
 };

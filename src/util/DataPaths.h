@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the user's data lives: the Documents folder, Brindle's data folder
+// in it and the log file there; and the two path tests every layer uses.
+namespace DataPaths {
+
+QString documentsFolder();
+// "%1/Brindle" inside the Documents folder.
+QString dataFolder();
+QString applicationName();
+// "%1/%2.log": the data folder and the application name, fixed at first use.
+QString logFile();
+
+// Something exists at path (a file, a folder or anything else).
+bool exists(const QString &path);
+bool isFolder(const QString &path);
+
+} // namespace DataPaths
