@@ -5,7 +5,7 @@
 // second argument it also writes the template's text stamp document there,
 // so that qpdf overlays exactly the stamp brindle-cli draws.
 #include "model/TemplateRecord.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

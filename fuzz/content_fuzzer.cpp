@@ -1,7 +1,7 @@
 // A page's content stream as the balance scanner sees it: in pieces of any
 // size, as qpdf's pipelines and the inflater hand it over.
 #include "FuzzEnvironment.h"
-#include "stamp/ContentBalance.h"
+#include "stamp/source/ContentBalance.h"
 
 #include <algorithm>
 #include <cstddef>

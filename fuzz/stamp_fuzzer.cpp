@@ -5,10 +5,10 @@
 #include "model/Placement.h"
 #include "model/TemplateRecord.h"
 #include "platform/KeyedArchive.h"
-#include "stamp/PageCompositing.h"
-#include "stamp/PdfOutput.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
+#include "stamp/pages/PageCompositing.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,7 +36,7 @@ std::optional<Setup> &setup()
 
 size_t pageCount(const QString &path)
 {
-    auto opened = PdfOutput::open(path);
+    auto opened = SourcePdf::open(path);
     FUZZ_CHECK(opened);
     return QPDFPageDocumentHelper((*opened)->pdf()).getAllPages().size();
 }

@@ -2,8 +2,8 @@
 
 #include "model/PageSelection.h"
 #include "stamp/FileStamper.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QString>
 

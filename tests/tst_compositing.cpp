@@ -4,10 +4,10 @@
 #include "model/Placement.h"
 #include "model/TextStyle.h"
 #include "stamp/FileStamper.h"
-#include "stamp/PageCompositing.h"
-#include "stamp/SourceNormalisation.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
+#include "stamp/pages/PageCompositing.h"
+#include "stamp/source/SourceNormalisation.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "stamp/ContentBalance.h"
+#include "stamp/source/ContentBalance.h"
 
 namespace {
 

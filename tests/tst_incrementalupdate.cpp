@@ -1,11 +1,12 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
-#include "stamp/IncrementalUpdate.h"
-#include "stamp/PageCompositing.h"
-#include "stamp/PdfOutput.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
+#include "stamp/output/IncrementalUpdate.h"
+#include "stamp/output/PdfWriter.h"
+#include "stamp/pages/PageCompositing.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,7 @@ void editLikeStamping(QPDF &pdf, IncrementalUpdate &update, QPDF &stamp)
     pdf.getRoot().replaceKey("/BrindleMany", many);
     pdf.getRoot().replaceKey("/BrindleNothing", nothing);
     update.markChanged(pdf.getRoot().getObjGen());
-    PdfOutput::setCreator(pdf);
+    PdfWriter::setCreator(pdf);
     if (pdf.getTrailer().getKey("/Info").isIndirect())
         update.markChanged(pdf.getTrailer().getKey("/Info").getObjGen());
 }
@@ -250,8 +251,8 @@ private Q_SLOTS:
     void matchesWholeRewrite()
     {
         QFETCH(QString, file);
-        auto opened = PdfOutput::open(file);
-        auto openedStamp = PdfOutput::open(m_files.textStampPath());
+        auto opened = SourcePdf::open(file);
+        auto openedStamp = SourcePdf::open(m_files.textStampPath());
         QVERIFY(openedStamp);
         if (!opened)
             QSKIP("not readable without a password");
@@ -267,7 +268,7 @@ private Q_SLOTS:
         const QString whole = m_folder.filePath("whole.pdf");
         const Done updated = update.write(incremental);
         QVERIFY2(updated, qPrintable(updated.reason()));
-        const Done rewritten = PdfOutput::writeAtomically(source->pdf(), whole);
+        const Done rewritten = PdfWriter::writeAtomically(source->pdf(), whole);
         QVERIFY2(rewritten, qPrintable(rewritten.reason()));
 
         QPDF first, second;

@@ -8,8 +8,8 @@
 #include "platform/FontCatalog.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/WatermarkRenderer.h"
-#include "stamp/ScratchPicture.h"
-#include "stamp/TextDrawing.h"
+#include "stamp/document/ScratchPicture.h"
+#include "stamp/document/TextDrawing.h"
 
 #include <QDateTime>
 #include <QFile>

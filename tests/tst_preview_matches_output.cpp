@@ -6,8 +6,8 @@
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/FileStamper.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QFile>
 #include <QProcess>

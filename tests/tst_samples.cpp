@@ -3,10 +3,10 @@
 #include "TestEnvironment.h"
 #include "model/Placement.h"
 #include "model/TextStyle.h"
-#include "stamp/PageCompositing.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
-#include "stamp/StampRemoval.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
+#include "stamp/pages/PageCompositing.h"
+#include "stamp/pages/StampRemoval.h"
 
 #include <QDir>
 #include <QFile>

@@ -164,8 +164,8 @@ private Q_SLOTS:
         QCOMPARE(source->index(1, 1).data(Qt::ToolTipRole).toString(), QString("cannot open"));
         QCOMPARE(source->index(0, 0).data(SourceList::ProcessedRole).toBool(), true);
         QCOMPARE(source->index(1, 0).data(SourceList::ProcessedRole).toBool(), false);
-        QCOMPARE(source->roleNames().value(SourceList::ProcessedRole), QByteArray("isProcessed"));
-        QCOMPARE(source->roleNames().value(SourceList::PathRole), QByteArray("path"));
+        QCOMPARE(source->roleNames().value(SourceList::ProcessedRole), QByteArray("bProcessed"));
+        QCOMPARE(source->roleNames().value(SourceList::PathRole), QByteArray("imgFilePathName"));
 
         // A later success clears the failure.
         source->mark(source->itemAt(1)->id, SourceItem::Processed);

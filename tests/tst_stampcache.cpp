@@ -1,9 +1,9 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
-#include "stamp/StampCache.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampCache.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QDir>
 #include <QFile>

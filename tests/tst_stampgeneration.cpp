@@ -2,8 +2,8 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "platform/PrivateTempFolder.h"
-#include "stamp/StampFiles.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
-#include "stamp/StampRemoval.h"
+#include "stamp/pages/StampRemoval.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
-#include "stamp/PageBalance.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampGeneration.h"
+#include "stamp/source/PageBalance.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

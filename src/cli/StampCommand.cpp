@@ -6,8 +6,8 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "sources/SourceList.h"
-#include "stamp/StampCache.h"
-#include "stamp/StampRemoval.h"
+#include "stamp/document/StampCache.h"
+#include "stamp/pages/StampRemoval.h"
 
 #include <QFileInfo>
 #include <QHash>

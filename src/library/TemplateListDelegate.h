@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws a row of the template list as ImageAndTextCell does: the thumbnail
-// at the left, 3 pixels in, vertically centred, the caption in the rest.
+// Draws a row of the template list: the thumbnail at the left, 3 pixels in,
+// vertically centred, the caption in the rest.
 class TemplateListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -4,8 +4,8 @@
 #include "platform/PrivateTempFolder.h"
 #include "render/PagePicture.h"
 #include "render/PictureCache.h"
-#include "stamp/ScratchPicture.h"
-#include "stamp/TextDrawing.h"
+#include "stamp/document/ScratchPicture.h"
+#include "stamp/document/TextDrawing.h"
 #include "util/AtomicFile.h"
 
 #include <QBuffer>

@@ -2,11 +2,13 @@
 
 #include <QString>
 
-// Names by which other parts reach the two fields of an item (role names).
-inline const QString pathRoleName = QStringLiteral("path");
-inline const QString processedRoleName = QStringLiteral("isProcessed");
+// One PDF file of the source list and what the last job made of it; the
+// list's role names for its fields.
 
-// One PDF file of the source list and what the last job made of it.
+// Role names by which other parts reach the two fields of an item.
+inline const QString pathRoleName = QStringLiteral("imgFilePathName");
+inline const QString processedRoleName = QStringLiteral("bProcessed");
+
 struct SourceItem
 {
     enum Status { Ready, Processed, Failed };

@@ -1,7 +1,7 @@
 #include "stamp/FileStamper.h"
 
-#include "stamp/PageCompositing.h"
-#include "stamp/StampRemoval.h"
+#include "stamp/pages/PageCompositing.h"
+#include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

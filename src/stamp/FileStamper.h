@@ -2,7 +2,7 @@
 
 #include "model/DecodedTemplate.h"
 #include "model/PageSelection.h"
-#include "stamp/StampFiles.h"
+#include "stamp/document/StampFiles.h"
 #include "util/Result.h"
 
 #include <QString>

@@ -1,11 +1,11 @@
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampGeneration.h"
 
 #include "model/TextPlaceholders.h"
 #include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
-#include "stamp/PdfOutput.h"
-#include "stamp/StampCache.h"
-#include "stamp/TextDrawing.h"
+#include "stamp/document/StampCache.h"
+#include "stamp/document/TextDrawing.h"
+#include "stamp/output/PdfWriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ Done writeStampDocument(const QString &path, QSizeF box, const std::function<voi
     Result<StampDocument> document = drawStampDocument({box}, [&](int, QPainter &painter) { paint(painter); });
     if (!document)
         return document.failure();
-    return PdfOutput::writeAtomically(*document->pdf, path);
+    return PdfWriter::writeAtomically(*document->pdf, path);
 }
 
 Failure failed(Failure::Kind kind, const char *message, const QString &cause = {})

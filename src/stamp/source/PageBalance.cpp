@@ -1,6 +1,6 @@
-#include "stamp/PageBalance.h"
+#include "stamp/source/PageBalance.h"
 
-#include "stamp/ContentBalance.h"
+#include "stamp/source/ContentBalance.h"
 
 #include <algorithm>
 #include <atomic>

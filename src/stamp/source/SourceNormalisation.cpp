@@ -1,6 +1,8 @@
-#include "stamp/SourceNormalisation.h"
+#include "stamp/source/SourceNormalisation.h"
 
-#include "stamp/PdfOutput.h"
+#include "stamp/output/PdfWriter.h"
+#include "stamp/pages/PageGeometry.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <cstdio>
 #include <qpdf/QPDF.hh>
@@ -15,22 +17,22 @@ bool writeUprightCopy(const QString &source, const QString &output)
         return false;
     }
     // Not a PDF counts as not turned; compositing reports it.
-    auto opened = PdfOutput::open(source);
+    auto opened = SourcePdf::open(source);
     if (!opened || output.isEmpty())
         return false;
     QPDF *pdf = &(*opened)->pdf();
     try {
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
-        if (pages.empty() || PdfOutput::pageRotation(pages.front()) == 0)
+        if (pages.empty() || PageGeometry::pageRotation(pages.front()) == 0)
             return false;
         // Every turned page is drawn upright in place, annotations and form
         // fields with it; everything else in the document stays as it is.
         QPDFAcroFormDocumentHelper forms(*pdf);
         for (QPDFPageObjectHelper &page : pages)
-            PdfOutput::turnUpright(page, forms);
-        PdfOutput::setCreator(*pdf);
+            PageGeometry::turnUpright(page, forms);
+        PdfWriter::setCreator(*pdf);
     } catch (const std::exception &) {
         return false;
     }
-    return PdfOutput::writeAtomically(*pdf, output).ok();
+    return PdfWriter::writeAtomically(*pdf, output).ok();
 }

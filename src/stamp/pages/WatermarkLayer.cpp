@@ -1,4 +1,4 @@
-#include "stamp/WatermarkLayer.h"
+#include "stamp/pages/WatermarkLayer.h"
 
 #include <qpdf/QPDF.hh>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "stamp/StampCache.h"
+#include "stamp/document/StampCache.h"
 
 #include "model/ValueConversion.h"
 #include "util/AtomicFile.h"

@@ -1,4 +1,4 @@
-#include "stamp/StampFiles.h"
+#include "stamp/document/StampFiles.h"
 
 #include "platform/PrivateTempFolder.h"
 

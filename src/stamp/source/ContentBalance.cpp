@@ -1,4 +1,4 @@
-#include "stamp/ContentBalance.h"
+#include "stamp/source/ContentBalance.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "stamp/ShadowBlur.h"
+#include "stamp/document/ShadowBlur.h"
 
-#include "stamp/ScratchPicture.h"
+#include "stamp/document/ScratchPicture.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,7 +1,7 @@
-#include "stamp/PageTextStamps.h"
+#include "stamp/document/PageTextStamps.h"
 
-#include "stamp/TextDrawing.h"
-#include "stamp/WatermarkLayer.h"
+#include "stamp/document/TextDrawing.h"
+#include "stamp/pages/WatermarkLayer.h"
 
 #include <QCoreApplication>
 #include <QGlyphRun>

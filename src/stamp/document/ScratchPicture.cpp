@@ -1,4 +1,4 @@
-#include "stamp/ScratchPicture.h"
+#include "stamp/document/ScratchPicture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
-#include "stamp/StampGeneration.h"
+#include "stamp/document/StampGeneration.h"
 #include "util/Result.h"
 
 #include <QSizeF>

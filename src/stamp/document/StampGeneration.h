@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
-#include "stamp/StampFiles.h"
+#include "stamp/document/StampFiles.h"
 #include "util/Result.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "model/DecodedTemplate.h"
 #include "model/TemplateValues.h"
-#include "stamp/StampFiles.h"
+#include "stamp/document/StampFiles.h"
 
 #include <QByteArray>
 #include <QSizeF>

@@ -1,11 +1,13 @@
-#include "stamp/PageCompositing.h"
+#include "stamp/pages/PageCompositing.h"
 
 #include "model/Placement.h"
-#include "stamp/IncrementalUpdate.h"
-#include "stamp/PageBalance.h"
-#include "stamp/PageTextStamps.h"
-#include "stamp/PdfOutput.h"
-#include "stamp/WatermarkLayer.h"
+#include "stamp/document/PageTextStamps.h"
+#include "stamp/output/IncrementalUpdate.h"
+#include "stamp/output/PdfWriter.h"
+#include "stamp/pages/PageGeometry.h"
+#include "stamp/pages/WatermarkLayer.h"
+#include "stamp/source/PageBalance.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QFileInfo>
 #include <QRectF>
@@ -126,7 +128,7 @@ void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &stre
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    const QRectF box = PdfOutput::mediaBox(page);
+    const QRectF box = PageGeometry::mediaBox(page);
     dict.replaceKey("/BBox", QPDFObjectHandle::newFromRectangle(
                                  QPDFObjectHandle::Rectangle(box.left(), box.top(), box.right(), box.bottom())));
     dict.replaceKey("/Matrix", QPDFObjectHandle::newFromMatrix(QPDFObjectHandle::Matrix(1, 0, 0, 1, 0, 0)));
@@ -151,7 +153,7 @@ void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &stre
 void turnUprightSharing(QPDFPageObjectHelper &page, QPDFAcroFormDocumentHelper &forms, StreamPool &streams)
 {
     const size_t before = page.getPageContents().size();
-    if (!PdfOutput::turnUpright(page, forms))
+    if (!PageGeometry::turnUpright(page, forms))
         return;
     QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
     const int count = contents.isArray() ? contents.getArrayNItems() : 0;
@@ -169,7 +171,7 @@ QPDFObjectHandle stampForm(QPDF &stampDocument, QPDFPageObjectHelper &page)
     QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
     if (contents.isArray() && contents.getArrayNItems() == 1)
         contents = contents.getArrayItem(0);
-    if (!contents.isStream() || stampDocument.isEncrypted() || PdfOutput::pageRotation(page) != 0
+    if (!contents.isStream() || stampDocument.isEncrypted() || PageGeometry::pageRotation(page) != 0
         || page.getAttribute("/UserUnit", false).isNumber())
         return page.getFormXObjectForPage();
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&stampDocument);
@@ -285,7 +287,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
         return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
                       QStringLiteral("no stamp document given"));
 
-    auto opened = PdfOutput::open(input);
+    auto opened = SourcePdf::open(input);
     if (!opened)
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));
@@ -294,7 +296,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
     const bool stampPerPage = stampType == StampType::Text && stamp.hasPagePlaceholders();
     std::unique_ptr<SourcePdf> stampFile;
     if (!stampPerPage) {
-        auto openedStamp = PdfOutput::open(stampPath);
+        auto openedStamp = SourcePdf::open(stampPath);
         if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())
             return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
                           QStringLiteral("the stamp document is missing or unreadable"));
@@ -338,7 +340,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
             pageStamps = std::move(*made);
         } else {
             QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().front();
-            stampBox = PdfOutput::visibleFrame(stampPage);
+            stampBox = PageGeometry::visibleFrame(stampPage);
             form = source->copyForeignObject(stampForm(stampFile->pdf(), stampPage));
             WatermarkLayer::markStampForm(form);
         }
@@ -377,7 +379,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
             // leaves in force, or restores too often, from reaching the stamp.
             const int saves = 1 + balance.extraRestores;
             const int restores = std::max(0, saves + balance.netDepth);
-            const bool turned = PdfOutput::pageRotation(page) != 0;
+            const bool turned = PageGeometry::pageRotation(page) != 0;
             const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
             const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
             const std::string name =
@@ -385,7 +387,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
             const std::string layerName =
                 stamped ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update) : std::string();
             const auto stampDrawing = [&]() -> const std::string & {
-                const QRectF frame = PdfOutput::visibleFrame(page);
+                const QRectF frame = PageGeometry::visibleFrame(page);
                 DrawingKey key{frame.x(),       frame.y(),        frame.width(), frame.height(),
                                textBox.width(), textBox.height(), name,          layerName};
                 auto found = drawings.find(key);
@@ -419,7 +421,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
-        PdfOutput::setCreator(*source);
+        PdfWriter::setCreator(*source);
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())
                 update.markChanged(source->getTrailer().getKey(key).getObjGen());
@@ -435,7 +437,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
     }
 
     const Done written =
-        !rewriteWhole && update.stillPossible() ? update.write(output) : PdfOutput::writeAtomically(*source, output);
+        !rewriteWhole && update.stillPossible() ? update.write(output) : PdfWriter::writeAtomically(*source, output);
     if (!written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));

@@ -1,7 +1,8 @@
-#include "stamp/StampRemoval.h"
+#include "stamp/pages/StampRemoval.h"
 
-#include "stamp/PdfOutput.h"
-#include "stamp/WatermarkLayer.h"
+#include "stamp/output/PdfWriter.h"
+#include "stamp/pages/WatermarkLayer.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
 #include <map>
@@ -240,7 +241,7 @@ Result<Removed> removeStamps(const QString &input, const QString &output)
     const auto tr = [](const char *text) {
         return QCoreApplication::translate("StampRemoval", text);
     };
-    auto opened = PdfOutput::open(input);
+    auto opened = SourcePdf::open(input);
     if (!opened)
         return failure(Failure::Kind::Unreadable, tr("cannot open the file: %1").arg(opened.reason()));
     QPDF &pdf = (*opened)->pdf();
@@ -257,7 +258,7 @@ Result<Removed> removeStamps(const QString &input, const QString &output)
     }
     if (!removed.any())
         return removed;
-    if (const Done written = PdfOutput::writeAtomically(pdf, output); !written)
+    if (const Done written = PdfWriter::writeAtomically(pdf, output); !written)
         return failure(Failure::Kind::Unwritable, tr("cannot write the output: %1").arg(written.reason()));
     return removed;
 }

@@ -1,8 +1,8 @@
-#include "stamp/TextDrawing.h"
+#include "stamp/document/TextDrawing.h"
 
 #include "platform/FontCatalog.h"
-#include "stamp/ScratchPicture.h"
-#include "stamp/ShadowBlur.h"
+#include "stamp/document/ScratchPicture.h"
+#include "stamp/document/ShadowBlur.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "stamp/IncrementalUpdate.h"
+#include "stamp/output/IncrementalUpdate.h"
 
 #include "util/AtomicFile.h"
 

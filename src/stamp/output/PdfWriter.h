@@ -1,0 +1,22 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QString>
+
+class QPDF;
+
+// Writing a finished document with qpdf; qpdf's exceptions stop here and
+// come back as messages.
+namespace PdfWriter {
+
+// Writes the document through a temporary file in the target's folder that
+// replaces the target only when complete. Existing streams are copied as
+// they are; new ones are compressed. The encryption of the source is kept.
+Done writeAtomically(QPDF &pdf, const QString &path);
+
+// Sets the document information's creator, the only entry we write, to
+// "VEV Uvoruru Application".
+void setCreator(QPDF &pdf);
+
+} // namespace PdfWriter

@@ -1,0 +1,65 @@
+#include "stamp/source/SourcePdf.h"
+
+#include "util/RegularFile.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+
+namespace {
+
+// A user's words for why qpdf could not read a file.
+QString describe(const QPDFExc &e)
+{
+    switch (e.getErrorCode()) {
+    case qpdf_e_password: return QStringLiteral("the file is protected by a password");
+    case qpdf_e_damaged_pdf:
+        return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    case qpdf_e_system:
+        return QStringLiteral("the file cannot be read: %1").arg(QString::fromStdString(e.getMessageDetail()));
+    default: return QString::fromStdString(e.what());
+    }
+}
+
+} // namespace
+
+Result<std::unique_ptr<SourcePdf>> SourcePdf::open(const QString &path)
+{
+    QString error;
+    auto opened = std::make_unique<SourcePdf>(path, &error);
+    if (!opened->isOpen())
+        return failure(Failure::Kind::Unreadable, error);
+    return opened;
+}
+
+SourcePdf::SourcePdf(const QString &path, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        m_pdf.reset();
+    };
+    Result<QByteArray> bytes = RegularFile::read(path);
+    if (!bytes) {
+        fail(bytes.reason());
+        return;
+    }
+    if (bytes->isEmpty()) {
+        fail(QStringLiteral("the file is empty"));
+        return;
+    }
+    m_bytes = std::move(*bytes);
+
+    m_pdf = std::make_unique<QPDF>();
+    m_pdf->setSuppressWarnings(true);
+    try {
+        m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+        // Reading the page tree is where many damaged files give up.
+        m_pdf->getAllPages();
+    } catch (const QPDFExc &e) {
+        fail(describe(e));
+    } catch (const std::exception &e) {
+        fail(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+SourcePdf::~SourcePdf() = default;
