@@ -1,5 +1,5 @@
 // Times one redraw of the template editor's live preview, as its view makes
-// it at every step of a slider drag: DrawWatermark in view mode with the
+// it at every step of a slider drag: drawWatermark in view mode with the
 // sample page, the record read afresh, the result drawn into a view of the
 // editor's size. One line per template, the median and the fastest of N
 // runs after a warm-up, pinned to one core, against the 16 ms a frame has.
@@ -179,7 +179,7 @@ int main(int argc, char *argv[])
         const QString record = TemplateRecord::recordPath(work.path(), QStringLiteral("Bench"));
         const Timing timing = timed(runs, [&] {
             QPainter painter(&view);
-            DrawWatermark(sample, true, QRectF(view.rect()), false, QString(), record, &painter);
+            drawWatermark(sample, true, QRectF(view.rect()), false, QString(), record, &painter);
         });
         const bool within = timing.median <= budgetMs;
         allWithin = allWithin && within;

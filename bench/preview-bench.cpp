@@ -1,4 +1,4 @@
-// Times what the previews redo at every redraw: one DrawWatermark call (the
+// Times what the previews redo at every redraw: one drawWatermark call (the
 // record read afresh, then composed) on a 612 x 792 page picture, for a
 // template with a blurred shadow, fill and outline and a picture; and the
 // page picture of a heavy PDF page, as the result preview makes it. Prints
@@ -130,12 +130,12 @@ int main(int argc, char *argv[])
 
     // The editor's preview: the result drawn into its view.
     QImage view(letter.size(), QImage::Format_ARGB32_Premultiplied);
-    report(QStringLiteral("DrawWatermark into a 612 x 792 view"), timed(runs, [&] {
+    report(QStringLiteral("drawWatermark into a 612 x 792 view"), timed(runs, [&] {
                QPainter painter(&view);
-               DrawWatermark(letter, true, QRectF(view.rect()), false, QString(), record, &painter);
+               drawWatermark(letter, true, QRectF(view.rect()), false, QString(), record, &painter);
            }));
-    report(QStringLiteral("DrawWatermark, preview JPEG written"),
-           timed(runs, [&] { DrawWatermark(letter, false, QRectF(), true, pdf, record); }));
+    report(QStringLiteral("drawWatermark, preview JPEG written"),
+           timed(runs, [&] { drawWatermark(letter, false, QRectF(), true, pdf, record); }));
     report(QStringLiteral("  of which the record read"), timed(runs, [&] { TemplateValues::loadRecord(record); }));
     report(QStringLiteral("  of which decoding the values"), timed(runs, [&] { DecodedTemplate{values}; }));
     const DecodedTemplate decoded(values);

@@ -180,7 +180,7 @@ private Q_SLOTS:
         const QString record =
             writeRecord(m_folder.path(), QStringLiteral("preview"), redText("{PAGE} of {PAGES} {FILENAME}", 12, 24));
         const QImage drawn =
-            DrawWatermark(*page, false, QRectF(), false, withSource ? source : QString(), record).picture;
+            drawWatermark(*page, false, QRectF(), false, withSource ? source : QString(), record).picture;
         const QImage expected = WatermarkRenderer::compose(*page, DecodedTemplate(redText(expanded, 12, 24)));
         QVERIFY(PdfInspection::pageImageBounds(expected, PdfInspection::isReddish).width() > 100);
         QCOMPARE(PdfInspection::differingPixels(drawn, expected, 0), 0);

@@ -685,7 +685,7 @@ private Q_SLOTS:
         view.fill(Qt::transparent);
         QFile::remove(WatermarkRenderer::previewFilePath());
         QPainter painter(&view);
-        const QImage result = DrawWatermark(background, true, inRect, false, QString(), recordPath, &painter).picture;
+        const QImage result = drawWatermark(background, true, inRect, false, QString(), recordPath, &painter).picture;
         painter.end();
 
         QCOMPARE(result.size(), QSize(600, 800));
@@ -719,7 +719,7 @@ private Q_SLOTS:
         values.pictureHeight = qlonglong(30);
         const QImage composed = compose(background, DecodedTemplate(values));
         QVERIFY(hasPixel(composed, isReddish) && hasPixel(composed, isBluish));
-        const QImage drawn = DrawWatermark(background, false, QRectF(), true, QString(), record(values)).picture;
+        const QImage drawn = drawWatermark(background, false, QRectF(), true, QString(), record(values)).picture;
         QVERIFY(hasPixel(drawn, isReddish));
         QCOMPARE(background.format(), format);
         QVERIFY(background == before);
@@ -749,7 +749,7 @@ private Q_SLOTS:
             QPainter painter(&background);
             painter.fillRect(20, 30, 50, 60, Qt::darkGreen);
         }
-        const QImage result = DrawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
+        const QImage result = drawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
         QVERIFY(result.convertToFormat(QImage::Format_RGB32) == background);
         QImage jpeg(WatermarkRenderer::previewFilePath());
         QCOMPARE(jpeg.size(), background.size());
@@ -893,7 +893,7 @@ private Q_SLOTS:
         const QString recordPath = record(redText("Dated {DATE_LONG}", 12, 24));
         const QImage background = page();
         const DrawnWatermark watermark =
-            DrawWatermark(background, false, QRectF(), true, path("source.pdf"), recordPath);
+            drawWatermark(background, false, QRectF(), true, path("source.pdf"), recordPath);
         const QImage &result = watermark.picture;
 
         // The values read come back for the owner of the current template values.
@@ -914,7 +914,7 @@ private Q_SLOTS:
 
         // Changed on disk, drawn anew: nothing is kept between calls.
         record(redText("Other", 16, 24));
-        DrawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
+        drawWatermark(background, false, QRectF(), true, QString(), recordPath).picture;
         const QRect moved = pageImageBounds(QImage(previewPath), isReddish);
         QVERIFY2(moved.right() > 600 && moved.bottom() > 780, qPrintable(describe(QRectF(moved))));
     }
@@ -941,7 +941,7 @@ private Q_SLOTS:
         view.fill(Qt::transparent);
         QPainter painter(&view);
         const QImage result =
-            DrawWatermark(page(), forView, QRectF(0, 0, 100, 100), forPreview, QString(), record(redText()), &painter)
+            drawWatermark(page(), forView, QRectF(0, 0, 100, 100), forPreview, QString(), record(redText()), &painter)
                 .picture;
         painter.end();
         QVERIFY(hasPixel(result, isReddish));

@@ -407,7 +407,7 @@ private Q_SLOTS:
         writeOld(QStringLiteral("after the gap"), picture);
 
         const QByteArray logBefore = readAll(DataPaths::logFile());
-        TemplateValues current = TemplateRecord::updateLayerConfigForV233(
+        TemplateValues current = TemplateRecord::upgradeRecords(
             folder.path(),
             {QStringLiteral("with picture"), QStringLiteral("missing picture"), QStringLiteral("no picture"),
              QStringLiteral("gap"), QStringLiteral("after the gap")},
@@ -435,7 +435,7 @@ private Q_SLOTS:
 
         // A second run finds every visited record complete and changes nothing.
         const QByteArray upgraded = readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture")));
-        current = TemplateRecord::updateLayerConfigForV233(folder.path(), {QStringLiteral("with picture")}, current);
+        current = TemplateRecord::upgradeRecords(folder.path(), {QStringLiteral("with picture")}, current);
         QCOMPARE(readAll(TemplateRecord::recordPath(folder.path(), QStringLiteral("with picture"))), upgraded);
         QCOMPARE(current.pictureWidth.toLongLong(), pictureSize.width());
     }

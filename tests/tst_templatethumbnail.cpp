@@ -100,7 +100,7 @@ private Q_SLOTS:
     void writesAPngWithAlphaInPlaceOfTheOldOne()
     {
         QTemporaryDir folder;
-        QVERIFY(TemplateThumbnail::generateThumbPng(folder.path(), "First"));
+        QVERIFY(TemplateThumbnail::write(folder.path(), "First"));
         const QString path = TemplateThumbnail::thumbnailPath(folder.path(), "First");
         QCOMPARE(path, folder.path() + "/First.png");
         QFile old(path);
@@ -108,7 +108,7 @@ private Q_SLOTS:
         old.write("stale");
         old.close();
 
-        QVERIFY(TemplateThumbnail::generateThumbPng(folder.path(), "First"));
+        QVERIFY(TemplateThumbnail::write(folder.path(), "First"));
         QImage written(path, "PNG");
         QVERIFY(written.hasAlphaChannel());
         QCOMPARE(written.convertToFormat(QImage::Format_ARGB32),
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"First.png"});
     }
 
-    void unwritableFolderFails() { QVERIFY(!TemplateThumbnail::generateThumbPng("/nonexistent/folder", "X")); }
+    void unwritableFolderFails() { QVERIFY(!TemplateThumbnail::write("/nonexistent/folder", "X")); }
 };
 
 BRINDLE_TEST_MAIN(TestTemplateThumbnail)

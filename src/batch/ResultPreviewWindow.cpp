@@ -135,7 +135,7 @@ void ResultPreviewWindow::showRow(int i)
     const Result<QImage> page = PagePicture::firstPage(path, pageTimeLimit);
     const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
     if (page && record) {
-        const DrawnWatermark drawn = DrawWatermark(*page, false, QRectF(), true, path, *record);
+        const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record);
         m_imageView->setImage(drawn.picture);
         fitToPicture(page->size());
     } else {

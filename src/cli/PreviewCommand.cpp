@@ -67,7 +67,7 @@ int runPreview(const QStringList &arguments)
         printError(QStringLiteral("cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
-    QImage result = DrawWatermark(*page, false, QRectF(), false, source, record).picture;
+    QImage result = drawWatermark(*page, false, QRectF(), false, source, record).picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
     QBuffer encoded;

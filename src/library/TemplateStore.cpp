@@ -105,7 +105,7 @@ TemplateStore::Prepared TemplateStore::prepare()
     const QStringList names = templateNames();
     Log::write(QStringLiteral("templates %1").arg(names.size()));
     buildRows(names);
-    return {names, TemplateRecord::updateLayerConfigForV233(m_templatesFolder, names, current)};
+    return {names, TemplateRecord::upgradeRecords(m_templatesFolder, names, current)};
 }
 
 QStringList TemplateStore::templateNames() const
@@ -122,8 +122,8 @@ void TemplateStore::seedDemoTemplates()
     const QString demo2 = QStringLiteral("Demo 2");
     static_cast<void>(TemplateRecord::write(m_templatesFolder, demo1, TemplateRecord::demo1Values()));
     static_cast<void>(TemplateRecord::write(m_templatesFolder, demo2, TemplateRecord::demo2Values()));
-    static_cast<void>(TemplateThumbnail::generateThumbPng(m_templatesFolder, demo1));
-    static_cast<void>(TemplateThumbnail::generateThumbPng(m_templatesFolder, demo2));
+    static_cast<void>(TemplateThumbnail::write(m_templatesFolder, demo1));
+    static_cast<void>(TemplateThumbnail::write(m_templatesFolder, demo2));
     static_cast<void>(TemplateNameList::write(m_nameListPath, {demo1, demo2}));
 }
 
@@ -202,7 +202,7 @@ std::optional<Alert> TemplateStore::addTemplate(const QString &name)
     const Done record = TemplateRecord::write(m_templatesFolder, name, TemplateRecord::newTemplateValues());
     if (!record)
         return notDone(tr("The settings of the template \"%1\" could not be written: %2").arg(name, record.reason()));
-    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_templatesFolder, name);
+    const Done thumbnail = TemplateThumbnail::write(m_templatesFolder, name);
     if (!thumbnail) {
         QFile::remove(recordPath(name));
         return thumbnailNotWritten(name, thumbnail);
@@ -238,7 +238,7 @@ std::optional<Alert> TemplateStore::renameTemplate(int selectedRow, const QStrin
     if (!record)
         return notDone(
             tr("The settings of the template \"%1\" could not be copied: %2").arg(shownName, record.reason()));
-    const Done thumbnail = TemplateThumbnail::generateThumbPng(m_templatesFolder, name);
+    const Done thumbnail = TemplateThumbnail::write(m_templatesFolder, name);
     if (!thumbnail) {
         QFile::remove(recordPath(name));
         return thumbnailNotWritten(name, thumbnail);

@@ -59,7 +59,7 @@ QImage draw(const QString &name)
     return canvas;
 }
 
-Done generateThumbPng(const QString &templatesFolder, const QString &name)
+Done write(const QString &templatesFolder, const QString &name)
 {
     QByteArray png;
     QBuffer buffer(&png);

@@ -19,6 +19,6 @@ QImage draw(const QString &name);
 // Draws the thumbnail of name and writes it as PNG,
 // atomically, replacing an existing one. A failure gives the system's reason
 // and keeps the old file.
-Done generateThumbPng(const QString &templatesFolder, const QString &name);
+Done write(const QString &templatesFolder, const QString &name);
 
 } // namespace TemplateThumbnail

@@ -121,7 +121,7 @@ TemplateValues demo2Values()
     return v;
 }
 
-TemplateValues updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names, TemplateValues values)
+TemplateValues upgradeRecords(const QString &templatesFolder, const QStringList &names, TemplateValues values)
 {
     for (const QString &name : names) {
         const QString path = recordPath(templatesFolder, name);

@@ -27,7 +27,6 @@ TemplateValues demo2Values();
 // first name whose record is missing. Answers values, the set the upgrade
 // starts from, with the picture values of the last record it visited: what
 // the current-template values hold after the upgrade.
-TemplateValues updateLayerConfigForV233(const QString &templatesFolder, const QStringList &names,
-                                        TemplateValues values);
+TemplateValues upgradeRecords(const QString &templatesFolder, const QStringList &names, TemplateValues values);
 
 } // namespace TemplateRecord

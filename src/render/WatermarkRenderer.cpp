@@ -171,7 +171,7 @@ QString previewFilePath()
 
 } // namespace WatermarkRenderer
 
-DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRectF &inRect, bool forPreview,
+DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination)
 {
     const DecodedTemplate stamp(TemplateValues::loadRecord(recordPath));
@@ -182,7 +182,7 @@ DrawnWatermark DrawWatermark(const QImage &background, bool bForView, const QRec
                                              QFileInfo(sourcePath).fileName()};
     const QImage result = WatermarkRenderer::compose(background, stamp, page);
 
-    if (bForView) {
+    if (intoView) {
         if (destination)
             destination->drawImage(inRect, result);
     } else if (forPreview) {

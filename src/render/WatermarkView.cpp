@@ -48,5 +48,5 @@ void WatermarkView::paintEvent(QPaintEvent *)
         painter.fillRect(target, Qt::white);
         return;
     }
-    DrawWatermark(m_samplePage, true, target, false, QString(), m_recordPath, &painter);
+    drawWatermark(m_samplePage, true, target, false, QString(), m_recordPath, &painter);
 }
