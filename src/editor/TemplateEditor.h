@@ -1,28 +1,27 @@
 #pragma once
 
 #include "model/EditedRecord.h"
+#include "platform/KeyedArchive.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
-class ColorButton;
 class CurrentTemplate;
+class EditorForm;
 class NumberField;
-class QCheckBox;
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QWidget;
-class ValueSlider;
-class WatermarkView;
+
+namespace RecordEdits {
+struct PlacementKeys;
+}
 
 // The template editor: one window per process, reused for every template
 // opened, that writes each change to the template's record at once and
-// shows the record as stored in its live preview. Controls carry the names
-// of the fields below as object names.
+// shows the record as stored in its live preview. Its controls are those of
+// EditorForm.
 class TemplateEditor : public QObject
 {
     Q_OBJECT
@@ -49,82 +48,34 @@ public:
 
 private:
     void buildWindow();
-    QWidget *createTextTab();
-    QWidget *createShadowTab();
-    QWidget *createPictureTab();
-    QWidget *createLayerTab();
     void connectHandlers();
-    void fillPlacements(QComboBox *popUp);
-    void fillThicknesses();
-    void fillControls();
-    void updateEnabling();
+    void fill();
     void updateTitle();
-    void setCurrentFont(const QString &postScriptName, double pointSize);
-    void showFontNote();
 
     // The handlers: each records what the user changed, then saves.
     void chooseFont();
-    void fontSizeEditingEnded();
+    void takeFontSize();
+    void setFont(const KeyedArchive::Font &font);
     void appendPlaceholder(const QString &placeholder);
     struct PlacementControls
     {
-        QComboBox *popUp;
+        QComboBox *box;
         NumberField *offsetH;
         NumberField *offsetV;
-        QString key;
-        QString offsetHKey;
-        QString offsetVKey;
+        const RecordEdits::PlacementKeys &keys;
     };
     void choosePlacement(const PlacementControls &controls);
     void choosePicture();
     void clearPicture();
-    void picturePathEdited();
+    void takePicturePath();
     void setValue(const QString &key, const QVariant &value);
     void save();
-    void showWarning(const QString &text);
 
     CurrentTemplate &m_currentTemplate;
     EditedRecord m_record;
-    QString m_fontName;
-    double m_fontSize = 0; // 0: no current font
+    // The font being edited; size 0: none, the stored one cannot be read.
+    KeyedArchive::Font m_font;
 
     QPointer<QWidget> m_window;
-    QTabWidget *tabs = nullptr;
-    WatermarkView *preview = nullptr;
-    QLabel *saveWarningLabel = nullptr;
-
-    QLineEdit *textField = nullptr;
-    QLineEdit *fontField = nullptr;
-    QLineEdit *fontSizeField = nullptr;
-    QLabel *fontNoteLabel = nullptr;
-    ColorButton *textColorButton = nullptr;
-    QComboBox *placementBox = nullptr;
-    NumberField *offsetHField = nullptr;
-    NumberField *offsetVField = nullptr;
-    ValueSlider *rotationSlider = nullptr;
-    QLabel *rotationLabel = nullptr;
-    ValueSlider *opacitySlider = nullptr;
-    QLabel *opacityLabel = nullptr;
-    QCheckBox *shadowBox = nullptr;
-    NumberField *shadowHField = nullptr;
-    NumberField *shadowVField = nullptr;
-    NumberField *shadowBlurField = nullptr;
-    ColorButton *shadowColorButton = nullptr;
-    QCheckBox *fillBox = nullptr;
-    QCheckBox *outlineBox = nullptr;
-    ColorButton *outlineColorButton = nullptr;
-    QComboBox *outlineThicknessBox = nullptr;
-    QCheckBox *coverPageBox = nullptr;
-    QLineEdit *picturePathField = nullptr;
-    QComboBox *picturePlacementBox = nullptr;
-    NumberField *pictureOffsetHField = nullptr;
-    NumberField *pictureOffsetVField = nullptr;
-    ValueSlider *pictureRotationSlider = nullptr;
-    QLabel *pictureRotationLabel = nullptr;
-    ValueSlider *pictureOpacitySlider = nullptr;
-    QLabel *pictureOpacityLabel = nullptr;
-    NumberField *pictureWidthField = nullptr;
-    NumberField *pictureHeightField = nullptr;
-    QCheckBox *behindContentBox = nullptr;
-    QComboBox *layerUsageBox = nullptr;
+    std::unique_ptr<EditorForm> m_form;
 };

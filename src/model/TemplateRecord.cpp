@@ -8,6 +8,8 @@
 #include "util/DataPaths.h"
 #include "util/Log.h"
 
+#include <QFileInfo>
+
 namespace TemplateRecord {
 namespace {
 
@@ -88,6 +90,13 @@ TemplateValues fromSet(const DefaultSet &set)
 QString recordPath(const QString &templatesFolder, const QString &name)
 {
     return QStringLiteral("%1/%2_conf.plist").arg(templatesFolder, name);
+}
+
+QString templateName(const QString &recordPath)
+{
+    QString name = QFileInfo(recordPath).fileName();
+    name.chop(QStringLiteral("_conf.plist").size());
+    return name;
 }
 
 Done write(const QString &templatesFolder, const QString &name, const TemplateValues &values)

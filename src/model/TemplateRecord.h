@@ -12,6 +12,9 @@ namespace TemplateRecord {
 
 // "%1/%2_conf.plist": the record of the template named name.
 QString recordPath(const QString &templatesFolder, const QString &name);
+// The other way: the name of the template whose record is at path, its file
+// name without "_conf.plist".
+QString templateName(const QString &recordPath);
 
 // Writes the 26 values as an XML record, atomically. A failure is logged as
 // "ERROR: Writing ConfDict file failed..." and answered with the system's

@@ -81,4 +81,15 @@ QSize pixelSize(const QString &path)
     return image.isNull() ? QSize() : image.size();
 }
 
+QStringList namePatterns()
+{
+    static const char *const types[] = {"jpg", "jpeg", "gif", "png", "psd", "tga", "sgi", "pict", "tiff", "tif", "bmp"};
+    QStringList patterns;
+    for (const char *type : types) {
+        const QString name = QLatin1String(type);
+        patterns << QStringLiteral("*.%1").arg(name) << QStringLiteral("*.%1").arg(name.toUpper());
+    }
+    return patterns;
+}
+
 } // namespace ImageLoader

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Pictures chosen by the user: whatever Qt's image plugins read, and through
 // ImageMagick the formats they lack (psd, sgi, pict). Always the first image
@@ -15,5 +16,8 @@ namespace ImageLoader {
 Result<QImage> load(const QString &path);
 // The pixel size of the first image; an invalid size when it cannot be read.
 QSize pixelSize(const QString &path);
+// The name patterns of the picture types a chooser offers, each in lower and
+// upper case: "*.jpg", "*.JPG", "*.jpeg", ...
+QStringList namePatterns();
 
 } // namespace ImageLoader

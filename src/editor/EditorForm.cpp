@@ -1,0 +1,439 @@
+#include "editor/EditorForm.h"
+
+#include "editor/ColorButton.h"
+#include "editor/NumberField.h"
+#include "editor/ValueSlider.h"
+#include "model/DecodedTemplate.h"
+#include "model/EditedRecord.h"
+#include "model/TextStyle.h"
+#include "model/ValueConversion.h"
+#include "platform/FontCatalog.h"
+#include "render/WatermarkView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace TemplateKeys;
+using ValueConversion::boolValue;
+using ValueConversion::integerPart;
+using ValueConversion::realValue;
+
+namespace {
+
+// The placement items of both placement boxes, in order, with the codes the
+// record stores.
+struct PlacementItem
+{
+    const char *title;
+    int code;
+};
+constexpr PlacementItem placementItems[] = {
+    {QT_TRANSLATE_NOOP("EditorForm", "Top Left"), 8},       {QT_TRANSLATE_NOOP("EditorForm", "Top Center"), 9},
+    {QT_TRANSLATE_NOOP("EditorForm", "Top Right"), 10},     {QT_TRANSLATE_NOOP("EditorForm", "Center Left"), 11},
+    {QT_TRANSLATE_NOOP("EditorForm", "Center Center"), 12}, {QT_TRANSLATE_NOOP("EditorForm", "Center Right"), 13},
+    {QT_TRANSLATE_NOOP("EditorForm", "Bottom Left"), 14},   {QT_TRANSLATE_NOOP("EditorForm", "Bottom Center"), 15},
+    {QT_TRANSLATE_NOOP("EditorForm", "Bottom Right"), 16},
+};
+constexpr int centerCode = 12;
+
+// The items of the layer box, with the numbers "layer usage" stores.
+struct LayerItem
+{
+    const char *title;
+    LayerUsage usage;
+};
+constexpr LayerItem layerItems[] = {
+    {QT_TRANSLATE_NOOP("EditorForm", "Shown on screen and printed"), LayerUsage::ViewAndPrint},
+    {QT_TRANSLATE_NOOP("EditorForm", "Printed only"), LayerUsage::PrintOnly},
+    {QT_TRANSLATE_NOOP("EditorForm", "Shown on screen only"), LayerUsage::ViewOnly},
+};
+
+constexpr double largestOffset = 100000;
+constexpr double largestShadowOffset = 10000;
+constexpr double largestPictureSide = 100000;
+
+QString degrees(double value)
+{
+    return QStringLiteral("%1\u00B0").arg(int(std::trunc(value)));
+}
+
+QString percent(double value)
+{
+    return QStringLiteral("%1 %").arg(std::lround(value * 100));
+}
+
+NumberField *numberField(const QString &name, double minimum, double maximum, int decimals)
+{
+    auto *field = new NumberField;
+    field->setObjectName(name);
+    field->setRange(minimum, maximum);
+    field->setDecimals(decimals);
+    field->setSingleStep(1);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-100000.00")) + 40);
+    field->setMaximumWidth(field->minimumWidth());
+    return field;
+}
+
+ValueSlider *slider(const QString &name, double minimum, double maximum, int steps)
+{
+    auto *control = new ValueSlider(minimum, maximum, steps);
+    control->setObjectName(name);
+    return control;
+}
+
+// The grey value label beside a slider.
+QLabel *valueLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("100 % ")));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton *button(const QString &name, const QString &text, const QString &toolTip = QString())
+{
+    auto *control = new QPushButton(text);
+    control->setObjectName(name);
+    control->setToolTip(toolTip);
+    return control;
+}
+
+QComboBox *comboBox(const QString &name)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(name);
+    return box;
+}
+
+QWidget *row(std::initializer_list<QWidget *> widgets, bool stretch = false)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    if (stretch)
+        layout->addStretch(1);
+    return box;
+}
+
+QLabel *caption(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// A value no item carries selects the fallback's item.
+void selectData(QComboBox *box, const QVariant &value, int fallback)
+{
+    int index = box->findData(integerPart(value));
+    if (index < 0)
+        index = box->findData(fallback);
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+EditorForm::EditorForm(QWidget *window)
+{
+    tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->addTab(createTextTab(), tr("Text"));
+    tabs->addTab(createShadowTab(), tr("Shadow and Outline"));
+    tabs->addTab(createPictureTab(), tr("Picture"));
+    tabs->addTab(createLayerTab(), tr("Layer"));
+
+    saveWarningLabel = new QLabel;
+    saveWarningLabel->setObjectName(QStringLiteral("saveWarningLabel"));
+    saveWarningLabel->setWordWrap(true);
+    saveWarningLabel->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    saveWarningLabel->hide();
+
+    auto *controls = new QVBoxLayout;
+    controls->addWidget(tabs);
+    controls->addWidget(saveWarningLabel);
+
+    preview = new WatermarkView;
+    preview->setObjectName(QStringLiteral("preview"));
+
+    auto *layout = new QHBoxLayout(window);
+    layout->addLayout(controls, 0);
+    layout->addWidget(preview, 1);
+
+    for (QComboBox *box : {placementBox, picturePlacementBox})
+        for (const PlacementItem &item : placementItems)
+            box->addItem(tr(item.title), item.code);
+    for (int thickness = 1; thickness <= 10; ++thickness)
+        outlineThicknessBox->addItem(QString::asprintf("%d", thickness));
+    connectDisplay();
+}
+
+QWidget *EditorForm::createTextTab()
+{
+    textField = new QLineEdit;
+    textField->setObjectName(QStringLiteral("textField"));
+    insertDateButton = button(QStringLiteral("insertDateButton"), tr("Insert Date"),
+                              tr("Appends {DATE_MEDIUM}: the date of the day of stamping, as in \"Dec 18, 2026\""));
+    insertLongDateButton =
+        button(QStringLiteral("insertLongDateButton"), tr("Insert Long Date"),
+               tr("Appends {DATE_LONG}: the date of the day of stamping, as in \"December 18, 2026\""));
+    insertPageNumberButton = button(QStringLiteral("insertPageNumberButton"), tr("Insert Page Number"),
+                                    tr("Appends {PAGE}: the number of the page stamped, as in \"3\""));
+    insertPageCountButton = button(QStringLiteral("insertPageCountButton"), tr("Insert Page Count"),
+                                   tr("Appends {PAGES}: how many pages the file has, as in \"12\""));
+    insertFileNameButton = button(QStringLiteral("insertFileNameButton"), tr("Insert File Name"),
+                                  tr("Appends {FILENAME}: the name of the file stamped, as in \"report.pdf\""));
+
+    fontField = new QLineEdit;
+    fontField->setObjectName(QStringLiteral("fontField"));
+    fontField->setToolTip(tr("The font's PostScript name"));
+    fontSizeField = new QLineEdit;
+    fontSizeField->setObjectName(QStringLiteral("fontSizeField"));
+    fontSizeField->setMaximumWidth(fontSizeField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    fontSizeField->setAlignment(Qt::AlignRight);
+    chooseFontButton = button(QStringLiteral("chooseFontButton"), tr("Choose..."));
+    fontNoteLabel = new QLabel;
+    fontNoteLabel->setObjectName(QStringLiteral("fontNoteLabel"));
+    fontNoteLabel->setWordWrap(true);
+    fontNoteLabel->setForegroundRole(QPalette::PlaceholderText);
+    fontNoteLabel->hide();
+
+    fillBox = new QCheckBox(tr("Fill text"));
+    fillBox->setObjectName(QStringLiteral("fillBox"));
+    textColorButton = new ColorButton;
+    textColorButton->setObjectName(QStringLiteral("textColorButton"));
+    textColorButton->setToolTip(tr("Text Colour"));
+
+    placementBox = comboBox(QStringLiteral("placementBox"));
+    offsetHField = numberField(QStringLiteral("offsetHField"), -largestOffset, largestOffset, 2);
+    offsetVField = numberField(QStringLiteral("offsetVField"), -largestOffset, largestOffset, 2);
+    rotationSlider = slider(QStringLiteral("rotationSlider"), 0, 360, 360);
+    rotationLabel = valueLabel(QStringLiteral("rotationLabel"));
+    opacitySlider = slider(QStringLiteral("opacitySlider"), 0, 1, 100);
+    opacityLabel = valueLabel(QStringLiteral("opacityLabel"));
+    coverPageBox = new QCheckBox(tr("Repeat to cover the page"));
+    coverPageBox->setObjectName(QStringLiteral("coverPageBox"));
+
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    form->addRow(caption(tr("&Text:"), textField), textField);
+    form->addRow(QString(), row({insertDateButton, insertLongDateButton}, true));
+    form->addRow(QString(), row({insertPageNumberButton, insertPageCountButton, insertFileNameButton}, true));
+    form->addRow(caption(tr("&Font:"), fontField),
+                 row({fontField, fontSizeField, new QLabel(tr("pt")), chooseFontButton}));
+    form->addRow(QString(), fontNoteLabel);
+    form->addRow(tr("Colour:"), row({fillBox, textColorButton}, true));
+    form->addRow(caption(tr("&Placement:"), placementBox), placementBox);
+    form->addRow(caption(tr("Offset &across:"), offsetHField), offsetHField);
+    form->addRow(caption(tr("Offset &up:"), offsetVField), offsetVField);
+    form->addRow(caption(tr("&Rotation:"), rotationSlider), row({rotationSlider, rotationLabel}));
+    form->addRow(caption(tr("&Opacity:"), opacitySlider), row({opacitySlider, opacityLabel}));
+    form->addRow(QString(), coverPageBox);
+    return tab;
+}
+
+QWidget *EditorForm::createShadowTab()
+{
+    shadowBox = new QCheckBox(tr("Add shadow"));
+    shadowBox->setObjectName(QStringLiteral("shadowBox"));
+    shadowHField = numberField(QStringLiteral("shadowHField"), -largestShadowOffset, largestShadowOffset, 2);
+    shadowVField = numberField(QStringLiteral("shadowVField"), -largestShadowOffset, largestShadowOffset, 2);
+    shadowBlurField = numberField(QStringLiteral("shadowBlurField"), 0, TextStyle::maximumShadowBlur, 2);
+    shadowColorButton = new ColorButton;
+    shadowColorButton->setObjectName(QStringLiteral("shadowColorButton"));
+    shadowColorButton->setToolTip(tr("Shadow Colour"));
+
+    outlineBox = new QCheckBox(tr("Draw outline"));
+    outlineBox->setObjectName(QStringLiteral("outlineBox"));
+    outlineColorButton = new ColorButton;
+    outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
+    outlineColorButton->setToolTip(tr("Outline Colour"));
+    outlineThicknessBox = comboBox(QStringLiteral("outlineThicknessBox"));
+
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    form->addRow(shadowBox);
+    form->addRow(caption(tr("Offset across:"), shadowHField), shadowHField);
+    form->addRow(caption(tr("Offset up:"), shadowVField), shadowVField);
+    form->addRow(caption(tr("Blur radius:"), shadowBlurField), shadowBlurField);
+    form->addRow(tr("Colour:"), row({shadowColorButton}, true));
+    form->addItem(new QSpacerItem(0, 12));
+    form->addRow(outlineBox);
+    form->addRow(tr("Colour:"), row({outlineColorButton}, true));
+    form->addRow(caption(tr("Thickness:"), outlineThicknessBox), row({outlineThicknessBox}, true));
+    return tab;
+}
+
+QWidget *EditorForm::createPictureTab()
+{
+    picturePathField = new QLineEdit;
+    picturePathField->setObjectName(QStringLiteral("picturePathField"));
+    picturePathField->setClearButtonEnabled(true);
+    picturePathField->setPlaceholderText(tr("No picture"));
+    choosePictureButton = button(QStringLiteral("choosePictureButton"), tr("Choose..."));
+
+    picturePlacementBox = comboBox(QStringLiteral("picturePlacementBox"));
+    pictureOffsetHField = numberField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset, 2);
+    pictureOffsetVField = numberField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset, 2);
+    pictureRotationSlider = slider(QStringLiteral("pictureRotationSlider"), 0, 360, 360);
+    pictureRotationLabel = valueLabel(QStringLiteral("pictureRotationLabel"));
+    pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
+    pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
+    pictureWidthField = numberField(QStringLiteral("pictureWidthField"), 0, largestPictureSide, 0);
+    pictureHeightField = numberField(QStringLiteral("pictureHeightField"), 0, largestPictureSide, 0);
+    pictureWidthField->setSuffix(tr(" px"));
+    pictureHeightField->setSuffix(tr(" px"));
+
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    form->addRow(caption(tr("P&icture:"), picturePathField), row({picturePathField, choosePictureButton}));
+    form->addRow(caption(tr("&Placement:"), picturePlacementBox), picturePlacementBox);
+    form->addRow(caption(tr("Offset &across:"), pictureOffsetHField), pictureOffsetHField);
+    form->addRow(caption(tr("Offset &up:"), pictureOffsetVField), pictureOffsetVField);
+    form->addRow(caption(tr("&Rotation:"), pictureRotationSlider), row({pictureRotationSlider, pictureRotationLabel}));
+    form->addRow(caption(tr("&Opacity:"), pictureOpacitySlider), row({pictureOpacitySlider, pictureOpacityLabel}));
+    form->addRow(caption(tr("&Width:"), pictureWidthField), pictureWidthField);
+    form->addRow(caption(tr("&Height:"), pictureHeightField), pictureHeightField);
+    return tab;
+}
+
+QWidget *EditorForm::createLayerTab()
+{
+    behindContentBox = new QCheckBox(tr("Behind the page content"));
+    behindContentBox->setObjectName(QStringLiteral("behindContentBox"));
+    behindContentBox->setToolTip(tr("The page's text and pictures are drawn over the watermark"));
+    layerUsageBox = comboBox(QStringLiteral("layerUsageBox"));
+    layerUsageBox->setToolTip(tr("The watermark is the layer \u201cWatermark\u201d, which viewers can hide"));
+    for (const LayerItem &item : layerItems)
+        layerUsageBox->addItem(tr(item.title), int(item.usage));
+
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    form->addRow(behindContentBox);
+    form->addRow(caption(tr("&Watermark layer:"), layerUsageBox), layerUsageBox);
+    return tab;
+}
+
+// Connected before the editor's handlers, so a box enables its controls and
+// a slider shows its angle before the change is saved.
+void EditorForm::connectDisplay()
+{
+    for (QCheckBox *box : {shadowBox, fillBox, outlineBox, coverPageBox, behindContentBox})
+        QObject::connect(box, &QCheckBox::clicked, box, [this] { updateEnabling(); });
+    for (const auto &[control, label] :
+         {std::pair{rotationSlider, rotationLabel}, std::pair{pictureRotationSlider, pictureRotationLabel}})
+        QObject::connect(control, &ValueSlider::moved, label,
+                         [control = control, label = label] { label->setText(degrees(control->exactValue())); });
+}
+
+void EditorForm::fill(const EditedRecord &record)
+{
+    const auto value = [&record](const QString &key) {
+        return record.value(key);
+    };
+
+    textField->setText(ValueConversion::stringValue(value(textKey)));
+    textField->setModified(false);
+    if (const Result<KeyedArchive::Font> font = KeyedArchive::unarchiveFont(value(textFontKey).toByteArray())) {
+        fontField->setText(font->postScriptName);
+        fontSizeField->setText(QString::number(int(std::trunc(font->pointSize))));
+    } else {
+        fontField->clear();
+        fontSizeField->clear();
+    }
+    fontSizeField->setModified(false);
+
+    textColorButton->setArchive(value(textColorKey).toByteArray());
+    selectData(placementBox, value(locationKey), centerCode);
+    offsetHField->showValue(float(realValue(value(offsetHKey))));
+    offsetVField->showValue(float(realValue(value(offsetVKey))));
+    rotationSlider->showValue(realValue(value(rotationKey)));
+    rotationLabel->setText(degrees(realValue(value(rotationKey))));
+    opacitySlider->showValue(realValue(value(transparencyKey)));
+    opacityLabel->setText(percent(realValue(value(transparencyKey))));
+    shadowBox->setChecked(boolValue(value(addShadowKey)));
+    shadowHField->showValue(float(realValue(value(shadowHKey))));
+    shadowVField->showValue(float(realValue(value(shadowVKey))));
+    shadowBlurField->showValue(float(realValue(value(shadowBlurKey))));
+    shadowColorButton->setArchive(value(shadowColorKey).toByteArray());
+    fillBox->setChecked(boolValue(value(fillTextKey)));
+    outlineBox->setChecked(boolValue(value(drawEdgeKey)));
+    outlineColorButton->setArchive(value(edgeColorKey).toByteArray());
+    outlineThicknessBox->setCurrentIndex(
+        outlineThicknessBox->findText(QString::number(integerPart(value(edgeThicknessKey)))));
+    coverPageBox->setChecked(boolValue(value(coverPageKey)));
+    showPicture(record);
+    selectData(picturePlacementBox, value(pictureLocationKey), centerCode);
+    pictureOffsetHField->showValue(float(realValue(value(pictureOffsetHKey))));
+    pictureOffsetVField->showValue(float(realValue(value(pictureOffsetVKey))));
+    pictureRotationSlider->showValue(integerPart(value(pictureRotationKey)));
+    pictureRotationLabel->setText(degrees(integerPart(value(pictureRotationKey))));
+    pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
+    pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
+    // A record without these keys shows their defaults and keeps lacking them.
+    behindContentBox->setChecked(boolValue(value(behindContentKey)));
+    selectData(layerUsageBox, value(layerUsageKey), int(LayerUsage::ViewAndPrint));
+
+    updateEnabling();
+    showWarning(QString());
+}
+
+void EditorForm::showPicture(const EditedRecord &record)
+{
+    picturePathField->setText(ValueConversion::stringValue(record.value(picturePathKey)));
+    picturePathField->setModified(false);
+    pictureWidthField->showValue(integerPart(record.value(pictureWidthKey)));
+    pictureHeightField->showValue(integerPart(record.value(pictureHeightKey)));
+}
+
+void EditorForm::showFontSize(double size)
+{
+    fontSizeField->setText(size > 0 ? QString::number(int(std::trunc(size))) : QString());
+}
+
+void EditorForm::showFontNote(const KeyedArchive::Font &font)
+{
+    QString note;
+    if (font.pointSize <= 0) {
+        note = tr("The stored font cannot be read: choose a font.");
+    } else if (const FontCatalog::Resolved resolved =
+                   FontCatalog::fontForPostScriptName(font.postScriptName, font.pointSize);
+               !resolved.exact) {
+        note = tr("Not installed here: the preview and the output use \u201c%1\u201d.")
+                   .arg(resolved.postScriptName.isEmpty() ? resolved.font.family() : resolved.postScriptName);
+    }
+    fontNoteLabel->setText(note);
+    fontNoteLabel->setVisible(!note.isEmpty());
+}
+
+void EditorForm::updateEnabling()
+{
+    const bool shadow = shadowBox->isChecked();
+    for (QWidget *control : {static_cast<QWidget *>(shadowHField), static_cast<QWidget *>(shadowVField),
+                             static_cast<QWidget *>(shadowBlurField), static_cast<QWidget *>(shadowColorButton)})
+        control->setEnabled(shadow);
+    textColorButton->setEnabled(fillBox->isChecked());
+    outlineColorButton->setEnabled(outlineBox->isChecked());
+    outlineThicknessBox->setEnabled(outlineBox->isChecked());
+    const bool placed = !coverPageBox->isChecked();
+    placementBox->setEnabled(placed);
+    offsetHField->setEnabled(placed);
+    offsetVField->setEnabled(placed);
+}
+
+void EditorForm::showWarning(const QString &text)
+{
+    saveWarningLabel->setText(text);
+    saveWarningLabel->setVisible(!text.isEmpty());
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/KeyedArchive.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+class ColorButton;
+class EditedRecord;
+class NumberField;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class ValueSlider;
+class WatermarkView;
+
+// The template editor's widgets, built into its window: four tabs of
+// controls, the live preview and the warning line, and a record shown in
+// them. Each control's object name is the name of its member.
+class EditorForm
+{
+    Q_DECLARE_TR_FUNCTIONS(EditorForm)
+
+public:
+    explicit EditorForm(QWidget *window);
+
+    // Shows the record's values and the controls its boxes enable, and hides
+    // the warning; the font note is left to showFontNote. Sends none of the
+    // signals a user's edit sends.
+    void fill(const EditedRecord &record);
+    // The picture's path and size as the record stores them.
+    void showPicture(const EditedRecord &record);
+    // The size without its fraction; an empty field for no font (size 0).
+    void showFontSize(double size);
+    // The stored name stays what the user sees; where it is not installed
+    // the note tells which face the preview and the output draw with.
+    void showFontNote(const KeyedArchive::Font &font);
+    void updateEnabling();
+    // An empty text hides the line.
+    void showWarning(const QString &text);
+
+    QTabWidget *tabs = nullptr;
+    WatermarkView *preview = nullptr;
+    QLabel *saveWarningLabel = nullptr;
+
+    QLineEdit *textField = nullptr;
+    QPushButton *insertDateButton = nullptr;
+    QPushButton *insertLongDateButton = nullptr;
+    QPushButton *insertPageNumberButton = nullptr;
+    QPushButton *insertPageCountButton = nullptr;
+    QPushButton *insertFileNameButton = nullptr;
+    QLineEdit *fontField = nullptr;
+    QLineEdit *fontSizeField = nullptr;
+    QPushButton *chooseFontButton = nullptr;
+    QLabel *fontNoteLabel = nullptr;
+    QCheckBox *fillBox = nullptr;
+    ColorButton *textColorButton = nullptr;
+    QComboBox *placementBox = nullptr;
+    NumberField *offsetHField = nullptr;
+    NumberField *offsetVField = nullptr;
+    ValueSlider *rotationSlider = nullptr;
+    QLabel *rotationLabel = nullptr;
+    ValueSlider *opacitySlider = nullptr;
+    QLabel *opacityLabel = nullptr;
+    QCheckBox *coverPageBox = nullptr;
+
+    QCheckBox *shadowBox = nullptr;
+    NumberField *shadowHField = nullptr;
+    NumberField *shadowVField = nullptr;
+    NumberField *shadowBlurField = nullptr;
+    ColorButton *shadowColorButton = nullptr;
+    QCheckBox *outlineBox = nullptr;
+    ColorButton *outlineColorButton = nullptr;
+    QComboBox *outlineThicknessBox = nullptr;
+
+    QLineEdit *picturePathField = nullptr;
+    QPushButton *choosePictureButton = nullptr;
+    QComboBox *picturePlacementBox = nullptr;
+    NumberField *pictureOffsetHField = nullptr;
+    NumberField *pictureOffsetVField = nullptr;
+    ValueSlider *pictureRotationSlider = nullptr;
+    QLabel *pictureRotationLabel = nullptr;
+    ValueSlider *pictureOpacitySlider = nullptr;
+    QLabel *pictureOpacityLabel = nullptr;
+    NumberField *pictureWidthField = nullptr;
+    NumberField *pictureHeightField = nullptr;
+
+    QCheckBox *behindContentBox = nullptr;
+    QComboBox *layerUsageBox = nullptr;
+
+private:
+    QWidget *createTextTab();
+    QWidget *createShadowTab();
+    QWidget *createPictureTab();
+    QWidget *createLayerTab();
+    // What the form does by itself, before the editor records a change.
+    void connectDisplay();
+};
