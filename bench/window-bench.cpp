@@ -3,7 +3,8 @@
 // repainting the list after one file is marked, and the result preview of a
 // letter page. Runs on the offscreen platform unless another is set; prints
 // the median of several runs.
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
+#include "app/window/SourceCommands.h"
 #include "batch/ResultPreviewWindow.h"
 #include "library/TemplateStore.h"
 #include "platform/Settings.h"
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
         controller.sources().addFile(letter);
         view->selectRow(controller.sources().fileCount() - 1);
         timer.restart();
-        controller.previewResult();
+        controller.sourceCommands().previewResult();
         QCoreApplication::processEvents();
         previews.push_back(double(timer.nsecsElapsed()) / 1e6);
         controller.resultPreview()->close();

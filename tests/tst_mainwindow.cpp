@@ -1,10 +1,12 @@
 #include "PdfInspection.h"
 #include "WidgetTestMain.h"
-#include "app/MainWindow.h"
-#include "app/NameWindow.h"
 #include "app/SingleInstance.h"
-#include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "app/window/MainWindow.h"
+#include "app/window/NameWindow.h"
+#include "app/window/TemplateCommands.h"
+#include "app/window/TemplatePane.h"
+#include "app/window/TipsWindow.h"
 #include "editor/TemplateEditor.h"
 #include "library/TemplateListModel.h"
 #include "platform/PropertyList.h"
@@ -155,18 +157,18 @@ private Q_SLOTS:
         }
         QCOMPARE(items, (QStringList{"Add File", "Remove Item", "|", "Output Preview", "Processing", "Stop", "space",
                                      "Preference"}));
-        QCOMPARE(controller.action(MainWindow::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
-        QCOMPARE(controller.action(MainWindow::Stop)->toolTip(), QStringLiteral("Stop processing"));
+        QCOMPARE(controller.action(MainActions::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
+        QCOMPARE(controller.action(MainActions::Stop)->toolTip(), QStringLiteral("Stop processing"));
 
         QStringList menus;
         for (QAction *menu : controller.window()->menuBar()->actions())
             menus.append(menu->text().remove(QLatin1Char('&')));
         QCOMPARE(menus, (QStringList{"File", "Edit", "Template", "Help"}));
-        QCOMPARE(controller.action(MainWindow::Open)->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(controller.action(MainWindow::Quit)->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(controller.action(MainActions::Open)->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(controller.action(MainActions::Quit)->shortcut(), QKeySequence(QKeySequence::Quit));
 
         // Thumbnails in rows 140 high.
-        QListView *list = controller.templateView();
+        QListView *list = controller.templatePane()->view();
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->sizeHintForRow(0), 140);
     }
@@ -195,15 +197,15 @@ private Q_SLOTS:
         if (jobRunning)
             controller.sources().lockForJob();
 
-        const QList<std::pair<MainWindow::Command, bool>> expected = {
-            {MainWindow::Open, !jobRunning},
-            {MainWindow::Remove, !jobRunning && filesListed},
-            {MainWindow::Preview, !jobRunning && filesListed},
-            {MainWindow::Process, !jobRunning && filesListed},
-            {MainWindow::Stop, jobRunning},
-            {MainWindow::Preference, !jobRunning},
+        const QList<std::pair<MainActions::Command, bool>> expected = {
+            {MainActions::Open, !jobRunning},
+            {MainActions::Remove, !jobRunning && filesListed},
+            {MainActions::Preview, !jobRunning && filesListed},
+            {MainActions::Process, !jobRunning && filesListed},
+            {MainActions::Stop, jobRunning},
+            {MainActions::Preference, !jobRunning},
         };
-        QTRY_COMPARE(controller.action(MainWindow::Stop)->isEnabled(), jobRunning);
+        QTRY_COMPARE(controller.action(MainActions::Stop)->isEnabled(), jobRunning);
         for (const auto &[command, enabled] : expected) {
             QAction *item = controller.action(command);
             const QByteArray name = item->iconText().toUtf8();
@@ -221,9 +223,9 @@ private Q_SLOTS:
 
         if (jobRunning) {
             controller.sources().unlockForJob();
-            QTRY_VERIFY(controller.action(MainWindow::Open)->isEnabled());
-            QVERIFY(!controller.action(MainWindow::Stop)->isEnabled());
-            QCOMPARE(controller.action(MainWindow::Process)->isEnabled(), filesListed);
+            QTRY_VERIFY(controller.action(MainActions::Open)->isEnabled());
+            QVERIFY(!controller.action(MainActions::Stop)->isEnabled());
+            QCOMPARE(controller.action(MainActions::Process)->isEnabled(), filesListed);
         }
     }
 
@@ -280,7 +282,7 @@ private Q_SLOTS:
         for (const int row : selected)
             view->selectionModel()->select(controller.sources().index(row, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        controller.action(MainWindow::Remove)->trigger();
+        controller.action(MainActions::Remove)->trigger();
 
         QStringList expected;
         for (const int number : left)
@@ -317,8 +319,8 @@ private Q_SLOTS:
         QFETCH(QString, alert);
         QFETCH(QStringList, names);
         MainWindow controller;
-        controller.selectTemplateRow(0);
-        controller.action(rename ? MainWindow::RenameTemplate : MainWindow::AddTemplate)->trigger();
+        controller.templatePane()->selectRow(0);
+        controller.action(rename ? MainActions::RenameTemplate : MainActions::AddTemplate)->trigger();
         NameWindow *window = controller.nameWindow();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), rename ? QStringLiteral("Rename Template") : QStringLiteral("New Template"));
@@ -337,7 +339,7 @@ private Q_SLOTS:
             rows.append(controller.templateList().nameAt(row));
         QCOMPARE(rows, names);
         // The selection stays where it was.
-        QCOMPARE(controller.selectedTemplateRow(), 0);
+        QCOMPARE(controller.templatePane()->selectedRow(), 0);
     }
 
     // A name the file system refuses fails with its reason and leaves the
@@ -345,7 +347,7 @@ private Q_SLOTS:
     void nameWindowRefusesANameTooLongForTheDisk()
     {
         MainWindow controller;
-        controller.action(MainWindow::AddTemplate)->trigger();
+        controller.action(MainActions::AddTemplate)->trigger();
         NameWindow *window = controller.nameWindow();
         const QString longName(250, QLatin1Char('x'));
         window->nameField()->setText(longName);
@@ -378,18 +380,18 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QStringList, names);
         MainWindow controller;
-        controller.selectTemplateRow(1);
+        controller.templatePane()->selectRow(1);
         MessageBox::setNextAnswer(Alert::Button(answer));
         // Delete on the focused template list runs Remove Template.
         controller.window()->show();
         QVERIFY(QTest::qWaitForWindowActive(controller.window()));
-        controller.templateView()->setFocus();
-        QTest::keyClick(controller.templateView(), Qt::Key_Delete);
+        controller.templatePane()->view()->setFocus();
+        QTest::keyClick(controller.templatePane()->view(), Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
                  QStringList{QStringLiteral("Are you sure to remove this template?")});
         QCOMPARE(controller.store().templateNames(), names);
         // The last row went while selected: the one before it is selected.
-        QCOMPARE(controller.selectedTemplateRow(), int(names.size()) - 1);
+        QCOMPARE(controller.templatePane()->selectedRow(), int(names.size()) - 1);
     }
 
     // F2 on the focused list renames; a click on the selected row edits
@@ -399,9 +401,9 @@ private Q_SLOTS:
         MainWindow controller;
         controller.window()->show();
         QVERIFY(QTest::qWaitForWindowActive(controller.window()));
-        QListView *list = controller.templateView();
+        QListView *list = controller.templatePane()->view();
         list->setFocus();
-        controller.selectTemplateRow(0);
+        controller.templatePane()->selectRow(0);
         QTest::keyClick(list, Qt::Key_F2);
         QVERIFY(controller.nameWindow()->isVisible());
         QCOMPARE(controller.nameWindow()->windowTitle(), QStringLiteral("Rename Template"));
@@ -435,10 +437,10 @@ private Q_SLOTS:
         QFETCH(int, selected);
         Settings::shared().setValue(Preference::templateSelectedRow, stored);
         MainWindow controller;
-        QCOMPARE(controller.selectedTemplateRow(), selected);
+        QCOMPARE(controller.templatePane()->selectedRow(), selected);
         // A click into empty space keeps the row selected.
-        controller.templateView()->clearSelection();
-        QCOMPARE(controller.selectedTemplateRow(), selected);
+        controller.templatePane()->view()->clearSelection();
+        QCOMPARE(controller.templatePane()->selectedRow(), selected);
     }
 
     // With an empty library the commands that need a template say so.
@@ -450,12 +452,12 @@ private Q_SLOTS:
         const QString list = DataPaths::dataFolder() + QStringLiteral("/templates/qthumb.plist");
         QVERIFY(QFile::remove(list));
         MainWindow controller;
-        QCOMPARE(controller.selectedTemplateRow(), -1);
+        QCOMPARE(controller.templatePane()->selectedRow(), -1);
         controller.openFiles({path("x.pdf")});
-        controller.action(MainWindow::RenameTemplate)->trigger();
-        controller.action(MainWindow::RemoveTemplate)->trigger();
-        controller.action(MainWindow::Process)->trigger();
-        controller.editTemplate();
+        controller.action(MainActions::RenameTemplate)->trigger();
+        controller.action(MainActions::RemoveTemplate)->trigger();
+        controller.action(MainActions::Process)->trigger();
+        controller.templateCommands().edit();
         QCOMPARE(
             alertTexts(MessageBox::takeShownAlerts()),
             (QStringList{"Please select a template to rename!", "Please select a watermark template to remove!",
@@ -476,12 +478,12 @@ private Q_SLOTS:
         connect(
             &controller.job(), &BatchJob::fileStarted, this,
             [&] {
-                stopEnabled.append(controller.action(MainWindow::Stop)->isEnabled());
-                processEnabled.append(controller.action(MainWindow::Process)->isEnabled());
+                stopEnabled.append(controller.action(MainActions::Stop)->isEnabled());
+                processEnabled.append(controller.action(MainActions::Process)->isEnabled());
             },
             Qt::QueuedConnection);
 
-        controller.action(MainWindow::Process)->trigger();
+        controller.action(MainActions::Process)->trigger();
         QVERIFY(controller.isProcessing());
         QVERIFY(controller.progressBar()->isVisibleTo(controller.window()));
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
@@ -499,8 +501,8 @@ private Q_SLOTS:
         QCOMPARE(m_workspace.selected, QStringList{last});
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         QVERIFY(!controller.isProcessing());
-        QVERIFY(controller.action(MainWindow::Process)->isEnabled());
-        QVERIFY(!controller.action(MainWindow::Stop)->isEnabled());
+        QVERIFY(controller.action(MainActions::Process)->isEnabled());
+        QVERIFY(!controller.action(MainActions::Stop)->isEnabled());
         QVERIFY(!controller.progressBar()->isVisibleTo(controller.window()));
     }
 
@@ -519,12 +521,12 @@ private Q_SLOTS:
             [&](int row) {
                 if (row != 0)
                     return;
-                controller.action(MainWindow::Quit)->trigger();
+                controller.action(MainActions::Quit)->trigger();
                 closedAtOnce = !controller.window()->isVisible();
             },
             Qt::QueuedConnection);
 
-        controller.action(MainWindow::Process)->trigger();
+        controller.action(MainActions::Process)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         QVERIFY(!closedAtOnce);
         QTRY_VERIFY(!controller.window()->isVisible());
@@ -578,7 +580,7 @@ private Q_SLOTS:
         MainWindow controller;
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
-        controller.action(MainWindow::Process)->trigger();
+        controller.action(MainActions::Process)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         Settings::shared().remove(Preference::radioOutputName);
 
@@ -604,9 +606,9 @@ private Q_SLOTS:
         MainWindow controller;
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
-        controller.action(MainWindow::Process)->trigger();
+        controller.action(MainActions::Process)->trigger();
         MessageBox::setNextAnswer(Alert::Button::Cancel);
-        controller.action(MainWindow::Stop)->trigger();
+        controller.action(MainActions::Stop)->trigger();
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(alertTexts(shown), QStringList{QStringLiteral("Are you sure to abort processing?")});
         QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::Cancel}));
@@ -625,9 +627,9 @@ private Q_SLOTS:
         MainWindow controller;
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
-        controller.action(MainWindow::Process)->trigger();
+        controller.action(MainActions::Process)->trigger();
         MessageBox::setNextAnswer(Alert::Button::Yes);
-        controller.action(MainWindow::Stop)->trigger();
+        controller.action(MainActions::Stop)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         const BatchJobSummary summary = ended.first().first().value<BatchJobSummary>();
         QVERIFY(summary.stopped);
@@ -636,7 +638,7 @@ private Q_SLOTS:
             QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Ready);
         QCOMPARE(m_workspace.selected.size(), summary.written);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
-        QVERIFY(controller.action(MainWindow::Process)->isEnabled());
+        QVERIFY(controller.action(MainActions::Process)->isEnabled());
     }
 
     void sourceListKeysAndClicks()
@@ -664,7 +666,7 @@ private Q_SLOTS:
         QCOMPARE(controller.store().templateNames().size(), 2);
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         // The context menu offers the same command.
-        QVERIFY(view->actions().contains(controller.action(MainWindow::Remove)));
+        QVERIFY(view->actions().contains(controller.action(MainActions::Remove)));
         QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
         QVERIFY(!view->dragEnabled());
     }
@@ -686,7 +688,7 @@ private Q_SLOTS:
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 2", "3rd"}));
         controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
         QVERIFY(!controller.sources().removeItem({0, 2}));
-        QCOMPARE(controller.selectedTemplateRow(), 0);
+        QCOMPARE(controller.templatePane()->selectedRow(), 0);
     }
 
     // A second launch hands its files to the first copy and ends; without
@@ -749,7 +751,7 @@ private Q_SLOTS:
             MainWindow controller;
             QTRY_VERIFY(controller.tipsWindow()->isVisible());
             QCOMPARE(Settings::shared().intValue(Preference::showTipsWhenStartup), 0);
-            controller.selectTemplateRow(1);
+            controller.templatePane()->selectRow(1);
             controller.saveState();
         }
         QCOMPARE(Settings::shared().intValue(Preference::templateSelectedRow), 1);
@@ -761,10 +763,10 @@ private Q_SLOTS:
         QVERIFY2(lines.contains(QStringLiteral("templates 2")), qPrintable(lines));
 
         MainWindow again;
-        QCOMPARE(again.selectedTemplateRow(), 1);
+        QCOMPARE(again.templatePane()->selectedRow(), 1);
         QTest::qWait(0);
         QVERIFY(!again.tipsWindow()->isVisible());
-        again.action(MainWindow::Tips)->trigger();
+        again.action(MainActions::Tips)->trigger();
         QVERIFY(again.tipsWindow()->isVisible());
     }
 
@@ -773,16 +775,16 @@ private Q_SLOTS:
     void editorFollowsItsTemplate()
     {
         MainWindow controller;
-        controller.selectTemplateRow(0);
-        controller.action(MainWindow::EditTemplate)->trigger();
+        controller.templatePane()->selectRow(0);
+        controller.action(MainActions::EditTemplate)->trigger();
         TemplateEditor *editor = controller.editor();
         QVERIFY(editor && editor->window()->isVisible());
         const QString oldRecord = controller.store().recordPath(QStringLiteral("Demo 1"));
         QCOMPARE(editor->recordPath(), oldRecord);
 
-        controller.renameTemplate();
+        controller.templateCommands().rename();
         controller.nameWindow()->nameField()->setText(QStringLiteral("Renamed"));
-        controller.nameChosen();
+        controller.templateCommands().acceptName();
         const QString newRecord = controller.store().recordPath(QStringLiteral("Renamed"));
         QCOMPARE(editor->recordPath(), newRecord);
         editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
@@ -790,7 +792,7 @@ private Q_SLOTS:
         QCOMPARE(PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowKey).toBool(), false);
 
         MessageBox::setNextAnswer(Alert::Button::Yes);
-        controller.removeTemplate();
+        controller.templateCommands().remove();
         QVERIFY(!editor->window()->isVisible());
         editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
         QVERIFY(!QFile::exists(newRecord));
@@ -803,9 +805,9 @@ private Q_SLOTS:
     {
         MainWindow controller;
         MessageBox::takeShownAlerts();
-        controller.selectTemplateRow(1);
+        controller.templatePane()->selectRow(1);
         QVERIFY(QFile::remove(controller.store().recordPath(QStringLiteral("Demo 2"))));
-        controller.editTemplate();
+        controller.templateCommands().edit();
         const QList<Alert> alerts = MessageBox::takeShownAlerts();
         QCOMPARE(alerts.size(), 1);
         QVERIFY2(alerts.first().text.startsWith(QStringLiteral("The template \"Demo 2\" cannot be opened: ")),
@@ -817,7 +819,7 @@ private Q_SLOTS:
     void aboutNamesVersionAndLicence()
     {
         MainWindow controller;
-        controller.action(MainWindow::About)->trigger();
+        controller.action(MainActions::About)->trigger();
         const QList<Alert> alerts = MessageBox::takeShownAlerts();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().title, QStringLiteral("About Brindle"));
@@ -829,11 +831,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("address");
-        QTest::newRow("guide") << int(MainWindow::OnlineHelp) << "help/index.html";
-        QTest::newRow("quickstart") << int(MainWindow::Quickstart) << "help/index.html#quickstart";
-        QTest::newRow("licence") << int(MainWindow::EndUserLicense) << "LICENSE";
-        QTest::newRow("video") << int(MainWindow::TutorialVideo) << "https://brindle.example.org/tutorial-video";
-        QTest::newRow("bug report") << int(MainWindow::BugReport) << "https://brindle.example.org/contact";
+        QTest::newRow("guide") << int(MainActions::OnlineHelp) << "help/index.html";
+        QTest::newRow("quickstart") << int(MainActions::Quickstart) << "help/index.html#quickstart";
+        QTest::newRow("licence") << int(MainActions::EndUserLicense) << "LICENSE";
+        QTest::newRow("video") << int(MainActions::TutorialVideo) << "https://brindle.example.org/tutorial-video";
+        QTest::newRow("bug report") << int(MainActions::BugReport) << "https://brindle.example.org/contact";
     }
 
     // The guide and the licence are installed files: they open offline.
@@ -842,7 +844,7 @@ private Q_SLOTS:
         QFETCH(int, command);
         QFETCH(QString, address);
         MainWindow controller;
-        controller.action(MainWindow::Command(command))->trigger();
+        controller.action(MainActions::Command(command))->trigger();
         QCOMPARE(m_workspace.urls.size(), 1);
         const QUrl url = m_workspace.urls.first();
         if (address.startsWith(QLatin1String("https:"))) {
@@ -867,7 +869,7 @@ private Q_SLOTS:
         MainWindow controller;
         if (!present)
             QVERIFY(QDir(DataPaths::dataFolder()).removeRecursively());
-        controller.action(MainWindow::ShowDataFolder)->trigger();
+        controller.action(MainActions::ShowDataFolder)->trigger();
         QCOMPARE(m_workspace.selected, present ? QStringList{DataPaths::dataFolder()} : QStringList());
         QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{DataPaths::documentsFolder()});
     }

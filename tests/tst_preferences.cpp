@@ -1,7 +1,7 @@
 #include "WidgetTestMain.h"
-#include "app/MainWindow.h"
-#include "app/Preferences.h"
-#include "app/UpdateChecker.h"
+#include "app/preferences/Preferences.h"
+#include "app/preferences/UpdateChecker.h"
+#include "app/window/MainWindow.h"
 #include "platform/Settings.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
@@ -40,7 +40,7 @@ class TestPreferences : public QObject
 
     static Preferences *openWindow(MainWindow &controller)
     {
-        controller.action(MainWindow::Preference)->trigger();
+        controller.action(MainActions::Preference)->trigger();
         Preferences *window = controller.preferences();
         return window;
     }

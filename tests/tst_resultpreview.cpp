@@ -1,6 +1,7 @@
 #include "PdfInspection.h"
 #include "WidgetTestMain.h"
-#include "app/MainWindow.h"
+#include "app/window/MainWindow.h"
+#include "app/window/TemplatePane.h"
 #include "batch/ResultImageView.h"
 #include "batch/ResultPreviewWindow.h"
 #include "platform/Settings.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(where);
         preview->setScreen(where);
         preview->move(where->geometry().topLeft() + QPoint(40, 40));
-        controller.action(MainWindow::Preview)->trigger();
+        controller.action(MainActions::Preview)->trigger();
         QVERIFY(preview->isVisible());
 
         const QRect area = where->availableGeometry();
@@ -224,7 +225,7 @@ private Q_SLOTS:
         MainWindow controller;
         controller.openFiles({good, file});
         ResultPreviewWindow *preview = controller.resultPreview();
-        controller.action(MainWindow::Preview)->trigger();
+        controller.action(MainActions::Preview)->trigger();
         QVERIFY(!preview->imageView()->image().isNull());
         const QSize size = preview->size();
 
@@ -255,8 +256,8 @@ private Q_SLOTS:
 
         QList<QImage> drawn;
         for (const int row : {0, 1, 0}) {
-            controller.selectTemplateRow(row);
-            controller.action(MainWindow::Preview)->trigger();
+            controller.templatePane()->selectRow(row);
+            controller.action(MainActions::Preview)->trigger();
             drawn.append(preview->imageView()->image());
         }
         // Both demos draw red text; only Demo 2 a blue picture, in the middle.
@@ -285,8 +286,8 @@ private Q_SLOTS:
         MainWindow controller;
         controller.window()->show();
         controller.openFiles({pdf("letter.pdf")});
-        QCOMPARE(controller.selectedTemplateRow(), -1);
-        controller.action(MainWindow::Preview)->trigger();
+        QCOMPARE(controller.templatePane()->selectedRow(), -1);
+        controller.action(MainActions::Preview)->trigger();
         QWidget *viewport = controller.sourceView()->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
         const QList<Alert> shown = MessageBox::takeShownAlerts();

@@ -245,6 +245,23 @@ private Q_SLOTS:
         QCOMPARE(rowNames(store), store.templateNames());
     }
 
+    // A job or a preview takes a template's record only while the list still
+    // names it, so it never stamps with a template another program removed.
+    void listedRecordPathNeedsTheListedName()
+    {
+        TemplateStore store;
+        store.prepare();
+        const Result<QString> listed = store.listedRecordPath("Demo 2");
+        QVERIFY(listed);
+        QCOMPARE(*listed, store.recordPath("Demo 2"));
+
+        writeList({"Demo 1"});
+        const Result<QString> gone = store.listedRecordPath("Demo 2");
+        QVERIFY(!gone);
+        QCOMPARE(gone.failure().kind, Failure::Kind::Stale);
+        QCOMPARE(gone.reason(), QString("The template \"Demo 2\" is no longer in the template list."));
+    }
+
     void refusedNamesChangeNothing_data()
     {
         QTest::addColumn<QString>("command");

@@ -1,8 +1,8 @@
 #include "WidgetTestMain.h"
-#include "app/MainWindow.h"
-#include "app/Preferences.h"
-#include "app/UpdateChecker.h"
 #include "app/Workspace.h"
+#include "app/preferences/Preferences.h"
+#include "app/preferences/UpdateChecker.h"
+#include "app/window/MainWindow.h"
 #include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
@@ -401,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(Settings::shared().intValue(Preference::checkUpdateOnStartup), enabled ? 0 : 1);
         const QList<std::function<void()>> asks{
             [&] { preferences->checkNowButton()->click(); },
-            [&] { controller.action(MainWindow::CheckForUpdates)->trigger(); },
+            [&] { controller.action(MainActions::CheckForUpdates)->trigger(); },
         };
         for (const auto &ask : asks) {
             ask();

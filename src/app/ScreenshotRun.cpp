@@ -1,10 +1,14 @@
 #include "app/ScreenshotRun.h"
 
-#include "app/MainWindow.h"
-#include "app/NameWindow.h"
-#include "app/Preferences.h"
-#include "app/TipsWindow.h"
 #include "app/Workspace.h"
+#include "app/preferences/Preferences.h"
+#include "app/window/JobCommands.h"
+#include "app/window/MainWindow.h"
+#include "app/window/NameWindow.h"
+#include "app/window/SourceCommands.h"
+#include "app/window/TemplateCommands.h"
+#include "app/window/TemplatePane.h"
+#include "app/window/TipsWindow.h"
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
 #include "sources/SourceListView.h"
@@ -71,7 +75,7 @@ void ScreenshotRun::pictureIdle()
         m_controller.tipsWindow()->close();
     }
 
-    m_controller.addTemplate();
+    m_controller.templateCommands().add();
     m_controller.nameWindow()->nameField()->setText(tr("My Watermark"));
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.nameWindow(), QStringLiteral("name-window"));
@@ -83,8 +87,8 @@ void ScreenshotRun::pictureIdle()
 // The editor on the first demonstration template, one picture a tab.
 void ScreenshotRun::pictureEditor()
 {
-    m_controller.selectTemplateRow(m_controller.store().templateNames().indexOf(QStringLiteral("Demo 1")));
-    m_controller.editTemplate();
+    m_controller.templatePane()->selectRow(m_controller.store().templateNames().indexOf(QStringLiteral("Demo 1")));
+    m_controller.templateCommands().edit();
     TemplateEditor *editor = m_controller.editor();
     if (!editor) {
         pictureJob();
@@ -108,14 +112,14 @@ void ScreenshotRun::pictureEditor()
 void ScreenshotRun::pictureJob()
 {
     QTimer::singleShot(settleMs, this, [this] {
-        if (!m_controller.action(MainWindow::Process)->isEnabled()) {
+        if (!m_controller.action(MainActions::Process)->isEnabled()) {
             QApplication::quit();
             return;
         }
         connect(&m_controller.job(), &BatchJob::fileStarted, this, &ScreenshotRun::pictureDuringJob,
                 Qt::QueuedConnection);
         connect(&m_controller, &MainWindow::jobEnded, this, &ScreenshotRun::pictureAfterJob, Qt::QueuedConnection);
-        m_controller.process();
+        m_controller.jobCommands().process();
     });
 }
 
@@ -139,7 +143,7 @@ void ScreenshotRun::pictureAfterJob()
 void ScreenshotRun::picturePreview()
 {
     m_controller.sourceView()->selectRow(0);
-    m_controller.previewResult();
+    m_controller.sourceCommands().previewResult();
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.resultPreview(), QStringLiteral("result-preview"));
         m_controller.resultPreview()->close();
@@ -149,7 +153,7 @@ void ScreenshotRun::picturePreview()
 
 void ScreenshotRun::picturePreferences()
 {
-    m_controller.showPreferences();
+    m_controller.preferences()->showAndFill();
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.preferences(), QStringLiteral("preferences-window"));
         m_controller.preferences()->close();

@@ -1,3 +1,5 @@
+// A scripted run that pictures the windows into a folder, for checking how
+// they look on a real display server. Used by scripts/screenshot.sh only.
 #pragma once
 
 #include <QObject>
@@ -5,12 +7,10 @@
 
 class MainWindow;
 
-// A scripted run that pictures the windows into a folder, for checking how
-// they look on a real display server: the main window idle, the name window,
-// the editor's tabs, the main window during a job over the listed files and
-// after it, the result preview of the first listed file and the Preferences
-// window.
-// Quits when done. Used by scripts/screenshot.sh only.
+// In turn: the main window idle, the name window, the editor's tabs, the
+// main window during a job over the listed files and after it, the result
+// preview of the first listed file and the Preferences window. Quits when
+// done.
 class ScreenshotRun : public QObject
 {
     Q_OBJECT

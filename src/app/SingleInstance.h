@@ -1,13 +1,13 @@
+// One running copy per user session: a later launch hands its files to the
+// copy that runs, which lists them and comes to the front.
 #pragma once
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 
-// One running copy per user session: the first copy owns a name on the
-// session bus; a later launch hands its files to it, which lists them and
-// comes to the front, and ends. Without a session bus every copy runs on
-// its own.
+// The first copy owns a name on the session bus; a later launch hands its
+// files to it and ends. Without a session bus every copy runs on its own.
 class SingleInstance : public QObject
 {
     Q_OBJECT

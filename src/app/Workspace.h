@@ -1,11 +1,11 @@
+// The desktop services the window uses: reveal a file in the file manager,
+// open a folder or a web address.
 #pragma once
 
 #include <QString>
 #include <QUrl>
 
-// The desktop services the window uses: reveal a file in the file manager,
-// open a folder or a web address. Tests replace the shared instance with a
-// fake that records what was asked.
+// Tests replace the shared instance with a fake that records what was asked.
 class Workspace
 {
 public:

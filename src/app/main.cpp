@@ -1,6 +1,6 @@
-#include "app/MainWindow.h"
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
+#include "app/window/MainWindow.h"
 #include "platform/PrivateTempFolder.h"
 
 #include <QApplication>

@@ -113,6 +113,13 @@ QStringList TemplateStore::templateNames() const
     return TemplateNameList::read(m_nameListPath);
 }
 
+Result<QString> TemplateStore::listedRecordPath(const QString &name) const
+{
+    if (!templateNames().contains(name))
+        return failure(Failure::Kind::Stale, tr("The template \"%1\" is no longer in the template list.").arg(name));
+    return recordPath(name);
+}
+
 // The list is written last, as by an add, so that it never names a demo
 // whose files are not there yet. Failures are logged by the record writer;
 // the start-up goes on.

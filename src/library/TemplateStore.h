@@ -45,6 +45,9 @@ public:
     Prepared prepare();
 
     QStringList templateNames() const;
+    // The record of the template name while the name list still holds it;
+    // a Stale failure once it does not.
+    Result<QString> listedRecordPath(const QString &name) const;
     // One row per name, in list order.
     const QList<TemplateRow> &rows() const { return m_rows; }
 

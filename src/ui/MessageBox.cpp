@@ -67,6 +67,12 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
     return alert.defaultButton;
 }
 
+void MessageBox::show(QWidget *parent, const std::optional<Alert> &alert)
+{
+    if (alert)
+        show(parent, *alert);
+}
+
 AskUser MessageBox::asker(QWidget *parent)
 {
     return [parent](const Alert &alert) {

@@ -3,6 +3,7 @@
 #include "util/Alert.h"
 
 #include <QList>
+#include <optional>
 
 class QWidget;
 
@@ -13,6 +14,8 @@ class MessageBox
 public:
     // Shows the alert window-modal over parent and answers the button chosen.
     static Alert::Button show(QWidget *parent, const Alert &alert);
+    // A command's answer: its alert, when there is one, shown as above.
+    static void show(QWidget *parent, const std::optional<Alert> &alert);
     // The core's seam, showing its alerts over parent.
     static AskUser asker(QWidget *parent);
 

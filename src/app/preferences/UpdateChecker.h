@@ -1,3 +1,5 @@
+// Asks the product's web site which version is published and offers the
+// download when it is newer than ours.
 #pragma once
 
 #include "util/Alert.h"
@@ -9,11 +11,10 @@
 #include <QPointer>
 #include <QTimer>
 
-// Asks the product's web site which version is published
-// and offers the download when it is newer than ours. The request is
-// asynchronous on the main thread, so nothing blocks the window and quitting
-// only has to abort it. Network text is untrusted: the body and the version
-// are capped, and alerts insert the version as plain text.
+// The request is asynchronous on the main thread, so nothing blocks the
+// window and quitting only has to abort it. Network text is untrusted: the
+// body and the version are capped, and alerts insert the version as plain
+// text.
 class UpdateChecker : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/TipsWindow.h"
+#include "app/window/TipsWindow.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

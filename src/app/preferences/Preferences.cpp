@@ -1,6 +1,6 @@
-#include "app/Preferences.h"
+#include "app/preferences/Preferences.h"
 
-#include "app/UpdateChecker.h"
+#include "app/preferences/UpdateChecker.h"
 #include "batch/OutputNaming.h"
 #include "model/PageSelection.h"
 #include "model/Placement.h"

@@ -1,4 +1,4 @@
-#include "app/NameWindow.h"
+#include "app/window/NameWindow.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/UpdateChecker.h"
+#include "app/preferences/UpdateChecker.h"
 
 #include "app/Workspace.h"
 #include "platform/Settings.h"

@@ -1,9 +1,9 @@
+// A few short tips, opened by itself at the first launch only and from the
+// Help menu at any time.
 #pragma once
 
 #include <QDialog>
 
-// A few short tips, opened by itself at the first launch only
-// and from the Help menu at any time.
 class TipsWindow : public QDialog
 {
     Q_OBJECT

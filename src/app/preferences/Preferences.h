@@ -1,3 +1,5 @@
+// The Preferences window: where and under which name the batch job writes, which
+// pages get the watermark, how many files are stamped at once, and the update check.
 #pragma once
 
 #include "util/VersionCheck.h"
@@ -16,12 +18,9 @@ class QPushButton;
 class QSpinBox;
 class UpdateChecker;
 
-// The Preferences window: where and under which name the batch job writes,
-// which pages get the watermark, how many files are stamped at once, and
-// the update check. Radio choices, the
-// chosen folder and the update box are stored at once; the suffix and the
-// page range when the window closes, so a job started meanwhile uses the
-// values stored before.
+// Radio choices, the chosen folder and the update box are stored at once;
+// the suffix and the page range when the window closes, so a job started
+// meanwhile uses the values stored before.
 class Preferences : public QDialog
 {
     Q_OBJECT

@@ -1,12 +1,12 @@
+// The modeless window that asks for a template's name.
 #pragma once
 
 #include <QDialog>
 
 class QLineEdit;
 
-// The modeless window that asks for a template's name. Its
-// OK does not close it; the controller closes it once the name was taken,
-// so after a refused name the text stays for the user to correct.
+// Its OK does not close it; the controller closes it once the name was
+// taken, so after a refused name the text stays for the user to correct.
 class NameWindow : public QDialog
 {
     Q_OBJECT

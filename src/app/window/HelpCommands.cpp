@@ -1,0 +1,109 @@
+#include "app/window/HelpCommands.h"
+
+#include "app/Workspace.h"
+#include "app/preferences/UpdateChecker.h"
+#include "app/window/TipsWindow.h"
+#include "platform/ResourcePaths.h"
+#include "platform/Settings.h"
+#include "ui/MessageBox.h"
+#include "util/DataPaths.h"
+#include "util/Log.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+
+// The guide is our own, installed, and works offline.
+const QString supportUrlKey = QStringLiteral("support url");
+const QString quickstartUrlKey = QStringLiteral("quickstart url");
+const QString tutorialUrlKey = QStringLiteral("tutorial video url");
+const QString bugReportUrlKey = QStringLiteral("bug report url");
+const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
+
+// A failure to open an address is not reported: the desktop shows its own.
+void openAddress(const QString &key)
+{
+    Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(key)));
+}
+
+} // namespace
+
+void HelpCommands::registerWebAddresses()
+{
+    const QUrl guide = QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("help/index.html")));
+    QUrl quickstart = guide;
+    quickstart.setFragment(QStringLiteral("quickstart"));
+    Settings::shared().registerDefaults({
+        {supportUrlKey, guide.toString()},
+        {quickstartUrlKey, quickstart.toString()},
+        {tutorialUrlKey, QStringLiteral("https://brindle.example.org/tutorial-video")},
+        {bugReportUrlKey, QStringLiteral("https://brindle.example.org/contact")},
+        {endUserLicenseUrlKey, QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("LICENSE"))).toString()},
+    });
+}
+
+HelpCommands::HelpCommands(TipsWindow *tips, UpdateChecker *updateChecker, QWidget *window, QObject *parent)
+    : QObject(parent)
+    , m_tips(tips)
+    , m_updateChecker(updateChecker)
+    , m_window(window)
+{}
+
+void HelpCommands::openHelp()
+{
+    openAddress(supportUrlKey);
+}
+
+void HelpCommands::openQuickstart()
+{
+    openAddress(quickstartUrlKey);
+}
+
+void HelpCommands::openTutorial()
+{
+    openAddress(tutorialUrlKey);
+}
+
+void HelpCommands::reportProblem()
+{
+    openAddress(bugReportUrlKey);
+}
+
+void HelpCommands::showLicence()
+{
+    openAddress(endUserLicenseUrlKey);
+}
+
+void HelpCommands::showTips()
+{
+    m_tips->show();
+    m_tips->raise();
+    m_tips->activateWindow();
+}
+
+void HelpCommands::showDataFolder()
+{
+    if (DataPaths::isFolder(DataPaths::dataFolder())) {
+        Workspace::shared().selectFile(DataPaths::dataFolder());
+        return;
+    }
+    Workspace::shared().openFile(DataPaths::documentsFolder());
+    Log::write(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
+}
+
+void HelpCommands::checkForUpdates()
+{
+    m_updateChecker->checkNewVersion(true);
+}
+
+void HelpCommands::showAbout()
+{
+    MessageBox::show(m_window,
+                     Alert::notice(tr("About Brindle"),
+                                   tr("Brindle %1\n\nStamps watermarks onto PDF files in batches.\n\n"
+                                      "Brindle is free software under the GNU General Public License, version 3 or "
+                                      "later.")
+                                       .arg(QCoreApplication::applicationVersion()),
+                                   Alert::Icon::Application));
+}

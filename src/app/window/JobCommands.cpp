@@ -1,0 +1,55 @@
+#include "app/window/JobCommands.h"
+
+#include "app/window/JobProgress.h"
+#include "app/window/TemplatePane.h"
+#include "batch/BatchJob.h"
+#include "library/TemplateListModel.h"
+#include "library/TemplateStore.h"
+#include "sources/SourceList.h"
+#include "ui/MessageBox.h"
+
+JobCommands::JobCommands(BatchJob &job, JobProgress *progress, SourceList &sources, TemplateStore &store,
+                         TemplateListModel &templateList, TemplatePane *templatePane, QWidget *window, QObject *parent)
+    : QObject(parent)
+    , m_job(job)
+    , m_progress(progress)
+    , m_sources(sources)
+    , m_store(store)
+    , m_templateList(templateList)
+    , m_templatePane(templatePane)
+    , m_window(window)
+{}
+
+void JobCommands::process()
+{
+    if (m_progress->isProcessing())
+        return;
+    const QString name = m_templatePane->selectedName();
+    if (name.isEmpty()) {
+        MessageBox::show(m_window, Alert::notice(QString(), tr("Please select a watermark template to do watermark!"),
+                                                 Alert::Icon::Information));
+        return;
+    }
+    // The row's own template, as long as the list still holds it.
+    const Result<QString> record = m_store.listedRecordPath(name);
+    if (!record) {
+        const QString text = tr("The template \"%1\" is no longer in the template list; it has been reloaded.");
+        MessageBox::show(m_window, Alert::notice(QString(), text.arg(name)));
+        m_templateList.reload();
+        return;
+    }
+    if (!m_job.start(*record))
+        return;
+    m_progress->begin(m_sources.fileCount());
+}
+
+void JobCommands::stop()
+{
+    if (!m_progress->isProcessing())
+        return;
+    const Alert question = Alert::question(QString(), tr("Are you sure to abort processing?"),
+                                           {Alert::Button::Yes, Alert::Button::Cancel}, Alert::Icon::Critical);
+    // The job goes on while the question is shown.
+    if (MessageBox::show(m_window, question) == Alert::Button::Yes)
+        m_job.requestStop();
+}

@@ -1,0 +1,82 @@
+#include "app/window/JobProgress.h"
+
+#include "app/Workspace.h"
+#include "ui/MessageBox.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QStatusBar>
+
+JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_job(job)
+    , m_window(window)
+    , m_label(new QLabel)
+    , m_bar(new QProgressBar)
+{
+    m_bar->setMinimumWidth(200);
+    m_bar->setMaximumWidth(240);
+    m_bar->setAlignment(Qt::AlignCenter);
+    m_bar->setFormat(tr("%v of %m"));
+    m_window->statusBar()->addWidget(m_label, 1);
+    m_window->statusBar()->addPermanentWidget(m_bar);
+    m_label->hide();
+    m_bar->hide();
+
+    connect(&m_job, &BatchJob::fileStarted, this, &JobProgress::fileStarted, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::fileFinished, this, &JobProgress::fileFinished, Qt::QueuedConnection);
+    connect(&m_job, &BatchJob::finished, this, &JobProgress::finished, Qt::QueuedConnection);
+}
+
+void JobProgress::begin(int count)
+{
+    m_processing = true;
+    m_bar->setRange(0, count);
+    m_bar->setValue(0);
+    m_bar->show();
+    m_label->show();
+    Q_EMIT processingChanged();
+}
+
+void JobProgress::closeWhenEnded()
+{
+    m_closeWhenEnded = true;
+    m_job.requestStop();
+    m_label->setText(tr("Stopping after the current file..."));
+}
+
+void JobProgress::fileStarted(int, int count, const QString &source)
+{
+    // Files end in any order: the bar counts the ended ones.
+    m_bar->setRange(0, count);
+    m_label->setText(m_closeWhenEnded ? tr("Stopping after %1...").arg(QFileInfo(source).fileName())
+                                      : tr("Watermarking %1").arg(QFileInfo(source).fileName()));
+}
+
+void JobProgress::fileFinished(int)
+{
+    m_bar->setValue(m_bar->value() + 1);
+}
+
+void JobProgress::finished(const BatchJobSummary &summary)
+{
+    m_processing = false;
+    m_bar->hide();
+    m_label->hide();
+    m_label->clear();
+    Q_EMIT processingChanged();
+    if (m_closeWhenEnded) {
+        // Quitting: the outputs are complete, nothing more to tell.
+        m_closeWhenEnded = false;
+        m_window->close();
+        Q_EMIT ended(summary);
+        return;
+    }
+    if (!summary.revealPath.isEmpty())
+        Workspace::shared().selectFile(summary.revealPath);
+    MessageBox::show(m_window, summary.failureAlert());
+    MessageBox::show(m_window, summary.refusal);
+    Q_EMIT ended(summary);
+}

@@ -1,0 +1,47 @@
+// The batch job as the main window shows it: the file in progress and a bar
+// in the status bar, and at its end the reveal of the output and the alerts.
+#pragma once
+
+#include "batch/BatchJob.h"
+
+#include <QObject>
+
+class QLabel;
+class QMainWindow;
+class QProgressBar;
+
+class JobProgress : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adds the label and the bar, hidden, to window's status bar.
+    JobProgress(BatchJob &job, QMainWindow *window, QObject *parent = nullptr);
+
+    QProgressBar *bar() const { return m_bar; }
+    // From a started job until its end has been shown.
+    bool isProcessing() const { return m_processing; }
+
+    // A job over count files has started.
+    void begin(int count);
+    // The window asked to close during the job: the job stops after the
+    // files in progress and the window closes once it has ended.
+    void closeWhenEnded();
+
+Q_SIGNALS:
+    void processingChanged();
+    // After the job's end was shown: its alerts answered, the reveal asked.
+    void ended(const BatchJobSummary &summary);
+
+private:
+    void fileStarted(int row, int count, const QString &source);
+    void fileFinished(int row);
+    void finished(const BatchJobSummary &summary);
+
+    BatchJob &m_job;
+    QMainWindow *m_window;
+    QLabel *m_label;
+    QProgressBar *m_bar;
+    bool m_processing = false;
+    bool m_closeWhenEnded = false;
+};
