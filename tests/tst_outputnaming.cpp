@@ -100,10 +100,10 @@ private Q_SLOTS:
         // Stored numbers the window never writes mean the other choice, as any value but 1 does.
         defaults.setValue(Preference::radioOutputFolder, 7);
         defaults.setValue(Preference::radioOutputName, 2);
-        QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::OtherFolder);
-        QCOMPARE(OutputSettings::fromDefaults().radioOutputName, OutputSettings::OutputName::AddSuffix);
+        QCOMPARE(OutputSettings::fromSettings().radioOutputFolder, OutputSettings::OutputFolder::OtherFolder);
+        QCOMPARE(OutputSettings::fromSettings().radioOutputName, OutputSettings::OutputName::AddSuffix);
         defaults.setValue(Preference::radioOutputFolder, 1);
-        QCOMPARE(OutputSettings::fromDefaults().radioOutputFolder, OutputSettings::OutputFolder::SourceFolder);
+        QCOMPARE(OutputSettings::fromSettings().radioOutputFolder, OutputSettings::OutputFolder::SourceFolder);
         for (const QString &key : {Preference::radioOutputFolder, Preference::radioOutputName,
                                    Preference::outputFolderPath, Preference::outputFileNameSuffix})
             defaults.remove(key);

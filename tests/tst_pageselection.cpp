@@ -105,7 +105,7 @@ private Q_SLOTS:
         Settings &defaults = Settings::shared();
         defaults.setValue(Preference::pageRange, tag);
         defaults.setValue(Preference::pageRangePages, list);
-        const Result<PageSelection> selection = PageSelection::fromDefaults();
+        const Result<PageSelection> selection = PageSelection::fromSettings();
         defaults.remove(Preference::pageRange);
         defaults.remove(Preference::pageRangePages);
         QCOMPARE(!selection, refused);
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void registeredListIsEveryPage()
     {
         Settings::shared().setValue(Preference::pageRange, Placement::pageListTag);
-        const Result<PageSelection> selection = PageSelection::fromDefaults();
+        const Result<PageSelection> selection = PageSelection::fromSettings();
         Settings::shared().remove(Preference::pageRange);
         QVERIFY(selection);
         QCOMPARE(pagesOf(*selection, 3), (QList<int>{1, 2, 3}));

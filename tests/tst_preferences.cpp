@@ -64,7 +64,7 @@ private Q_SLOTS:
         {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost));
-            Settings::shared().setValue(UpdateChecker::versionXMLFileURLKey,
+            Settings::shared().setValue(UpdateChecker::versionDocumentUrlKey,
                                         QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
         }
         Settings::shared().remove(Preference::checkUpdateOnStartup);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Brindle", "Brindle");
         for (const QString &key : outputKeys)
             QVERIFY2(!settings.contains(key), qPrintable(key));
-        Settings::shared().remove(UpdateChecker::versionXMLFileURLKey);
+        Settings::shared().remove(UpdateChecker::versionDocumentUrlKey);
     }
 
     void storedValuesShown_data()

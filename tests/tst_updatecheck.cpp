@@ -128,7 +128,7 @@ class TestUpdateCheck : public QObject
     {
         QSignalSpy checked(&checker, &UpdateChecker::checked);
         m_alerts.clear();
-        checker.checkNewVersion(verbose);
+        checker.check(verbose);
         [&] {
             QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 20000);
         }();
@@ -139,7 +139,7 @@ class TestUpdateCheck : public QObject
 
     static void pointAt(const QUrl &url)
     {
-        Settings::shared().setValue(UpdateChecker::versionXMLFileURLKey, url.toString());
+        Settings::shared().setValue(UpdateChecker::versionDocumentUrlKey, url.toString());
     }
 
 private Q_SLOTS:
@@ -235,11 +235,11 @@ private Q_SLOTS:
         LocalServer server;
         server.setVersionDocument("9.0");
         pointAt(server.url());
-        Settings::shared().setValue(UpdateChecker::downloadURLKey, QStringLiteral("https://brindle.example.org/get"));
+        Settings::shared().setValue(UpdateChecker::downloadUrlKey, QStringLiteral("https://brindle.example.org/get"));
         UpdateChecker checker(recorder());
         m_answer = Alert::Button::Yes;
         const auto [outcome, alerts] = check(checker, false);
-        Settings::shared().remove(UpdateChecker::downloadURLKey);
+        Settings::shared().remove(UpdateChecker::downloadUrlKey);
         QCOMPARE(outcome, Outcome::NewerAvailable);
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::No}));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         Settings::shared().setValue(UpdateChecker::timeLimitKey, 300);
         pointAt(server.url());
         UpdateChecker checker(recorder());
-        checker.checkNewVersion(false);
+        checker.check(false);
         const auto [outcome, alerts] = check(checker, true);
         QCOMPARE(outcome, Outcome::CheckFailed);
         QCOMPARE(texts(alerts), QStringList{sorry});
@@ -323,7 +323,7 @@ private Q_SLOTS:
         pointAt(server.url());
         auto *checker = new UpdateChecker(recorder());
         QSignalSpy checked(checker, &UpdateChecker::checked);
-        checker->checkNewVersion(true);
+        checker->check(true);
         QTRY_COMPARE(server.requests.size(), 1);
         delete checker;
         QTRY_COMPARE(server.closedByClient, 1);
@@ -355,7 +355,7 @@ private Q_SLOTS:
         });
         poll.start(10);
         QSignalSpy checked(&checker, &UpdateChecker::checked);
-        checker.checkNewVersion(false);
+        checker.check(false);
         QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 20000);
         QTRY_VERIFY(!shown.isEmpty());
         MessageBox::setAnswerUnscriptedWithDefault(true);

@@ -305,7 +305,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
 
             // The preferences are read afresh for every file.
             const OutputSettings settings =
-                options.outputSettings ? *options.outputSettings : OutputSettings::fromDefaults();
+                options.outputSettings ? *options.outputSettings : OutputSettings::fromSettings();
             listed.add(m_sources.paths(listed.count()));
             const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
             if (decision.verdict == OutputNaming::Decision::Refused) {
@@ -320,7 +320,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             }
             // A stored page list that cannot be read fails the file, with its reason.
             const Result<PageSelection> pageRange =
-                options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromDefaults();
+                options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
             if (!pageRange) {
                 finish(taken, file, pageRange.reason());
                 continue;

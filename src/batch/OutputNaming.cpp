@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-OutputSettings OutputSettings::fromDefaults()
+OutputSettings OutputSettings::fromSettings()
 {
     const Settings &defaults = Settings::shared();
     return OutputSettings{outputFolderFromStored(defaults.intValue(Preference::radioOutputFolder)),
@@ -53,7 +53,7 @@ QString outputPath(const QString &source, const OutputSettings &settings)
 
 QString outputPath(const QString &source)
 {
-    return outputPath(source, OutputSettings::fromDefaults());
+    return outputPath(source, OutputSettings::fromSettings());
 }
 
 QString refusalMessage()

@@ -18,7 +18,7 @@ struct OutputSettings
     QString suffix; // for AddSuffix
 
     // Read from the settings store now; callers read them afresh per file.
-    static OutputSettings fromDefaults();
+    static OutputSettings fromSettings();
     // A stored number: 1 is the source folder, any other the other folder.
     static OutputFolder outputFolderFromStored(int stored);
     // A stored number: 1 keeps the name, any other adds the suffix.

@@ -53,7 +53,7 @@ std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
 std::optional<StampOptions> parse(const QStringList &arguments, Command command, QString *error)
 {
     StampOptions options;
-    OutputSettings output = OutputSettings::fromDefaults();
+    OutputSettings output = OutputSettings::fromSettings();
     bool outputGiven = false;
     bool rangeGiven = false;
     bool folderGiven = false;
@@ -265,7 +265,7 @@ int runUnstamp(const QStringList &arguments)
     SourceList sources;
     int failures = listSources(sources, options->sources, Command::Unstamp);
     // Named as stamp names its outputs, and refused where stamp refuses.
-    const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromDefaults());
+    const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromSettings());
     const QStringList paths = sources.paths();
     const ListedSources listed(paths);
     for (const QString &source : paths) {

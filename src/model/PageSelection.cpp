@@ -80,7 +80,7 @@ Result<PageSelection> PageSelection::fromText(const QString &text)
     return selection;
 }
 
-Result<PageSelection> PageSelection::fromDefaults()
+Result<PageSelection> PageSelection::fromSettings()
 {
     const Settings &defaults = Settings::shared();
     const int tag = defaults.intValue(Preference::pageRange);

@@ -22,7 +22,7 @@ public:
     static Result<PageSelection> fromText(const QString &text);
     // The "page range" setting, and for the list code its "page range
     // pages" text, read now.
-    static Result<PageSelection> fromDefaults();
+    static Result<PageSelection> fromSettings();
 
     bool isList() const { return m_isList; }
     const QString &text() const { return m_text; }

@@ -349,7 +349,7 @@ void Preferences::checkAtStartToggled()
 void Preferences::checkNow()
 {
     if (m_checker)
-        m_checker->checkNewVersion(true);
+        m_checker->check(true);
 }
 
 void Preferences::showCheckResult(VersionCheck::Outcome outcome, const QString &published)

@@ -8,18 +8,18 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
-const QString UpdateChecker::versionXMLFileURLKey = QStringLiteral("version xml file url");
-const QString UpdateChecker::downloadURLKey = QStringLiteral("download url");
-const QString UpdateChecker::productURLKey = QStringLiteral("product url");
+const QString UpdateChecker::versionDocumentUrlKey = QStringLiteral("version xml file url");
+const QString UpdateChecker::downloadUrlKey = QStringLiteral("download url");
+const QString UpdateChecker::productUrlKey = QStringLiteral("product url");
 const QString UpdateChecker::timeLimitKey = QStringLiteral("update check time limit ms");
 
 void UpdateChecker::registerDefaults()
 {
     // A reserved example domain until the product has a site of its own.
     Settings::shared().registerDefaults({
-        {versionXMLFileURLKey, QStringLiteral("https://brindle.example.org/version_pdf.xml")},
-        {downloadURLKey, QStringLiteral("https://brindle.example.org/download")},
-        {productURLKey, QStringLiteral("brindle.example.org")},
+        {versionDocumentUrlKey, QStringLiteral("https://brindle.example.org/version_pdf.xml")},
+        {downloadUrlKey, QStringLiteral("https://brindle.example.org/download")},
+        {productUrlKey, QStringLiteral("brindle.example.org")},
         {timeLimitKey, 10000},
     });
 }
@@ -41,7 +41,7 @@ UpdateChecker::~UpdateChecker()
     abort();
 }
 
-void UpdateChecker::checkNewVersion(bool verbose)
+void UpdateChecker::check(bool verbose)
 {
     if (m_reply) {
         m_verbose = m_verbose || verbose;
@@ -51,7 +51,7 @@ void UpdateChecker::checkNewVersion(bool verbose)
     m_body.clear();
     m_tooLarge = false;
 
-    QNetworkRequest request(QUrl(Settings::shared().stringValue(versionXMLFileURLKey)));
+    QNetworkRequest request(QUrl(Settings::shared().stringValue(versionDocumentUrlKey)));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), m_runningVersion));
@@ -138,7 +138,7 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
         const Alert offer =
             Alert::question(title, text, {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Information);
         if (ask(offer) == Alert::Button::Yes)
-            Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(downloadURLKey)));
+            Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(downloadUrlKey)));
         return;
     }
     case VersionCheck::Outcome::VersionsEqual:
@@ -154,7 +154,7 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
                                   + QStringLiteral("\n\n")
                                   + tr("Perhaps you are not connected to the internet?\nYou can check for a newer "
                                        "version at this address in your web browser: %1")
-                                        .arg(Settings::shared().stringValue(productURLKey)),
+                                        .arg(Settings::shared().stringValue(productUrlKey)),
                               Alert::Icon::Warning));
         return;
     }

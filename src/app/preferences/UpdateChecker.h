@@ -22,9 +22,9 @@ class UpdateChecker : public QObject
 public:
     // The setting keys; their values are addresses, and the time limit of one
     // check in milliseconds (10 seconds).
-    static const QString versionXMLFileURLKey;
-    static const QString downloadURLKey;
-    static const QString productURLKey;
+    static const QString versionDocumentUrlKey;
+    static const QString downloadUrlKey;
+    static const QString productUrlKey;
     static const QString timeLimitKey;
     static void registerDefaults();
 
@@ -35,7 +35,7 @@ public:
     // Quiet (verbose false): only a newer version is told. Verbose also
     // tells that ours is the latest and that the check failed. Asked while a
     // check runs, the running check continues, verbose if either asked so.
-    void checkNewVersion(bool verbose);
+    void check(bool verbose);
     // Ends the running check without a word; nothing when none runs.
     void abort();
     bool isChecking() const { return m_reply != nullptr; }

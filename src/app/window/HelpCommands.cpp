@@ -94,7 +94,7 @@ void HelpCommands::showDataFolder()
 
 void HelpCommands::checkForUpdates()
 {
-    m_updateChecker->checkNewVersion(true);
+    m_updateChecker->check(true);
 }
 
 void HelpCommands::showAbout()

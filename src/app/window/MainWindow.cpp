@@ -174,7 +174,7 @@ void MainWindow::finishLaunch()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveState);
     // The quiet check: says something only when a newer version is out.
     if (Settings::shared().intValue(Preference::checkUpdateOnStartup) != 0)
-        m_updateChecker->checkNewVersion(false);
+        m_updateChecker->check(false);
 }
 
 void MainWindow::saveState()
