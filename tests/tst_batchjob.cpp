@@ -343,7 +343,7 @@ private Q_SLOTS:
         // Held as soon as the job is started, before the worker runs.
         QVERIFY(!list->removeRows(2, 1));
         started.acquire();
-        const std::optional<Alert> refused = list->removeItem({0});
+        const std::optional<Alert> refused = list->removeFiles({0});
         const bool removed = list->removeRows(1, 1);
         list->addFile(path("hold/late.pdf"));
         acted.release();

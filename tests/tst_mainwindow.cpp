@@ -687,7 +687,7 @@ private Q_SLOTS:
         QCOMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("caption"));
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 2", "3rd"}));
         controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
-        QVERIFY(!controller.sources().removeItem({0, 2}));
+        QVERIFY(!controller.sources().removeFiles({0, 2}));
         QCOMPARE(controller.templatePane()->selectedRow(), 0);
     }
 

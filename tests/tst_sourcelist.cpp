@@ -79,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, rows);
         QFETCH(QStringList, left);
         std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf"}));
-        QCOMPARE(source->removeItem(rows), std::nullopt);
+        QCOMPARE(source->removeFiles(rows), std::nullopt);
         QCOMPARE(paths(*source), left);
         QCOMPARE(source->paths(), left);
         // A removed path may be listed again.
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, rows);
         std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
-        QCOMPARE(source->removeItem(rows), Alert::notice(QString(), "Please select a row first to remove !"));
+        QCOMPARE(source->removeFiles(rows), Alert::notice(QString(), "Please select a row first to remove !"));
         QCOMPARE(source->fileCount(), 3);
     }
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(source->isLockedForJob());
 
         QVERIFY(!source->removeRows(0, 1));
-        const std::optional<Alert> refused = source->removeItem({0});
+        const std::optional<Alert> refused = source->removeFiles({0});
         QVERIFY(refused);
         QVERIFY(refused->text != "Please select a row first to remove !");
         source->addFile("/a/3.pdf");

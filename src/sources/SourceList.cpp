@@ -52,7 +52,7 @@ void SourceList::addFile(const QString &path)
     endInsertRows();
 }
 
-std::optional<Alert> SourceList::removeItem(const QList<int> &rows)
+std::optional<Alert> SourceList::removeFiles(const QList<int> &rows)
 {
     QList<int> listed;
     const int count = fileCount();

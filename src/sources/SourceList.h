@@ -36,7 +36,7 @@ public:
     void addFile(const QString &path);
     // Removes the rows the window's selection holds; answers the alert to
     // show instead when there is none or a job holds the list.
-    std::optional<Alert> removeItem(const QList<int> &rows);
+    std::optional<Alert> removeFiles(const QList<int> &rows);
     // Asks for the result preview when the list has rows.
     void requestPreview();
 

@@ -27,7 +27,7 @@ void SourceCommands::addFiles()
 
 void SourceCommands::removeFiles()
 {
-    MessageBox::show(m_window, m_sources.removeItem(m_sourceView->selectedRows()));
+    MessageBox::show(m_window, m_sources.removeFiles(m_sourceView->selectedRows()));
 }
 
 void SourceCommands::previewResult()
