@@ -172,6 +172,7 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values, bool withFont)
     , m_coverImage(boolValue(values.coverPage))
     , m_behindContent(boolValue(values.behindContent))
     , m_layerUsage(storedLayerUsage(values.layerUsage))
+    , m_removable(boolValue(values.watermarkLayer))
 {
     m_picture.path = stringValue(values.picturePath);
     m_picture.exists = !m_picture.path.isEmpty() && DataPaths::exists(m_picture.path);

@@ -51,6 +51,10 @@ public:
     bool coverImage() const { return m_coverImage; }
     const PictureStyle &picture() const { return m_picture; }
     bool behindContent() const { return m_behindContent; }
+    // The stamp goes into Brindle's layer, which viewers can hide and which
+    // can be taken out again; the layer's usage applies then only.
+    bool isRemovable() const { return m_removable; }
+    void setRemovable(bool removable) { m_removable = removable; }
     LayerUsage layerUsage() const { return m_layerUsage; }
 
     // A text stamp is due: the text is not empty.
@@ -79,4 +83,5 @@ private:
     PictureStyle m_picture;
     bool m_behindContent = false;
     LayerUsage m_layerUsage = LayerUsage::ViewAndPrint;
+    bool m_removable = false;
 };

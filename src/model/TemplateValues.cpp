@@ -53,13 +53,14 @@ const std::array<TemplateValues::Field, 26> &TemplateValues::fields()
     return table;
 }
 
-const std::array<TemplateValues::Field, 2> &TemplateValues::optionalFields()
+const std::array<TemplateValues::Field, 3> &TemplateValues::optionalFields()
 {
     using namespace TemplateKeys;
     using T = TemplateValues;
-    static const std::array<Field, 2> table{{
+    static const std::array<Field, 3> table{{
         {&behindContentKey, &T::behindContent},
         {&layerUsageKey, &T::layerUsage},
+        {&watermarkLayerKey, &T::watermarkLayer},
     }};
     return table;
 }

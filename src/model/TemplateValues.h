@@ -48,6 +48,9 @@ const QStringList &canonicalKeys();
 inline const QString behindContentKey = QStringLiteral("behind page content");
 // Integer, default 0: how viewers treat the watermark's layer (LayerUsage).
 inline const QString layerUsageKey = QStringLiteral("layer usage");
+// Boolean, default NO: the stamp goes into a layer that viewers can hide and
+// Brindle can take out again; without it the stamp is drawn into the page.
+inline const QString watermarkLayerKey = QStringLiteral("watermark layer");
 
 } // namespace TemplateKeys
 
@@ -87,6 +90,7 @@ struct TemplateValues
     // Null where the record lacks them, which is their default.
     QVariant behindContent;
     QVariant layerUsage;
+    QVariant watermarkLayer;
 
     struct Field
     {
@@ -96,7 +100,7 @@ struct TemplateValues
     // Key and member of every value, in canonical order.
     static const std::array<Field, 26> &fields();
     // Key and member of the values beyond the 26.
-    static const std::array<Field, 2> &optionalFields();
+    static const std::array<Field, 3> &optionalFields();
 
     // Every key of the dictionary's canonical set and the optional ones;
     // absent ones become null.
