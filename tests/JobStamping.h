@@ -21,7 +21,7 @@ inline Done stamp(const QString &record, const QString &source, const QString &o
     const Result<DecodedTemplate> loaded = StampGeneration::makeStampDocuments(record, *files);
     if (!loaded)
         return loaded.failure();
-    return (replace ? restampFile : stampFile)(source, output, *loaded, *files, pages);
+    return (replace ? restampFile : stampFile)(source, output, *loaded, *files, pages, {});
 }
 
 } // namespace JobStamping

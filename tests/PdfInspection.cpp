@@ -149,6 +149,18 @@ std::optional<QList<int>> contentStreams(const QString &path, int pageIndex)
     });
 }
 
+std::optional<QList<QByteArray>> contentStreamData(const QString &path, int pageIndex)
+{
+    return onPage<QList<QByteArray>>(path, pageIndex, [](QPDFPageObjectHelper &page) {
+        QList<QByteArray> streams;
+        for (QPDFObjectHandle &stream : page.getPageContents()) {
+            const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+            streams.append(QByteArray(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize())));
+        }
+        return streams;
+    });
+}
+
 std::optional<QList<QRectF>> annotationRects(const QString &path, int pageIndex)
 {
     return onPage<QList<QRectF>>(path, pageIndex, [](QPDFPageObjectHelper &page) {

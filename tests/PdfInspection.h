@@ -34,6 +34,8 @@ std::optional<QRectF> cropBox(const QString &path, int pageIndex);
 std::optional<int> rotation(const QString &path, int pageIndex);
 // The object numbers of the page's content streams, in drawing order.
 std::optional<QList<int>> contentStreams(const QString &path, int pageIndex);
+// Their decoded data.
+std::optional<QList<QByteArray>> contentStreamData(const QString &path, int pageIndex);
 // The rectangle of each of the page's annotations.
 std::optional<QList<QRectF>> annotationRects(const QString &path, int pageIndex);
 // For each top-level bookmark, the index of the page it opens (-1 for none).

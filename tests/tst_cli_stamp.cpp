@@ -305,13 +305,14 @@ private Q_SLOTS:
             QCOMPARE(stamped(path("listed/four_new.pdf"), page), page >= 2);
     }
 
-    // unstamp writes each file without Brindle's watermarks, named as stamp
-    // names; --replace stamps over a file without its earlier watermark.
+    // unstamp writes each file without Brindle's removable watermarks, named
+    // as stamp names; --replace stamps over a file without its earlier
+    // watermark. A fixed watermark is refused by both, with the reason.
     void unstampAndReplace()
     {
         QDir().mkpath(path("layers"));
         QVERIFY(PdfInspection::makePdf(path("layers/s.pdf"), {PageSpec{{612, 792}, 0, "Label"}}));
-        QCOMPARE(TestEnvironment::runCli({"stamp", "--record", m_record, path("layers/s.pdf")}).exitCode, 0);
+        QCOMPARE(TestEnvironment::runCli({"stamp", "--layer", "--record", m_record, path("layers/s.pdf")}).exitCode, 0);
         const QString once = path("layers/s_new.pdf");
         QCOMPARE(watermarks(once), 1);
 
@@ -321,6 +322,16 @@ private Q_SLOTS:
         QCOMPARE(watermarks(path("layers/s_new_again.pdf")), 2);
         QCOMPARE(TestEnvironment::runCli(again + QStringList{"--replace", "--suffix", "_replaced", once}).exitCode, 0);
         QCOMPARE(watermarks(path("layers/s_new_replaced.pdf")), 1);
+        // The second watermark was fixed: neither comes out of that file.
+        const auto fixed = TestEnvironment::runCli({"unstamp", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
+        QCOMPARE(fixed.exitCode, 1);
+        QVERIFY2(fixed.out.contains(": the watermark is drawn into the page and cannot be taken out"),
+                 fixed.out.constData());
+        QVERIFY(!QFile::exists(path("layers/s_new_again_fixed.pdf")));
+        const auto replaceFixed = TestEnvironment::runCli(
+            again + QStringList{"--replace", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
+        QCOMPARE(replaceFixed.exitCode, 1);
+        QVERIFY(replaceFixed.out.contains(": the watermark is drawn into the page"));
 
         const auto unstamped = TestEnvironment::runCli({"unstamp", "--suffix", "_clean", once});
         QCOMPARE(unstamped.exitCode, 0);

@@ -113,10 +113,10 @@ private Q_SLOTS:
             QCOMPARE(hasWord(output, page, "STAMPED"), stamped.at(page));
         }
         QCOMPARE(digest(source), before);
-        // Saved as an update of the source: its bytes come first, unchanged.
+        // Written whole: the unstamped source is not inside.
         QFile sourceFile(source), outputFile(output);
         QVERIFY(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
-        QVERIFY(outputFile.readAll().startsWith(sourceFile.readAll()));
+        QVERIFY(!outputFile.readAll().startsWith(sourceFile.readAll()));
         QCOMPARE(PdfInspection::creator(output), QStringLiteral("VEV Uvoruru Application"));
         QVERIFY(PdfInspection::qpdfCheck(output).clean());
     }
@@ -526,18 +526,14 @@ private Q_SLOTS:
         QCOMPARE(hasWord(output, 0, "One"), labelled);
         QVERIFY(hasWord(output, 1, "Two"));
         if (rotate != 0)
-            return; // written whole, under new object numbers
-        // Saved as an update of the source, under the source's numbers.
-        QFile sourceFile(source), outputFile(output);
-        QVERIFY(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
-        QVERIFY(outputFile.readAll().startsWith(sourceFile.readAll()));
+            return; // turned upright: wrapped in streams of its own
         // The damaged streams are read on their own now, whatever the reader.
-        const QList<int> pageStreams = PdfInspection::contentStreams(output, 0).value_or(QList<int>());
-        for (const int stream : PdfInspection::contentStreams(source, 0).value_or(QList<int>()))
-            QVERIFY2(!pageStreams.contains(stream), qPrintable(QString::number(stream)));
+        const QList<QByteArray> pageStreams = PdfInspection::contentStreamData(output, 0).value_or(QList<QByteArray>());
+        for (const QByteArray &stream : PdfInspection::contentStreamData(source, 0).value_or(QList<QByteArray>()))
+            QVERIFY2(!pageStreams.contains(stream), stream.constData());
         // The sound page's streams stand between the saves and the restores.
-        const QList<int> before = PdfInspection::contentStreams(source, 1).value_or(QList<int>());
-        const QList<int> after = PdfInspection::contentStreams(output, 1).value_or(QList<int>());
+        const QList<QByteArray> before = PdfInspection::contentStreamData(source, 1).value_or(QList<QByteArray>());
+        const QList<QByteArray> after = PdfInspection::contentStreamData(output, 1).value_or(QList<QByteArray>());
         QVERIFY(!before.isEmpty());
         QCOMPARE(after.mid(1, after.size() - 2), before);
     }

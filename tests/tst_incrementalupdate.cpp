@@ -7,6 +7,7 @@
 #include "stamp/output/PdfWriter.h"
 #include "stamp/pages/PageCompositing.h"
 #include "stamp/source/SourcePdf.h"
+#include "util/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,9 @@ bool makeManyPages(const QString &path, int pages)
         }
         tree.replaceKey("/Kids", kids);
         tree.replaceKey("/Count", QPDFObjectHandle::newInteger(pages));
+        // Says it holds signatures: only a signed document is written as an
+        // update, when its signatures are to be kept.
+        pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 >>"));
         // QPDFWriter keeps the file name until it writes.
         const QByteArray writerFile = QFile::encodeName(path);
         QPDFWriter writer(pdf, writerFile.constData());
@@ -200,8 +204,9 @@ QString firstDifference(QPDF &first, QPDF &second)
 
 } // namespace
 
-// Stamped outputs are written as an update appended to the source; these
-// check that what is appended reads back as the edited document.
+// A signed source whose signatures are to be kept is written as an update
+// appended to it; these check that what is appended reads back as the
+// edited document.
 class TestIncrementalUpdate : public QObject
 {
     Q_OBJECT
@@ -221,8 +226,8 @@ private Q_SLOTS:
         const QString source = m_folder.filePath("many.pdf");
         QVERIFY(makeManyPages(source, pages));
         const QString output = m_folder.filePath("many_out.pdf");
-        const Done result =
-            stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp, Placement::PageRange::All);
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp,
+                                                  Placement::PageRange::All, {{}, true});
         QVERIFY2(result, qPrintable(result.reason()));
         QVERIFY(startsWithFile(output, source)); // written as an update
 
@@ -266,8 +271,9 @@ private Q_SLOTS:
             QSKIP("repaired while edited, so written whole");
         const QString incremental = m_folder.filePath("incremental.pdf");
         const QString whole = m_folder.filePath("whole.pdf");
-        const Done updated = update.write(incremental);
+        const Result<QByteArray> updated = update.serialize();
         QVERIFY2(updated, qPrintable(updated.reason()));
+        QVERIFY(AtomicFile::write(incremental, *updated));
         const Done rewritten = PdfWriter::writeAtomically(source->pdf(), whole);
         QVERIFY2(rewritten, qPrintable(rewritten.reason()));
 

@@ -185,9 +185,10 @@ private Q_SLOTS:
         if (!refusal.isEmpty())
             QSKIP("refused by the stamping");
         const QString base = m_folder.filePath(QFileInfo(file).completeBaseName());
-        const Done stamped =
-            stampPages(file, base + "_numbered.pdf", QStringLiteral("unread"), StampType::Text,
-                       DecodedTemplate(redText("P{PAGE}of{PAGES}", 12, 24)), Placement::PageRange::All);
+        DecodedTemplate removable(redText("P{PAGE}of{PAGES}", 12, 24));
+        removable.setRemovable(true);
+        const Done stamped = stampPages(file, base + "_numbered.pdf", QStringLiteral("unread"), StampType::Text,
+                                        removable, Placement::PageRange::All);
         QVERIFY2(stamped.ok(), qPrintable(stamped.reason()));
         const int pages = *PdfInspection::pageCount(file);
         for (int page = 0; page < pages; ++page)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <poppler-optcontent.h>
 #include <poppler-qt6.h>
@@ -13,6 +14,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -166,8 +168,11 @@ class TestWatermarkLayer : public QObject
 
     QString path(const QString &name) const { return m_folder.filePath(name); }
 
-    Done stamp(const QString &source, const QString &output, const TemplateValues &values, bool replace = false)
+    // Stamps a removable watermark unless the values say otherwise.
+    Done stamp(const QString &source, const QString &output, TemplateValues values, bool replace = false)
     {
+        if (values.watermarkLayer.isNull())
+            values.watermarkLayer = true;
         return JobStamping::stamp(writeRecord(m_folder.path(), QStringLiteral("t%1").arg(++m_records), values), source,
                                   output, Placement::PageRange::All, replace);
     }
@@ -211,7 +216,109 @@ private Q_SLOTS:
         QVERIFY(PdfInspection::qpdfCheck(output).clean());
     }
 
-    // Every stamp is in the one layer "Watermark": a viewer lists it, opens
+    // By default the watermark is drawn into the page: no optional content a
+    // viewer could switch off, whatever the layer usage says, and nothing for
+    // unstamp to take out.
+    void fixedByDefault()
+    {
+        const QString source = path("fixed.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
+        TemplateValues values = redText("FIXED", 12, 48);
+        values.watermarkLayer = QVariant();
+        values.layerUsage = qlonglong(LayerUsage::ViewOnly);
+        const QString output = path("fixed_out.pdf");
+        QVERIFY(JobStamping::stamp(writeRecord(m_folder.path(), QStringLiteral("fixed"), values), source, output));
+
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(output).constData());
+        QVERIFY(!pdf.getRoot().hasKey("/OCProperties"));
+        for (const QByteArray &stream : PdfInspection::contentStreamData(output, 0).value_or(QList<QByteArray>()))
+            QVERIFY2(!stream.contains("/OC "), stream.constData());
+        QVERIFY(!PdfInspection::pageImageBounds(PdfInspection::renderPage(output, 0), isReddish).isNull());
+        QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(output, 0), "FIXED"));
+        QVERIFY(PdfInspection::qpdfCheck(output).clean());
+
+        const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(output, path("fixed_unstamped.pdf"));
+        QVERIFY(!removed);
+        QVERIFY2(removed.reason().startsWith("the watermark is drawn into the page"), qPrintable(removed.reason()));
+        QVERIFY(!QFile::exists(path("fixed_unstamped.pdf")));
+    }
+
+    // A document with layers of its own keeps them listed beside ours, also
+    // when it has no /Order (a viewer lists only the groups /Order names), and
+    // removing ours gives its optional content back exactly as it was.
+    void documentsOwnLayersStay_data()
+    {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::newRow("no order") << QByteArray("<< /OCGs [GROUP] /D << /ON [GROUP] >> >>");
+        QTest::newRow("order") << QByteArray("<< /OCGs [GROUP] /D << /Order [GROUP] /OFF [] /AS [] >> >>");
+        QTest::newRow("none") << QByteArray();
+    }
+
+    void documentsOwnLayersStay()
+    {
+        QFETCH(QByteArray, properties);
+        const QString drawn = path("own.pdf");
+        QVERIFY(PdfInspection::makePdf(drawn, {PageSpec{{612, 792}, 0, "Label"}}));
+        const QString source = path("own_layers.pdf");
+        std::string before;
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(drawn).constData());
+            if (!properties.isEmpty()) {
+                QPDFObjectHandle group =
+                    pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Notes) >>"));
+                const std::string text =
+                    QString::fromLatin1(properties)
+                        .replace(QStringLiteral("GROUP"), QStringLiteral("%1 0 R").arg(group.getObjectID()))
+                        .toStdString();
+                pdf.getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf, text));
+            }
+            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            writer.write();
+        }
+        // Written whole, the output numbers its objects anew: groups are
+        // told by what they hold.
+        const auto optionalContent = [](const QString &file) {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(file).constData());
+            const std::function<std::string(QPDFObjectHandle)> text = [&text](QPDFObjectHandle object) {
+                std::string result;
+                if (object.isArray()) {
+                    for (QPDFObjectHandle item : object.aitems())
+                        result += text(item) + " ";
+                    return "[" + result + "]";
+                }
+                if (object.isDictionary()) {
+                    for (const std::string &key : object.getKeys())
+                        result += key + " " + text(object.getKey(key)) + " ";
+                    return "<<" + result + ">>";
+                }
+                return object.unparse();
+            };
+            QPDFObjectHandle found = pdf.getRoot().getKey("/OCProperties");
+            return found.isNull() ? std::string() : text(found);
+        };
+        before = optionalContent(source);
+
+        const QString output = path("own_layers_out.pdf");
+        QVERIFY(stamp(source, output, redText("OURS", 12, 48)));
+        const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(output);
+        QVERIFY(document && document->optionalContentModel());
+        QStringList listed;
+        for (int row = 0; row < document->optionalContentModel()->rowCount(); ++row)
+            listed.append(document->optionalContentModel()
+                              ->data(document->optionalContentModel()->index(row, 0, QModelIndex()), Qt::DisplayRole)
+                              .toString());
+        QCOMPARE(listed, properties.isEmpty() ? QStringList{"Watermark"} : QStringList({"Notes", "Watermark"}));
+
+        const QString unstamped = path("own_layers_unstamped.pdf");
+        const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(output, unstamped);
+        QVERIFY2(removed, qPrintable(removed.reason()));
+        QCOMPARE(QString::fromStdString(optionalContent(unstamped)), QString::fromStdString(before));
+    }
+
+    // Every removable stamp is in the one layer "Watermark": a viewer lists it, opens
     // it as its usage says, and hiding it hides the stamp. Its usage tells
     // printing and the screen apart.
     void layerUsage_data()

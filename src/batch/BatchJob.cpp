@@ -34,15 +34,18 @@ struct Task
     PageSelection pageRange;
     // Take Brindle's earlier stamps out of the file before stamping it.
     bool replaceStamps = false;
+    bool keepSignatures = false;
     // The threads the file's pages may be read on.
     int pageThreads = 1;
 };
 
-// A file a worker has ended: why it got no output, empty when it was written.
+// A file a worker has ended: why it got no output, empty when it was
+// written, and what there is to tell of a written one.
 struct Outcome
 {
     int row = 0;
     QString failure;
+    QString warning;
 };
 
 // The threads that stamp the files of one job, each with its own qpdf
@@ -106,9 +109,10 @@ private:
             lock.unlock();
             setPageBalanceThreads(task.pageThreads);
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
-            const QString failure = stamper(task.source, task.output, m_stamp, files, task.pageRange).reason();
+            const Result<Stamped> stamped =
+                stamper(task.source, task.output, m_stamp, files, task.pageRange, {{}, task.keepSignatures});
             lock.lock();
-            m_outcomes.push_back({task.row, failure});
+            m_outcomes.push_back({task.row, stamped.reason(), stamped ? stamped->warning : QString()});
             m_outcomeAdded.notify_one();
         }
     }
@@ -154,6 +158,16 @@ std::optional<Alert> BatchJobSummary::failureAlert() const
     for (const BatchJobFailure &failure : failures)
         text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
     return Alert::notice(QString(), text);
+}
+
+std::optional<Alert> BatchJobSummary::warningAlert() const
+{
+    if (warnings.isEmpty())
+        return std::nullopt;
+    QString text = translated("%n watermarked file(s) need your attention:", int(warnings.size()));
+    for (const BatchJobFailure &warning : warnings)
+        text += QStringLiteral("\n%1: %2").arg(warning.source, warning.reason);
+    return Alert::notice(QString(), text, Alert::Icon::Information);
 }
 
 BatchJob::BatchJob(SourceList &sources, QObject *parent)
@@ -217,11 +231,15 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         return end();
     }
     // The job's own copy of the values: the editor and the previews cannot change it.
-    const Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *files);
+    Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *files);
     if (!stamp) {
         summary.jobFailure = stamp.reason();
         return end();
     }
+    if (options.removable)
+        stamp->setRemovable(true);
+    const bool keepSignatures =
+        options.keepSignatures ? *options.keepSignatures : Settings::shared().intValue(Preference::keepSignatures) != 0;
 
     const int workers = workersFor(options);
     const qint64 budget = memoryBudgetFor(options);
@@ -236,6 +254,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     std::map<int, Running> running;
     qint64 bytesRunning = 0;
     std::map<int, BatchJobFailure> failures;
+    std::map<int, BatchJobFailure> warnings;
     int lastTaken = -1;
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
@@ -254,7 +273,11 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     std::optional<std::pair<Task, Running>> waiting;
     bool taking = true;
 
-    const auto finish = [&](int row, const Running &file, const QString &failure) {
+    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {}) {
+        if (!warning.isEmpty()) {
+            warnings[row] = {file.source, warning};
+            Q_EMIT fileWarned(row, file.source, warning);
+        }
         if (failure.isEmpty()) {
             ++summary.written;
             if (row == lastTaken)
@@ -329,8 +352,9 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, pageThreads},
-                            std::move(file));
+            waiting.emplace(
+                Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures, pageThreads},
+                std::move(file));
             if (conflicts(waiting->second))
                 break;
             bytesRunning += bytes;
@@ -345,7 +369,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         bytesRunning -= done->second.bytes;
         const Running file = std::move(done->second);
         running.erase(done);
-        finish(outcome.row, file, outcome.failure);
+        finish(outcome.row, file, outcome.failure, outcome.warning);
         if (waiting && !conflicts(waiting->second)) {
             bytesRunning += waiting->second.bytes;
             running.emplace(waiting->first.row, waiting->second);
@@ -355,6 +379,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     }
     for (auto &[failedRow, failure] : failures)
         summary.failures.append(std::move(failure));
+    for (auto &[warnedRow, warning] : warnings)
+        summary.warnings.append(std::move(warning));
     return end();
 }
 

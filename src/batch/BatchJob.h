@@ -21,6 +21,12 @@ struct BatchJobOptions
     std::optional<PageSelection> pageRange;
     // Take Brindle's earlier stamps out of each file before stamping it.
     bool replaceStamps = false;
+    // Put the stamps into a removable layer, whatever the template says.
+    bool removable = false;
+    // Write a signed source as an update of its bytes, so that its
+    // signatures stay valid; the "keep digital signatures" preference (read
+    // when the job starts) when unset.
+    std::optional<bool> keepSignatures;
     // How many files are stamped at once; the "batch workers" preference
     // (read when the job starts) when unset.
     std::optional<int> workers;
@@ -40,6 +46,9 @@ struct BatchJobSummary
 {
     int written = 0;
     QList<BatchJobFailure> failures;
+    // What the job has to say of files it wrote (a signed source, say), in
+    // list order.
+    QList<BatchJobFailure> warnings;
     // The alert of a job that ended at an output that would replace its
     // source. The job ends at once; the window shows it after the job.
     std::optional<Alert> refusal;
@@ -52,6 +61,8 @@ struct BatchJobSummary
 
     // The one alert for a job that failed or had failures; none without.
     std::optional<Alert> failureAlert() const;
+    // The one notice of the warnings; none without.
+    std::optional<Alert> warningAlert() const;
 };
 
 // The Process command's job: makes the stamp documents of a template once,
@@ -93,6 +104,8 @@ Q_SIGNALS:
     // From the job's thread, as files end (not necessarily in list order);
     // failure is empty when the output was written.
     void fileFinished(int row, const QString &source, const QString &output, const QString &failure);
+    // Just before fileFinished of a written file that has something to tell.
+    void fileWarned(int row, const QString &source, const QString &warning);
     void finished(const BatchJobSummary &summary);
 
 private:

@@ -18,7 +18,8 @@ namespace {
 
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
-    "                         [--page-range all|odd|even|first | --pages LIST] [--replace]\n"
+    "                         [--page-range all|odd|even|first | --pages LIST] [--replace] [--layer]\n"
+    "                         [--keep-signatures]\n"
     "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
     "                         [--] PDF...");
 const QString unstampUsage =
@@ -96,6 +97,10 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
             }
         } else if (stamping && argument == QLatin1String("--replace")) {
             options.job.replaceStamps = true;
+        } else if (stamping && argument == QLatin1String("--layer")) {
+            options.job.removable = true;
+        } else if (stamping && argument == QLatin1String("--keep-signatures")) {
+            options.job.keepSignatures = true;
         } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
             if (folderGiven)
                 return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
@@ -223,11 +228,14 @@ int runStamp(const QStringList &arguments)
     std::map<int, QByteArray> ended;
     int printed = 0;
     int done = 0;
+    QObject::connect(&job, &BatchJob::fileWarned, &job, [&](int row, const QString &source, const QString &warning) {
+        ended[row] = QStringLiteral("warning %1: %2\n").arg(source, warning).toLocal8Bit();
+    });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
                      [&](int row, const QString &source, const QString &output, const QString &failure) {
                          progress.clear();
                          if (failure.isEmpty()) {
-                             ended[row] = QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
+                             ended[row] += QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
                          } else {
                              ++failures;
                              ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();

@@ -82,6 +82,7 @@ void registerDefaults()
         {showTipsWhenStartup, 1},
         {checkUpdateOnStartup, 1},
         {batchWorkers, QThread::idealThreadCount()},
+        {keepSignatures, 0},
     });
 }
 

@@ -55,6 +55,9 @@ inline const QString showTipsWhenStartup = QStringLiteral("show tips when startu
 inline const QString checkUpdateOnStartup = QStringLiteral("check update on startup");
 // How many files a batch job stamps at once; the number of cores by default.
 inline const QString batchWorkers = QStringLiteral("batch workers");
+// 1: a signed source is written as an update of its bytes, which keeps its
+// signatures valid and its unwatermarked original readable inside.
+inline const QString keepSignatures = QStringLiteral("keep digital signatures");
 
 // Registers the defaults; called once at start-up before any read.
 void registerDefaults();

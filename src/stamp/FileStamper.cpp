@@ -1,6 +1,5 @@
 #include "stamp/FileStamper.h"
 
-#include "stamp/pages/PageCompositing.h"
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
@@ -10,43 +9,44 @@ namespace {
 
 // input is the file stamped, source the file the user named (its name is
 // the one "{FILENAME}" stands for).
-Done stampInput(const QString &input, const QString &source, const QString &output, const DecodedTemplate &stamp,
-                const StampFiles &files, const PageSelection &pageRange)
+Result<Stamped> stampInput(const QString &input, const QString &source, const QString &output,
+                           const DecodedTemplate &stamp, const StampFiles &files, const PageSelection &pageRange,
+                           StampOptions options)
 {
     if (!stamp.hasText() && !stamp.hasPicture())
         return failure(
             Failure::Kind::Invalid,
             QCoreApplication::translate("FileStamper", "The template has neither a text nor a picture to stamp."));
 
-    const QString sourceName = QFileInfo(source).fileName();
+    options.sourceName = QFileInfo(source).fileName();
     if (stamp.hasText() && stamp.hasPicture()) {
         // The picture goes over the text: it is stamped onto the text-stamped copy.
         const QString intermediate = files.intermediatePath();
-        const Done text =
-            stampPages(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
+        const Result<Stamped> text =
+            stampPages(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, options);
         if (!text)
             return text;
-        return stampPages(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
+        return stampPages(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange, options);
     }
     if (stamp.hasText())
-        return stampPages(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, sourceName);
-    return stampPages(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange, sourceName);
+        return stampPages(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, options);
+    return stampPages(input, output, files.imageStampPath(), StampType::Image, stamp, pageRange, options);
 }
 
 } // namespace
 
-Done stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
-               const PageSelection &pageRange)
+Result<Stamped> stampFile(const QString &source, const QString &output, const DecodedTemplate &stamp,
+                          const StampFiles &files, const PageSelection &pageRange, StampOptions options)
 {
-    return stampInput(source, source, output, stamp, files, pageRange);
+    return stampInput(source, source, output, stamp, files, pageRange, std::move(options));
 }
 
-Done restampFile(const QString &source, const QString &output, const DecodedTemplate &stamp, const StampFiles &files,
-                 const PageSelection &pageRange)
+Result<Stamped> restampFile(const QString &source, const QString &output, const DecodedTemplate &stamp,
+                            const StampFiles &files, const PageSelection &pageRange, StampOptions options)
 {
     const QString unstamped = files.unstampedPath();
     const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, unstamped);
     if (!removed)
         return removed.failure();
-    return stampInput(removed->any() ? unstamped : source, source, output, stamp, files, pageRange);
+    return stampInput(removed->any() ? unstamped : source, source, output, stamp, files, pageRange, std::move(options));
 }

@@ -63,6 +63,12 @@ public:
         : m_failure(std::move(failure))
         , m_failed(true)
     {}
+    // Whether a result with a value succeeded, the value left aside.
+    template <typename T>
+    Result(const Result<T> &result)
+        : m_failure(result.ok() ? Failure() : result.failure())
+        , m_failed(!result.ok())
+    {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }

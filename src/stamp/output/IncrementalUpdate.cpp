@@ -1,8 +1,7 @@
 #include "stamp/output/IncrementalUpdate.h"
 
-#include "util/AtomicFile.h"
-
 #include <QByteArray>
+#include <QList>
 #include <algorithm>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -230,26 +229,18 @@ std::string IncrementalUpdate::update() const
     return body;
 }
 
-Done IncrementalUpdate::write(const QString &output)
+Result<QByteArray> IncrementalUpdate::serialize() const
 {
-    const auto fail = [](const QString &reason) {
-        return failure(Failure::Kind::Unwritable, reason);
-    };
-
     std::string body;
     try {
         body = update();
     } catch (const std::exception &e) {
-        return fail(QString::fromLocal8Bit(e.what()));
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
-
     // The source's bytes exactly as qpdf read them, then the update.
-    AtomicFile file(output);
-    if (Done opened = file.open(); !opened)
-        return opened;
-    if (Done copied = file.append(m_source); !copied)
-        return copied;
-    if (Done appended = file.append(QByteArrayView(body.data(), qsizetype(body.size()))); !appended)
-        return appended;
-    return file.commit();
+    QByteArray bytes;
+    bytes.reserve(m_source.size() + qsizetype(body.size()));
+    bytes.append(m_source);
+    bytes.append(body.data(), qsizetype(body.size()));
+    return bytes;
 }

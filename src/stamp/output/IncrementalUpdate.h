@@ -2,6 +2,7 @@
 
 #include "util/Result.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <qpdf/QPDFObjGen.hh>
@@ -11,9 +12,10 @@
 class QPDF;
 
 // Saves an edited document as its source file plus an appended update that
-// holds only the changed and new objects, as PDF allows. Stamping a large
-// file then costs a file copy and a few kilobytes instead of rewriting every
-// object, and the source's bytes stay exactly as they were.
+// holds only the changed and new objects, as PDF allows. The source's bytes
+// stay exactly as they were, so its digital signatures stay valid; and so
+// does the unstamped original, readable by anyone: for signed documents
+// whose user asked to keep their signatures only.
 class IncrementalUpdate
 {
 public:
@@ -30,9 +32,8 @@ public:
     // document instead).
     bool stillPossible() const;
 
-    // Writes source plus update to output through a temporary file renamed
-    // over it when complete.
-    Done write(const QString &output);
+    // The source's bytes followed by the update.
+    Result<QByteArray> serialize() const;
 
 private:
     // The objects and cross-reference stream appended to the source; throws

@@ -5,58 +5,59 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <stdexcept>
 
 namespace PdfWriter {
 namespace {
 
-// Feeds qpdf's output into an atomic file; the first failure stops qpdf.
-class AtomicFilePipeline : public Pipeline
+// Collects qpdf's output in memory.
+class ByteArrayPipeline : public Pipeline
 {
 public:
-    explicit AtomicFilePipeline(AtomicFile &file)
+    explicit ByteArrayPipeline(QByteArray &bytes)
         : Pipeline("brindle output", nullptr)
-        , m_file(file)
+        , m_bytes(bytes)
     {}
     void write(unsigned char const *data, size_t len) override
     {
-        const Done written =
-            m_file.append(QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(len)));
-        if (!written)
-            throw std::runtime_error(written.reason().toStdString());
+        m_bytes.append(reinterpret_cast<const char *>(data), static_cast<qsizetype>(len));
     }
     void finish() override {}
 
 private:
-    AtomicFile &m_file;
+    QByteArray &m_bytes;
 };
 
 } // namespace
 
-Done writeAtomically(QPDF &pdf, const QString &path)
+Result<QByteArray> serialize(QPDF &pdf)
 {
-    AtomicFile file(path);
-    if (Done opened = file.open(); !opened)
-        return opened;
+    QByteArray bytes;
     try {
         // qpdf writes the /Size entry in place of the trailer's own, and
         // none when a repaired trailer has lost it; readers then rebuild the
         // cross-reference table, and may find other objects than written.
         if (!pdf.getTrailer().hasKey("/Size"))
             pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
-        AtomicFilePipeline pipeline(file);
+        ByteArrayPipeline pipeline(bytes);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
+        writer.setObjectStreamMode(qpdf_o_generate);
         writer.setPreserveEncryption(true);
         writer.write();
     } catch (const std::exception &e) {
-        // A failed write stops qpdf; the file knows the system's reason.
-        return failure(Failure::Kind::Unwritable,
-                       file.error().isEmpty() ? QString::fromLocal8Bit(e.what()) : file.error());
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
-    return file.commit();
+    return bytes;
+}
+
+Done writeAtomically(QPDF &pdf, const QString &path)
+{
+    const Result<QByteArray> bytes = serialize(pdf);
+    if (!bytes)
+        return bytes.failure();
+    return AtomicFile::write(path, *bytes);
 }
 
 void setCreator(QPDF &pdf)

@@ -2,6 +2,7 @@
 
 #include "util/Result.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QPDF;
@@ -10,9 +11,14 @@ class QPDF;
 // come back as messages.
 namespace PdfWriter {
 
-// Writes the document through a temporary file in the target's folder that
-// replaces the target only when complete. Existing streams are copied as
-// they are; new ones are compressed. The encryption of the source is kept.
+// The document written whole, as a new file: only the objects it uses, in
+// object streams, nothing of an earlier revision. Existing streams are
+// copied as they are; new ones are compressed. The encryption of the source
+// is kept.
+Result<QByteArray> serialize(QPDF &pdf);
+
+// The same through a temporary file in the target's folder that replaces
+// the target only when complete.
 Done writeAtomically(QPDF &pdf, const QString &path);
 
 // Sets the document information's creator, the only entry we write, to

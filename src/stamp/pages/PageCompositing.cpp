@@ -4,11 +4,15 @@
 #include "stamp/document/PageTextStamps.h"
 #include "stamp/output/IncrementalUpdate.h"
 #include "stamp/output/PdfWriter.h"
+#include "stamp/output/StampVerification.h"
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/pages/WatermarkLayer.h"
 #include "stamp/source/PageBalance.h"
+#include "stamp/source/Signatures.h"
 #include "stamp/source/SourcePdf.h"
+#include "util/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRectF>
 #include <QString>
@@ -265,17 +269,32 @@ struct Placer
                 + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation))
                 + name + " Do\nQ\n";
         }
-        // Marked as an artifact so tagged documents stay valid.
-        return "q\n" + WatermarkLayer::beginContent(layer) + "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n"
-               + draw + "EMC\n" + WatermarkLayer::endContent() + "Q\n";
+        // Marked as an artifact so tagged documents stay valid; a removable
+        // stamp in its layer.
+        const std::string artifact = "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\n";
+        if (layer.empty())
+            return "q\n" + artifact + "Q\n";
+        return "q\n" + WatermarkLayer::beginContent(layer) + artifact + WatermarkLayer::endContent() + "Q\n";
     }
 };
 
+// What stamping did to a signed source, for the job's summary.
+QString signatureWarning(bool kept)
+{
+    return kept ? QCoreApplication::translate("PageCompositing",
+                                              "The file is digitally signed: its signatures stay valid, and the "
+                                              "unsigned original stays readable inside the watermarked copy.")
+                : QCoreApplication::translate("PageCompositing",
+                                              "The file is digitally signed: the watermarked copy is a new document "
+                                              "whose signatures are no longer valid.");
+}
+
 } // namespace
 
-Done stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName)
+Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                           const DecodedTemplate &stamp, const PageSelection &pageRange, const StampOptions &options)
 {
+    const QString &sourceName = options.sourceName;
     using Kind = Failure::Kind;
     if (input.isEmpty())
         return failed(Kind::BadArgument, "Couldn't create URL for input file!\n",
@@ -308,7 +327,11 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
 
     QPDF *source = &sourceFile->pdf();
     IncrementalUpdate update(*source, sourceFile->bytes());
-    bool rewriteWhole = !update.possible();
+    const bool isSigned = Signatures::isSigned(*source);
+    // Written whole unless the signatures are to stay valid: an update keeps
+    // the source's bytes, the unstamped original, inside the output.
+    bool rewriteWhole = !(options.keepSignatures && isSigned) || !update.possible();
+    std::vector<StampVerification::PageStamp> expected;
     // The per-page stamps' data is read from their own document until the output is written.
     std::optional<PageTextStamps> pageStamps;
     try {
@@ -342,12 +365,13 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
             QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().front();
             stampBox = PageGeometry::visibleFrame(stampPage);
             form = source->copyForeignObject(stampForm(stampFile->pdf(), stampPage));
-            WatermarkLayer::markStampForm(form);
+            if (stamp.isRemovable())
+                WatermarkLayer::markStampForm(form);
         }
-        // The layer is made when some page gets a stamp: an odd range of a
-        // one-page file, say, leaves the document without one.
+        // The layer of a removable stamp is made when some page gets one: an
+        // odd range of a one-page file, say, leaves the document without.
         const QPDFObjectHandle layer =
-            std::find(inRange.begin(), inRange.end(), true) == inRange.end()
+            !stamp.isRemovable() || std::find(inRange.begin(), inRange.end(), true) == inRange.end()
                 ? QPDFObjectHandle()
                 : WatermarkLayer::group(*source, stamp.layerUsage(), [&update](QPDFObjectHandle object) {
                       if (object.isIndirect())
@@ -364,6 +388,7 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
         // (writing its numbers is most of the work of a light page).
         using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
         std::map<DrawingKey, std::string> drawings;
+        std::map<QPDFObjGen, QByteArray> formDigests;
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
@@ -384,8 +409,9 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
             const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
             const std::string name =
                 stamped ? resourceNameFor(page, "/XObject", pageForm, "/BrindleStamp", update) : std::string();
-            const std::string layerName =
-                stamped ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update) : std::string();
+            const std::string layerName = stamped && layer.isInitialized()
+                                              ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update)
+                                              : std::string();
             const auto stampDrawing = [&]() -> const std::string & {
                 const QRectF frame = PageGeometry::visibleFrame(page);
                 DrawingKey key{frame.x(),       frame.y(),        frame.width(), frame.height(),
@@ -404,7 +430,13 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
                 // Behind the content: drawn first, so the page covers it.
                 surroundContent(page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
                                 streams.stream("\n" + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
+                // A page's thumbnail shows it without its watermark.
+                page.getObjectHandle().removeKey("/Thumb");
                 update.markChanged(page.getObjectHandle().getObjGen());
+                auto digest = formDigests.find(pageForm.getObjGen());
+                if (digest == formDigests.end())
+                    digest = formDigests.emplace(pageForm.getObjGen(), StampVerification::digest(pageForm)).first;
+                expected.push_back({index, name, digest->second, behind});
             }
             if (turned) {
                 // Turning the page in place touches its annotations and
@@ -436,10 +468,15 @@ Done stampPages(const QString &input, const QString &output, const QString &stam
                       QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
-    const Done written =
-        !rewriteWhole && update.stillPossible() ? update.write(output) : PdfWriter::writeAtomically(*source, output);
-    if (!written)
+    const bool incremental = !rewriteWhole && update.stillPossible();
+    const Result<QByteArray> bytes = incremental ? update.serialize() : PdfWriter::serialize(*source);
+    if (!bytes)
+        return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
+                      QStringLiteral("cannot write the output: %1").arg(bytes.reason()));
+    if (const Done verified = StampVerification::verify(*bytes, expected); !verified)
+        return verified.failure();
+    if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
-    return {};
+    return Stamped{isSigned ? signatureWarning(incremental) : QString()};
 }

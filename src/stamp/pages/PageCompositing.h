@@ -11,13 +11,31 @@
 // The values are the stored stamp type numbers.
 enum class StampType : int { Text = 0, Image = 1 };
 
-// Stamps input into output (written atomically; the source is never
-// changed). The messages of a failure go to standard error as well; a path
-// that cannot be used at all fails as a BadArgument. The stamps are drawn in
-// Brindle's watermark layer, before the page's content when the template
-// says so. A text that names the page or the file gets a stamp per distinct
-// text, made here (stampPath is then not read); sourceName is the file name
-// it names, that of input when empty. A page list that names no page of
-// input fails.
-Done stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                const DecodedTemplate &stamp, const PageSelection &pageRange, const QString &sourceName = QString());
+// What stamping a file has to tell beyond its success.
+struct Stamped
+{
+    // Said of a source that carries a digital signature: what became of it.
+    QString warning;
+};
+
+struct StampOptions
+{
+    // The file name "{FILENAME}" stands for; that of input when empty.
+    QString sourceName;
+    // A signed source is written as an update appended to its bytes, so its
+    // signatures stay valid; the unsigned original stays readable inside.
+    bool keepSignatures = false;
+};
+
+// Stamps input into output, written whole as a new file (the source is never
+// changed) and only once the written bytes are verified to draw the stamp on
+// every page of the range. The messages of a failure go to standard error
+// as well; a path that cannot be used at all fails as a BadArgument. The
+// stamp is drawn into the page, before the page's content when the template
+// says so; a removable stamp goes into Brindle's watermark layer. A text
+// that names the page or the file gets a stamp per distinct text, made here
+// (stampPath is then not read). A page list that names no page of input
+// fails.
+Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                           const DecodedTemplate &stamp, const PageSelection &pageRange,
+                           const StampOptions &options = {});

@@ -101,6 +101,19 @@ std::set<std::string> layerNames(QPDFObjectHandle resources)
     return names;
 }
 
+// A stamp drawn into the page: under Brindle's resource name, but not marked
+// as a stamp of the layer.
+bool holdsFixedStamp(QPDFObjectHandle resources)
+{
+    if (!resources.isDictionary() || !resources.getKey("/XObject").isDictionary())
+        return false;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    for (const std::string &key : xobjects.getKeys())
+        if (key.rfind("/BrindleStamp", 0) == 0 && !WatermarkLayer::isStampForm(xobjects.getKey(key)))
+            return true;
+    return false;
+}
+
 // Takes Brindle's layer and stamp forms out of resources.
 void removeEntries(QPDFObjectHandle resources)
 {
@@ -248,9 +261,16 @@ Result<Removed> removeStamps(const QString &input, const QString &output)
     Removed removed;
     try {
         Remover remover(pdf);
-        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
-            if (page.getObjectHandle().isDictionary() && remover.page(page))
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+            if (!page.getObjectHandle().isDictionary())
+                continue;
+            if (holdsFixedStamp(page.getAttribute("/Resources", false)))
+                return failure(Failure::Kind::Invalid,
+                               tr("the watermark is drawn into the page and cannot be taken out; only a removable "
+                                  "watermark (made with a watermark layer) can"));
+            if (remover.page(page))
                 ++removed.pages;
+        }
         removed.groups = WatermarkLayer::removeGroups(pdf);
     } catch (const std::exception &e) {
         return failure(Failure::Kind::Unreadable,

@@ -20,7 +20,9 @@ struct Removed
 
 // Reads input and, when it holds anything of Brindle's, writes the file
 // without it to output, atomically (input is never changed). Answers what
-// was removed; nothing is written when there was nothing to remove.
+// was removed; nothing is written when there was nothing to remove. A file
+// with a fixed stamp (drawn into the page, not in the layer) fails: what
+// would be written would still carry it.
 Result<Removed> removeStamps(const QString &input, const QString &output);
 
 } // namespace StampRemoval

@@ -1,39 +1,74 @@
 #include "stamp/pages/WatermarkLayer.h"
 
+#include <optional>
 #include <qpdf/QPDF.hh>
+#include <set>
 #include <vector>
 
 namespace WatermarkLayer {
 namespace {
 
 const char *const brindleKey = "/BrindleWatermark";
+// On our group: the optional content entries the document did not have
+// before Brindle made them, so removing the layer gives the document's
+// optional content back exactly as it was.
+const char *const createdKey = "/BrindleCreated";
+
+using Created = std::set<std::string>;
 
 QPDFObjectHandle name(const char *text)
 {
     return QPDFObjectHandle::newName(text);
 }
 
-// The array under key of dictionary, made when missing or no array.
-QPDFObjectHandle arrayAt(QPDFObjectHandle dictionary, const char *key, const Changed &changed)
+// The array under key of dictionary, made (and noted in created) when
+// missing or no array.
+QPDFObjectHandle arrayAt(QPDFObjectHandle dictionary, const char *key, const Changed &changed, Created &created)
 {
     QPDFObjectHandle array = dictionary.getKey(key);
     if (!array.isArray()) {
         array = QPDFObjectHandle::newArray();
         dictionary.replaceKey(key, array);
         changed(dictionary);
+        created.insert(key);
     }
     return array;
 }
 
-QPDFObjectHandle dictionaryAt(QPDFObjectHandle dictionary, const char *key, const Changed &changed)
+QPDFObjectHandle dictionaryAt(QPDFObjectHandle dictionary, const char *key, const Changed &changed, Created &created)
 {
     QPDFObjectHandle inner = dictionary.getKey(key);
     if (!inner.isDictionary()) {
         inner = QPDFObjectHandle::newDictionary();
         dictionary.replaceKey(key, inner);
         changed(dictionary);
+        created.insert(key);
     }
     return inner;
+}
+
+// The entries noted on group as made by Brindle; nothing for a group made
+// before they were noted.
+std::optional<Created> createdBy(QPDFObjectHandle group)
+{
+    QPDFObjectHandle noted = group.getKey(createdKey);
+    if (!noted.isArray())
+        return std::nullopt;
+    Created created;
+    for (QPDFObjectHandle name : noted.aitems())
+        if (name.isName())
+            created.insert(name.getName());
+    return created;
+}
+
+void noteCreated(QPDFObjectHandle group, Created created)
+{
+    if (const std::optional<Created> earlier = createdBy(group))
+        created.insert(earlier->begin(), earlier->end());
+    QPDFObjectHandle names = QPDFObjectHandle::newArray();
+    for (const std::string &name : created)
+        names.appendItem(QPDFObjectHandle::newName(name));
+    group.replaceKey(createdKey, names);
 }
 
 bool contains(QPDFObjectHandle array, QPDFObjectHandle object)
@@ -78,9 +113,9 @@ void appendOnce(QPDFObjectHandle array, QPDFObjectHandle group, const Changed &c
 
 // The application dictionaries that make a viewer apply the group's usage
 // when it shows and when it prints.
-void addAutomaticStates(QPDFObjectHandle config, QPDFObjectHandle group, const Changed &changed)
+void addAutomaticStates(QPDFObjectHandle config, QPDFObjectHandle group, const Changed &changed, Created &created)
 {
-    QPDFObjectHandle states = arrayAt(config, "/AS", changed);
+    QPDFObjectHandle states = arrayAt(config, "/AS", changed, created);
     for (const char *event : {"/View", "/Print"}) {
         bool present = false;
         for (QPDFObjectHandle state : states.aitems())
@@ -136,8 +171,9 @@ bool isStampForm(QPDFObjectHandle object)
 QPDFObjectHandle group(QPDF &pdf, LayerUsage usage, const Changed &changed)
 {
     QPDFObjectHandle root = pdf.getRoot();
-    QPDFObjectHandle properties = dictionaryAt(root, "/OCProperties", changed);
-    QPDFObjectHandle groups = arrayAt(properties, "/OCGs", changed);
+    Created created;
+    QPDFObjectHandle properties = dictionaryAt(root, "/OCProperties", changed, created);
+    QPDFObjectHandle groups = arrayAt(properties, "/OCGs", changed, created);
     QPDFObjectHandle found;
     for (QPDFObjectHandle item : groups.aitems())
         if (item.isIndirect() && isBrindleGroup(item)) {
@@ -156,13 +192,22 @@ QPDFObjectHandle group(QPDF &pdf, LayerUsage usage, const Changed &changed)
     }
     setUsage(found, usage);
 
-    QPDFObjectHandle config = dictionaryAt(properties, "/D", changed);
-    appendOnce(arrayAt(config, "/Order", changed), found, changed);
+    QPDFObjectHandle config = dictionaryAt(properties, "/D", changed, created);
+    if (!config.getKey("/Order").isArray()) {
+        // A viewer lists only the groups /Order names: an order made for
+        // ours lists the document's own groups first.
+        QPDFObjectHandle order = arrayAt(config, "/Order", changed, created);
+        for (QPDFObjectHandle item : groups.aitems())
+            if (item.isIndirect() && !isBrindleGroup(item))
+                order.appendItem(item);
+    }
+    appendOnce(config.getKey("/Order"), found, changed);
     // Shown at opening unless it is for print only.
     const bool shows = usage != LayerUsage::PrintOnly;
     removeFrom(config.getKey(shows ? "/OFF" : "/ON"), changed);
-    appendOnce(arrayAt(config, shows ? "/ON" : "/OFF", changed), found, changed);
-    addAutomaticStates(config, found, changed);
+    appendOnce(arrayAt(config, shows ? "/ON" : "/OFF", changed, created), found, changed);
+    addAutomaticStates(config, found, changed, created);
+    noteCreated(found, created);
     // A direct object is written with the object that holds it: every holder
     // on the way down is told, whatever was edited inside it.
     for (QPDFObjectHandle edited : {root, properties, groups, config, config.getKey("/Order"), config.getKey("/ON"),
@@ -189,8 +234,19 @@ int removeGroups(QPDF &pdf)
         return 0;
     QPDFObjectHandle groups = properties.getKey("/OCGs");
     int count = 0;
-    for (QPDFObjectHandle item : groups.isArray() ? groups.getArrayAsVector() : std::vector<QPDFObjectHandle>())
-        count += isBrindleGroup(item) ? 1 : 0;
+    // What Brindle made goes again; groups made before that was noted leave
+    // empty entries, which are taken out as far as they are empty.
+    std::optional<Created> created;
+    for (QPDFObjectHandle item : groups.isArray() ? groups.getArrayAsVector() : std::vector<QPDFObjectHandle>()) {
+        if (!isBrindleGroup(item))
+            continue;
+        ++count;
+        if (const std::optional<Created> noted = createdBy(item)) {
+            if (!created)
+                created.emplace();
+            created->insert(noted->begin(), noted->end());
+        }
+    }
     if (count == 0)
         return 0;
     removeFrom(groups);
@@ -215,11 +271,25 @@ int removeGroups(QPDF &pdf)
             if (state.getKey("/OCGs").isArray() && state.getKey("/OCGs").getArrayNItems() == 0)
                 states.eraseItem(at);
         }
-        if (states.getArrayNItems() == 0)
+        if (!created && states.getArrayNItems() == 0)
             config.removeKey("/AS");
     }
-    if (!groups.isArray() || groups.getArrayNItems() == 0)
+    if (!created) {
+        if (!groups.isArray() || groups.getArrayNItems() == 0)
+            root.removeKey("/OCProperties");
+        return count;
+    }
+    if (created->count("/OCProperties")) {
         root.removeKey("/OCProperties");
+        return count;
+    }
+    for (const char *key : {"/OCGs", "/D"})
+        if (created->count(key))
+            properties.removeKey(key);
+    if (QPDFObjectHandle config = properties.getKey("/D"); config.isDictionary())
+        for (const char *key : {"/Order", "/ON", "/OFF", "/AS"})
+            if (created->count(key))
+                config.removeKey(key);
     return count;
 }
 

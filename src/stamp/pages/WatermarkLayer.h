@@ -39,8 +39,9 @@ std::string beginContent(const std::string &name);
 std::string endContent();
 
 // Takes Brindle's groups out of the catalog's optional content properties
-// (its lists, its configurations), and the properties themselves when no
-// group is left. Answers how many groups were listed.
+// (its lists, its configurations) and whatever Brindle made there, so the
+// document's own optional content is as it was before (none when it had
+// none). Answers how many groups were listed.
 int removeGroups(QPDF &pdf);
 
 } // namespace WatermarkLayer
