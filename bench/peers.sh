@@ -55,11 +55,6 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 
-# brindle-cli keeps the stamp documents it makes; the first run of each job
-# makes them, as the peers' stamp document is made beforehand. Kept here,
-# not in the user's cache.
-export XDG_CACHE_HOME="$work/cache"
-
 # The peer of job 1 is Debian's PyMuPDF; the system's python3 has it.
 pymupdf=""
 if /usr/bin/python3 -c 'import fitz' 2>/dev/null; then

@@ -352,6 +352,36 @@ private Q_SLOTS:
         QVERIFY(refused.err.contains("You can't save"));
     }
 
+    // Each job draws its stamp documents anew and keeps none for the next. A
+    // text template gets a GUI application; a picture template runs without
+    // one, so a platform that does not exist (which would abort one) is never
+    // loaded.
+    void eachJobDrawsItsStampAnew()
+    {
+        QDir().mkpath(path("anew"));
+        QVERIFY(PdfInspection::makePdf(path("anew/a.pdf"), {PageSpec{}}));
+        for (const QString suffix : {"_1", "_2"}) {
+            const auto result =
+                TestEnvironment::runCli({"stamp", "--record", m_record, "--suffix", suffix, path("anew/a.pdf")});
+            QVERIFY2(result.exitCode == 0, result.err.constData());
+            QVERIFY(stamped(path("anew/a" + suffix + ".pdf"), 0));
+        }
+        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Brindle"));
+
+        const QString picture = writePicture(path("anew/blue.png"), Qt::blue);
+        const QString record = writeRecord(m_folder.path(), "anewpicture", pictureOnly(picture, 12, 40, 40));
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        qputenv("QT_QPA_PLATFORM", "no-such-platform");
+        const auto result =
+            TestEnvironment::runCli({"stamp", "--record", record, "--suffix", "_picture", path("anew/a.pdf")});
+        qputenv("QT_QPA_PLATFORM", platform);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        const QImage page = PdfInspection::renderPage(path("anew/a_picture.pdf"), 0);
+        QVERIFY(!PdfInspection::pageImageBounds(page, [](QRgb pixel) {
+                     return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+                 }).isEmpty());
+    }
+
     void missingRecordIsAUsageError()
     {
         const auto result = TestEnvironment::runCli({"stamp", "--record", path("none_conf.plist"), path("a.pdf")});

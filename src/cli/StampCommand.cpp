@@ -6,7 +6,6 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "sources/SourceList.h"
-#include "stamp/document/StampCache.h"
 #include "stamp/pages/StampRemoval.h"
 
 #include <QFileInfo>
@@ -191,11 +190,9 @@ bool stampPaints(const QStringList &arguments)
             record = TemplateStore().recordPath(arguments.at(i + 1));
         }
     }
-    // A record that cannot be read is reported by the command. Stamp
-    // documents made before are used as they are.
+    // A record that cannot be read is reported by the command.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
-    return values && !ValueConversion::stringValue(values->text).isEmpty()
-           && !StampCache::contains(StampCache::keyFor(record, *values));
+    return values && !ValueConversion::stringValue(values->text).isEmpty();
 }
 
 int runStamp(const QStringList &arguments)

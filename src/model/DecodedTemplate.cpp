@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainterPath>
 #include <QRawFont>
@@ -55,6 +56,11 @@ Result<FontCatalog::Resolved> textFont(const QVariant &stored)
     default:
         return refuse(tr("The template's text font is a %1, not a font.").arg(QString::fromLatin1(stored.typeName())));
     }
+    // The font database aborts the program without a GUI application;
+    // brindle-cli starts one for a template with a text, but its record may
+    // have changed since it looked.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return refuse(tr("The template's text cannot be drawn without a GUI application."));
     const auto archived = KeyedArchive::unarchiveFont(stored.toByteArray());
     if (!archived)
         return refuse(tr("The template's text font cannot be read: %1.").arg(archived.reason()));
@@ -118,12 +124,12 @@ int shadowOffset(const QVariant &stored)
     return std::clamp(integerPart(stored), -maximumShadowOffset, maximumShadowOffset);
 }
 
-TextStyle textStyle(const TemplateValues &values, bool withFont)
+TextStyle textStyle(const TemplateValues &values)
 {
     TextStyle style;
     style.text = stringValue(values.text);
     // No text, no font: a picture template needs no font database.
-    if (withFont && !style.text.isEmpty()) {
+    if (!style.text.isEmpty()) {
         const Result<FontCatalog::Resolved> font = textFont(values.textFont);
         if (font) {
             style.font = font->font;
@@ -155,18 +161,8 @@ TextStyle textStyle(const TemplateValues &values, bool withFont)
 } // namespace
 
 DecodedTemplate::DecodedTemplate(const TemplateValues &values)
-    : DecodedTemplate(values, true)
-{}
-
-DecodedTemplate::DecodedTemplate(const TemplateValues &values, QSizeF measuredText)
-    : DecodedTemplate(values, false)
-{
-    m_text.line.extent = {measuredText.width(), measuredText.height()};
-}
-
-DecodedTemplate::DecodedTemplate(const TemplateValues &values, bool withFont)
     : m_stored(values)
-    , m_text(textStyle(values, withFont))
+    , m_text(textStyle(values))
     , m_textPosition{integerPart(values.location), integerPart(values.offsetH), integerPart(values.offsetV),
                      integerPart(values.rotation)}
     , m_coverImage(boolValue(values.coverPage))

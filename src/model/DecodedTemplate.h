@@ -5,7 +5,6 @@
 #include "model/TextStyle.h"
 
 #include <QPointF>
-#include <QSizeF>
 #include <QString>
 
 // Where a stamp goes on the page and how it is turned, in whole units as
@@ -41,9 +40,6 @@ class DecodedTemplate
 public:
     DecodedTemplate() = default;
     explicit DecodedTemplate(const TemplateValues &values);
-    // The values with the text's box measured before (by a job that made
-    // the same stamp documents): no font is looked up, nothing is shaped.
-    DecodedTemplate(const TemplateValues &values, QSizeF measuredText);
 
     const TemplateValues &stored() const { return m_stored; }
     const TextStyle &text() const { return m_text; }
@@ -74,8 +70,6 @@ public:
     DecodedTemplate forPage(const TextPlaceholders::PageContext &page) const;
 
 private:
-    DecodedTemplate(const TemplateValues &values, bool withFont);
-
     TemplateValues m_stored;
     TextStyle m_text;
     StampPosition m_textPosition;

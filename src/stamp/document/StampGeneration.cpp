@@ -1,9 +1,6 @@
 #include "stamp/document/StampGeneration.h"
 
-#include "model/TextPlaceholders.h"
-#include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
-#include "stamp/document/StampCache.h"
 #include "stamp/document/TextDrawing.h"
 #include "stamp/output/PdfWriter.h"
 
@@ -189,13 +186,6 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
     // An old stamp must never stand in for one that failed to generate.
     QFile::remove(files.textStampPath());
     QFile::remove(files.imageStampPath());
-    // A text that names the page or the file is drawn for each file: there
-    // is no stamp document to keep.
-    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->text));
-    const QByteArray key = cacheable ? StampCache::keyFor(recordPath, *values) : QByteArray();
-    if (cacheable)
-        if (const std::optional<QSizeF> measured = StampCache::restore(key, files))
-            return DecodedTemplate(*values, *measured);
     const DecodedTemplate stamp(*values);
     const auto made = [](const char *what, const Done &done) -> std::optional<Failure> {
         if (done)
@@ -213,8 +203,6 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
                                 writePictureStamp(stamp, files.imageStampPath())))
             return *failure;
-    if (cacheable)
-        StampCache::store(key, files, stamp);
     return stamp;
 }
 
