@@ -313,6 +313,9 @@ QWidget *EditorForm::createLayerTab()
     behindContentBox = new QCheckBox(tr("Behind the page content"));
     behindContentBox->setObjectName(QStringLiteral("behindContentBox"));
     behindContentBox->setToolTip(tr("The page's text and pictures are drawn over the watermark"));
+    removableBox = new QCheckBox(tr("Removable watermark (a layer that viewers can hide and Brindle can take out)"));
+    removableBox->setObjectName(QStringLiteral("removableBox"));
+    removableBox->setToolTip(tr("Without it the watermark is drawn into the page and stays"));
     layerUsageBox = comboBox(QStringLiteral("layerUsageBox"));
     layerUsageBox->setToolTip(tr("The watermark is the layer \u201cWatermark\u201d, which viewers can hide"));
     for (const LayerItem &item : layerItems)
@@ -321,6 +324,7 @@ QWidget *EditorForm::createLayerTab()
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
     form->addRow(behindContentBox);
+    form->addRow(removableBox);
     form->addRow(caption(tr("&Watermark layer:"), layerUsageBox), layerUsageBox);
     return tab;
 }
@@ -329,7 +333,7 @@ QWidget *EditorForm::createLayerTab()
 // a slider shows its angle before the change is saved.
 void EditorForm::connectDisplay()
 {
-    for (QCheckBox *box : {shadowBox, fillBox, outlineBox, coverPageBox, behindContentBox})
+    for (QCheckBox *box : {shadowBox, fillBox, outlineBox, coverPageBox, behindContentBox, removableBox})
         QObject::connect(box, &QCheckBox::clicked, box, [this] { updateEnabling(); });
     for (const auto &[control, label] :
          {std::pair{rotationSlider, rotationLabel}, std::pair{pictureRotationSlider, pictureRotationLabel}})
@@ -383,6 +387,7 @@ void EditorForm::fill(const EditedRecord &record)
     pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
     // A record without these keys shows their defaults and keeps lacking them.
     behindContentBox->setChecked(boolValue(value(behindContentKey)));
+    removableBox->setChecked(boolValue(value(watermarkLayerKey)));
     selectData(layerUsageBox, value(layerUsageKey), int(LayerUsage::ViewAndPrint));
 
     updateEnabling();
@@ -430,6 +435,8 @@ void EditorForm::updateEnabling()
     placementBox->setEnabled(placed);
     offsetHField->setEnabled(placed);
     offsetVField->setEnabled(placed);
+    // Only a layer has a usage.
+    layerUsageBox->setEnabled(removableBox->isChecked());
 }
 
 void EditorForm::showWarning(const QString &text)

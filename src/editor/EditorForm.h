@@ -90,6 +90,7 @@ public:
     NumberField *pictureHeightField = nullptr;
 
     QCheckBox *behindContentBox = nullptr;
+    QCheckBox *removableBox = nullptr;
     QComboBox *layerUsageBox = nullptr;
 
 private:

@@ -174,7 +174,8 @@ void TemplateEditor::connectHandlers()
                                                              {form.fillBox, &fillTextKey},
                                                              {form.outlineBox, &drawEdgeKey},
                                                              {form.coverPageBox, &coverPageKey},
-                                                             {form.behindContentBox, &behindContentKey}};
+                                                             {form.behindContentBox, &behindContentKey},
+                                                             {form.removableBox, &watermarkLayerKey}};
     for (const auto &[box, key] : boxes)
         connect(box, &QCheckBox::clicked, this, [this, key = key](bool on) { setValue(*key, on); });
 

@@ -122,6 +122,13 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     workersRow->addWidget(m_workersBox);
     workersRow->addStretch(1);
     processingForm->addRow(workersLabel, workersRow);
+    m_keepSignaturesBox = new QCheckBox(
+        tr("Keep digital &signatures valid (the unsigned original stays readable inside the file)"), processingBox);
+    m_keepSignaturesBox->setObjectName(QStringLiteral("keepSignaturesBox"));
+    m_keepSignaturesBox->setToolTip(
+        tr("A signed file is watermarked by appending to it, which keeps its signatures valid; anyone can cut "
+           "the appended part off and read the file without its watermark"));
+    processingForm->addRow(m_keepSignaturesBox);
     layout->addWidget(processingBox);
 
     // The update check.
@@ -155,7 +162,7 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_outputControls = {sourceFolder, otherFolder,   m_outputFolderField, m_browseButton, keepName,
-                        addSuffix,    m_suffixField, m_pageRangeBox,      m_workersBox};
+                        addSuffix,    m_suffixField, m_pageRangeBox,      m_workersBox,   m_keepSignaturesBox};
 
     // Clicks only: selecting the stored choice when the window loads stores nothing.
     connect(m_outputFolderChoice, &QButtonGroup::idClicked, this, [this](int id) {
@@ -176,6 +183,8 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     // Typing stores nothing until the editing ends; a step stores at once.
     connect(m_workersBox, &QSpinBox::valueChanged, this,
             [this](int workers) { store(Preference::batchWorkers, workers); });
+    connect(m_keepSignaturesBox, &QCheckBox::clicked, this,
+            [this](bool keep) { store(Preference::keepSignatures, keep ? 1 : 0); });
     connect(m_checkAtStartBox, &QCheckBox::clicked, this, &Preferences::checkAtStartToggled);
     connect(m_checkNowButton, &QPushButton::clicked, this, &Preferences::checkNow);
     if (m_checker) {
@@ -223,6 +232,7 @@ void Preferences::fillControls()
     m_pageListField->setText(currentValue(Preference::pageRangePages).toString());
     m_acceptedPageList = m_pageListField->text();
     m_checkAtStartBox->setChecked(integer(Preference::checkUpdateOnStartup) != 0);
+    m_keepSignaturesBox->setChecked(integer(Preference::keepSignatures) != 0);
     {
         // Showing the stored count stores nothing.
         const QSignalBlocker blocker(m_workersBox);

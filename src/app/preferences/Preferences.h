@@ -51,6 +51,7 @@ public:
     QCheckBox *checkAtStartBox() const { return m_checkAtStartBox; }
     QPushButton *checkNowButton() const { return m_checkNowButton; }
     QSpinBox *workersBox() const { return m_workersBox; }
+    QCheckBox *keepSignaturesBox() const { return m_keepSignaturesBox; }
     QLineEdit *pageListField() const { return m_pageListField; }
 
     // The actions of the controls.
@@ -86,6 +87,7 @@ private:
     QCheckBox *m_checkAtStartBox;
     QPushButton *m_checkNowButton;
     QSpinBox *m_workersBox;
+    QCheckBox *m_keepSignaturesBox;
     QLineEdit *m_pageListField;
     // The page list the field last held that reads; stored at close.
     QString m_acceptedPageList;

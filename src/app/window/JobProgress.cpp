@@ -77,6 +77,7 @@ void JobProgress::finished(const BatchJobSummary &summary)
     if (!summary.revealPath.isEmpty())
         Workspace::shared().selectFile(summary.revealPath);
     MessageBox::show(m_window, summary.failureAlert());
+    MessageBox::show(m_window, summary.warningAlert());
     MessageBox::show(m_window, summary.refusal);
     Q_EMIT ended(summary);
 }
