@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -380,6 +382,35 @@ private Q_SLOTS:
         QVERIFY(!PdfInspection::pageImageBounds(page, [](QRgb pixel) {
                      return qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
                  }).isEmpty());
+    }
+
+    // A signed file gets a warning line before its "ok" line: what stamping
+    // did to its signatures, kept on request.
+    void signedSourceWarns()
+    {
+        QDir().mkpath(path("signed"));
+        QVERIFY(PdfInspection::makePdf(path("signed/plain.pdf"), {PageSpec{{612, 792}, 0, "Label"}}));
+        {
+            // The form says the document holds signatures.
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(path("signed/plain.pdf")).constData());
+            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 >>"));
+            QPDFWriter writer(pdf, QFile::encodeName(path("signed/s.pdf")).constData());
+            writer.write();
+        }
+        const QByteArray source = path("signed/s.pdf").toLocal8Bit();
+        const auto rewritten = TestEnvironment::runCli({"stamp", "--record", m_record, path("signed/s.pdf")});
+        QCOMPARE(rewritten.exitCode, 0);
+        QVERIFY2(rewritten.out.startsWith("warning " + source
+                                          + ": The file is digitally signed: the watermarked copy "
+                                            "is a new document whose signatures are no longer valid.\nok "
+                                          + source + " -> "),
+                 rewritten.out.constData());
+        const auto kept = TestEnvironment::runCli(
+            {"stamp", "--keep-signatures", "--suffix", "_kept", "--record", m_record, path("signed/s.pdf")});
+        QCOMPARE(kept.exitCode, 0);
+        QVERIFY2(kept.out.startsWith("warning " + source + ": The file is digitally signed: its signatures stay valid"),
+                 kept.out.constData());
     }
 
     void missingRecordIsAUsageError()

@@ -6,6 +6,8 @@
 #include "stamp/FileStamper.h"
 #include "stamp/document/StampFiles.h"
 #include "stamp/document/StampGeneration.h"
+#include "stamp/output/PdfWriter.h"
+#include "stamp/output/StampVerification.h"
 #include "stamp/pages/PageCompositing.h"
 #include "stamp/source/SourceNormalisation.h"
 
@@ -694,6 +696,102 @@ private Q_SLOTS:
         QVERIFY(label && sourceLabel);
         QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
         QVERIFY(!writeUprightCopy(path("missing.pdf"), copy));
+    }
+
+    // An output is reported stamped only once its bytes draw the stamp made
+    // for this job on every page of the range; one that does not is caught.
+    void verification_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("as written") << QString();
+        QTest::newRow("another stamp") << "digest";
+        QTest::newRow("drawing gone") << "drawing";
+        QTest::newRow("page gone") << "page";
+    }
+
+    void verification()
+    {
+        QFETCH(QString, damage);
+        const QString source = path("verified.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "One"}, PageSpec{{612, 792}, 0, "Two"}}));
+        const QString output = path("verified_out.pdf");
+        QVERIFY(stampText(source, output, redText("VERIFIED")));
+
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(output).constData());
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<StampVerification::PageStamp> expected;
+        for (size_t index = 0; index < pages.size(); ++index) {
+            QPDFObjectHandle xobjects = pages[index].getAttribute("/Resources", false).getKey("/XObject");
+            for (const std::string &name : xobjects.getKeys())
+                if (name.rfind("/BrindleStamp", 0) == 0)
+                    expected.push_back({index, name, StampVerification::digest(xobjects.getKey(name)), false});
+        }
+        QCOMPARE(expected.size(), size_t(2));
+        if (damage == QLatin1String("digest"))
+            expected[1].contentDigest = QCryptographicHash::hash("another stamp", QCryptographicHash::Sha256);
+        if (damage == QLatin1String("page"))
+            expected.push_back({2, expected[0].resourceName, expected[0].contentDigest, false});
+        if (damage == QLatin1String("drawing")) {
+            QPDFObjectHandle contents = pages[1].getObjectHandle().getKey("/Contents");
+            contents.eraseItem(contents.getArrayNItems() - 1);
+        }
+        const Result<QByteArray> bytes = PdfWriter::serialize(pdf);
+        QVERIFY(bytes);
+        const Done verified = StampVerification::verify(*bytes, expected);
+        QCOMPARE(verified.ok(), damage.isEmpty());
+        if (!damage.isEmpty())
+            QCOMPARE(verified.reason(), QStringLiteral("the watermark could not be verified"));
+    }
+
+    // A signed source is written whole unless its signatures are to be kept;
+    // either way the output says what became of them. Stamped pages lose the
+    // thumbnails that show them without their watermark.
+    void signedSources_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("rewritten") << false;
+        QTest::newRow("signatures kept") << true;
+    }
+
+    void signedSources()
+    {
+        QFETCH(bool, keep);
+        const QString drawn = path("unsigned.pdf");
+        QVERIFY(PdfInspection::makePdf(drawn, {PageSpec{{612, 792}, 0, "One"}}));
+        const QString source = path("signed.pdf");
+        {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(drawn).constData());
+            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 >>"));
+            QPDFObjectHandle thumbnail = pdf.newStream(std::string(3 * 4 * 4, '\x7f'));
+            thumbnail.replaceDict(QPDFObjectHandle::parse("<< /Width 4 /Height 4 /ColorSpace /DeviceRGB "
+                                                          "/BitsPerComponent 8 >>"));
+            QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle().replaceKey("/Thumb", thumbnail);
+            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            writer.write();
+        }
+        const QString output = path("signed_out.pdf");
+        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(redText("SIGNED")), m_files.textStampPath()));
+        const Result<Stamped> stamped =
+            stampPages(source, output, m_files.textStampPath(), StampType::Text, DecodedTemplate(redText("SIGNED")),
+                       Placement::PageRange::All, {QString(), keep});
+        QVERIFY2(stamped, qPrintable(stamped.reason()));
+        QVERIFY2(stamped->warning.contains(keep ? "signatures stay valid" : "no longer valid"),
+                 qPrintable(stamped->warning));
+        QFile sourceFile(source), outputFile(output);
+        QVERIFY(sourceFile.open(QIODevice::ReadOnly) && outputFile.open(QIODevice::ReadOnly));
+        QCOMPARE(outputFile.readAll().startsWith(sourceFile.readAll()), keep);
+        QVERIFY(hasWord(output, 0, "SIGNED"));
+        QPDF written;
+        written.processFile(QFile::encodeName(output).constData());
+        QVERIFY(!QPDFPageDocumentHelper(written).getAllPages().front().getObjectHandle().hasKey("/Thumb"));
+
+        // An unsigned source says nothing.
+        const Result<Stamped> plain =
+            stampPages(drawn, path("unsigned_out.pdf"), m_files.textStampPath(), StampType::Text,
+                       DecodedTemplate(redText("SIGNED")), Placement::PageRange::All, {QString(), true});
+        QVERIFY(plain && plain->warning.isEmpty());
     }
 };
 

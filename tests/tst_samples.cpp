@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
@@ -75,6 +76,32 @@ Structure structureOf(const QString &path)
     structure.fieldValues.sort();
     structure.outlines = int(QPDFOutlineDocumentHelper(pdf).getTopLevelOutlines().size());
     return structure;
+}
+
+// Every prefix of the file that ends at an end-of-file marker, short of
+// the whole file: an earlier revision a reader could open.
+QList<QByteArray> earlierRevisions(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QList<QByteArray> revisions;
+    for (qsizetype at = bytes.indexOf("%%EOF"); at >= 0; at = bytes.indexOf("%%EOF", at + 1)) {
+        const qsizetype end = at + 5;
+        if (bytes.mid(end).trimmed().isEmpty())
+            break;
+        revisions.append(bytes.left(end));
+    }
+    return revisions;
+}
+
+bool hasOptionalContent(const QString &path)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.toLocal8Bit().constData());
+    return pdf.getRoot().hasKey("/OCProperties");
 }
 
 } // namespace
@@ -172,6 +199,21 @@ private Q_SLOTS:
         QCOMPARE(after.fields, before.fields);
         QCOMPARE(after.fieldValues, before.fieldValues);
         QCOMPARE(after.outlines, before.outlines);
+
+        // Nothing of the unwatermarked source is inside: no earlier revision
+        // opens as a document without the watermark. A fixed watermark adds
+        // no layer.
+        for (const QByteArray &revision : earlierRevisions(output)) {
+            const std::unique_ptr<Poppler::Document> earlier = Poppler::Document::loadFromData(revision);
+            if (!earlier || earlier->numPages() == 0)
+                continue;
+            const std::unique_ptr<Poppler::Page> first = earlier->page(0);
+            bool stamped = false;
+            for (const std::unique_ptr<Poppler::TextBox> &word : first->textList())
+                stamped = stamped || word->text() == QLatin1String("BRINDLE");
+            QVERIFY2(stamped, "an earlier revision opens without the watermark");
+        }
+        QCOMPARE(hasOptionalContent(output), hasOptionalContent(file));
     }
 
     // Each page numbered by a stamp of its own, then the stamps taken out
