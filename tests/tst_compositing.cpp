@@ -725,13 +725,14 @@ private Q_SLOTS:
             QPDFObjectHandle xobjects = pages[index].getAttribute("/Resources", false).getKey("/XObject");
             for (const std::string &name : xobjects.getKeys())
                 if (name.rfind("/BrindleStamp", 0) == 0)
-                    expected.push_back({index, name, StampVerification::digest(xobjects.getKey(name)), false});
+                    expected.push_back(
+                        {index, name, StampVerification::StampContent::of(xobjects.getKey(name)), false});
         }
         QCOMPARE(expected.size(), size_t(2));
         if (damage == QLatin1String("digest"))
-            expected[1].contentDigest = QCryptographicHash::hash("another stamp", QCryptographicHash::Sha256);
+            expected[1].content.data = "another stamp";
         if (damage == QLatin1String("page"))
-            expected.push_back({2, expected[0].resourceName, expected[0].contentDigest, false});
+            expected.push_back({2, expected[0].resourceName, expected[0].content, false});
         if (damage == QLatin1String("drawing")) {
             QPDFObjectHandle contents = pages[1].getObjectHandle().getKey("/Contents");
             contents.eraseItem(contents.getArrayNItems() - 1);

@@ -97,6 +97,7 @@ private:
     void work(int index)
     {
         const StampFiles files = m_files.forWorker(index);
+        OpenedStamps stamps;
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -110,7 +111,7 @@ private:
             setPageBalanceThreads(task.pageThreads);
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
             const Result<Stamped> stamped =
-                stamper(task.source, task.output, m_stamp, files, task.pageRange, {{}, task.keepSignatures});
+                stamper(task.source, task.output, m_stamp, files, task.pageRange, {{}, task.keepSignatures, &stamps});
             lock.lock();
             m_outcomes.push_back({task.row, stamped.reason(), stamped ? stamped->warning : QString()});
             m_outcomeAdded.notify_one();

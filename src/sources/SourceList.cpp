@@ -26,9 +26,6 @@ QImage resourceImage(const char *fileName)
 
 SourceList::SourceList(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_stampedIcon(resourceImage("ok.png"))
-    , m_readyIcon(resourceImage("ready.png"))
-    , m_failedIcon(resourceImage("failed.png"))
 {}
 
 void SourceList::addFile(const QString &path)
@@ -179,14 +176,19 @@ void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString 
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-const QImage &SourceList::iconOf(const SourceItem &item) const
+// Read when a view first shows a row: brindle-cli lists files and never
+// draws them.
+const QImage &SourceList::iconOf(const SourceItem &item)
 {
+    static const QImage stamped = resourceImage("ok.png");
+    static const QImage failed = resourceImage("failed.png");
+    static const QImage ready = resourceImage("ready.png");
     switch (item.status) {
-    case SourceItem::Processed: return m_stampedIcon;
-    case SourceItem::Failed: return m_failedIcon;
+    case SourceItem::Processed: return stamped;
+    case SourceItem::Failed: return failed;
     case SourceItem::Ready: break;
     }
-    return m_readyIcon;
+    return ready;
 }
 
 int SourceList::rowCount(const QModelIndex &parent) const

@@ -70,7 +70,7 @@ Q_SIGNALS:
 
 private:
     void applyMark(quint64 id, SourceItem::Status status, const QString &failure);
-    const QImage &iconOf(const SourceItem &item) const;
+    static const QImage &iconOf(const SourceItem &item);
 
     mutable QMutex m_mutex; // the items, their paths and the next id
     QList<SourceItem> m_items;
@@ -80,7 +80,4 @@ private:
     // view told of a removal may act on the list again.
     QRecursiveMutex m_structureMutex;
     std::atomic<int> m_jobLocks = 0; // written under m_structureMutex
-    QImage m_stampedIcon;
-    QImage m_readyIcon;
-    QImage m_failedIcon;
 };

@@ -1,11 +1,11 @@
 #include "stamp/output/StampVerification.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -27,15 +27,17 @@ Failure unverified(const char *what, size_t pageIndex)
     return unverified();
 }
 
-std::string decoded(QPDFObjectHandle stream)
+// The stream's data, decoded or as stored; nothing when it cannot be had.
+std::optional<QByteArray> streamData(QPDFObjectHandle stream, bool stored)
 {
     if (!stream.isStream())
-        return {};
+        return std::nullopt;
     try {
-        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-        return std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+        const std::shared_ptr<Buffer> data =
+            stored ? stream.getRawStreamData() : stream.getStreamData(qpdf_dl_generalized);
+        return QByteArray(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
     } catch (const std::exception &) {
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -43,34 +45,26 @@ std::string decoded(QPDFObjectHandle stream)
 class StreamReader
 {
 public:
-    const std::string &content(QPDFObjectHandle stream)
+    const std::optional<QByteArray> &data(QPDFObjectHandle stream, bool stored)
     {
-        auto found = m_contents.find(stream.getObjGen());
-        if (found == m_contents.end())
-            found = m_contents.emplace(stream.getObjGen(), decoded(stream)).first;
-        return found->second;
-    }
-    const QByteArray &digestOf(QPDFObjectHandle stream)
-    {
-        auto found = m_digests.find(stream.getObjGen());
-        if (found == m_digests.end())
-            found = m_digests.emplace(stream.getObjGen(), digest(stream)).first;
+        auto found = m_data.find({stream.getObjGen(), stored});
+        if (found == m_data.end())
+            found = m_data.emplace(std::pair(stream.getObjGen(), stored), streamData(stream, stored)).first;
         return found->second;
     }
 
 private:
-    std::map<QPDFObjGen, std::string> m_contents;
-    std::map<QPDFObjGen, QByteArray> m_digests;
+    std::map<std::pair<QPDFObjGen, bool>, std::optional<QByteArray>> m_data;
 };
 
 // A name as content writes it, followed by the operator that draws it:
 // "/BrindleStamp1 Do" must not match "/BrindleStamp12 Do".
-bool invokes(const std::string &content, const std::string &name)
+bool invokes(const QByteArray &content, const std::string &name)
 {
-    const std::string call = name + " Do";
-    for (size_t at = content.find(call); at != std::string::npos; at = content.find(call, at + 1)) {
+    const QByteArray call = QByteArray::fromStdString(name + " Do");
+    for (qsizetype at = content.indexOf(call); at >= 0; at = content.indexOf(call, at + 1)) {
         const bool startsToken = at == 0 || std::isspace(static_cast<unsigned char>(content[at - 1]));
-        const size_t end = at + call.size();
+        const qsizetype end = at + call.size();
         const bool endsToken = end == content.size() || std::isspace(static_cast<unsigned char>(content[end]));
         if (startsToken && endsToken)
             return true;
@@ -80,13 +74,13 @@ bool invokes(const std::string &content, const std::string &name)
 
 } // namespace
 
-QByteArray digest(QPDFObjectHandle stream)
+StampContent StampContent::of(QPDFObjectHandle form)
 {
-    if (!stream.isStream())
+    if (!form.isStream())
         return {};
-    const std::string content = decoded(stream);
-    return QCryptographicHash::hash(QByteArrayView(content.data(), qsizetype(content.size())),
-                                    QCryptographicHash::Sha256);
+    // Stored compressed, it is written as stored: compared so, nothing is inflated.
+    const bool stored = !form.getDict().getKey("/Filter").isNull();
+    return {streamData(form, stored), stored};
 }
 
 Done verify(const QByteArray &written, const std::vector<PageStamp> &expected)
@@ -105,12 +99,14 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected)
             QPDFPageObjectHelper page = pages[stamp.pageIndex];
             QPDFObjectHandle form =
                 page.getAttribute("/Resources", false).getKey("/XObject").getKey(stamp.resourceName);
-            if (!form.isStream() || reader.digestOf(form) != stamp.contentDigest)
+            if (!form.isStream() || !stamp.content.data
+                || reader.data(form, stamp.content.stored) != stamp.content.data)
                 return unverified("the stamp's content differs", stamp.pageIndex);
             QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
             if (contents.isArray() && contents.getArrayNItems() > 0)
                 contents = contents.getArrayItem(stamp.behind ? 0 : contents.getArrayNItems() - 1);
-            if (!invokes(reader.content(contents), stamp.resourceName))
+            const std::optional<QByteArray> &drawing = reader.data(contents, false);
+            if (!drawing || !invokes(*drawing, stamp.resourceName))
                 return unverified("the page does not draw the stamp", stamp.pageIndex);
         }
     } catch (const std::exception &e) {

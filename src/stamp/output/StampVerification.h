@@ -3,6 +3,7 @@
 #include "util/Result.h"
 
 #include <QByteArray>
+#include <optional>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <vector>
@@ -12,22 +13,30 @@
 // watermark must never pass for a stamped copy.
 namespace StampVerification {
 
+// A stamp form's content as made for this job: its stored data where it is
+// stored compressed (written as it is), else its data, which the writer
+// compresses.
+struct StampContent
+{
+    std::optional<QByteArray> data; // nothing: it could not be read
+    bool stored = false;
+
+    static StampContent of(QPDFObjectHandle form);
+    bool operator==(const StampContent &) const = default;
+};
+
 // What one stamped page must hold.
 struct PageStamp
 {
     size_t pageIndex = 0;
     // The stamp form's name in the page's /XObject resources.
     std::string resourceName;
-    // The digest of the form's decoded content, as made for this job.
-    QByteArray contentDigest;
+    // Shared by the pages of one stamp: compared, never copied.
+    StampContent content;
     // The drawing that invokes the form is the page's first content stream
     // (a stamp behind the content), else its last.
     bool behind = false;
 };
-
-// The digest of a stream's decoded content (SHA-256); empty when it cannot
-// be decoded.
-QByteArray digest(QPDFObjectHandle stream);
 
 // Reads the output's bytes and checks every page in expected; fails with
 // "the watermark could not be verified" (what was wrong goes to standard

@@ -278,6 +278,26 @@ struct Placer
     }
 };
 
+} // namespace
+
+OpenedStamps::OpenedStamps() = default;
+OpenedStamps::~OpenedStamps() = default;
+
+SourcePdf *OpenedStamps::document(const QString &path)
+{
+    auto found = m_documents.find(path);
+    if (found == m_documents.end()) {
+        auto opened = SourcePdf::open(path);
+        std::unique_ptr<SourcePdf> document;
+        if (opened && !QPDFPageDocumentHelper((*opened)->pdf()).getAllPages().empty())
+            document = std::move(*opened);
+        found = m_documents.emplace(path, std::move(document)).first;
+    }
+    return found->second.get();
+}
+
+namespace {
+
 // What stamping did to a signed source, for the job's summary.
 QString signatureWarning(bool kept)
 {
@@ -313,13 +333,13 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     std::unique_ptr<SourcePdf> sourceFile = std::move(*opened);
     // Stamps that differ from page to page are made below, for the pages that get one.
     const bool stampPerPage = stampType == StampType::Text && stamp.hasPagePlaceholders();
-    std::unique_ptr<SourcePdf> stampFile;
+    OpenedStamps ownStamps;
+    SourcePdf *stampFile = nullptr;
     if (!stampPerPage) {
-        auto openedStamp = SourcePdf::open(stampPath);
-        if (!openedStamp || QPDFPageDocumentHelper((*openedStamp)->pdf()).getAllPages().empty())
+        stampFile = (options.stamps ? options.stamps : &ownStamps)->document(stampPath);
+        if (!stampFile)
             return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
                           QStringLiteral("the stamp document is missing or unreadable"));
-        stampFile = std::move(*openedStamp);
     }
     if (stampType != StampType::Text && stampType != StampType::Image)
         return failed(Kind::BadArgument, "Can't create PDFContext for output file!\n",
@@ -388,7 +408,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         // (writing its numbers is most of the work of a light page).
         using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
         std::map<DrawingKey, std::string> drawings;
-        std::map<QPDFObjGen, QByteArray> formDigests;
+        std::map<QPDFObjGen, StampVerification::StampContent> formContents;
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
@@ -433,10 +453,11 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 // A page's thumbnail shows it without its watermark.
                 page.getObjectHandle().removeKey("/Thumb");
                 update.markChanged(page.getObjectHandle().getObjGen());
-                auto digest = formDigests.find(pageForm.getObjGen());
-                if (digest == formDigests.end())
-                    digest = formDigests.emplace(pageForm.getObjGen(), StampVerification::digest(pageForm)).first;
-                expected.push_back({index, name, digest->second, behind});
+                auto content = formContents.find(pageForm.getObjGen());
+                if (content == formContents.end())
+                    content =
+                        formContents.emplace(pageForm.getObjGen(), StampVerification::StampContent::of(pageForm)).first;
+                expected.push_back({index, name, content->second, behind});
             }
             if (turned) {
                 // Turning the page in place touches its annotations and

@@ -5,6 +5,10 @@
 #include "util/Result.h"
 
 #include <QString>
+#include <map>
+#include <memory>
+
+class SourcePdf;
 
 // Writing the watermarked copy of one PDF file: every page of the source,
 // upright, with the stamp document drawn on the pages of the page range.
@@ -18,6 +22,21 @@ struct Stamped
     QString warning;
 };
 
+// The stamp documents as one worker of a job reads them: each opened at its
+// first use and read again for every file the worker stamps, not parsed anew
+// per file. A qpdf document is read by one thread at a time: one a worker.
+class OpenedStamps
+{
+public:
+    OpenedStamps();
+    ~OpenedStamps();
+    // The document at path, or null when it cannot be read or has no page.
+    SourcePdf *document(const QString &path);
+
+private:
+    std::map<QString, std::unique_ptr<SourcePdf>> m_documents;
+};
+
 struct StampOptions
 {
     // The file name "{FILENAME}" stands for; that of input when empty.
@@ -25,6 +44,9 @@ struct StampOptions
     // A signed source is written as an update appended to its bytes, so its
     // signatures stay valid; the unsigned original stays readable inside.
     bool keepSignatures = false;
+    // Where the stamp document is taken from; opened for this file alone
+    // when null.
+    OpenedStamps *stamps = nullptr;
 };
 
 // Stamps input into output, written whole as a new file (the source is never
