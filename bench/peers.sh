@@ -4,14 +4,15 @@
 # ratio brindle/peer of each.
 #
 #  1. 200 files of 10 text pages in one job against a one-process PyMuPDF
-#     script (python3-fitz, installed here with apt-get when missing);
+#     script (python3-fitz, installed here with apt-get when missing), with
+#     one worker per core and with one worker (-j 1);
 #  2. the same job against a shell loop of `qpdf --overlay`;
 #  3. one 720-page file, text stamp turned by 30, against `qpdf --overlay`
 #     (and the floor: a plain `qpdf` copy of the same file);
 #  4. `brindle-cli --help` (start-up alone) against `qpdf --version`.
 #
 # Then the peak memory (maximum resident set) of the 200-file job with 16
-# workers.
+# workers, and the bytes each side adds to a file of the 200.
 set -euo pipefail
 export LC_ALL=C
 
@@ -104,6 +105,7 @@ paired() {
 }
 
 stamp_batch='fresh "$work/out-b"; "$cli" stamp --record "$record" --output-folder "$work/out-b" "$work"/batch/*.pdf'
+stamp_batch_one='fresh "$work/out-b"; "$cli" stamp -j 1 --record "$record" --output-folder "$work/out-b" "$work"/batch/*.pdf'
 pymupdf_batch='fresh "$work/out-p"; "$pymupdf" "$here/pymupdf-stamp.py" "$work/stamp.pdf" "$work/out-p" 30 "$work"/batch/*.pdf'
 # qpdf exits 3 when it only warned; the output is written all the same.
 qpdf_loop='fresh "$work/out-q"; for f in "$work"/batch/*.pdf; do qpdf "$f" --overlay "$work/stamp.pdf" --repeat=1 -- "$work/out-q/${f##*/}" || [[ $? == 3 ]]; done'
@@ -116,6 +118,7 @@ echo "runs: $runs paired runs of each stamping job after a warm-up, $startups of
 echo
 if [[ -n $pymupdf ]]; then
     paired "1. 200 files x 10 text pages" "$runs" "$stamp_batch" "$pymupdf_batch" "PyMuPDF (one process)"
+    paired "   the same job, one worker (-j 1)" "$runs" "$stamp_batch_one" "$pymupdf_batch" "PyMuPDF (one process)"
 else
     echo "1. 200 files x 10 text pages               skipped: PyMuPDF (python3-fitz) is not installed"
 fi
@@ -130,3 +133,9 @@ echo "peak memory of the 200-file job with 16 workers: $peak KB (maximum residen
 printf 'output bytes: 200-file job %d (qpdf loop %d); 720-page file %d (qpdf --overlay %d)\n' \
     "$(cat "$work"/out-b/*.pdf | wc -c)" "$(cat "$work"/out-q/*.pdf | wc -c)" \
     "$(stat -c %s "$work"/out-l/*.pdf)" "$(stat -c %s "$work/long-qpdf.pdf")"
+source_bytes=$(stat -c %s "$work/ten.pdf")
+if [[ -n $pymupdf ]]; then
+    printf 'bytes added to a 10-page file of %d: brindle %d, PyMuPDF %d, qpdf --overlay %d\n' "$source_bytes" \
+        "$(($(stat -c %s "$work/out-b/f001_new.pdf") - source_bytes))" \
+        "$(($(stat -c %s "$work/out-p/f001.pdf") - source_bytes))" "$(($(stat -c %s "$work/out-q/f001.pdf") - source_bytes))"
+fi
