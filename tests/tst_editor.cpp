@@ -374,6 +374,16 @@ private Q_SLOTS:
         control<QCheckBox>("fillBox")->click();
         QVERIFY(!stored().contains(behindContentKey));
         QVERIFY(!stored().contains(layerUsageKey));
+        QVERIFY(!stored().contains(watermarkLayerKey));
+
+        // Fixed by default: the layer's usage applies once it is removable.
+        auto *removable = control<QCheckBox>("removableBox");
+        QVERIFY(!removable->isChecked());
+        QVERIFY(!layer->isEnabled());
+        removable->click();
+        QCOMPARE(stored().value(watermarkLayerKey), QVariant(true));
+        QVERIFY(layer->isEnabled());
+        QVERIFY(DecodedTemplate(m_current.values()).isRemovable());
 
         behind->click();
         QCOMPARE(stored().value(behindContentKey), QVariant(true));
@@ -385,6 +395,7 @@ private Q_SLOTS:
 
         open(path);
         QVERIFY(control<QCheckBox>("behindContentBox")->isChecked());
+        QVERIFY(control<QCheckBox>("removableBox")->isChecked());
         QCOMPARE(control<QComboBox>("layerUsageBox")->currentData().toInt(), int(LayerUsage::PrintOnly));
     }
 

@@ -279,6 +279,18 @@ private Q_SLOTS:
         QCOMPARE(stored(Preference::batchWorkers).toInt(), 4);
     }
 
+    // Signatures are not kept unless the user asks: a click stores the choice.
+    void keepSignaturesStoredAtOnce()
+    {
+        MainWindow controller;
+        Preferences *window = openWindow(controller);
+        QVERIFY(!window->keepSignaturesBox()->isChecked());
+        window->keepSignaturesBox()->click();
+        QCOMPARE(stored(Preference::keepSignatures).toInt(), 1);
+        window->keepSignaturesBox()->click();
+        QCOMPARE(stored(Preference::keepSignatures).toInt(), 0);
+    }
+
     void disabledDuringJob()
     {
         MainWindow controller;
@@ -295,7 +307,8 @@ private Q_SLOTS:
                                         window->outputNameChoice()->button(1),
                                         window->suffixField(),
                                         window->pageRangeBox(),
-                                        window->workersBox()};
+                                        window->workersBox(),
+                                        window->keepSignaturesBox()};
         for (QWidget *control : controls)
             QVERIFY2(!control->isEnabled(), control->metaObject()->className());
         // The update check has nothing to do with the job.
