@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(restored);
         QVERIFY(!restored->text().font);
         QCOMPARE(restored->text().box(), made->text().box());
-        QCOMPARE(restored->textOriginInStamp(), made->textOriginInStamp());
+        QCOMPARE(StampGeneration::textOriginInStamp(*restored), StampGeneration::textOriginInStamp(*made));
         QVERIFY(restored->hasText() && restored->hasPicture());
         QCOMPARE(readAll(second.textStampPath()), readAll(first.textStampPath()));
         QCOMPARE(readAll(second.imageStampPath()), readAll(first.imageStampPath()));

@@ -65,7 +65,8 @@ void drawText(QPainter &painter, const TextStyle &style, const Options &options)
 
 // What drawText with these options can cover, shadows included, in
 // the painter's frame, when the device has deviceScale pixels to a unit of
-// that frame. Empty when it draws nothing.
+// that frame. Empty when it draws nothing. It follows from the text's box,
+// not its glyphs, so a box measured before (no font at hand) gives it too.
 QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale);
 
 } // namespace TextDrawing
