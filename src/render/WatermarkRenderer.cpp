@@ -91,8 +91,8 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const QSizeF box = style.box();
 
     TextDrawing::Options options;
-    // The shadow keeps its direction on the picture whatever the text's turn.
-    options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
+    // The shadow is part of the stamp: it turns with the text, as in the output.
+    options.shadowOffset = style.shadowOffset;
     // A wide blur done coarsely looks the same on a picture, many times faster.
     options.coarseBlurredShadow = true;
 
