@@ -7,6 +7,7 @@
 #include "model/ValueConversion.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
+#include "stamp/document/StampGeneration.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!values.text.isNull())
         values.text = TextPlaceholders::withDates(ValueConversion::stringValue(values.text));
     const DecodedTemplate decoded(values);
-    (void)decoded.textOriginInStamp();
+    (void)StampGeneration::textOriginInStamp(decoded);
 
     // Qt's font caches are trimmed by timers.
     static unsigned runs = 0;

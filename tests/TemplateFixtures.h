@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/DecodedTemplate.h"
 #include "model/TemplateRecord.h"
 #include "platform/KeyedArchive.h"
 
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QTest>
 
 // Template values for tests: a plain red DejaVu Sans text, no shadow, no
 // outline, no picture; tests change what they examine.
@@ -52,6 +54,30 @@ inline QString writeRecord(const QString &folder, const QString &name, const Tem
     if (const Done written = TemplateRecord::write(folder, name, values); !written)
         qWarning("record %s not written: %s", qPrintable(name), qPrintable(written.reason()));
     return TemplateRecord::recordPath(folder, name);
+}
+
+// The columns values and note, and rows of what the previews say under a
+// watermark's picture: a removable one printed only or shown on screen only
+// says so; one shown and printed, or a fixed one whatever its usage, says
+// nothing.
+inline void addLayerNoteRows()
+{
+    QTest::addColumn<TemplateValues>("values");
+    QTest::addColumn<QString>("note");
+    const auto layered = [](bool removable, LayerUsage usage) {
+        TemplateValues v = redText();
+        v.watermarkLayer = removable;
+        v.layerUsage = qlonglong(usage);
+        return v;
+    };
+    QTest::newRow("removable, printed only")
+        << layered(true, LayerUsage::PrintOnly)
+        << QStringLiteral("Printed only: viewers do not show this watermark on screen.");
+    QTest::newRow("removable, on screen only")
+        << layered(true, LayerUsage::ViewOnly)
+        << QStringLiteral("Shown on screen only: this watermark is not printed.");
+    QTest::newRow("removable, shown and printed") << layered(true, LayerUsage::ViewAndPrint) << QString();
+    QTest::newRow("fixed, on screen only") << layered(false, LayerUsage::ViewOnly) << QString();
 }
 
 } // namespace TemplateFixtures

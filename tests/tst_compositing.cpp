@@ -231,6 +231,56 @@ private Q_SLOTS:
         QVERIFY2(qAbs((792 - red.bottom()) - corner.y()) < 3, qPrintable(QString::number(red.bottom())));
     }
 
+    // A wide blur is stamped whole: the shadow of blur 60 reaches 90 past
+    // the text, so it is tinted beyond every edge of the text's box, where a
+    // stamp page of the box (and 20 more across) would cut it off. So are
+    // the stamps made per page for a text that names the page.
+    void wideBlurIsNotCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPointF>("beyond"); // from the middle of the box's edge, right and up
+        const std::pair<const char *, QPointF> sides[] = {{"left", QPointF(-30, 0)},
+                                                          {"right", QPointF(40, 0)},
+                                                          {"above", QPointF(0, 30)},
+                                                          {"below", QPointF(0, -30)}};
+        for (const QString &text : {QStringLiteral("SHADOW"), QStringLiteral("PAGE {PAGE}")})
+            for (const auto &[side, beyond] : sides)
+                QTest::addRow("%s, %s", qPrintable(text), side) << text << beyond;
+    }
+
+    void wideBlurIsNotCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QPointF, beyond);
+        const QString source = path("blur.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
+        TemplateValues values = redText(text, 12, 72);
+        values.addShadow = true;
+        values.shadowBlur = qlonglong(60);
+        values.shadowColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedWhite, 0, 0, 0);
+        const QString output = path("blur_out.pdf");
+        QVERIFY(stampText(source, output, values).ok());
+        const QImage page = PdfInspection::renderPage(output, 0, 72);
+
+        const QSizeF box = DecodedTemplate(values).forPage({1, 1, QStringLiteral("blur.pdf")}).text().box();
+        const QRectF drawn(*Placement::textAnchor(12, QSizeF(612, 792), box, 0, 0), box);
+        const QPointF edge(beyond.x() < 0   ? drawn.left()
+                           : beyond.x() > 0 ? drawn.right()
+                                            : drawn.center().x(),
+                           beyond.y() < 0   ? drawn.top()
+                           : beyond.y() > 0 ? drawn.bottom()
+                                            : drawn.center().y());
+        const QPointF at = edge + beyond;
+        // Rows run downwards. The paper is white to the last level: any tint is
+        // the shadow.
+        const QRgb pixel = page.pixel(int(at.x()), page.height() - 1 - int(at.y()));
+        QVERIFY2(qGray(pixel) <= 252, qPrintable(QStringLiteral("(%1, %2, %3) at %4")
+                                                     .arg(qRed(pixel))
+                                                     .arg(qGreen(pixel))
+                                                     .arg(qBlue(pixel))
+                                                     .arg(pointText(at))));
+    }
+
     void pictureCorners_data()
     {
         QTest::addColumn<int>("code");

@@ -538,6 +538,63 @@ private Q_SLOTS:
         QCOMPARE(strongPixels(after, view->pageRect(), Qt::blue) > 500, true);
     }
 
+    // Behind the page content the sample page lies over the watermark, as a
+    // page's content does in the output: its grey lines show on a red
+    // picture that covers the whole page. In front, the picture hides them.
+    void previewDrawsBehindTheContent_data()
+    {
+        QTest::addColumn<bool>("behind");
+        QTest::newRow("in front") << false;
+        QTest::newRow("behind") << true;
+    }
+
+    void previewDrawsBehindTheContent()
+    {
+        QFETCH(bool, behind);
+        const QString red = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("red.png")), Qt::red);
+        TemplateValues values = TemplateFixtures::pictureOnly(red, 12, 612, 792);
+        values.behindContent = behind;
+        open(writeRecord(QStringLiteral("A"), values));
+        auto *view = control<WatermarkView>("preview");
+        view->resize(628, 808);
+        const QImage shown = view->grab().toImage();
+        const QRect page = view->pageRect().adjusted(2, 2, -2, -2);
+        int lines = 0;
+        for (int y = page.top(); y <= page.bottom(); ++y)
+            for (int x = page.left(); x <= page.right(); ++x) {
+                const QColor seen = shown.pixelColor(x, y);
+                lines += seen.red() < 240 && seen.green() < 20 && seen.blue() < 20;
+            }
+        QCOMPARE(lines > 500, behind);
+        QCOMPARE(strongPixels(shown, page, Qt::red) > page.width() * page.height() / 2, true);
+    }
+
+    // The note of a watermark printed only or shown on screen only is
+    // written under the page, which keeps clear of it.
+    void previewNotesTheLayerUsage_data() { TemplateFixtures::addLayerNoteRows(); }
+
+    void previewNotesTheLayerUsage()
+    {
+        QFETCH(TemplateValues, values);
+        QFETCH(QString, note);
+        open(writeRecord(QStringLiteral("A"), values));
+        auto *view = control<WatermarkView>("preview");
+        view->resize(420, 544);
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(view->layerNote(), note);
+        const QRect written = view->noteRect();
+        QCOMPARE(written.isNull(), note.isEmpty());
+        if (note.isEmpty())
+            return;
+        QVERIFY(written.top() > view->pageRect().bottom() + 2);
+        const int background = qGray(view->palette().color(QPalette::Mid).rgb());
+        int inked = 0;
+        for (int y = written.top(); y <= written.bottom(); ++y)
+            for (int x = written.left(); x <= written.right(); ++x)
+                inked += qGray(shown.pixel(x, y)) < background - 60;
+        QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
+    }
+
     // A failed save is a warning line in the editor; the next good save clears it.
     void failedSaveIsShown()
     {

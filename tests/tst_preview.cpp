@@ -146,7 +146,7 @@ QImage drawnTextByText(const QImage &background, const DecodedTemplate &stamp)
     const TextStyle &style = stamp.text();
     const int degrees = stamp.textPosition().rotation;
     TextDrawing::Options options;
-    options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
+    options.shadowOffset = style.shadowOffset;
     QPainter painter(&work);
     painter.translate(0, work.height());
     painter.scale(1, -1);
@@ -462,8 +462,14 @@ private Q_SLOTS:
         faint.transparency = 0.5;
         faint.rotation = 90.0;
         QTest::newRow("tiles, half transparent, blur 20, upright") << faint;
-        // Every tile's shadow reaches over its neighbours.
-        QTest::newRow("tiles, fill and outline, blur 100") << shadowed(outlined(cover, true, 2), 10, -10, 100);
+        // Every tile's shadow reaches over its neighbours. The shadow turns
+        // with the text: stored in the text's frame, the offset puts it 10
+        // right and 10 down on the page.
+        TemplateValues wide = shadowed(outlined(cover, true, 2), 0, 0, 100);
+        const QPointF downRight = Placement::turnedAt(QPointF(), -30).map(QPointF(10, -10));
+        wide.shadowH = downRight.x();
+        wide.shadowV = downRight.y();
+        QTest::newRow("tiles, fill and outline, blur 100") << wide;
         TemplateValues single = redText("SHADOW", 12, 48);
         single.rotation = 20.0;
         QTest::newRow("one text, blur 20") << shadowed(single, 12, -8, 20);
@@ -621,10 +627,11 @@ private Q_SLOTS:
         QVERIFY2(near(result.pixel(25, 25), picture), qPrintable(describe(result.pixel(25, 25))));
     }
 
-    // The shadow keeps its offset on the picture whatever the text's turn:
-    // the ink with its shadow reaches past the text by the offset, right and
-    // down for (8, -6).
-    void shadowOffsetIgnoresRotation_data()
+    // The shadow is part of the stamp and turns with the text, as in the
+    // output: the ink with its shadow reaches past the text by the offset
+    // turned with it, right and down for (8, -6) upright, right and up when
+    // turned by 90.
+    void shadowOffsetTurnsWithTheText_data()
     {
         QTest::addColumn<int>("degrees");
         QTest::addColumn<QPoint>("offset"); // right and up
@@ -635,7 +642,7 @@ private Q_SLOTS:
         QTest::newRow("180, thrown left and up") << 180 << QPoint(-5, 7);
     }
 
-    void shadowOffsetIgnoresRotation()
+    void shadowOffsetTurnsWithTheText()
     {
         QFETCH(int, degrees);
         QFETCH(QPoint, offset);
@@ -651,9 +658,10 @@ private Q_SLOTS:
 
         const QRect text = pageImageBounds(result, isReddish);
         const QRect all = pageImageBounds(result, isInked);
+        const QPoint onPage = turned(QPointF(offset), QPointF(), degrees).toPoint();
         // Rows run downwards on the picture.
-        const QRect expected = text.adjusted(std::min(offset.x(), 0), std::min(-offset.y(), 0), std::max(offset.x(), 0),
-                                             std::max(-offset.y(), 0));
+        const QRect expected = text.adjusted(std::min(onPage.x(), 0), std::min(-onPage.y(), 0), std::max(onPage.x(), 0),
+                                             std::max(-onPage.y(), 0));
         const QString found =
             QStringLiteral("text %1, with shadow %2").arg(describe(QRectF(text)), describe(QRectF(all)));
         QVERIFY2(qAbs(all.left() - expected.left()) <= 1 && qAbs(all.right() - expected.right()) <= 1

@@ -31,12 +31,13 @@ bool isCyanish(QRgb pixel)
     return std::min(qGreen(pixel), qBlue(pixel)) - qRed(pixel) >= 64;
 }
 
-// A dense grey shadow, not the pale rim of its blur nor the red text's edges.
-bool isGreyish(QRgb pixel)
+// A grey shadow at least darkness below white, not the red text's edges; by
+// default a dense one, not the pale rim of its blur.
+bool isGreyish(QRgb pixel, int darkness = 55)
 {
     const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
     const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
-    return high - low <= 12 && high <= 200;
+    return high - low <= 12 && 255 - high >= darkness;
 }
 
 QByteArray rgbColor(double red, double green, double blue)
@@ -187,22 +188,44 @@ private Q_SLOTS:
         QVERIFY2(blueDifference.isEmpty(), qPrintable(blueDifference));
     }
 
-    // Unturned text throws its shadow to the same place in both.
+    // The shadow falls in the same place in both: it turns with the text (20
+    // across, turned by 90, is 20 up on the page), also in the stamps made
+    // per page for a text that names the page, and a wide blur is drawn
+    // whole, never cut at the edge of the stamp's page.
     void shadowMatches_data()
     {
-        QTest::addColumn<QPoint>("offset"); // right and up
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("offset"); // right and up, in the text's frame
         QTest::addColumn<int>("blur");
-        QTest::newRow("right and up, sharp") << QPoint(5, 3) << 0;
-        QTest::newRow("left and down, blurred") << QPoint(-6, -4) << 2;
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<int>("darkness"); // the faintest shade counted as shadow
+        const QString text = QStringLiteral("SHADOW");
+        QTest::newRow("right and up, sharp") << text << QPoint(5, 3) << 0 << 0 << 55;
+        QTest::newRow("left and down, blurred") << text << QPoint(-6, -4) << 2 << 0 << 55;
+        QTest::newRow("turned 90, 20 across") << text << QPoint(20, 0) << 0 << 90 << 55;
+        QTest::newRow("turned 90, 20 across, blurred") << text << QPoint(20, 0) << 4 << 90 << 55;
+        // The soft rim too: it reaches 90 past the text, far beyond its box.
+        QTest::newRow("blur 60") << text << QPoint(0, 0) << 60 << 0 << 8;
+        QTest::newRow("blur 60, turned 90, 20 across") << text << QPoint(20, 0) << 60 << 90 << 8;
+        QTest::newRow("blur 60, turned 30, thrown left and down") << text << QPoint(-10, -10) << 60 << 30 << 8;
+        // Drawn glyph by glyph, faint blurs add up a little differently: the
+        // dense part shows where the stamp puts the text.
+        QTest::newRow("turned 90, 20 across, blurred, per page")
+            << QStringLiteral("PAGE {PAGE}") << QPoint(20, 0) << 4 << 90 << 55;
     }
 
     void shadowMatches()
     {
+        QFETCH(QString, text);
         QFETCH(QPoint, offset);
         QFETCH(int, blur);
+        QFETCH(int, degrees);
+        QFETCH(int, darkness);
         const QString source = path("shadow.pdf");
-        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Label"}}));
-        TemplateValues values = redText("SHADOW", 12, 36);
+        // No label: its grey edges would count as shadow.
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0}}));
+        TemplateValues values = redText(text, 12, 36);
+        values.rotation = double(degrees);
         values.addShadow = true;
         values.shadowH = qlonglong(offset.x());
         values.shadowV = qlonglong(offset.y());
@@ -213,9 +236,12 @@ private Q_SLOTS:
         render(source, values, preview, output);
         if (QTest::currentTestFailed())
             return;
-        const QRect inPreview = pageImageBounds(preview, isGreyish);
+        const auto shaded = [darkness](QRgb pixel) {
+            return isGreyish(pixel, darkness);
+        };
+        const QRect inPreview = pageImageBounds(preview, shaded);
         QVERIFY(!inPreview.isNull());
-        const QString difference = placeDifference(inPreview, pageImageBounds(output, isGreyish));
+        const QString difference = placeDifference(inPreview, pageImageBounds(output, shaded));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 

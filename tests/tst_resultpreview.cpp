@@ -1,4 +1,5 @@
 #include "PdfInspection.h"
+#include "TemplateFixtures.h"
 #include "WidgetTestMain.h"
 #include "app/window/MainWindow.h"
 #include "app/window/TemplatePane.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -274,6 +276,31 @@ private Q_SLOTS:
                 QVERIFY(picture.contains(QRect(QPoint(), bare->size()).center()));
         }
         QVERIFY(PdfInspection::pageImageBounds(*bare, PdfInspection::isReddish).isNull());
+    }
+
+    // The note of a watermark printed only or shown on screen only goes
+    // under the picture it was drawn for.
+    void notesTheLayerUsage_data() { TemplateFixtures::addLayerNoteRows(); }
+
+    void notesTheLayerUsage()
+    {
+        QFETCH(TemplateValues, values);
+        QFETCH(QString, note);
+        const QString noted = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("noted"), values);
+        const QString plain =
+            TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("plain"), TemplateFixtures::redText());
+        SourceList sources;
+        sources.addFile(pdf("noted.pdf"));
+        QString record = noted;
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        preview.showSelected();
+        QVERIFY(!preview.imageView()->image().isNull());
+        QCOMPARE(preview.layerNoteLabel()->isVisible(), !note.isEmpty());
+        QCOMPARE(preview.layerNoteLabel()->text(), note);
+
+        record = plain;
+        preview.showRow(0);
+        QVERIFY(!preview.layerNoteLabel()->isVisible());
     }
 
     // The Preview command and the double click both need a template.

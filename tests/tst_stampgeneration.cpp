@@ -230,43 +230,64 @@ private Q_SLOTS:
                  qPrintable(made.reason()));
     }
 
-    // The page is the text box plus the shadow's reach and 20 points; a
-    // shadow thrown left or down moves the text up and right inside it.
+    // The page holds the text's box and everything drawn around it: the
+    // shadow's offset and its blur's three sigma beyond that, and a little
+    // for glyphs reaching past the box, no more than a line's height. A
+    // shadow thrown left or down, or blurred, moves the text up and right
+    // inside it.
     void textStampBox_data()
     {
         QTest::addColumn<int>("shadowH");
         QTest::addColumn<int>("shadowV");
-        QTest::addColumn<QPointF>("textOrigin");
-        QTest::newRow("right and up") << 5 << 3 << QPointF(0, 0);
-        QTest::newRow("left and down") << -5 << -3 << QPointF(5, 3);
-        QTest::newRow("no shadow offset") << 0 << 0 << QPointF(0, 0);
+        QTest::addColumn<int>("blur");
+        QTest::newRow("right and up") << 5 << 3 << 0;
+        QTest::newRow("left and down") << -5 << -3 << 0;
+        QTest::newRow("no shadow offset") << 0 << 0 << 0;
+        QTest::newRow("blur 60") << 0 << 0 << 60;
+        QTest::newRow("blur 60, left and down") << -20 << -10 << 60;
     }
 
     void textStampBox()
     {
         QFETCH(int, shadowH);
         QFETCH(int, shadowV);
-        QFETCH(QPointF, textOrigin);
+        QFETCH(int, blur);
         TemplateValues values = redText(QStringLiteral("Sample"));
         values.addShadow = true;
         values.shadowH = qlonglong(shadowH);
         values.shadowV = qlonglong(shadowV);
+        values.shadowBlur = qlonglong(blur);
+        const DecodedTemplate stamp(values);
         const QString path = m_folder.filePath(QStringLiteral("box.pdf"));
-        QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), path).ok());
+        QVERIFY(StampGeneration::writeTextStamp(stamp, path).ok());
 
-        const QSizeF text = DecodedTemplate(values).text().box();
+        const QSizeF text = stamp.text().box();
         const QRectF media = *PdfInspection::mediaBox(path, 0);
         QCOMPARE(media.topLeft(), QPointF(0, 0));
-        QVERIFY(qAbs(media.width() - (text.width() + qAbs(shadowH) + 20)) < 1e-3);
-        QVERIFY(qAbs(media.height() - (text.height() + qAbs(shadowV))) < 1e-3);
+        QCOMPARE(media.size(), StampGeneration::textStampBox(stamp));
         QCOMPARE(PdfInspection::pageCount(path), 1);
         QVERIFY(!hasInfo(path));
+
+        const QPointF origin = StampGeneration::textOriginInStamp(stamp);
+        const double sigmas = 1.5 * blur;
+        const double room[] = {origin.x(), origin.y(), media.width() - origin.x() - text.width(),
+                               media.height() - origin.y() - text.height()};
+        const double needed[] = {std::max(0.0, sigmas - shadowH), std::max(0.0, sigmas - shadowV),
+                                 std::max(0.0, sigmas + shadowH), std::max(0.0, sigmas + shadowV)};
+        for (int side = 0; side < 4; ++side)
+            QVERIFY2(room[side] >= needed[side] && room[side] <= needed[side] + text.height(),
+                     qPrintable(
+                         QStringLiteral("side %1: %2 of room, %3 needed").arg(side).arg(room[side]).arg(needed[side])));
 
         // Real text, where the origin says.
         const auto bounds = PdfInspection::textBounds(PdfInspection::textBoxes(path, 0), QStringLiteral("Sample"));
         QVERIFY(bounds);
-        QVERIFY2(qAbs(bounds->x() - textOrigin.x()) < 1.0 && qAbs(bounds->y() - textOrigin.y()) < 1.0,
-                 qPrintable(QStringLiteral("%1,%2").arg(bounds->x()).arg(bounds->y())));
+        QVERIFY2(qAbs(bounds->x() - origin.x()) < 1.0 && qAbs(bounds->y() - origin.y()) < 1.0,
+                 qPrintable(QStringLiteral("%1,%2 against %3,%4")
+                                .arg(bounds->x())
+                                .arg(bounds->y())
+                                .arg(origin.x())
+                                .arg(origin.y())));
     }
 
     // A blurred shadow is an embedded picture with alpha, fine enough to

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -28,6 +29,13 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     auto *layout = new QVBoxLayout(this);
     m_imageView = new ResultImageView(this);
     layout->addWidget(m_imageView, 1);
+    m_layerNoteLabel = new QLabel(this);
+    m_layerNoteLabel->setObjectName(QStringLiteral("layerNoteLabel"));
+    m_layerNoteLabel->setAlignment(Qt::AlignCenter);
+    m_layerNoteLabel->setWordWrap(true);
+    m_layerNoteLabel->setTextFormat(Qt::PlainText);
+    m_layerNoteLabel->hide();
+    layout->addWidget(m_layerNoteLabel);
 
     auto *row = new QHBoxLayout;
     m_pathField = new QLineEdit(this);
@@ -134,13 +142,17 @@ void ResultPreviewWindow::showRow(int i)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<QImage> page = PagePicture::firstPage(path, pageTimeLimit);
     const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
+    QString note;
     if (page && record) {
         const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record);
         m_imageView->setImage(drawn.picture);
+        note = drawn.layerNote;
         fitToPicture(page->size());
     } else {
         m_imageView->showMessage(record.reason());
     }
+    m_layerNoteLabel->setText(note);
+    m_layerNoteLabel->setHidden(note.isEmpty());
     QGuiApplication::restoreOverrideCursor();
 
     selectRow(i);

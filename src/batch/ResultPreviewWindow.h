@@ -10,12 +10,14 @@
 
 class SourceList;
 class QAbstractItemView;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class ResultImageView;
 
 // The first page of one listed file with the selected
-// template drawn on it, the file's path, and Previous and Next through the
+// template drawn on it, under it the layer note of a watermark that prints
+// or shows on screen only, the file's path, and Previous and Next through the
 // source list, whose selection moves with the window. The picture shown is
 // always the one drawn for the path shown: a file that cannot be drawn shows
 // its reason, never the file before.
@@ -50,6 +52,8 @@ public:
     void showNext();
 
     ResultImageView *imageView() const { return m_imageView; }
+    // Hidden while there is no note for the picture shown.
+    QLabel *layerNoteLabel() const { return m_layerNoteLabel; }
     QLineEdit *pathField() const { return m_pathField; }
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *nextButton() const { return m_nextButton; }
@@ -64,6 +68,7 @@ private:
     QPointer<QAbstractItemView> m_sourceView;
     TemplateRecordPath m_recordPath;
     ResultImageView *m_imageView;
+    QLabel *m_layerNoteLabel;
     QLineEdit *m_pathField;
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;

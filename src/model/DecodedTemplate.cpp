@@ -119,11 +119,6 @@ LayerUsage storedLayerUsage(const QVariant &stored)
     }
 }
 
-int shadowOffset(const QVariant &stored)
-{
-    return std::clamp(integerPart(stored), -maximumShadowOffset, maximumShadowOffset);
-}
-
 TextStyle textStyle(const TemplateValues &values)
 {
     TextStyle style;
@@ -151,7 +146,6 @@ TextStyle textStyle(const TemplateValues &values)
                                      : 0.0;
     };
     style.shadowOffset = QPointF(saturated(realValue(values.shadowH)), saturated(realValue(values.shadowV)));
-    style.shadowStep = QPoint(shadowOffset(values.shadowH), shadowOffset(values.shadowV));
     const double blur = realValue(values.shadowBlur);
     style.shadowBlur = std::isfinite(blur) ? std::clamp(blur, 0.0, TextStyle::maximumShadowBlur) : 0.0;
     layOut(style);
@@ -177,12 +171,6 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values)
     m_picture.alpha = realValue(values.pictureTransparency);
     m_picture.width = integerPart(values.pictureWidth);
     m_picture.height = integerPart(values.pictureHeight);
-}
-
-QPointF DecodedTemplate::textOriginInStamp() const
-{
-    const QPoint shadow = m_text.shadowStep;
-    return QPointF(shadow.x() < 0 ? -double(shadow.x()) : 0, shadow.y() < 0 ? -double(shadow.y()) : 0);
 }
 
 DecodedTemplate DecodedTemplate::forPage(const TextPlaceholders::PageContext &page) const

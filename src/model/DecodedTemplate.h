@@ -4,7 +4,6 @@
 #include "model/TextPlaceholders.h"
 #include "model/TextStyle.h"
 
-#include <QPointF>
 #include <QString>
 
 // Where a stamp goes on the page and how it is turned, in whole units as
@@ -57,10 +56,6 @@ public:
     bool hasText() const { return !m_text.text.isEmpty(); }
     // A picture stamp is due: the picture path names an existing file.
     bool hasPicture() const { return !m_picture.path.isEmpty() && m_picture.exists; }
-
-    // Where the lower left corner of the text's box lies in the text stamp:
-    // a shadow thrown left or down gets room inside the page.
-    QPointF textOriginInStamp() const;
 
     // The text names the page or the file, so each page may need a stamp of
     // its own.

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPoint>
 #include <QPointF>
 #include <QString>
 #include <optional>
@@ -25,7 +24,6 @@ struct TextStyle
     double edgeWidth = 1;
     bool addShadow = false;
     QPointF shadowOffset;  // right and up
-    QPoint shadowStep;     // the same in whole points, as the stamp page makes room for it
     double shadowBlur = 0; // 0 to maximumShadowBlur
     QColor shadowColor;
 

@@ -9,6 +9,7 @@
 #include "util/AtomicFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTransform>
@@ -91,8 +92,8 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     const QSizeF box = style.box();
 
     TextDrawing::Options options;
-    // The shadow keeps its direction on the picture whatever the text's turn.
-    options.shadowOffset = Placement::turnedAt(QPointF(), -degrees).map(style.shadowOffset);
+    // The shadow is part of the stamp: it turns with the text, as in the output.
+    options.shadowOffset = style.shadowOffset;
     // A wide blur done coarsely looks the same on a picture, many times faster.
     options.coarseBlurredShadow = true;
 
@@ -169,6 +170,21 @@ QString previewFilePath()
     return folder.isEmpty() ? QString() : QStringLiteral("%1/%2.jpg").arg(folder, QStringLiteral(".corvane_preview"));
 }
 
+QString layerNote(const DecodedTemplate &stamp)
+{
+    if (!stamp.isRemovable())
+        return {};
+    switch (stamp.layerUsage()) {
+    case LayerUsage::PrintOnly:
+        return QCoreApplication::translate("WatermarkRenderer",
+                                           "Printed only: viewers do not show this watermark on screen.");
+    case LayerUsage::ViewOnly:
+        return QCoreApplication::translate("WatermarkRenderer", "Shown on screen only: this watermark is not printed.");
+    case LayerUsage::ViewAndPrint: break;
+    }
+    return {};
+}
+
 } // namespace WatermarkRenderer
 
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
@@ -193,5 +209,5 @@ DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRec
             && result.convertToFormat(QImage::Format_RGB32).save(&jpeg, "JPG"))
             (void)AtomicFile::write(path, jpeg.data());
     }
-    return DrawnWatermark{result, stamp.stored()};
+    return DrawnWatermark{result, stamp.stored(), WatermarkRenderer::layerNote(stamp)};
 }

@@ -26,12 +26,19 @@ QImage compose(const QImage &background, const DecodedTemplate &stamp,
 // process's private temporary folder; empty when there is none.
 QString previewFilePath();
 
+// A line for the previews, which show the stamp as it prints and as it
+// shows on screen at once: a removable stamp printed only or shown on screen
+// only says so. Empty for any other, and for a fixed stamp, which does not
+// go into the layer and so ignores its usage.
+QString layerNote(const DecodedTemplate &stamp);
+
 } // namespace WatermarkRenderer
 
 struct DrawnWatermark
 {
     QImage picture;        // the composed picture
     TemplateValues loaded; // the record as read, for the current template values
+    QString layerNote;     // WatermarkRenderer::layerNote of the record read
 };
 
 // Loads the record afresh, composes it onto background as page 1 of

@@ -5,6 +5,13 @@
 
 #include <QPainter>
 
+namespace {
+
+constexpr int margin = 8;
+constexpr Qt::Alignment noteAlignment = Qt::AlignHCenter | Qt::AlignTop;
+
+} // namespace
+
 WatermarkView::WatermarkView(QWidget *parent)
     : QWidget(parent)
     , m_samplePage(ResourcePaths::resource(QStringLiteral("template.tiff")))
@@ -25,10 +32,23 @@ QSize WatermarkView::sizeHint() const
     return QSize(420, 544);
 }
 
+QRect WatermarkView::noteRect() const
+{
+    if (m_layerNote.isEmpty())
+        return {};
+    const QRect area = rect().adjusted(margin, margin, -margin, -margin);
+    // Wrapped to the view's width: a narrow editor keeps all of it.
+    const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), area.height()),
+                                                  noteAlignment | Qt::TextWordWrap, m_layerNote);
+    return QRect(area.left(), area.bottom() + 1 - text.height(), area.width(), text.height());
+}
+
 QRect WatermarkView::pageRect() const
 {
     const QSize page = m_samplePage.isNull() ? QSize(612, 792) : m_samplePage.size();
-    const QRect area = rect().adjusted(8, 8, -8, -8);
+    QRect area = rect().adjusted(margin, margin, -margin, -margin);
+    if (const QRect note = noteRect(); !note.isNull())
+        area.setBottom(note.top() - 1 - margin);
     const QSize fitted = page.scaled(area.size(), Qt::KeepAspectRatio);
     QRect target(QPoint(), fitted);
     target.moveCenter(area.center());
@@ -36,17 +56,26 @@ QRect WatermarkView::pageRect() const
 }
 
 // The whole page into its whole rectangle at every paint, whatever part was
-// damaged: the painter's clip keeps the rest.
+// damaged: the painter's clip keeps the rest. Composed before it is placed:
+// the record read decides whether a note takes room under the page.
 void WatermarkView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Mid));
+    DrawnWatermark drawn;
+    if (!m_samplePage.isNull())
+        drawn = drawWatermark(m_samplePage, false, QRectF(), false, QString(), m_recordPath);
+    m_layerNote = drawn.layerNote;
     const QRect target = pageRect();
     painter.fillRect(target.translated(2, 2), palette().color(QPalette::Shadow));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_samplePage.isNull()) {
         painter.fillRect(target, Qt::white);
         return;
     }
-    drawWatermark(m_samplePage, true, target, false, QString(), m_recordPath, &painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, drawn.picture);
+    if (!m_layerNote.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(noteRect(), noteAlignment | Qt::TextWordWrap, m_layerNote);
+    }
 }

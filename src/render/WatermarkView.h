@@ -5,8 +5,10 @@
 #include <QWidget>
 
 // The editor's live preview: the sample page with the template of the
-// record being edited drawn on it. It keeps no template state: the record
-// is read from disk at every drawing, so it shows what was last saved.
+// record being edited drawn on it, and under it the layer note of a
+// watermark that prints or shows on screen only. It keeps no template
+// state: the record is read from disk at every drawing, so it shows what was
+// last saved.
 class WatermarkView : public QWidget
 {
     Q_OBJECT
@@ -18,8 +20,12 @@ public:
     void setRecord(const QString &recordPath);
     const QImage &sampleImage() const { return m_samplePage; }
     // Where the page is drawn: the largest rectangle of the sample's aspect
-    // ratio that fits, centred.
+    // ratio that fits above the note, centred.
     QRect pageRect() const;
+    // The note under the page at the last drawing (WatermarkRenderer::layerNote),
+    // and where it is written; empty without one.
+    QString layerNote() const { return m_layerNote; }
+    QRect noteRect() const;
 
     QSize sizeHint() const override;
 
@@ -29,4 +35,5 @@ protected:
 private:
     QImage m_samplePage;
     QString m_recordPath;
+    QString m_layerNote;
 };

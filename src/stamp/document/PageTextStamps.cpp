@@ -219,7 +219,7 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
         resources = target.makeIndirectObject(resources);
 
         for (size_t text = 0; text < texts.size(); ++text) {
-            const QPointF origin = texts[text].textOriginInStamp();
+            const QPointF origin = StampGeneration::textOriginInStamp(texts[text]);
             std::string content;
             for (size_t part = 0; part < parts.size(); ++part)
                 for (const PlacedGlyph &glyph : placed[text])
@@ -237,6 +237,7 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
             WatermarkLayer::markStampForm(form);
             stamps.m_forms.push_back(form);
             stamps.m_boxes.push_back(texts[text].text().box());
+            stamps.m_origins.push_back(origin);
         }
     } catch (const std::exception &e) {
         return failure(Failure::Kind::Unwritable,
@@ -255,4 +256,10 @@ QSizeF PageTextStamps::textBox(size_t pageIndex) const
 {
     const int stamp = m_stampOfPage.at(pageIndex);
     return stamp < 0 ? QSizeF() : m_boxes.at(static_cast<size_t>(stamp));
+}
+
+QPointF PageTextStamps::textOrigin(size_t pageIndex) const
+{
+    const int stamp = m_stampOfPage.at(pageIndex);
+    return stamp < 0 ? QPointF() : m_origins.at(static_cast<size_t>(stamp));
 }

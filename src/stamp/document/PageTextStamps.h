@@ -4,6 +4,7 @@
 #include "stamp/document/StampGeneration.h"
 #include "util/Result.h"
 
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
@@ -28,9 +29,11 @@ public:
     static Result<PageTextStamps> make(const DecodedTemplate &stamp, const QString &fileName,
                                        const std::vector<bool> &wanted, QPDF &target);
 
-    // The stamp of a wanted page, and the box of its text.
+    // The stamp of a wanted page, the box of its text and where that box
+    // lies in the stamp (StampGeneration::textOriginInStamp).
     QPDFObjectHandle form(size_t pageIndex) const;
     QSizeF textBox(size_t pageIndex) const;
+    QPointF textOrigin(size_t pageIndex) const;
 
 private:
     // The glyph drawings in target read their data from here until target
@@ -38,5 +41,6 @@ private:
     std::shared_ptr<StampDocument> m_document;
     std::vector<QPDFObjectHandle> m_forms;
     std::vector<QSizeF> m_boxes;
+    std::vector<QPointF> m_origins;
     std::vector<int> m_stampOfPage; // -1 for a page without stamp
 };

@@ -47,15 +47,25 @@ Failure failed(Failure::Kind kind, const char *message, const QString &cause = {
     return Failure{kind, cause.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, cause)};
 }
 
-void paintTextStamp(QPainter &painter, const DecodedTemplate &stamp)
+// How the text stamp draws: the shadow's offset as the template has it (in
+// the text's frame, so it turns with the stamp), blurred shadows on a raster
+// fine enough to print.
+TextDrawing::Options textStampOptions(const TextStyle &style)
 {
-    const TextStyle &style = stamp.text();
-    painter.translate(stamp.textOriginInStamp());
     TextDrawing::Options options;
     options.shadowOffset = style.shadowOffset;
     options.minimumShadowResolution = 4;
     options.keepTextSearchable = true;
-    TextDrawing::drawText(painter, style, options);
+    return options;
+}
+
+// The stamp document's device has one pixel to a point.
+constexpr double stampDeviceScale = 1;
+
+void paintTextStamp(QPainter &painter, const DecodedTemplate &stamp)
+{
+    painter.translate(textOriginInStamp(stamp));
+    TextDrawing::drawText(painter, stamp.text(), textStampOptions(stamp.text()));
 }
 
 } // namespace
@@ -128,11 +138,22 @@ Done textIsDrawable(const TextStyle &style)
     return Failure{Failure::Kind::Invalid, style.fontFailure};
 }
 
-QSizeF textStampBox(const DecodedTemplate &stamp)
+QRectF textStampArea(const DecodedTemplate &stamp)
 {
     const TextStyle &style = stamp.text();
-    const QSizeF text = style.box();
-    return QSizeF(std::abs(style.shadowStep.x()) + text.width() + 20, std::abs(style.shadowStep.y()) + text.height());
+    const QRectF covered =
+        TextDrawing::coveredArea(style, textStampOptions(style), stampDeviceScale) | QRectF(QPointF(0, 0), style.box());
+    return QRectF(covered.toAlignedRect());
+}
+
+QSizeF textStampBox(const DecodedTemplate &stamp)
+{
+    return textStampArea(stamp).size();
+}
+
+QPointF textOriginInStamp(const DecodedTemplate &stamp)
+{
+    return -textStampArea(stamp).topLeft();
 }
 
 Done writeTextStamp(const DecodedTemplate &stamp, const QString &path)

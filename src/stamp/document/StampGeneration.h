@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
@@ -39,9 +41,17 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
 
 // The messages of a failure also go to standard error.
 Done writeTextStamp(const DecodedTemplate &stamp, const QString &path);
-// The size of the text stamp's page: the text's box with room for the
-// shadow's offset and 20 points more across.
+// The text stamp's page in the frame of the text's box (its lower left
+// corner at the origin, y up), in whole points: the box and everything the
+// text drawing can cover around it, an outline's width, a shadow's offset
+// and its blur, so that the page clips none of it.
+QRectF textStampArea(const DecodedTemplate &stamp);
+// The size of the text stamp's page.
 QSizeF textStampBox(const DecodedTemplate &stamp);
+// Where the lower left corner of the text's box lies in the text stamp.
+// Placement places and turns the box, not the page, so the room around it
+// moves nothing on the page.
+QPointF textOriginInStamp(const DecodedTemplate &stamp);
 // Whether the template's font draws its text; says why not, on standard
 // error too. A stamp without its text would be reported as stamped.
 Done textIsDrawable(const TextStyle &style);

@@ -230,7 +230,7 @@ QPainterPath GlyphPaths::path(const QRawFont &font, quint32 glyph)
 QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale)
 {
     QRectF covered;
-    if (!style.font || style.text.isEmpty())
+    if (style.text.isEmpty() || style.box().isEmpty())
         return covered;
     for (const Pass pass : {Pass::Fill, Pass::Outline}) {
         if (!drawsPass(style, pass, options))

@@ -38,9 +38,9 @@ struct Options
     // does.
     bool shadows = true;
     bool shapes = true;
-    // The shadow offset in the painter's current frame. The stamp uses the
-    // template's offset as it is; the preview turns it back against the
-    // text rotation so the shadow keeps its direction on screen.
+    // The shadow offset in the painter's current frame, which is the text's
+    // own: the shadow is part of the stamp and turns with the text, in the
+    // output and the previews alike.
     QPointF shadowOffset;
     // Pixels per unit at least for a blurred shadow (PDF output wants a fine
     // raster; a preview draws at its own resolution).
@@ -65,7 +65,8 @@ void drawText(QPainter &painter, const TextStyle &style, const Options &options)
 
 // What drawText with these options can cover, shadows included, in
 // the painter's frame, when the device has deviceScale pixels to a unit of
-// that frame. Empty when it draws nothing.
+// that frame. Empty when it draws nothing. It follows from the text's box,
+// not its glyphs, so a box measured before (no font at hand) gives it too.
 QRectF coveredArea(const TextStyle &style, const Options &options, double deviceScale);
 
 } // namespace TextDrawing

@@ -2,6 +2,7 @@
 
 #include "model/Placement.h"
 #include "stamp/document/PageTextStamps.h"
+#include "stamp/document/StampGeneration.h"
 #include "stamp/output/IncrementalUpdate.h"
 #include "stamp/output/PdfWriter.h"
 #include "stamp/output/StampVerification.h"
@@ -225,17 +226,16 @@ struct Placer
 {
     StampType stampType;
     const DecodedTemplate &stamp;
-    // Where the text's box starts inside the text stamp: a shadow thrown left
-    // or down gets room there. The box, not the stamp page, is placed and
-    // turned, exactly as the preview draws it.
-    QPointF textOrigin;
     bool coverImage;
 
     // The content that draws the stamp form named name, whose text has the
     // box textBox, on a page with the given frame (a PDF rectangle: its top
-    // left is the lower left corner), in the layer named layer.
+    // left is the lower left corner), in the layer named layer. The text's
+    // box starts at textOrigin inside the stamp, which leaves room around it
+    // for what the drawing covers; the box, not the stamp page, is placed and
+    // turned, exactly as the preview draws it.
     std::string stampContent(const QRectF &frame, const std::string &name, QSizeF stampSize, QSizeF textBox,
-                             const std::string &layer) const
+                             QPointF textOrigin, const std::string &layer) const
     {
         const QSizeF size = frame.size();
         const QPointF corner = frame.topLeft();
@@ -399,14 +399,15 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                   });
         const bool behind = stamp.behindContent();
 
-        const Placer placer{stampType, stamp, stamp.textOriginInStamp(),
-                            stampType == StampType::Text && stamp.coverImage()};
+        const Placer placer{stampType, stamp, stampType == StampType::Text && stamp.coverImage()};
+        const QPointF textOrigin =
+            stampType == StampType::Text && !pageStamps ? StampGeneration::textOriginInStamp(stamp) : QPointF();
         std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
 
         const std::vector<PageBalance> balances = pageBalances(pages, inRange);
         // Pages of one frame get the same drawing: it is made once per frame
         // (writing its numbers is most of the work of a light page).
-        using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
+        using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
         std::map<DrawingKey, std::string> drawings;
         std::map<QPDFObjGen, StampVerification::StampContent> formContents;
 
@@ -427,6 +428,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
             const bool turned = PageGeometry::pageRotation(page) != 0;
             const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
             const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
+            const QPointF origin = pageStamps ? pageStamps->textOrigin(index) : textOrigin;
             const std::string name =
                 stamped ? resourceNameFor(page, "/XObject", pageForm, "/BrindleStamp", update) : std::string();
             const std::string layerName = stamped && layer.isInitialized()
@@ -434,13 +436,13 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                                               : std::string();
             const auto stampDrawing = [&]() -> const std::string & {
                 const QRectF frame = PageGeometry::visibleFrame(page);
-                DrawingKey key{frame.x(),       frame.y(),        frame.width(), frame.height(),
-                               textBox.width(), textBox.height(), name,          layerName};
+                DrawingKey key{frame.x(),        frame.y(),  frame.width(), frame.height(), textBox.width(),
+                               textBox.height(), origin.x(), origin.y(),    name,           layerName};
                 auto found = drawings.find(key);
                 if (found == drawings.end())
                     found = drawings
                                 .emplace(std::move(key),
-                                         placer.stampContent(frame, name, stampBox.size(), textBox, layerName))
+                                         placer.stampContent(frame, name, stampBox.size(), textBox, origin, layerName))
                                 .first;
                 return found->second;
             };
