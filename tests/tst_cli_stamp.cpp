@@ -395,7 +395,9 @@ private Q_SLOTS:
             QPDF pdf;
             pdf.processFile(QFile::encodeName(path("signed/plain.pdf")).constData());
             pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 >>"));
-            QPDFWriter writer(pdf, QFile::encodeName(path("signed/s.pdf")).constData());
+            // QPDFWriter keeps the file name until it writes.
+            const QByteArray fileName = QFile::encodeName(path("signed/s.pdf"));
+            QPDFWriter writer(pdf, fileName.constData());
             writer.write();
         }
         const QByteArray source = path("signed/s.pdf").toLocal8Bit();

@@ -819,7 +819,9 @@ private Q_SLOTS:
             thumbnail.replaceDict(QPDFObjectHandle::parse("<< /Width 4 /Height 4 /ColorSpace /DeviceRGB "
                                                           "/BitsPerComponent 8 >>"));
             QPDFPageDocumentHelper(pdf).getAllPages().front().getObjectHandle().replaceKey("/Thumb", thumbnail);
-            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            // QPDFWriter keeps the file name until it writes.
+            const QByteArray fileName = QFile::encodeName(source);
+            QPDFWriter writer(pdf, fileName.constData());
             writer.write();
         }
         const QString output = path("signed_out.pdf");

@@ -274,7 +274,9 @@ private Q_SLOTS:
                         .toStdString();
                 pdf.getRoot().replaceKey("/OCProperties", QPDFObjectHandle::parse(&pdf, text));
             }
-            QPDFWriter writer(pdf, QFile::encodeName(source).constData());
+            // QPDFWriter keeps the file name until it writes.
+            const QByteArray fileName = QFile::encodeName(source);
+            QPDFWriter writer(pdf, fileName.constData());
             writer.write();
         }
         // Written whole, the output numbers its objects anew: groups are
