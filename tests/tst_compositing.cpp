@@ -826,9 +826,11 @@ private Q_SLOTS:
         }
         const QString output = path("signed_out.pdf");
         QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(redText("SIGNED")), m_files.textStampPath()));
+        StampOptions options;
+        options.keepSignatures = keep;
         const Result<Stamped> stamped =
             stampPages(source, output, m_files.textStampPath(), StampType::Text, DecodedTemplate(redText("SIGNED")),
-                       Placement::PageRange::All, {QString(), keep});
+                       Placement::PageRange::All, options);
         QVERIFY2(stamped, qPrintable(stamped.reason()));
         QVERIFY2(stamped->warning.contains(keep ? "signatures stay valid" : "no longer valid"),
                  qPrintable(stamped->warning));
@@ -841,9 +843,10 @@ private Q_SLOTS:
         QVERIFY(!QPDFPageDocumentHelper(written).getAllPages().front().getObjectHandle().hasKey("/Thumb"));
 
         // An unsigned source says nothing.
+        options.keepSignatures = true;
         const Result<Stamped> plain =
             stampPages(drawn, path("unsigned_out.pdf"), m_files.textStampPath(), StampType::Text,
-                       DecodedTemplate(redText("SIGNED")), Placement::PageRange::All, {QString(), true});
+                       DecodedTemplate(redText("SIGNED")), Placement::PageRange::All, options);
         QVERIFY(plain && plain->warning.isEmpty());
     }
 };

@@ -226,8 +226,10 @@ private Q_SLOTS:
         const QString source = m_folder.filePath("many.pdf");
         QVERIFY(makeManyPages(source, pages));
         const QString output = m_folder.filePath("many_out.pdf");
+        StampOptions keepingSignatures;
+        keepingSignatures.keepSignatures = true;
         const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp,
-                                                  Placement::PageRange::All, {{}, true});
+                                                  Placement::PageRange::All, keepingSignatures);
         QVERIFY2(result, qPrintable(result.reason()));
         QVERIFY(startsWithFile(output, source)); // written as an update
 

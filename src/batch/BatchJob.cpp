@@ -5,12 +5,14 @@
 #include "stamp/FileStamper.h"
 #include "stamp/document/StampGeneration.h"
 #include "stamp/source/PageBalance.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -25,6 +27,9 @@ QString translated(const char *text, int n = -1)
     return QCoreApplication::translate("BatchJob", text, nullptr, n);
 }
 
+// A source read ahead of its turn.
+using ReadSource = std::shared_ptr<std::future<Result<std::unique_ptr<SourcePdf>>>>;
+
 // A file handed to a worker.
 struct Task
 {
@@ -37,6 +42,8 @@ struct Task
     bool keepSignatures = false;
     // The threads the file's pages may be read on.
     int pageThreads = 1;
+    // The source as read while the stamp documents were drawn, if it was.
+    ReadSource readAhead;
 };
 
 // A file a worker has ended: why it got no output, empty when it was
@@ -110,8 +117,13 @@ private:
             lock.unlock();
             setPageBalanceThreads(task.pageThreads);
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
+            StampOptions stampOptions{{}, task.keepSignatures, &stamps, {}};
+            if (task.readAhead)
+                stampOptions.openInput = [read = task.readAhead] {
+                    return read->get();
+                };
             const Result<Stamped> stamped =
-                stamper(task.source, task.output, m_stamp, files, task.pageRange, {{}, task.keepSignatures, &stamps});
+                stamper(task.source, task.output, m_stamp, files, task.pageRange, std::move(stampOptions));
             lock.lock();
             m_outcomes.push_back({task.row, stamped.reason(), stamped ? stamped->warning : QString()});
             m_outcomeAdded.notify_one();
@@ -231,6 +243,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         summary.jobFailure = files.reason();
         return end();
     }
+    // The first file is read while the stamp documents are drawn: a job of
+    // one file waits for nothing but its own work.
+    ReadSource firstSource;
+    const std::optional<SourceItem> first = m_sources.itemAt(0);
+    if (first && !options.replaceStamps)
+        firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
+            std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
     // The job's own copy of the values: the editor and the previews cannot change it.
     Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *files);
     if (!stamp) {
@@ -353,9 +372,10 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            waiting.emplace(
-                Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures, pageThreads},
-                std::move(file));
+            waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
+                                 pageThreads,
+                                 taken == 0 && first && source == first->path ? std::move(firstSource) : ReadSource()},
+                            std::move(file));
             if (conflicts(waiting->second))
                 break;
             bytesRunning += bytes;

@@ -26,6 +26,7 @@ Result<Stamped> stampInput(const QString &input, const QString &source, const QS
             stampPages(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, options);
         if (!text)
             return text;
+        options.openInput = nullptr;
         return stampPages(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange, options);
     }
     if (stamp.hasText())
@@ -48,5 +49,7 @@ Result<Stamped> restampFile(const QString &source, const QString &output, const 
     const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, unstamped);
     if (!removed)
         return removed.failure();
+    if (removed->any())
+        options.openInput = nullptr;
     return stampInput(removed->any() ? unstamped : source, source, output, stamp, files, pageRange, std::move(options));
 }

@@ -326,7 +326,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
                       QStringLiteral("no stamp document given"));
 
-    auto opened = SourcePdf::open(input);
+    auto opened = options.openInput ? options.openInput() : SourcePdf::open(input);
     if (!opened)
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));

@@ -5,6 +5,7 @@
 #include "util/Result.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -47,6 +48,9 @@ struct StampOptions
     // Where the stamp document is taken from; opened for this file alone
     // when null.
     OpenedStamps *stamps = nullptr;
+    // Hands over the input read before (while the stamp documents were
+    // drawn, say); the input is opened here when unset.
+    std::function<Result<std::unique_ptr<SourcePdf>>()> openInput;
 };
 
 // Stamps input into output, written whole as a new file (the source is never
