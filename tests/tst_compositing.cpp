@@ -367,12 +367,25 @@ private Q_SLOTS:
         }
     }
 
-    // Both stamps: the picture is drawn over the text.
+    // Both stamps: the picture is drawn over the text, and the output is
+    // verified to draw both, however the page is turned and wherever they go.
+    void pictureOverText_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<bool>("behind");
+        QTest::newRow("over the content") << 0 << false;
+        QTest::newRow("behind the content") << 0 << true;
+        QTest::newRow("turned") << 90 << false;
+    }
+
     void pictureOverText()
     {
+        QFETCH(int, rotate);
+        QFETCH(bool, behind);
         const QString source = path("both.pdf");
-        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}}}));
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, rotate}}));
         TemplateValues values = redText("BOTH", 12, 40);
+        values.behindContent = behind;
         values.picturePath = writePicture(path("blue.png"), Qt::blue);
         values.pictureLocation = qlonglong(12);
         values.pictureWidth = qlonglong(300);
@@ -380,8 +393,11 @@ private Q_SLOTS:
         QVERIFY(StampGeneration::writeTextStamp(DecodedTemplate(values), m_files.textStampPath()));
         QVERIFY(StampGeneration::writePictureStamp(DecodedTemplate(values), m_files.imageStampPath()));
         const QString output = path("both_out.pdf");
-        const Done result = stampFile(source, output, DecodedTemplate(values), m_files, Placement::PageRange::All);
+        const Result<Stamped> result =
+            stampFile(source, output, DecodedTemplate(values), m_files, Placement::PageRange::All);
         QVERIFY2(result.ok(), qPrintable(result.reason()));
+        QCOMPARE(result->stamps.size(), size_t(2));
+        QCOMPARE(result->stamps[1].depth, 1); // the text's, under the picture's wrapping
         QVERIFY(QFile::exists(m_files.intermediatePath()));
         QVERIFY(hasWord(output, 0, "BOTH"));
         const QImage page = PdfInspection::renderPage(output, 0, 72);

@@ -117,7 +117,9 @@ private:
             lock.unlock();
             setPageBalanceThreads(task.pageThreads);
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
-            StampOptions stampOptions{{}, task.keepSignatures, &stamps, {}};
+            StampOptions stampOptions;
+            stampOptions.keepSignatures = task.keepSignatures;
+            stampOptions.stamps = &stamps;
             if (task.readAhead)
                 stampOptions.openInput = [read = task.readAhead] {
                     return read->get();

@@ -20,14 +20,21 @@ Result<Stamped> stampInput(const QString &input, const QString &source, const QS
 
     options.sourceName = QFileInfo(source).fileName();
     if (stamp.hasText() && stamp.hasPicture()) {
-        // The picture goes over the text: it is stamped onto the text-stamped copy.
+        // The picture goes over the text. Each stamping draws after what the
+        // page had, or before it for stamps behind the content: the text is
+        // stamped first over the content, the picture first behind it.
+        const bool behind = stamp.behindContent();
+        const QString firstPath = behind ? files.imageStampPath() : files.textStampPath();
+        const QString secondPath = behind ? files.textStampPath() : files.imageStampPath();
+        const StampType firstType = behind ? StampType::Image : StampType::Text;
+        const StampType secondType = behind ? StampType::Text : StampType::Image;
         const QString intermediate = files.intermediatePath();
-        const Result<Stamped> text =
-            stampPages(input, intermediate, files.textStampPath(), StampType::Text, stamp, pageRange, options);
-        if (!text)
-            return text;
+        const Result<Stamped> first = stampPages(input, intermediate, firstPath, firstType, stamp, pageRange, options);
+        if (!first)
+            return first;
         options.openInput = nullptr;
-        return stampPages(intermediate, output, files.imageStampPath(), StampType::Image, stamp, pageRange, options);
+        options.earlierStamps = first->stamps;
+        return stampPages(intermediate, output, secondPath, secondType, stamp, pageRange, options);
     }
     if (stamp.hasText())
         return stampPages(input, output, files.textStampPath(), StampType::Text, stamp, pageRange, options);

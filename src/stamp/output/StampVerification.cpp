@@ -103,8 +103,15 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected)
                 || reader.data(form, stamp.content.stored) != stamp.content.data)
                 return unverified("the stamp's content differs", stamp.pageIndex);
             QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-            if (contents.isArray() && contents.getArrayNItems() > 0)
-                contents = contents.getArrayItem(stamp.behind ? 0 : contents.getArrayNItems() - 1);
+            if (contents.isArray()) {
+                const int count = contents.getArrayNItems();
+                const int at = stamp.behind ? stamp.depth : count - 1 - stamp.depth;
+                if (at < 0 || at >= count)
+                    return unverified("the page does not draw the stamp", stamp.pageIndex);
+                contents = contents.getArrayItem(at);
+            } else if (stamp.depth > 0) {
+                return unverified("the page does not draw the stamp", stamp.pageIndex);
+            }
             const std::optional<QByteArray> &drawing = reader.data(contents, false);
             if (!drawing || !invokes(*drawing, stamp.resourceName))
                 return unverified("the page does not draw the stamp", stamp.pageIndex);

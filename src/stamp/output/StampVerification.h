@@ -34,8 +34,11 @@ struct PageStamp
     // Shared by the pages of one stamp: compared, never copied.
     StampContent content;
     // The drawing that invokes the form is the page's first content stream
-    // (a stamp behind the content), else its last.
+    // (a stamp behind the content), else its last...
     bool behind = false;
+    // ... or, once later stampings wrapped the page's content this many
+    // times in streams of their own, as many streams further in.
+    int depth = 0;
 };
 
 // Reads the output's bytes and checks every page in expected; fails with

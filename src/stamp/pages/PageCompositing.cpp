@@ -352,6 +352,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     // the source's bytes, the unstamped original, inside the output.
     bool rewriteWhole = !(options.keepSignatures && isSigned) || !update.possible();
     std::vector<StampVerification::PageStamp> expected;
+    std::vector<bool> stampedPages;
     // The per-page stamps' data is read from their own document until the output is written.
     std::optional<PageTextStamps> pageStamps;
     try {
@@ -372,6 +373,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         if (!selected)
             return failed(Kind::Invalid, "No page of the source file is in the page range!\n", selected.reason());
         const std::vector<bool> &inRange = *selected;
+        stampedPages = inRange;
 
         QRectF stampBox;
         QPDFObjectHandle form;
@@ -496,10 +498,16 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     if (!bytes)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(bytes.reason()));
-    if (const Done verified = StampVerification::verify(*bytes, expected); !verified)
+    std::vector<StampVerification::PageStamp> checked = expected;
+    for (StampVerification::PageStamp earlier : options.earlierStamps)
+        if (earlier.pageIndex < stampedPages.size() && stampedPages[earlier.pageIndex]) {
+            ++earlier.depth;
+            checked.push_back(std::move(earlier));
+        }
+    if (const Done verified = StampVerification::verify(*bytes, checked); !verified)
         return verified.failure();
     if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
-    return Stamped{isSigned ? signatureWarning(incremental) : QString()};
+    return Stamped{isSigned ? signatureWarning(incremental) : QString(), std::move(checked)};
 }

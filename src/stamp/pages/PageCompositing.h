@@ -2,6 +2,7 @@
 
 #include "model/DecodedTemplate.h"
 #include "model/PageSelection.h"
+#include "stamp/output/StampVerification.h"
 #include "util/Result.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ struct Stamped
 {
     // Said of a source that carries a digital signature: what became of it.
     QString warning;
+    // What the output was verified to draw, for a stamping of it that follows.
+    std::vector<StampVerification::PageStamp> stamps;
 };
 
 // The stamp documents as one worker of a job reads them: each opened at its
@@ -51,6 +54,9 @@ struct StampOptions
     // Hands over the input read before (while the stamp documents were
     // drawn, say); the input is opened here when unset.
     std::function<Result<std::unique_ptr<SourcePdf>>()> openInput;
+    // The stamps an earlier stamping put into input, verified again in the
+    // output, where this stamping wraps them.
+    std::vector<StampVerification::PageStamp> earlierStamps;
 };
 
 // Stamps input into output, written whole as a new file (the source is never
