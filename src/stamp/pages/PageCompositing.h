@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class SourcePdf;
 
@@ -28,7 +29,8 @@ struct Stamped
 
 // The stamp documents as one worker of a job reads them: each opened at its
 // first use and read again for every file the worker stamps, not parsed anew
-// per file. A qpdf document is read by one thread at a time: one a worker.
+// per file. A qpdf document is read by one thread at a time, so each worker
+// has its own.
 class OpenedStamps
 {
 public:
