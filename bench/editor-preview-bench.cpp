@@ -2,7 +2,8 @@
 // it at every step of a slider drag: drawWatermark in view mode with the
 // sample page, the record read afresh, the result drawn into a view of the
 // editor's size. One line per template, the median and the fastest of N
-// runs after a warm-up, pinned to one core, against the 16 ms a frame has.
+// runs after a warm-up, pinned to one core, against the 16 ms a frame has;
+// the warm-up's own time is the first drawing, which decodes the picture.
 #include "PinToOneCore.h"
 #include "model/TemplateRecord.h"
 #include "platform/ResourcePaths.h"
@@ -34,14 +35,17 @@ struct Timing
 {
     double median = 0;
     double fastest = 0;
+    double first = 0;
 };
 
-// Runs work once untimed, then runs times.
+// Runs work once apart, then runs times.
 Timing timed(int runs, const std::function<void()> &work)
 {
-    work();
-    std::vector<double> times;
     QElapsedTimer timer;
+    timer.start();
+    work();
+    const double first = double(timer.nsecsElapsed()) / 1e6;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         timer.start();
         work();
@@ -49,14 +53,14 @@ Timing timed(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
-    return {n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2, times.front()};
+    return {n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2, times.front(), first};
 }
 
-// A 4000 x 3000 photo-like JPEG: smooth colour with noise, which is what
-// makes a camera's pictures slow to decode.
-QString writePhoto(const QString &path)
+// A photo-like JPEG: smooth colour with noise, which is what makes a
+// camera's pictures slow to decode.
+QString writePhoto(const QString &path, QSize size)
 {
-    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QImage photo(size, QImage::Format_RGB32);
     QRandomGenerator noise(7);
     for (int y = 0; y < photo.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
@@ -72,36 +76,37 @@ struct Case
 {
     QString name;
     TemplateValues values;
+    QSize photoSize = QSize(); // of the picture file, written before the case runs
 };
 
-std::vector<Case> cases(const QString &photo)
+std::vector<Case> cases(const QString &photo, const QString &largePhoto)
 {
     const TemplateValues fresh = TemplateRecord::newTemplateValues();
     std::vector<Case> all;
     TemplateValues demo = TemplateRecord::demo1Values();
-    all.push_back({QStringLiteral("Demo 1 text, sharp shadow"), demo});
+    all.push_back({QStringLiteral("Demo 1 text, sharp shadow"), demo, QSize()});
 
     TemplateValues cover = fresh;
     cover.fillText = true;
     cover.coverPage = true;
-    all.push_back({QStringLiteral("cover image, shadow blur 2"), cover});
+    all.push_back({QStringLiteral("cover image, shadow blur 2"), cover, QSize()});
 
     TemplateValues blur20 = fresh;
     blur20.fillText = true;
     blur20.shadowBlur = qlonglong(20);
-    all.push_back({QStringLiteral("shadow blur 20"), blur20});
+    all.push_back({QStringLiteral("shadow blur 20"), blur20, QSize()});
 
     TemplateValues blur100 = blur20;
     blur100.shadowBlur = qlonglong(100);
-    all.push_back({QStringLiteral("shadow blur 100"), blur100});
+    all.push_back({QStringLiteral("shadow blur 100"), blur100, QSize()});
 
     TemplateValues coverBlur20 = cover;
     coverBlur20.shadowBlur = qlonglong(20);
-    all.push_back({QStringLiteral("cover image, shadow blur 20"), coverBlur20});
+    all.push_back({QStringLiteral("cover image, shadow blur 20"), coverBlur20, QSize()});
 
     TemplateValues coverBlur100 = cover;
     coverBlur100.shadowBlur = qlonglong(100);
-    all.push_back({QStringLiteral("cover image, shadow blur 100"), coverBlur100});
+    all.push_back({QStringLiteral("cover image, shadow blur 100"), coverBlur100, QSize()});
 
     TemplateValues picture = fresh;
     picture.text = QString();
@@ -109,14 +114,18 @@ std::vector<Case> cases(const QString &photo)
     picture.pictureWidth = qlonglong(400);
     picture.pictureHeight = qlonglong(300);
     picture.pictureRotation = qlonglong(15);
-    all.push_back({QStringLiteral("12-megapixel photo as the picture"), picture});
+    all.push_back({QStringLiteral("12-megapixel photo as the picture"), picture, QSize(4000, 3000)});
+
+    TemplateValues large = picture;
+    large.picturePath = largePhoto;
+    all.push_back({QStringLiteral("12000 x 9000 JPEG as the picture"), large, QSize(12000, 9000)});
 
     TemplateValues outline = fresh;
     outline.fillText = true;
     outline.coverPage = true;
     outline.addShadow = false;
     outline.edgeThickness = qlonglong(3);
-    all.push_back({QStringLiteral("cover image, fill and outline 3"), outline});
+    all.push_back({QStringLiteral("cover image, fill and outline 3"), outline, QSize()});
     return all;
 }
 
@@ -150,6 +159,7 @@ int main(int argc, char *argv[])
     const QImage sample(ResourcePaths::resource(QStringLiteral("template.tiff")));
     QTemporaryDir work;
     const QString photo = work.filePath(QStringLiteral("photo.jpg"));
+    const QString largePhoto = work.filePath(QStringLiteral("large.jpg"));
     if (sample.isNull() || !work.isValid()) {
         QTextStream(stderr) << "no sample page, or no temporary folder\n";
         return 1;
@@ -167,10 +177,11 @@ int main(int argc, char *argv[])
           << Qt::endl;
     QImage view(viewSize, QImage::Format_ARGB32_Premultiplied);
     bool allWithin = true;
-    for (const Case &c : cases(photo)) {
+    for (const Case &c : cases(photo, largePhoto)) {
         if (!c.name.contains(parser.value(onlyOption)))
             continue;
-        if (c.values.picturePath == photo && !QFile::exists(photo) && writePhoto(photo).isEmpty()) {
+        const QString picture = c.values.picturePath.toString();
+        if (c.photoSize.isValid() && !QFile::exists(picture) && writePhoto(picture, c.photoSize).isEmpty()) {
             QTextStream(stderr) << "the photo cannot be written\n";
             return 1;
         }
@@ -183,10 +194,11 @@ int main(int argc, char *argv[])
         });
         const bool within = timing.median <= budgetMs;
         allWithin = allWithin && within;
-        out() << QStringLiteral("%1  median %2 ms  fastest %3 ms  %4")
+        out() << QStringLiteral("%1  median %2 ms  fastest %3 ms  first %4 ms  %5")
                      .arg(c.name, -36)
                      .arg(timing.median, 7, 'f', 2)
                      .arg(timing.fastest, 7, 'f', 2)
+                     .arg(timing.first, 8, 'f', 2)
                      .arg(within ? QStringLiteral("ok") : QStringLiteral("OVER"))
               << Qt::endl;
     }

@@ -4,7 +4,9 @@
 #include "model/TemplateRecord.h"
 #include "platform/KeyedArchive.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTest>
@@ -36,6 +38,24 @@ inline QString writePicture(const QString &path, const QColor &color, QSize size
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     image.save(path);
+    return path;
+}
+
+// A picture of format ("PNG", "JPG", "BMP") with only the first half of its
+// bytes, as a copy cut short leaves it.
+inline QString writeTruncatedPicture(const QString &path, const char *format, QSize size = QSize(200, 100))
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes.left(bytes.size() / 2));
     return path;
 }
 

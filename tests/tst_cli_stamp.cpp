@@ -101,9 +101,8 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
         const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith("failed: The picture stamp could not be made: Couldn't read the picture "),
-                 qPrintable(lines.first()));
-        QVERIFY(lines.first().contains(junkPicture.fileName()));
+        QCOMPARE(lines.first(),
+                 "failed: The picture stamp could not be made: \"junk.png\" cannot be read: it is not a picture.");
         QCOMPARE(QDir(path("unmade")).entryList(QDir::Files), QStringList());
     }
 

@@ -457,15 +457,22 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), before);
     }
 
+    // What the job could not draw is refused: the record keeps its picture
+    // and size, and the warning line says why.
     void pictureChooser_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("written");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("picture") << "photo.png" << true << 640 << 480;
-        QTest::newRow("unreadable") << "notes.png" << true << 0 << 0;
-        QTest::newRow("cancel") << QString() << false << 10 << 20;
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("picture") << "photo.png" << true << 640 << 480 << QString();
+        QTest::newRow("no picture") << "notes.png" << false << 10 << 20
+                                    << "The picture was kept: \"notes.png\" cannot be read: it is not a picture.";
+        QTest::newRow("truncated png") << "cut.png" << false << 10 << 20 << "\"cut.png\" cannot be read: its picture";
+        QTest::newRow("truncated jpeg") << "cut.jpg" << false << 10 << 20
+                                        << "\"cut.jpg\" cannot be read: the file ends before its picture does.";
+        QTest::newRow("cancel") << QString() << false << 10 << 20 << QString();
     }
 
     void pictureChooser()
@@ -474,17 +481,26 @@ private Q_SLOTS:
         QFETCH(bool, written);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(QString, warning);
         TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("photo.png")), Qt::blue, QSize(640, 480));
         QFile notes(m_folder.filePath(QStringLiteral("notes.png")));
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("no picture");
         notes.close();
+        TemplateFixtures::writeTruncatedPicture(m_folder.filePath(QStringLiteral("cut.png")), "PNG");
+        TemplateFixtures::writeTruncatedPicture(m_folder.filePath(QStringLiteral("cut.jpg")), "JPG");
         const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
         const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20));
         open(path);
         const QByteArray before = fileBytes(path);
         FileDialog::setNextFileNames(file.isEmpty() ? QStringList() : QStringList{m_folder.filePath(file)});
         control<QAbstractButton>("choosePictureButton")->click();
+        auto *line = control<QLabel>("saveWarningLabel");
+        QCOMPARE(line->isHidden(), warning.isEmpty());
+        QVERIFY2(line->text().contains(warning), qPrintable(line->text()));
+        QCOMPARE(control<QLineEdit>("picturePathField")->text(), written ? m_folder.filePath(file) : old);
+        QCOMPARE(control<NumberField>("pictureWidthField")->value(), double(width));
+        QCOMPARE(control<NumberField>("pictureHeightField")->value(), double(height));
         if (!written) {
             QCOMPARE(fileBytes(path), before);
             return;
@@ -493,8 +509,47 @@ private Q_SLOTS:
         QCOMPARE(saved.value(picturePathKey).toString(), m_folder.filePath(file));
         QCOMPARE(saved.value(pictureWidthKey).toInt(), width);
         QCOMPARE(saved.value(pictureHeightKey).toInt(), height);
-        QCOMPARE(control<NumberField>("pictureWidthField")->value(), double(width));
-        QCOMPARE(control<QLabel>("saveWarningLabel")->isHidden(), width > 0);
+    }
+
+    // A picture is at least 1 by 1: a side typed as 0 or below keeps the
+    // one stored.
+    void pictureSizeAtLeastOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("height");
+        QTest::newRow("0") << "0" << 20;
+        QTest::newRow("-50") << "-50" << 50;
+        QTest::newRow("1") << "1" << 1;
+    }
+
+    void pictureSizeAtLeastOne()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, height);
+        const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20)));
+        auto *field = control<NumberField>("pictureHeightField");
+        typeAndReturn(field, typed);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(stored().value(pictureHeightKey).toInt(), height);
+        QCOMPARE(field->value(), double(height));
+        QVERIFY(stored().value(pictureHeightKey).toInt() >= 1);
+    }
+
+    // A stored picture that cannot be drawn is named under the page, with
+    // why, in place of a page that silently lacks it.
+    void previewSaysWhyThePictureIsMissing()
+    {
+        const QString cut =
+            TemplateFixtures::writeTruncatedPicture(m_folder.filePath(QStringLiteral("cut.jpg")), "JPG");
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(cut, 12, 200, 100)));
+        auto *view = control<WatermarkView>("preview");
+        view->resize(420, 544);
+        (void)view->grab();
+        QCOMPARE(view->note(), QStringLiteral("The picture cannot be drawn: \"cut.jpg\" cannot be read: the file "
+                                              "ends before its picture does."));
+        QVERIFY(!view->noteRect().isNull());
+        QVERIFY(view->noteRect().top() > view->pageRect().bottom());
     }
 
     // The clear button and an emptied path take the size with them; a path

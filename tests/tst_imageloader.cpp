@@ -1,9 +1,11 @@
+#include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "platform/ImageLoader.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -32,6 +34,12 @@ QByteArray sgiPicture(QSize size, QRgb colour)
     for (const int channel : {qRed(colour), qGreen(colour), qBlue(colour)})
         data += QByteArray(size.width() * size.height(), char(channel));
     return data;
+}
+
+QSize checkedSize(const QString &path)
+{
+    const Result<QSize> size = ImageLoader::checkedSize(path);
+    return size ? *size : QSize();
 }
 
 } // namespace
@@ -76,14 +84,65 @@ private Q_SLOTS:
 
         const Result<QImage> image = ImageLoader::load(path);
         QCOMPARE(ImageLoader::pixelSize(path), size);
+        QCOMPARE(checkedSize(path), size);
         if (!size.isValid()) {
             QVERIFY(!image);
-            QVERIFY(image.reason().contains(path));
+            QVERIFY(image.reason().contains(QFileInfo(path).fileName()));
             return;
         }
         QVERIFY2(image, qPrintable(image.reason()));
         QCOMPARE(image->size(), size);
         QCOMPARE(QColor(image->pixel(1, 1)), QColor(Qt::red));
+    }
+
+    // A file cut short is refused whole and scaled, though Qt's own reader
+    // hands out the part of a JPEG or BMP it read.
+    void truncated_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("png") << QByteArray("PNG") << "its picture is damaged or incomplete";
+        QTest::newRow("jpeg") << QByteArray("JPG") << "the file ends before its picture does.";
+        QTest::newRow("bmp") << QByteArray("BMP") << "the file ends before its picture does.";
+    }
+
+    void truncated()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, why);
+        const QString path = TemplateFixtures::writeTruncatedPicture(
+            m_folder.filePath(QStringLiteral("cut.") + QString::fromLatin1(format).toLower()), format.constData());
+        const QString named = QStringLiteral("\"%1\" cannot be read: ").arg(QFileInfo(path).fileName());
+        for (const Result<QImage> &image : {ImageLoader::load(path), ImageLoader::loadScaled(path, QSize(20, 10))}) {
+            QVERIFY(!image);
+            QVERIFY2(image.reason().startsWith(named + why), qPrintable(image.reason()));
+        }
+        const Result<QSize> size = ImageLoader::checkedSize(path);
+        QVERIFY(!size);
+    }
+
+    // A preview's picture comes at the size it is drawn, never larger than
+    // the file's.
+    void scaled_data()
+    {
+        QTest::addColumn<QSize>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("smaller") << QSize(50, 20) << QSize(50, 20);
+        QTest::newRow("larger") << QSize(800, 600) << QSize(400, 300);
+    }
+
+    void scaled()
+    {
+        QFETCH(QSize, drawn);
+        QFETCH(QSize, decoded);
+        const QString path = m_folder.filePath(QStringLiteral("whole.jpg"));
+        QImage whole(400, 300, QImage::Format_RGB32);
+        whole.fill(Qt::blue);
+        QVERIFY(whole.save(path));
+        const Result<QImage> image = ImageLoader::loadScaled(path, drawn);
+        QVERIFY2(image, qPrintable(image.reason()));
+        QCOMPARE(image->size(), decoded);
+        QCOMPARE(checkedSize(path), QSize(400, 300));
     }
 };
 

@@ -303,6 +303,24 @@ private Q_SLOTS:
         QVERIFY(!preview.layerNoteLabel()->isVisible());
     }
 
+    // A picture that cannot be drawn is named with why under the page.
+    void saysWhyThePictureIsMissing()
+    {
+        const QString cut =
+            TemplateFixtures::writeTruncatedPicture(m_folder.filePath(QStringLiteral("cut.png")), "PNG");
+        const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("cut"),
+                                                             TemplateFixtures::pictureOnly(cut, 12, 200, 100));
+        SourceList sources;
+        sources.addFile(pdf("cut.pdf"));
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        preview.showSelected();
+        QVERIFY(!preview.imageView()->image().isNull());
+        QVERIFY(preview.layerNoteLabel()->isVisible());
+        QVERIFY2(preview.layerNoteLabel()->text().startsWith(
+                     QStringLiteral("The picture cannot be drawn: \"cut.png\" cannot be read: ")),
+                 qPrintable(preview.layerNoteLabel()->text()));
+    }
+
     // The Preview command and the double click both need a template.
     void noTemplateSelected()
     {

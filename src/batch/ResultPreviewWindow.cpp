@@ -146,7 +146,7 @@ void ResultPreviewWindow::showRow(int i)
     if (page && record) {
         const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record);
         m_imageView->setImage(drawn.picture);
-        note = drawn.layerNote;
+        note = drawn.note();
         fitToPicture(page->size());
     } else {
         m_imageView->showMessage(record.reason());

@@ -16,8 +16,8 @@ class QPushButton;
 class ResultImageView;
 
 // The first page of one listed file with the selected
-// template drawn on it, under it the layer note of a watermark that prints
-// or shows on screen only, the file's path, and Previous and Next through the
+// template drawn on it, under it why its picture cannot be drawn and the
+// layer note of a watermark that prints or shows on screen only, the file's path, and Previous and Next through the
 // source list, whose selection moves with the window. The picture shown is
 // always the one drawn for the path shown: a file that cannot be drawn shows
 // its reason, never the file before.

@@ -5,6 +5,7 @@
 #include "editor/ValueSlider.h"
 #include "model/DecodedTemplate.h"
 #include "model/EditedRecord.h"
+#include "model/RecordEdits.h"
 #include "model/TextStyle.h"
 #include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
@@ -290,8 +291,10 @@ QWidget *EditorForm::createPictureTab()
     pictureRotationLabel = valueLabel(QStringLiteral("pictureRotationLabel"));
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
-    pictureWidthField = numberField(QStringLiteral("pictureWidthField"), 0, largestPictureSide, 0);
-    pictureHeightField = numberField(QStringLiteral("pictureHeightField"), 0, largestPictureSide, 0);
+    pictureWidthField =
+        numberField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
+    pictureHeightField =
+        numberField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
     pictureWidthField->setSuffix(tr(" px"));
     pictureHeightField->setSuffix(tr(" px"));
 
@@ -398,8 +401,14 @@ void EditorForm::showPicture(const EditedRecord &record)
 {
     picturePathField->setText(ValueConversion::stringValue(record.value(picturePathKey)));
     picturePathField->setModified(false);
-    pictureWidthField->showValue(integerPart(record.value(pictureWidthKey)));
-    pictureHeightField->showValue(integerPart(record.value(pictureHeightKey)));
+    // A picture is at least 1 by 1; a template without one shows its 0 by 0
+    // as stored.
+    for (const auto &[field, key] :
+         {std::pair{pictureWidthField, &pictureWidthKey}, std::pair{pictureHeightField, &pictureHeightKey}}) {
+        const int side = integerPart(record.value(*key));
+        field->setMinimum(side >= RecordEdits::smallestPictureSide ? RecordEdits::smallestPictureSide : 0);
+        field->showValue(side);
+    }
 }
 
 void EditorForm::showFontSize(double size)

@@ -8,6 +8,7 @@
 #include "model/RecordEdits.h"
 #include "model/TemplateRecord.h"
 #include "model/TextPlaceholders.h"
+#include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
 #include "platform/ImageLoader.h"
 #include "render/WatermarkView.h"
@@ -151,13 +152,10 @@ void TemplateEditor::connectHandlers()
             RecordEdits::setFloat(m_record, *key, field->value());
             save();
         });
-    const std::pair<NumberField *, const QString *> integers[] = {{form.pictureWidthField, &pictureWidthKey},
-                                                                  {form.pictureHeightField, &pictureHeightKey}};
-    for (const auto &[field, key] : integers)
-        connect(field, &NumberField::edited, this, [this, field = field, key = key] {
-            RecordEdits::setInteger(m_record, *key, field->value());
-            save();
-        });
+    const std::pair<NumberField *, const QString *> sides[] = {{form.pictureWidthField, &pictureWidthKey},
+                                                               {form.pictureHeightField, &pictureHeightKey}};
+    for (const auto &[field, key] : sides)
+        connect(field, &NumberField::edited, this, [this, field = field, key = key] { takePictureSide(field, *key); });
 
     connect(form.rotationSlider, &ValueSlider::moved, this,
             [this] { setValue(rotationKey, m_form->rotationSlider->exactValue()); });
@@ -260,19 +258,34 @@ void TemplateEditor::choosePlacement(const PlacementControls &controls)
     save();
 }
 
+// A file the job could not draw is refused here: the record keeps its
+// picture, and the warning says why.
 void TemplateEditor::choosePicture()
 {
     const QString path = FileDialog::getOpenFileName(
         m_window, tr("Choose Picture"), tr("Pictures (%1)").arg(ImageLoader::namePatterns().join(QLatin1Char(' '))));
     if (path.isEmpty())
         return;
-    const QSize size = ImageLoader::pixelSize(path);
-    RecordEdits::setPicture(m_record, path, size);
+    const Result<QSize> size = ImageLoader::checkedSize(path);
+    if (!size || !RecordEdits::setPicture(m_record, path, *size)) {
+        m_form->showWarning(
+            tr("The picture was kept: %1")
+                .arg(size ? tr("\u201c%1\u201d has no pixels.").arg(QFileInfo(path).fileName()) : size.reason()));
+        return;
+    }
     m_form->showPicture(m_record);
     save();
-    if (!size.isValid())
-        m_form->showWarning(tr("\u201c%1\u201d cannot be read as a picture; its size was set to 0 by 0.")
-                                .arg(QFileInfo(path).fileName()));
+}
+
+void TemplateEditor::takePictureSide(NumberField *field, const QString &key)
+{
+    if (!RecordEdits::setPictureSide(m_record, key, field->value())) {
+        field->showValue(ValueConversion::integerPart(m_record.value(key)));
+        m_form->showWarning(
+            tr("A picture is at least %1 by %1 point; the size was kept.").arg(RecordEdits::smallestPictureSide));
+        return;
+    }
+    save();
 }
 
 void TemplateEditor::clearPicture()

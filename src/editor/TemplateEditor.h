@@ -68,6 +68,7 @@ private:
     void choosePicture();
     void clearPicture();
     void takePicturePath();
+    void takePictureSide(NumberField *field, const QString &key);
     void setValue(const QString &key, const QVariant &value);
     void save();
 

@@ -74,17 +74,29 @@ void setPlacement(EditedRecord &record, const PlacementKeys &keys, int code)
     record.set(keys.location, qlonglong(code));
 }
 
-void setPicture(EditedRecord &record, const QString &path, QSize size)
+bool setPicture(EditedRecord &record, const QString &path, QSize size)
 {
-    const QSize stored = size.isValid() ? size : QSize(0, 0);
+    if (size.width() < smallestPictureSide || size.height() < smallestPictureSide)
+        return false;
     record.set(picturePathKey, path);
-    record.set(pictureWidthKey, qlonglong(stored.width()));
-    record.set(pictureHeightKey, qlonglong(stored.height()));
+    record.set(pictureWidthKey, qlonglong(size.width()));
+    record.set(pictureHeightKey, qlonglong(size.height()));
+    return true;
+}
+
+bool setPictureSide(EditedRecord &record, const QString &key, double value)
+{
+    if (!std::isfinite(value) || std::trunc(value) < smallestPictureSide)
+        return false;
+    setInteger(record, key, value);
+    return true;
 }
 
 void clearPicture(EditedRecord &record)
 {
-    setPicture(record, QString(), QSize(0, 0));
+    record.set(picturePathKey, QString());
+    record.set(pictureWidthKey, qlonglong(0));
+    record.set(pictureHeightKey, qlonglong(0));
 }
 
 } // namespace RecordEdits

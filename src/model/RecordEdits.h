@@ -60,9 +60,15 @@ extern const PlacementKeys picturePlacement;
 // it: both of its offsets become 0.
 void setPlacement(EditedRecord &record, const PlacementKeys &keys, int code);
 
-// The picture at path with its pixel size; an invalid size (a file that is no
-// picture) is stored as 0 by 0.
-void setPicture(EditedRecord &record, const QString &path, QSize size);
+// A picture is at least 1 by 1 point.
+inline constexpr double smallestPictureSide = 1;
+
+// The picture at path with its pixel size. A size under 1 by 1 (a file that
+// is no picture) is refused: false, and the record keeps its picture.
+bool setPicture(EditedRecord &record, const QString &path, QSize size);
+// The picture's width or height (key), its integer part; a value under 1 is
+// refused: false, and the record keeps the side it has.
+bool setPictureSide(EditedRecord &record, const QString &key, double value);
 // No picture: an empty path and a size of 0 by 0.
 void clearPicture(EditedRecord &record);
 

@@ -12,8 +12,9 @@ PictureCache::PictureCache(int maximumPictures, qint64 maximumBytes)
 
 PictureCache &PictureCache::shared()
 {
-    // Two 12-megapixel photos, say the editor's and the result preview's.
-    static PictureCache cache(4, qint64(128) * 1024 * 1024);
+    // Two 12-megapixel photos whole, or many more at the sizes the editor's
+    // and the result preview's pages draw them.
+    static PictureCache cache(8, qint64(128) * 1024 * 1024);
     return cache;
 }
 
@@ -30,14 +31,14 @@ bool PictureCache::stampOf(const QString &path, Stamp &stamp)
     return true;
 }
 
-Result<QImage> PictureCache::load(const QString &path)
+Result<QImage> PictureCache::load(const QString &path, QSize drawnSize)
 {
     Stamp before;
     const bool known = stampOf(path, before);
     if (known) {
         const QMutexLocker locker(&m_mutex);
         for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry)
-            if (entry->path == path) {
+            if (entry->path == path && entry->drawnSize == drawnSize) {
                 if (entry->stamp != before) {
                     m_entries.erase(entry);
                     break;
@@ -47,29 +48,29 @@ Result<QImage> PictureCache::load(const QString &path)
             }
     }
     // Decoded without the lock: another caller need not wait for it.
-    Result<QImage> picture = ImageLoader::load(path);
+    Result<QImage> picture = drawnSize.isValid() ? ImageLoader::loadScaled(path, drawnSize) : ImageLoader::load(path);
     Stamp after;
     // A file changed while it was read may be either version: not kept.
-    if (picture && known && stampOf(path, after) && after == before)
-        keep(Entry{path, before, *picture});
+    if (known && stampOf(path, after) && after == before)
+        keep(Entry{path, drawnSize, before, picture});
     return picture;
 }
 
 void PictureCache::keep(Entry entry)
 {
-    const qint64 bytes = entry.picture.sizeInBytes();
-    if (bytes > m_maximumBytes || m_maximumPictures <= 0)
+    if (entry.bytes() > m_maximumBytes || m_maximumPictures <= 0)
         return;
     const QMutexLocker locker(&m_mutex);
-    std::erase_if(m_entries, [&](const Entry &kept) { return kept.path == entry.path; });
+    std::erase_if(m_entries,
+                  [&](const Entry &kept) { return kept.path == entry.path && kept.drawnSize == entry.drawnSize; });
     m_entries.push_front(std::move(entry));
     qint64 total = 0;
     int count = 0;
     for (auto kept = m_entries.begin(); kept != m_entries.end();) {
-        total += kept->picture.sizeInBytes();
+        total += kept->bytes();
         ++count;
         if (count > m_maximumPictures || total > m_maximumBytes) {
-            total -= kept->picture.sizeInBytes();
+            total -= kept->bytes();
             --count;
             kept = m_entries.erase(kept);
         } else {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMutex>
+#include <QSize>
 #include <QString>
 #include <list>
 #include <sys/types.h>
@@ -12,8 +13,10 @@
 // preview redraws at every step of a slider drag, and a camera's photo takes
 // longer to decode than a frame lasts. A file counts as unchanged while its
 // path, inode, size and modification time are; any change decodes it again,
-// so a preview always shows what is on disk. A few pictures at most, within
-// a memory budget: a picture larger than the budget is decoded every time.
+// so a preview always shows what is on disk. Each is kept at the size it is
+// drawn at, and so is why a file cannot be read. A few pictures at most,
+// within a memory budget: a picture larger than the budget is decoded every
+// time.
 class PictureCache
 {
 public:
@@ -22,8 +25,9 @@ public:
     // The one the previews draw from.
     static PictureCache &shared();
 
-    // The picture in path, as ImageLoader::load reads it.
-    Result<QImage> load(const QString &path);
+    // The picture in path, as ImageLoader::loadScaled reads it for
+    // drawnSize (an invalid one: whole).
+    Result<QImage> load(const QString &path, QSize drawnSize = QSize());
 
 private:
     struct Stamp
@@ -37,8 +41,10 @@ private:
     struct Entry
     {
         QString path;
+        QSize drawnSize;
         Stamp stamp;
-        QImage picture;
+        Result<QImage> picture;
+        qint64 bytes() const { return picture ? picture->sizeInBytes() : 0; }
     };
 
     static bool stampOf(const QString &path, Stamp &stamp);

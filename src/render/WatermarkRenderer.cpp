@@ -5,6 +5,7 @@
 #include "render/PagePicture.h"
 #include "render/PictureCache.h"
 #include "stamp/document/ScratchPicture.h"
+#include "stamp/document/StampGeneration.h"
 #include "stamp/document/TextDrawing.h"
 #include "util/AtomicFile.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStringList>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -109,18 +111,21 @@ void drawText(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     painter.restore();
 }
 
-void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
+// Why a picture cannot be drawn, or nothing once it is.
+QString drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
 {
     const PictureStyle &style = stamp.picture();
     if (!stamp.hasPicture())
-        return;
+        return {};
+    if (const Done drawable = StampGeneration::pictureSizeIsDrawable(style); !drawable)
+        return drawable.reason();
     const int width = style.width;
     const int height = style.height;
-    if (width <= 0 || height <= 0)
-        return;
-    const Result<QImage> picture = PictureCache::shared().load(style.path);
+    // One unit is one pixel here: decoded at the size it is drawn, a large
+    // photo costs the preview no more than the pixels it shows.
+    const Result<QImage> picture = PictureCache::shared().load(style.path, QSize(width, height));
     if (!picture)
-        return;
+        return picture.reason();
     const StampPosition &position = style.position;
     const auto anchor =
         Placement::pictureAnchor(position.location, frame, width, height, position.offsetH, position.offsetV);
@@ -132,11 +137,13 @@ void drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF frame)
     painter.scale(1, -1);
     painter.drawImage(QRectF(0, -height, width, height), *picture);
     painter.restore();
+    return {};
 }
 
 } // namespace
 
-QImage compose(const QImage &background, const DecodedTemplate &stamp, const TextPlaceholders::PageContext &page)
+QImage compose(const QImage &background, const DecodedTemplate &stamp, const TextPlaceholders::PageContext &page,
+               QString *pictureProblem)
 {
     QImage work = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (work.isNull())
@@ -154,7 +161,9 @@ QImage compose(const QImage &background, const DecodedTemplate &stamp, const Tex
     painter.translate(0, work.height());
     painter.scale(1, -1);
     drawText(painter, drawn, frame);
-    drawPicture(painter, drawn, frame);
+    const QString problem = drawPicture(painter, drawn, frame);
+    if (pictureProblem)
+        *pictureProblem = problem;
     painter.restore();
     if (!picture.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -185,7 +194,22 @@ QString layerNote(const DecodedTemplate &stamp)
     return {};
 }
 
+QString pictureNote(const QString &problem)
+{
+    if (problem.isEmpty())
+        return {};
+    return QCoreApplication::translate("WatermarkRenderer", "The picture cannot be drawn: %1").arg(problem);
+}
 } // namespace WatermarkRenderer
+
+QString DrawnWatermark::note() const
+{
+    QStringList lines;
+    for (const QString &line : {pictureNote, layerNote})
+        if (!line.isEmpty())
+            lines << line;
+    return lines.join(QLatin1Char('\n'));
+}
 
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination)
@@ -196,7 +220,8 @@ DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRec
     if (!sourcePath.isEmpty() && stamp.hasPagePlaceholders())
         page = TextPlaceholders::PageContext{1, PagePicture::pageCount(sourcePath).value_or(1),
                                              QFileInfo(sourcePath).fileName()};
-    const QImage result = WatermarkRenderer::compose(background, stamp, page);
+    QString pictureProblem;
+    const QImage result = WatermarkRenderer::compose(background, stamp, page, &pictureProblem);
 
     if (intoView) {
         if (destination)
@@ -209,5 +234,6 @@ DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRec
             && result.convertToFormat(QImage::Format_RGB32).save(&jpeg, "JPG"))
             (void)AtomicFile::write(path, jpeg.data());
     }
-    return DrawnWatermark{result, stamp.stored(), WatermarkRenderer::layerNote(stamp)};
+    return DrawnWatermark{result, stamp.stored(), WatermarkRenderer::layerNote(stamp),
+                          WatermarkRenderer::pictureNote(pictureProblem)};
 }

@@ -18,9 +18,11 @@ namespace WatermarkRenderer {
 // from PictureCache: decoded again only when its file has changed. A text
 // that names the page or the file shows them as on page; a stamp behind the
 // content is drawn on white paper with the page multiplied over it, so white
-// shows the stamp and ink covers it, as the output shows on white pages.
+// shows the stamp and ink covers it, as the output shows on white pages. A
+// picture that cannot be drawn is left out, and why goes to pictureProblem.
 QImage compose(const QImage &background, const DecodedTemplate &stamp,
-               const TextPlaceholders::PageContext &page = TextPlaceholders::samplePage());
+               const TextPlaceholders::PageContext &page = TextPlaceholders::samplePage(),
+               QString *pictureProblem = nullptr);
 
 // Where file mode writes the preview: ".corvane_preview.jpg" in the
 // process's private temporary folder; empty when there is none.
@@ -32,6 +34,10 @@ QString previewFilePath();
 // go into the layer and so ignores its usage.
 QString layerNote(const DecodedTemplate &stamp);
 
+// The line for the previews when the picture cannot be drawn, saying why;
+// empty for no problem.
+QString pictureNote(const QString &problem);
+
 } // namespace WatermarkRenderer
 
 struct DrawnWatermark
@@ -39,6 +45,11 @@ struct DrawnWatermark
     QImage picture;        // the composed picture
     TemplateValues loaded; // the record as read, for the current template values
     QString layerNote;     // WatermarkRenderer::layerNote of the record read
+    QString pictureNote;   // WatermarkRenderer::pictureNote of the drawing
+
+    // The lines the previews write under the page: the picture's, then the
+    // layer's.
+    QString note() const;
 };
 
 // Loads the record afresh, composes it onto background as page 1 of

@@ -34,12 +34,12 @@ QSize WatermarkView::sizeHint() const
 
 QRect WatermarkView::noteRect() const
 {
-    if (m_layerNote.isEmpty())
+    if (m_note.isEmpty())
         return {};
     const QRect area = rect().adjusted(margin, margin, -margin, -margin);
     // Wrapped to the view's width: a narrow editor keeps all of it.
-    const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), area.height()),
-                                                  noteAlignment | Qt::TextWordWrap, m_layerNote);
+    const QRect text =
+        fontMetrics().boundingRect(QRect(0, 0, area.width(), area.height()), noteAlignment | Qt::TextWordWrap, m_note);
     return QRect(area.left(), area.bottom() + 1 - text.height(), area.width(), text.height());
 }
 
@@ -66,6 +66,7 @@ void WatermarkView::paintEvent(QPaintEvent *)
     if (!m_samplePage.isNull())
         drawn = drawWatermark(m_samplePage, false, QRectF(), false, QString(), m_recordPath);
     m_layerNote = drawn.layerNote;
+    m_note = drawn.note();
     const QRect target = pageRect();
     painter.fillRect(target.translated(2, 2), palette().color(QPalette::Shadow));
     if (m_samplePage.isNull()) {
@@ -74,8 +75,8 @@ void WatermarkView::paintEvent(QPaintEvent *)
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, drawn.picture);
-    if (!m_layerNote.isEmpty()) {
+    if (!m_note.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(noteRect(), noteAlignment | Qt::TextWordWrap, m_layerNote);
+        painter.drawText(noteRect(), noteAlignment | Qt::TextWordWrap, m_note);
     }
 }

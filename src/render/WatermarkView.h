@@ -5,8 +5,9 @@
 #include <QWidget>
 
 // The editor's live preview: the sample page with the template of the
-// record being edited drawn on it, and under it the layer note of a
-// watermark that prints or shows on screen only. It keeps no template
+// record being edited drawn on it, and under it why its picture cannot be
+// drawn and the layer note of a watermark that prints or shows on screen
+// only. It keeps no template
 // state: the record is read from disk at every drawing, so it shows what was
 // last saved.
 class WatermarkView : public QWidget
@@ -22,9 +23,11 @@ public:
     // Where the page is drawn: the largest rectangle of the sample's aspect
     // ratio that fits above the note, centred.
     QRect pageRect() const;
-    // The note under the page at the last drawing (WatermarkRenderer::layerNote),
-    // and where it is written; empty without one.
+    // The layer's note at the last drawing (WatermarkRenderer::layerNote).
     QString layerNote() const { return m_layerNote; }
+    // All that is written under the page at the last drawing
+    // (DrawnWatermark::note), and where; empty without a note.
+    QString note() const { return m_note; }
     QRect noteRect() const;
 
     QSize sizeHint() const override;
@@ -36,4 +39,5 @@ private:
     QImage m_samplePage;
     QString m_recordPath;
     QString m_layerNote;
+    QString m_note;
 };

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -169,21 +170,34 @@ Done writeTextStamp(const DecodedTemplate &stamp, const QString &path)
     return {};
 }
 
+Done pictureSizeIsDrawable(const PictureStyle &style)
+{
+    if (style.width >= 1 && style.height >= 1)
+        return {};
+    return Failure{Failure::Kind::Invalid,
+                   QCoreApplication::translate("StampGeneration", "\"%1\" is set to %2 by %3 points; a picture is "
+                                                                  "at least 1 by 1 point.")
+                       .arg(QFileInfo(style.path).fileName())
+                       .arg(style.width)
+                       .arg(style.height)};
+}
+
 Done writePictureStamp(const DecodedTemplate &stamp, const QString &path)
 {
     if (path.isEmpty())
         return failed(Failure::Kind::BadArgument, "Couldn't create URL!\n");
     const PictureStyle &style = stamp.picture();
+    if (const Done drawable = pictureSizeIsDrawable(style); !drawable) {
+        report("Couldn't create PDF context!\n");
+        return drawable;
+    }
     const Result<QImage> loaded = ImageLoader::load(style.path);
     if (!loaded) {
-        const QString message = QStringLiteral("Couldn't read the picture %1 (%2)").arg(style.path, loaded.reason());
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", loaded.reason().toLocal8Bit().constData());
         report("Couldn't create PDF context!\n");
-        return Failure{Failure::Kind::Unreadable, message};
+        return loaded.failure();
     }
     const QImage &picture = *loaded;
-    if (style.width <= 0 || style.height <= 0)
-        return failed(Failure::Kind::Invalid, "Couldn't create PDF context!\n");
     const Done written = writeStampDocument(path, QSizeF(style.width, style.height), [&](QPainter &painter) {
         painter.setOpacity(std::clamp(style.alpha, 0.0, 1.0));
         // Back to rows running downwards, so the picture stands upright.

@@ -55,6 +55,10 @@ QPointF textOriginInStamp(const DecodedTemplate &stamp);
 // Whether the template's font draws its text; says why not, on standard
 // error too. A stamp without its text would be reported as stamped.
 Done textIsDrawable(const TextStyle &style);
+// Whether the picture's size draws it: at least 1 by 1 point; says why not,
+// naming the file.
+Done pictureSizeIsDrawable(const PictureStyle &style);
+// Fails naming the picture file and why it cannot be drawn.
 Done writePictureStamp(const DecodedTemplate &stamp, const QString &path);
 
 // Answers a document of one page per box, each of exactly that size in
