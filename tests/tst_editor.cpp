@@ -467,8 +467,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("warning");
         QTest::newRow("picture") << "photo.png" << true << 640 << 480 << QString();
-        QTest::newRow("no picture") << "notes.png" << false << 10 << 20
-                                    << "The picture was kept: \"notes.png\" cannot be read: it is not a picture.";
+        QTest::newRow("no picture")
+            << "notes.png" << false << 10 << 20
+            << "The picture was not changed: \"notes.png\" cannot be read: it is not a picture.";
         QTest::newRow("truncated png") << "cut.png" << false << 10 << 20 << "\"cut.png\" cannot be read: its picture";
         QTest::newRow("truncated jpeg") << "cut.jpg" << false << 10 << 20
                                         << "\"cut.jpg\" cannot be read: the file ends before its picture does.";

@@ -12,11 +12,16 @@
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
 #include "sources/SourceListView.h"
+#include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -84,7 +89,8 @@ void ScreenshotRun::pictureIdle()
     });
 }
 
-// The editor on the first demonstration template, one picture a tab.
+// The editor on the first demonstration template, one picture a tab, and
+// its picture tab once more with a photo cut short refused.
 void ScreenshotRun::pictureEditor()
 {
     m_controller.templatePane()->selectRow(m_controller.store().templateNames().indexOf(QStringLiteral("Demo 1")));
@@ -104,9 +110,35 @@ void ScreenshotRun::pictureEditor()
                 tabs->setCurrentIndex(tab + 1);
                 return;
             }
-            editor->window()->close();
-            pictureJob();
+            pictureRefusedPicture(editor, tabs);
         });
+}
+
+void ScreenshotRun::pictureRefusedPicture(TemplateEditor *editor, QTabWidget *tabs)
+{
+    tabs->setCurrentIndex(2);
+    const QString cut = QDir(QDir::tempPath()).filePath(QStringLiteral("brindle-cut-photo.jpg"));
+    QImage photo(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "JPG");
+    QFile file(cut);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes.left(bytes.size() / 2));
+    file.close();
+    FileDialog::setNextFileNames({cut});
+    if (auto *choose = editor->window()->findChild<QAbstractButton *>(QStringLiteral("choosePictureButton")))
+        choose->click();
+    QTimer::singleShot(settleMs, this, [this, editor, cut] {
+        save(editor->window(), QStringLiteral("editor-refused-picture"));
+        QFile::remove(cut);
+        editor->window()->close();
+        pictureJob();
+    });
 }
 
 void ScreenshotRun::pictureJob()

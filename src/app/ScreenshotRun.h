@@ -6,6 +6,8 @@
 #include <QString>
 
 class MainWindow;
+class QTabWidget;
+class TemplateEditor;
 
 // In turn: the main window idle, the name window, the editor's tabs, the
 // main window during a job over the listed files and after it, the result
@@ -22,6 +24,7 @@ public:
 private:
     void pictureIdle();
     void pictureEditor();
+    void pictureRefusedPicture(TemplateEditor *editor, QTabWidget *tabs);
     void pictureJob();
     void pictureDuringJob(int row, int count);
     void pictureAfterJob();

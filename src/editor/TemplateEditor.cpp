@@ -269,7 +269,7 @@ void TemplateEditor::choosePicture()
     const Result<QSize> size = ImageLoader::checkedSize(path);
     if (!size || !RecordEdits::setPicture(m_record, path, *size)) {
         m_form->showWarning(
-            tr("The picture was kept: %1")
+            tr("The picture was not changed: %1")
                 .arg(size ? tr("\u201c%1\u201d has no pixels.").arg(QFileInfo(path).fileName()) : size.reason()));
         return;
     }
