@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>("fontField")->text(), QStringLiteral("DejaVuSans"));
         QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("12"));
         QCOMPARE(control<ValueSlider>("rotationSlider")->exactValue(), 45.9);
-        QCOMPARE(control<QLabel>("rotationLabel")->text(), QStringLiteral("45\u00B0"));
+        QCOMPARE(control<NumberField>("rotationField")->value(), 45.9);
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->currentText(), QStringLiteral("3"));
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->count(), 10);
         // A disabled colour well still shows its colour.
