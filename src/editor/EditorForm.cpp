@@ -90,6 +90,7 @@ NumberField *angleField(const QString &name, int decimals)
 {
     auto *field = numberField(name, 0, 360, decimals);
     field->setSuffix(QStringLiteral("\u00B0"));
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("360.00\u00B0")) + 40);
     return field;
 }
 
