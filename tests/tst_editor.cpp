@@ -20,6 +20,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +59,35 @@ void typeAndReturn(QWidget *field, const QString &text)
         spin->selectAll();
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A wheel turn down over the middle of control; answers whether it was taken.
+bool turnWheel(QWidget *control)
+{
+    const QPointF middle = QRectF(control->rect()).center();
+    QWheelEvent wheel(middle, control->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+    return wheel.isAccepted();
+}
+
+// Drags a slider's handle to the right by the distances given, one mouse
+// move each, as one drag.
+void dragSlider(QSlider *slider, std::initializer_list<int> distances)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint start =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, start);
+    for (const int distance : distances)
+        QTest::mouseMove(slider, start + QPoint(distance, 0));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, start + QPoint(*std::prev(distances.end()), 0));
 }
 
 // Pixels inside area that are clearly of the pure colour given.
@@ -115,6 +148,14 @@ class TestEditor : public QObject
 
     PlistDictionary stored() const { return PropertyList::readDictionary(m_editor->recordPath()); }
 
+    QAction *action(const char *name) { return control<QAction>(name); }
+
+    void pressUndo() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); }
+    void pressRedo()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -172,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>("fontField")->text(), QStringLiteral("DejaVuSans"));
         QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("12"));
         QCOMPARE(control<ValueSlider>("rotationSlider")->exactValue(), 45.9);
-        QCOMPARE(control<QLabel>("rotationLabel")->text(), QStringLiteral("45\u00B0"));
+        QCOMPARE(control<NumberField>("rotationField")->value(), 45.9);
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->currentText(), QStringLiteral("3"));
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->count(), 10);
         // A disabled colour well still shows its colour.
@@ -649,6 +690,325 @@ private Q_SLOTS:
             for (int x = written.left(); x <= written.right(); ++x)
                 inked += qGray(shown.pixel(x, y)) < background - 60;
         QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
+    }
+
+    // Scrolling past a control changes nothing: the wheel goes on to the
+    // parent. With focus, the control takes it.
+    void wheelActsOnlyWithFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("placement") << "placementBox" << locationKey;
+        QTest::newRow("picture placement") << "picturePlacementBox" << pictureLocationKey;
+        QTest::newRow("thickness") << "outlineThicknessBox" << edgeThicknessKey;
+        QTest::newRow("offset") << "offsetHField" << offsetHKey;
+        QTest::newRow("angle") << "rotationField" << rotationKey;
+        QTest::newRow("width") << "pictureWidthField" << pictureWidthKey;
+        QTest::newRow("rotation") << "rotationSlider" << rotationKey;
+        QTest::newRow("picture opacity") << "pictureOpacitySlider" << pictureTransparencyKey;
+    }
+
+    void wheelActsOnlyWithFocus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        TemplateValues values = TemplateFixtures::redText();
+        values.drawEdge = true;
+        values.edgeThickness = qlonglong(3);
+        values.rotation = 90.0;
+        values.pictureTransparency = 0.5;
+        values.pictureWidth = qlonglong(100);
+        const QString path = writeRecord(QStringLiteral("A"), values);
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *widget = control<QWidget>(qPrintable(name));
+        control<QWidget>("tabs")->setFocus();
+        const QByteArray before = fileBytes(path);
+        const bool taken = turnWheel(widget);
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!taken);
+        QVERIFY(!widget->hasFocus());
+        QVERIFY(!action("undoAction")->isEnabled());
+
+        widget->setFocus();
+        QVERIFY(turnWheel(widget));
+        QVERIFY(stored().value(key) != PropertyList::fromData(before).value<PlistDictionary>().value(key));
+    }
+
+    // Each change is one step back, written as the record was before it;
+    // the step's name is the control's.
+    void undoAndRedoEachChange_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QString>("undoText");
+        QTest::newRow("check box") << "shadowBox"
+                                   << "shadowBox" << QByteArray("checked") << "Undo Change Shadow";
+        QTest::newRow("text") << "textField"
+                              << "textField" << QByteArray("text") << "Undo Change Text";
+        QTest::newRow("placement") << "placementBox"
+                                   << "offsetHField" << QByteArray("value") << "Undo Choose Placement";
+        QTest::newRow("picture") << "choosePictureButton"
+                                 << "pictureWidthField" << QByteArray("value") << "Undo Choose Picture";
+        QTest::newRow("angle") << "rotationField"
+                               << "rotationSlider" << QByteArray("value") << "Undo Change Rotation";
+    }
+
+    void undoAndRedoEachChange()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, shows);
+        QFETCH(QByteArray, property);
+        QFETCH(QString, undoText);
+        TemplateValues values = TemplateFixtures::redText(QStringLiteral("Draft"));
+        values.location = qlonglong(14);
+        values.offsetH = 7.5;
+        const QString photo =
+            TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("photo.png")), Qt::blue, QSize(64, 48));
+        const QString path = writeRecord(QStringLiteral("A"), values);
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *edited = control<QWidget>(qPrintable(edit));
+        const QVariant shownBefore = control<QWidget>(qPrintable(shows))->property(property);
+        const QByteArray before = fileBytes(path);
+        QCOMPARE(action("undoAction")->text(), QStringLiteral("Undo"));
+
+        edited->setFocus();
+        if (auto *box = qobject_cast<QComboBox *>(edited)) {
+            Q_EMIT box->activated(box->currentIndex());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(edited)) {
+            FileDialog::setNextFileNames({photo});
+            button->click();
+        } else {
+            typeAndReturn(edited, QStringLiteral("30"));
+        }
+        const QByteArray after = fileBytes(path);
+        const QVariant shownAfter = control<QWidget>(qPrintable(shows))->property(property);
+        QVERIFY(after != before);
+        QVERIFY(shownAfter != shownBefore);
+        QCOMPARE(action("undoAction")->text(), undoText);
+        QCOMPARE(m_editor->history().count(), 1);
+
+        pressUndo();
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(control<QWidget>(qPrintable(shows))->property(property), shownBefore);
+        QCOMPARE(DecodedTemplate(m_current.values()).text().text, QStringLiteral("Draft"));
+        QVERIFY(!action("undoAction")->isEnabled());
+        // Ending the editing of a field after the undo writes nothing back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(fileBytes(path), before);
+
+        pressRedo();
+        QCOMPARE(fileBytes(path), after);
+        QCOMPARE(control<QWidget>(qPrintable(shows))->property(property), shownAfter);
+    }
+
+    // Ctrl+Z in a text field is the editor's undo: what is typed and not yet
+    // ended is taken, then undone, and the field's own history never brings
+    // an older text back.
+    void undoInATextField()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("First")));
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *field = control<QLineEdit>("textField");
+        field->setFocus();
+        const QByteArray first = fileBytes(path);
+        typeAndReturn(field, QStringLiteral("Second"));
+        const QByteArray second = fileBytes(path);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Third"));
+        pressUndo();
+        QCOMPARE(field->text(), QStringLiteral("Second"));
+        QCOMPARE(fileBytes(path), second);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(fileBytes(path), second);
+        field->setFocus();
+        pressUndo();
+        QCOMPARE(field->text(), QStringLiteral("First"));
+        QCOMPARE(fileBytes(path), first);
+        // Nothing left to undo: the field's own undo does not run either.
+        pressUndo();
+        QCOMPARE(field->text(), QStringLiteral("First"));
+        pressRedo();
+        pressRedo();
+        QCOMPARE(stored().value(textKey).toString(), QStringLiteral("Third"));
+        QCOMPARE(field->text(), QStringLiteral("Third"));
+    }
+
+    // One drag of a slider is one step, however many positions it passes;
+    // the next drag is another.
+    void sliderDragIsOneStep()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *slider = control<ValueSlider>("rotationSlider");
+        const QByteArray before = fileBytes(path);
+        dragSlider(slider, {5, 10, 20, 30});
+        const double dragged = slider->exactValue();
+        QVERIFY(dragged > 0);
+        QCOMPARE(stored().value(rotationKey).toDouble(), dragged);
+        QCOMPARE(control<NumberField>("rotationField")->value(), dragged);
+        QCOMPARE(m_editor->history().count(), 1);
+        QCOMPARE(action("undoAction")->text(), QStringLiteral("Undo Change Rotation"));
+
+        dragSlider(slider, {10, 20});
+        QCOMPARE(m_editor->history().count(), 2);
+        action("undoAction")->trigger();
+        QCOMPARE(stored().value(rotationKey).toDouble(), dragged);
+        action("undoAction")->trigger();
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(slider->exactValue(), 0.0);
+        QCOMPARE(control<NumberField>("rotationField")->value(), 0.0);
+    }
+
+    // The history is the open template's: opening another, or the record
+    // changing elsewhere, forgets it.
+    void historyBelongsToTheRecord()
+    {
+        const QString a = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        const QString b = writeRecord(QStringLiteral("B"), TemplateFixtures::redText());
+        TemplateEditor &editor = open(a);
+        auto *menu = control<QMenuBar>("menuBar")->actions().value(0);
+        QVERIFY(menu && menu->menu());
+        QCOMPARE(menu->menu()->actions(), (QList<QAction *>{action("undoAction"), action("redoAction")}));
+        QCOMPARE(action("undoAction")->shortcut(), QKeySequence(QKeySequence::Undo));
+        QCOMPARE(action("redoAction")->shortcut(), QKeySequence(QKeySequence::Redo));
+        control<QCheckBox>("shadowBox")->click();
+        QVERIFY(action("undoAction")->isEnabled());
+        QVERIFY(editor.open(b));
+        QVERIFY(!action("undoAction")->isEnabled());
+        const QByteArray bytesA = fileBytes(a);
+        control<QCheckBox>("shadowBox")->click();
+        editor.forgetHistory();
+        QVERIFY(!action("undoAction")->isEnabled());
+        QCOMPARE(fileBytes(a), bytesA);
+    }
+
+    // The opacity labels follow their sliders while they move.
+    void opacityLabelFollowsADrag_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("text") << "opacitySlider"
+                              << "opacityLabel" << transparencyKey;
+        QTest::newRow("picture") << "pictureOpacitySlider"
+                                 << "pictureOpacityLabel" << pictureTransparencyKey;
+    }
+
+    void opacityLabelFollowsADrag()
+    {
+        QFETCH(QString, slider);
+        QFETCH(QString, label);
+        QFETCH(QString, key);
+        TemplateValues values = TemplateFixtures::redText();
+        values.transparency = 0.5;
+        values.pictureTransparency = 0.5;
+        open(writeRecord(QStringLiteral("A"), values));
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *control = this->control<ValueSlider>(qPrintable(slider));
+        auto *shown = this->control<QLabel>(qPrintable(label));
+        QCOMPARE(shown->text(), QStringLiteral("50 %"));
+        dragSlider(control, {-10, -20});
+        const double value = stored().value(key).toDouble();
+        QVERIFY(value < 0.5);
+        QCOMPARE(shown->text(), QStringLiteral("%1 %").arg(std::lround(value * 100)));
+    }
+
+    // A number is typed with the user's decimal separator; a group
+    // separator is refused and the field goes back to its value.
+    void numberFieldsTakeTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("German comma") << "de_DE"
+                                      << "12,5" << 12.5;
+        QTest::newRow("German group") << "de_DE"
+                                      << "1.234" << 7.5;
+        QTest::newRow("C point") << "C"
+                                 << "12.5" << 12.5;
+        QTest::newRow("C comma") << "C"
+                                 << "12,5" << 7.5;
+    }
+
+    void numberFieldsTakeTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        const QLocale userLocale;
+        QLocale::setDefault(QLocale(locale));
+        TemplateValues values = TemplateFixtures::redText();
+        values.offsetH = 7.5;
+        const QString path = writeRecord(QStringLiteral("A"), values);
+        open(path);
+        QLocale::setDefault(userLocale);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *field = control<NumberField>("offsetHField");
+        field->setFocus();
+        const QByteArray before = fileBytes(path);
+        typeAndReturn(field, typed);
+        QCOMPARE(field->value(), stored);
+        QCOMPARE(this->stored().value(offsetHKey).toDouble(), stored);
+        if (stored == 7.5)
+            QCOMPARE(fileBytes(path), before);
+    }
+
+    // An exact angle typed beside a rotation slider is the rotation, one
+    // step to undo; the slider and the field stay in step.
+    void angleFieldSetsTheRotation_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("angle");
+        QTest::addColumn<QString>("undoText");
+        QTest::newRow("text") << "rotationField"
+                              << "rotationSlider" << rotationKey << "33.25" << 33.25 << "Undo Change Rotation";
+        QTest::newRow("picture") << "pictureRotationField"
+                                 << "pictureRotationSlider" << pictureRotationKey << "33" << 33.0
+                                 << "Undo Change Picture Rotation";
+    }
+
+    void angleFieldSetsTheRotation()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, slider);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(double, angle);
+        QFETCH(QString, undoText);
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *angleField = control<NumberField>(qPrintable(field));
+        auto *angleSlider = control<ValueSlider>(qPrintable(slider));
+        QCOMPARE(angleField->suffix(), QStringLiteral("\u00B0"));
+        angleField->setFocus();
+        typeAndReturn(angleField, typed);
+        QCOMPARE(stored().value(key).toDouble(), angle);
+        QCOMPARE(angleSlider->exactValue(), angle);
+        QCOMPARE(angleSlider->value(), 33);
+        QCOMPARE(m_editor->history().count(), 1);
+        QCOMPARE(action("undoAction")->text(), undoText);
+
+        angleSlider->setFocus();
+        QTest::keyClick(angleSlider, Qt::Key_Right);
+        QCOMPARE(angleField->value(), 34.0);
+        QCOMPARE(stored().value(key).toDouble(), 34.0);
+    }
+
+    // The picture's size is in PDF points.
+    void pictureSizeIsInPoints()
+    {
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::redText()));
+        QCOMPARE(control<NumberField>("pictureWidthField")->suffix(), QStringLiteral(" pt"));
+        QCOMPARE(control<NumberField>("pictureHeightField")->suffix(), QStringLiteral(" pt"));
     }
 
     // A failed save is a warning line in the editor; the next good save clears it.

@@ -3,6 +3,7 @@
 #include "editor/ColorButton.h"
 #include "editor/NumberField.h"
 #include "editor/ValueSlider.h"
+#include "editor/WheelGuard.h"
 #include "model/DecodedTemplate.h"
 #include "model/EditedRecord.h"
 #include "model/RecordEdits.h"
@@ -61,11 +62,6 @@ constexpr double largestOffset = 100000;
 constexpr double largestShadowOffset = 10000;
 constexpr double largestPictureSide = 100000;
 
-QString degrees(double value)
-{
-    return QStringLiteral("%1\u00B0").arg(int(std::trunc(value)));
-}
-
 QString percent(double value)
 {
     return QStringLiteral("%1 %").arg(std::lround(value * 100));
@@ -88,6 +84,15 @@ ValueSlider *slider(const QString &name, double minimum, double maximum, int ste
     auto *control = new ValueSlider(minimum, maximum, steps);
     control->setObjectName(name);
     return control;
+}
+
+// The exact angle beside a rotation slider.
+NumberField *angleField(const QString &name, int decimals)
+{
+    auto *field = numberField(name, 0, 360, decimals);
+    field->setSuffix(QStringLiteral("\u00B0"));
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("360.00\u00B0")) + 40);
+    return field;
 }
 
 // The grey value label beside a slider.
@@ -178,6 +183,7 @@ EditorForm::EditorForm(QWidget *window)
     for (int thickness = 1; thickness <= 10; ++thickness)
         outlineThicknessBox->addItem(QString::asprintf("%d", thickness));
     connectDisplay();
+    guardWheel();
 }
 
 QWidget *EditorForm::createTextTab()
@@ -220,7 +226,7 @@ QWidget *EditorForm::createTextTab()
     offsetHField = numberField(QStringLiteral("offsetHField"), -largestOffset, largestOffset, 2);
     offsetVField = numberField(QStringLiteral("offsetVField"), -largestOffset, largestOffset, 2);
     rotationSlider = slider(QStringLiteral("rotationSlider"), 0, 360, 360);
-    rotationLabel = valueLabel(QStringLiteral("rotationLabel"));
+    rotationField = angleField(QStringLiteral("rotationField"), 2);
     opacitySlider = slider(QStringLiteral("opacitySlider"), 0, 1, 100);
     opacityLabel = valueLabel(QStringLiteral("opacityLabel"));
     coverPageBox = new QCheckBox(tr("Repeat to cover the page"));
@@ -238,7 +244,7 @@ QWidget *EditorForm::createTextTab()
     form->addRow(caption(tr("&Placement:"), placementBox), placementBox);
     form->addRow(caption(tr("Offset &across:"), offsetHField), offsetHField);
     form->addRow(caption(tr("Offset &up:"), offsetVField), offsetVField);
-    form->addRow(caption(tr("&Rotation:"), rotationSlider), row({rotationSlider, rotationLabel}));
+    form->addRow(caption(tr("&Rotation:"), rotationSlider), row({rotationSlider, rotationField}));
     form->addRow(caption(tr("&Opacity:"), opacitySlider), row({opacitySlider, opacityLabel}));
     form->addRow(QString(), coverPageBox);
     return tab;
@@ -288,15 +294,16 @@ QWidget *EditorForm::createPictureTab()
     pictureOffsetHField = numberField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset, 2);
     pictureOffsetVField = numberField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset, 2);
     pictureRotationSlider = slider(QStringLiteral("pictureRotationSlider"), 0, 360, 360);
-    pictureRotationLabel = valueLabel(QStringLiteral("pictureRotationLabel"));
+    pictureRotationField = angleField(QStringLiteral("pictureRotationField"), 0);
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
     pictureWidthField =
         numberField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
     pictureHeightField =
         numberField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
-    pictureWidthField->setSuffix(tr(" px"));
-    pictureHeightField->setSuffix(tr(" px"));
+    // The size the picture takes on the page, in PDF points.
+    pictureWidthField->setSuffix(tr(" pt"));
+    pictureHeightField->setSuffix(tr(" pt"));
 
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
@@ -304,7 +311,7 @@ QWidget *EditorForm::createPictureTab()
     form->addRow(caption(tr("&Placement:"), picturePlacementBox), picturePlacementBox);
     form->addRow(caption(tr("Offset &across:"), pictureOffsetHField), pictureOffsetHField);
     form->addRow(caption(tr("Offset &up:"), pictureOffsetVField), pictureOffsetVField);
-    form->addRow(caption(tr("&Rotation:"), pictureRotationSlider), row({pictureRotationSlider, pictureRotationLabel}));
+    form->addRow(caption(tr("&Rotation:"), pictureRotationSlider), row({pictureRotationSlider, pictureRotationField}));
     form->addRow(caption(tr("&Opacity:"), pictureOpacitySlider), row({pictureOpacitySlider, pictureOpacityLabel}));
     form->addRow(caption(tr("&Width:"), pictureWidthField), pictureWidthField);
     form->addRow(caption(tr("&Height:"), pictureHeightField), pictureHeightField);
@@ -332,16 +339,36 @@ QWidget *EditorForm::createLayerTab()
     return tab;
 }
 
-// Connected before the editor's handlers, so a box enables its controls and
-// a slider shows its angle before the change is saved.
+// Connected before the editor's handlers, so a box enables its controls, a
+// slider shows its value and an angle typed moves its slider before the
+// change is saved.
 void EditorForm::connectDisplay()
 {
     for (QCheckBox *box : {shadowBox, fillBox, outlineBox, coverPageBox, behindContentBox, removableBox})
         QObject::connect(box, &QCheckBox::clicked, box, [this] { updateEnabling(); });
+    for (const auto &[control, field] :
+         {std::pair{rotationSlider, rotationField}, std::pair{pictureRotationSlider, pictureRotationField}}) {
+        QObject::connect(control, &ValueSlider::moved, field,
+                         [control = control, field = field] { field->showValue(control->exactValue()); });
+        QObject::connect(field, &NumberField::edited, control,
+                         [control = control, field = field] { control->showValue(field->value()); });
+    }
     for (const auto &[control, label] :
-         {std::pair{rotationSlider, rotationLabel}, std::pair{pictureRotationSlider, pictureRotationLabel}})
+         {std::pair{opacitySlider, opacityLabel}, std::pair{pictureOpacitySlider, pictureOpacityLabel}})
         QObject::connect(control, &ValueSlider::moved, label,
-                         [control = control, label = label] { label->setText(degrees(control->exactValue())); });
+                         [control = control, label = label] { label->setText(percent(control->exactValue())); });
+}
+
+void EditorForm::guardWheel()
+{
+    for (QComboBox *box : {placementBox, outlineThicknessBox, picturePlacementBox, layerUsageBox})
+        WheelGuard::guard(box);
+    for (NumberField *field :
+         {offsetHField, offsetVField, rotationField, shadowHField, shadowVField, shadowBlurField, pictureOffsetHField,
+          pictureOffsetVField, pictureRotationField, pictureWidthField, pictureHeightField})
+        WheelGuard::guard(field);
+    for (ValueSlider *control : {rotationSlider, opacitySlider, pictureRotationSlider, pictureOpacitySlider})
+        WheelGuard::guard(control);
 }
 
 void EditorForm::fill(const EditedRecord &record)
@@ -366,7 +393,7 @@ void EditorForm::fill(const EditedRecord &record)
     offsetHField->showValue(float(realValue(value(offsetHKey))));
     offsetVField->showValue(float(realValue(value(offsetVKey))));
     rotationSlider->showValue(realValue(value(rotationKey)));
-    rotationLabel->setText(degrees(realValue(value(rotationKey))));
+    rotationField->showValue(realValue(value(rotationKey)));
     opacitySlider->showValue(realValue(value(transparencyKey)));
     opacityLabel->setText(percent(realValue(value(transparencyKey))));
     shadowBox->setChecked(boolValue(value(addShadowKey)));
@@ -385,7 +412,7 @@ void EditorForm::fill(const EditedRecord &record)
     pictureOffsetHField->showValue(float(realValue(value(pictureOffsetHKey))));
     pictureOffsetVField->showValue(float(realValue(value(pictureOffsetVKey))));
     pictureRotationSlider->showValue(integerPart(value(pictureRotationKey)));
-    pictureRotationLabel->setText(degrees(integerPart(value(pictureRotationKey))));
+    pictureRotationField->showValue(integerPart(value(pictureRotationKey)));
     pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
     pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
     // A record without these keys shows their defaults and keeps lacking them.

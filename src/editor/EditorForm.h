@@ -63,7 +63,7 @@ public:
     NumberField *offsetHField = nullptr;
     NumberField *offsetVField = nullptr;
     ValueSlider *rotationSlider = nullptr;
-    QLabel *rotationLabel = nullptr;
+    NumberField *rotationField = nullptr;
     ValueSlider *opacitySlider = nullptr;
     QLabel *opacityLabel = nullptr;
     QCheckBox *coverPageBox = nullptr;
@@ -83,7 +83,7 @@ public:
     NumberField *pictureOffsetHField = nullptr;
     NumberField *pictureOffsetVField = nullptr;
     ValueSlider *pictureRotationSlider = nullptr;
-    QLabel *pictureRotationLabel = nullptr;
+    NumberField *pictureRotationField = nullptr;
     ValueSlider *pictureOpacitySlider = nullptr;
     QLabel *pictureOpacityLabel = nullptr;
     NumberField *pictureWidthField = nullptr;
@@ -100,4 +100,6 @@ private:
     QWidget *createLayerTab();
     // What the form does by itself, before the editor records a change.
     void connectDisplay();
+    // The wheel changes only the control that has focus.
+    void guardWheel();
 };

@@ -19,10 +19,38 @@ void NumberField::showValue(double value)
     m_committed = this->value();
 }
 
+void NumberField::commit()
+{
+    interpretText();
+    commitIfChanged();
+}
+
 void NumberField::stepBy(int steps)
 {
     setValue(std::trunc(value()) + steps * singleStep());
     commitIfChanged();
+}
+
+// Still being typed: the editing's end puts the last value back.
+QValidator::State NumberField::validate(QString &text, int &position) const
+{
+    if (hasGroupSeparator(text))
+        return QValidator::Intermediate;
+    return QDoubleSpinBox::validate(text, position);
+}
+
+// QDoubleSpinBox's own fixup drops group separators, which would take
+// "12,5" as 125.
+void NumberField::fixup(QString &text) const
+{
+    if (!hasGroupSeparator(text))
+        QDoubleSpinBox::fixup(text);
+}
+
+bool NumberField::hasGroupSeparator(const QString &text) const
+{
+    const QString group = locale().groupSeparator();
+    return !group.isEmpty() && group != locale().decimalPoint() && text.contains(group);
 }
 
 void NumberField::commitIfChanged()

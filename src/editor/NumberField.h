@@ -5,7 +5,9 @@
 // A number field with its stepper. Typing writes nothing until the editing
 // ends (Return, Tab, loss of focus); a step starts from the integer part of
 // the value, so 12.7 stepped up gives 13. edited() tells each change the
-// user made, and only those.
+// user made, and only those. The decimal separator is the user's locale's;
+// text with a group separator is refused, since "12,5" read as 125 would be
+// a silent lie.
 class NumberField : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -15,14 +17,19 @@ public:
 
     // Shows value without telling edited().
     void showValue(double value);
+    // Takes what is typed now, as ending the editing would.
+    void commit();
 
     void stepBy(int steps) override;
+    QValidator::State validate(QString &text, int &position) const override;
+    void fixup(QString &text) const override;
 
 Q_SIGNALS:
     void edited();
 
 private:
     void commitIfChanged();
+    bool hasGroupSeparator(const QString &text) const;
 
     double m_committed = 0;
 };

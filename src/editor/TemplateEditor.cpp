@@ -3,6 +3,7 @@
 #include "editor/ColorButton.h"
 #include "editor/EditorForm.h"
 #include "editor/NumberField.h"
+#include "editor/RecordChange.h"
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
 #include "model/RecordEdits.h"
@@ -20,7 +21,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -45,6 +50,7 @@ Done TemplateEditor::open(const QString &recordPath)
         return record.failure();
     }
     m_record = std::move(*record);
+    forgetHistory();
     m_currentTemplate.assign(m_record.values());
     if (m_window) {
         fill();
@@ -76,10 +82,32 @@ void TemplateEditor::recordRemoved(const QString &path)
     if (m_record.path().isEmpty() || m_record.path() != path)
         return;
     m_record = EditedRecord();
+    forgetHistory();
     if (m_window) {
         m_form->preview->setRecord(QString());
         m_window->close();
     }
+}
+
+void TemplateEditor::forgetHistory()
+{
+    m_history.clear();
+    m_saved = m_record.dictionary();
+    ++m_drag;
+}
+
+bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+        return QObject::eventFilter(watched, event);
+    // Left unaccepted, the override lets the window's shortcut run; the key
+    // itself never reaches the field's own undo.
+    if (event->type() == QEvent::ShortcutOverride)
+        commitTyping();
+    return true;
 }
 
 void TemplateEditor::buildWindow()
@@ -87,7 +115,9 @@ void TemplateEditor::buildWindow()
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("watermarkTemplate"));
     m_form = std::make_unique<EditorForm>(m_window);
+    buildMenu();
     connectHandlers();
+    guardTyping();
 
     auto *close = new QShortcut(QKeySequence::Close, m_window);
     connect(close, &QShortcut::activated, m_window, &QWidget::close);
@@ -96,10 +126,47 @@ void TemplateEditor::buildWindow()
     if (!m_record.path().isEmpty())
         if (Result<EditedRecord> reread = EditedRecord::open(m_record.path()))
             m_record = std::move(*reread);
+    forgetHistory();
     m_currentTemplate.assign(m_record.values());
     fill();
     m_form->preview->setRecord(m_record.path());
     m_window->resize(m_window->sizeHint().expandedTo(QSize(900, 600)));
+}
+
+void TemplateEditor::buildMenu()
+{
+    auto *menuBar = new QMenuBar(m_window);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    QMenu *edit = menuBar->addMenu(tr("&Edit"));
+    // The menu names the change typed but not yet ended once it is taken.
+    connect(edit, &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
+    QAction *undo = m_history.createUndoAction(edit, tr("Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction *redo = m_history.createRedoAction(edit, tr("Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts(QKeySequence::Redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    // Their shortcuts work wherever the focus is in the window.
+    m_window->addActions({undo, redo});
+    m_window->layout()->setMenuBar(menuBar);
+}
+
+void TemplateEditor::guardTyping()
+{
+    for (QLineEdit *field : {m_form->textField, m_form->fontField, m_form->fontSizeField, m_form->picturePathField})
+        field->installEventFilter(this);
+    for (NumberField *field : m_window->findChildren<NumberField *>()) {
+        field->installEventFilter(this);
+        m_typedCommits.push_back([field] { field->commit(); });
+    }
+}
+
+void TemplateEditor::commitTyping()
+{
+    for (const std::function<void()> &commit : m_typedCommits)
+        commit();
 }
 
 // Only what the user does saves (activated, clicked, editing ended, moved):
@@ -108,14 +175,16 @@ void TemplateEditor::connectHandlers()
 {
     const EditorForm &form = *m_form;
     const auto whenEdited = [this](QLineEdit *field, auto handler) {
-        connect(field, &QLineEdit::editingFinished, this, [field, handler] {
+        const auto commit = [field, handler] {
             if (!field->isModified())
                 return;
             field->setModified(false);
             handler();
-        });
+        };
+        connect(field, &QLineEdit::editingFinished, this, commit);
+        m_typedCommits.push_back(commit);
     };
-    whenEdited(form.textField, [this] { setValue(textKey, m_form->textField->text()); });
+    whenEdited(form.textField, [this] { setValue(textKey, m_form->textField->text(), tr("Change Text")); });
     whenEdited(form.fontSizeField, [this] { takeFontSize(); });
     whenEdited(form.picturePathField, [this] { takePicturePath(); });
     // The font field alone changes nothing: the font changes when its size
@@ -133,59 +202,88 @@ void TemplateEditor::connectHandlers()
         connect(button, &QPushButton::clicked, this,
                 [this, placeholder = placeholder] { appendPlaceholder(*placeholder); });
 
-    const std::pair<ColorButton *, const QString *> colors[] = {{form.textColorButton, &textColorKey},
-                                                                {form.shadowColorButton, &shadowColorKey},
-                                                                {form.outlineColorButton, &edgeColorKey}};
-    for (const auto &[button, key] : colors)
+    struct Named
+    {
+        const QString *key;
+        const char *change;
+    };
+    const std::pair<ColorButton *, Named> colors[] = {
+        {form.textColorButton, {&textColorKey, QT_TR_NOOP("Change Text Colour")}},
+        {form.shadowColorButton, {&shadowColorKey, QT_TR_NOOP("Change Shadow Colour")}},
+        {form.outlineColorButton, {&edgeColorKey, QT_TR_NOOP("Change Outline Colour")}}};
+    for (const auto &[button, named] : colors)
         connect(button, &ColorButton::colorChosen, this,
-                [this, button = button, key = key] { setValue(*key, button->archive()); });
+                [this, button = button, named = named] { setValue(*named.key, button->archive(), tr(named.change)); });
 
-    const std::pair<NumberField *, const QString *> floats[] = {{form.offsetHField, &offsetHKey},
-                                                                {form.offsetVField, &offsetVKey},
-                                                                {form.shadowHField, &shadowHKey},
-                                                                {form.shadowVField, &shadowVKey},
-                                                                {form.shadowBlurField, &shadowBlurKey},
-                                                                {form.pictureOffsetHField, &pictureOffsetHKey},
-                                                                {form.pictureOffsetVField, &pictureOffsetVKey}};
-    for (const auto &[field, key] : floats)
-        connect(field, &NumberField::edited, this, [this, field = field, key = key] {
-            RecordEdits::setFloat(m_record, *key, field->value());
-            save();
+    // A value typed is its own change; the steps of one drag are one.
+    const auto takeNumber = [this](NumberField *field, Named named, auto store) {
+        connect(field, &NumberField::edited, this, [this, field, named, store] {
+            store(m_record, *named.key, field->value());
+            save(tr(named.change));
         });
-    const std::pair<NumberField *, const QString *> sides[] = {{form.pictureWidthField, &pictureWidthKey},
-                                                               {form.pictureHeightField, &pictureHeightKey}};
-    for (const auto &[field, key] : sides)
-        connect(field, &NumberField::edited, this, [this, field = field, key = key] { takePictureSide(field, *key); });
+    };
+    const auto takeSlider = [this](ValueSlider *slider, Named named, auto store) {
+        connect(slider, &ValueSlider::sliderPressed, this, [this] { ++m_drag; });
+        connect(slider, &ValueSlider::moved, this, [this, slider, named, store] {
+            store(m_record, *named.key, slider->exactValue());
+            save(tr(named.change), dragTag(*named.key));
+        });
+    };
+    const auto asReal = [](EditedRecord &record, const QString &key, double value) {
+        record.set(key, value);
+    };
+    const std::pair<NumberField *, Named> floats[] = {
+        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
+        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
+        {form.shadowHField, {&shadowHKey, QT_TR_NOOP("Change Shadow Offset Across")}},
+        {form.shadowVField, {&shadowVKey, QT_TR_NOOP("Change Shadow Offset Up")}},
+        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}},
+        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
+        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
+    for (const auto &[field, named] : floats)
+        takeNumber(field, named, RecordEdits::setFloat);
+    // A picture is at least one point across and up: a smaller size is refused.
+    const std::pair<NumberField *, const char *> sides[] = {
+        {form.pictureWidthField, QT_TR_NOOP("Change Picture Width")},
+        {form.pictureHeightField, QT_TR_NOOP("Change Picture Height")}};
+    for (const auto &[field, change] : sides)
+        connect(field, &NumberField::edited, this,
+                [this, field = field, change = change] { takePictureSide(field, tr(change)); });
 
-    connect(form.rotationSlider, &ValueSlider::moved, this,
-            [this] { setValue(rotationKey, m_form->rotationSlider->exactValue()); });
-    connect(form.opacitySlider, &ValueSlider::moved, this,
-            [this] { setValue(transparencyKey, m_form->opacitySlider->exactValue()); });
-    connect(form.pictureRotationSlider, &ValueSlider::moved, this, [this] {
-        RecordEdits::setInteger(m_record, pictureRotationKey, m_form->pictureRotationSlider->exactValue());
-        save();
-    });
-    connect(form.pictureOpacitySlider, &ValueSlider::moved, this,
-            [this] { setValue(pictureTransparencyKey, m_form->pictureOpacitySlider->exactValue()); });
+    const Named rotation{&rotationKey, QT_TR_NOOP("Change Rotation")};
+    const Named pictureRotation{&pictureRotationKey, QT_TR_NOOP("Change Picture Rotation")};
+    takeSlider(form.rotationSlider, rotation, asReal);
+    takeNumber(form.rotationField, rotation, asReal);
+    takeSlider(form.opacitySlider, {&transparencyKey, QT_TR_NOOP("Change Opacity")}, asReal);
+    takeSlider(form.pictureRotationSlider, pictureRotation, RecordEdits::setInteger);
+    takeNumber(form.pictureRotationField, pictureRotation, RecordEdits::setInteger);
+    takeSlider(form.pictureOpacitySlider, {&pictureTransparencyKey, QT_TR_NOOP("Change Picture Opacity")}, asReal);
 
-    const std::pair<QCheckBox *, const QString *> boxes[] = {{form.shadowBox, &addShadowKey},
-                                                             {form.fillBox, &fillTextKey},
-                                                             {form.outlineBox, &drawEdgeKey},
-                                                             {form.coverPageBox, &coverPageKey},
-                                                             {form.behindContentBox, &behindContentKey},
-                                                             {form.removableBox, &watermarkLayerKey}};
-    for (const auto &[box, key] : boxes)
-        connect(box, &QCheckBox::clicked, this, [this, key = key](bool on) { setValue(*key, on); });
+    const std::pair<QCheckBox *, Named> boxes[] = {
+        {form.shadowBox, {&addShadowKey, QT_TR_NOOP("Change Shadow")}},
+        {form.fillBox, {&fillTextKey, QT_TR_NOOP("Change Fill")}},
+        {form.outlineBox, {&drawEdgeKey, QT_TR_NOOP("Change Outline")}},
+        {form.coverPageBox, {&coverPageKey, QT_TR_NOOP("Change Cover Page")}},
+        {form.behindContentBox, {&behindContentKey, QT_TR_NOOP("Change Behind Content")}},
+        {form.removableBox, {&watermarkLayerKey, QT_TR_NOOP("Change Removable Watermark")}}};
+    for (const auto &[box, named] : boxes)
+        connect(box, &QCheckBox::clicked, this,
+                [this, named = named](bool on) { setValue(*named.key, on, tr(named.change)); });
 
-    const PlacementControls placements[] = {
-        {form.placementBox, form.offsetHField, form.offsetVField, RecordEdits::textPlacement},
-        {form.picturePlacementBox, form.pictureOffsetHField, form.pictureOffsetVField, RecordEdits::picturePlacement}};
+    const PlacementControls placements[] = {{form.placementBox, form.offsetHField, form.offsetVField,
+                                             RecordEdits::textPlacement, QT_TR_NOOP("Choose Placement")},
+                                            {form.picturePlacementBox, form.pictureOffsetHField,
+                                             form.pictureOffsetVField, RecordEdits::picturePlacement,
+                                             QT_TR_NOOP("Choose Picture Placement")}};
     for (const PlacementControls &controls : placements)
         connect(controls.box, &QComboBox::activated, this, [this, controls] { choosePlacement(controls); });
-    connect(form.layerUsageBox, &QComboBox::activated, this,
-            [this] { setValue(layerUsageKey, qlonglong(m_form->layerUsageBox->currentData().toInt())); });
-    connect(form.outlineThicknessBox, &QComboBox::activated, this,
-            [this] { setValue(edgeThicknessKey, qlonglong(m_form->outlineThicknessBox->currentText().toInt())); });
+    connect(form.layerUsageBox, &QComboBox::activated, this, [this] {
+        setValue(layerUsageKey, qlonglong(m_form->layerUsageBox->currentData().toInt()), tr("Change Layer Usage"));
+    });
+    connect(form.outlineThicknessBox, &QComboBox::activated, this, [this] {
+        setValue(edgeThicknessKey, qlonglong(m_form->outlineThicknessBox->currentText().toInt()),
+                 tr("Change Outline Thickness"));
+    });
 
     // The clear button at the end of the picture path field.
     if (auto *clear = form.picturePathField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
@@ -217,7 +315,7 @@ void TemplateEditor::chooseFont()
     const KeyedArchive::Font font = RecordEdits::chosenFont(*chosen);
     m_form->fontField->setText(font.postScriptName);
     m_form->fontSizeField->setText(QString::asprintf("%.0f", font.pointSize));
-    setFont(font);
+    setFont(font, tr("Choose Font"));
 }
 
 // A size that is not a number, is at most 0 or is beyond 1000 points keeps
@@ -231,15 +329,15 @@ void TemplateEditor::takeFontSize()
                                 .arg(RecordEdits::largestFontSize));
         return;
     }
-    setFont(RecordEdits::typedFont(m_form->fontField->text(), *size, m_font));
+    setFont(RecordEdits::typedFont(m_form->fontField->text(), *size, m_font), tr("Change Font Size"));
 }
 
-void TemplateEditor::setFont(const KeyedArchive::Font &font)
+void TemplateEditor::setFont(const KeyedArchive::Font &font, const QString &change)
 {
     m_font = font;
     m_form->showFontNote(m_font);
     RecordEdits::setFont(m_record, m_font);
-    save();
+    save(change);
 }
 
 void TemplateEditor::appendPlaceholder(const QString &placeholder)
@@ -247,7 +345,7 @@ void TemplateEditor::appendPlaceholder(const QString &placeholder)
     QLineEdit *field = m_form->textField;
     field->setText(QStringLiteral("%1%2").arg(field->text(), placeholder));
     field->setModified(false);
-    setValue(textKey, field->text());
+    setValue(textKey, field->text(), tr("Insert Placeholder"));
 }
 
 void TemplateEditor::choosePlacement(const PlacementControls &controls)
@@ -255,7 +353,7 @@ void TemplateEditor::choosePlacement(const PlacementControls &controls)
     RecordEdits::setPlacement(m_record, controls.keys, controls.box->currentData().toInt());
     controls.offsetH->showValue(0);
     controls.offsetV->showValue(0);
-    save();
+    save(tr(controls.change));
 }
 
 // A file the job could not draw is refused here: the record keeps its
@@ -274,25 +372,26 @@ void TemplateEditor::choosePicture()
         return;
     }
     m_form->showPicture(m_record);
-    save();
+    save(tr("Choose Picture"));
 }
 
-void TemplateEditor::takePictureSide(NumberField *field, const QString &key)
+void TemplateEditor::takePictureSide(NumberField *field, const QString &change)
 {
+    const QString &key = field == m_form->pictureWidthField ? pictureWidthKey : pictureHeightKey;
     if (!RecordEdits::setPictureSide(m_record, key, field->value())) {
         field->showValue(ValueConversion::integerPart(m_record.value(key)));
         m_form->showWarning(
             tr("A picture is at least %1 by %1 point; the size was kept.").arg(RecordEdits::smallestPictureSide));
         return;
     }
-    save();
+    save(change);
 }
 
 void TemplateEditor::clearPicture()
 {
     RecordEdits::clearPicture(m_record);
     m_form->showPicture(m_record);
-    save();
+    save(tr("Clear Picture"));
 }
 
 // An emptied path takes the size with it; a path typed by hand keeps the
@@ -304,16 +403,16 @@ void TemplateEditor::takePicturePath()
         clearPicture();
         return;
     }
-    setValue(picturePathKey, path);
+    setValue(picturePathKey, path, tr("Change Picture"));
 }
 
-void TemplateEditor::setValue(const QString &key, const QVariant &value)
+void TemplateEditor::setValue(const QString &key, const QVariant &value, const QString &change)
 {
     m_record.set(key, value);
-    save();
+    save(change);
 }
 
-void TemplateEditor::save()
+void TemplateEditor::save(const QString &change, const QString &mergeTag)
 {
     if (m_record.path().isEmpty())
         return;
@@ -321,4 +420,25 @@ void TemplateEditor::save()
     m_form->showWarning(saved ? QString() : tr("The template could not be saved: %1").arg(saved.reason()));
     m_currentTemplate.assign(m_record.values());
     m_form->preview->update();
+    PlistDictionary before = std::exchange(m_saved, m_record.dictionary());
+    m_history.push(new RecordChange(change, std::move(before), m_saved, mergeTag,
+                                    [this](const PlistDictionary &dictionary) { restore(dictionary); }));
+}
+
+void TemplateEditor::restore(const PlistDictionary &dictionary)
+{
+    // A later move of a slider starts a change of its own.
+    ++m_drag;
+    m_saved = dictionary;
+    const Done written = m_record.restore(dictionary);
+    m_currentTemplate.assign(m_record.values());
+    fill();
+    m_form->preview->update();
+    if (!written)
+        m_form->showWarning(tr("The template could not be saved: %1").arg(written.reason()));
+}
+
+QString TemplateEditor::dragTag(const QString &key) const
+{
+    return QStringLiteral("%1 %2").arg(key).arg(m_drag);
 }

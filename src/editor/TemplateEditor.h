@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUndoStack>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CurrentTemplate;
 class EditorForm;
@@ -46,16 +49,29 @@ public:
     void recordRenamed(const QString &oldPath, const QString &newPath);
     void recordRemoved(const QString &path);
 
+    // The record changed elsewhere: the changes made here can no longer be
+    // taken back. Opening a record forgets them too.
+    void forgetHistory();
+    const QUndoStack &history() const { return m_history; }
+
+protected:
+    // Ctrl+Z and Ctrl+Shift+Z in a text field are the editor's, not the
+    // field's own: what is typed there is taken first, then undone.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildWindow();
+    void buildMenu();
     void connectHandlers();
+    void guardTyping();
+    void commitTyping();
     void fill();
     void updateTitle();
 
     // The handlers: each records what the user changed, then saves.
     void chooseFont();
     void takeFontSize();
-    void setFont(const KeyedArchive::Font &font);
+    void setFont(const KeyedArchive::Font &font, const QString &change);
     void appendPlaceholder(const QString &placeholder);
     struct PlacementControls
     {
@@ -63,19 +79,34 @@ private:
         NumberField *offsetH;
         NumberField *offsetV;
         const RecordEdits::PlacementKeys &keys;
+        const char *change;
     };
     void choosePlacement(const PlacementControls &controls);
     void choosePicture();
     void clearPicture();
     void takePicturePath();
-    void takePictureSide(NumberField *field, const QString &key);
-    void setValue(const QString &key, const QVariant &value);
-    void save();
+    void takePictureSide(NumberField *field, const QString &change);
+    void setValue(const QString &key, const QVariant &value, const QString &change);
+    // Saves the record and puts the change on the undo stack under its name;
+    // mergeTag joins it with the change before of the same tag.
+    void save(const QString &change, const QString &mergeTag = QString());
+    // Writes dictionary as the record (an undo or a redo) and shows it.
+    void restore(const PlistDictionary &dictionary);
+    // The merge tag of a slider's move: one for each drag.
+    QString dragTag(const QString &key) const;
 
     CurrentTemplate &m_currentTemplate;
     EditedRecord m_record;
     // The font being edited; size 0: none, the stored one cannot be read.
     KeyedArchive::Font m_font;
+
+    // The changes made since the record was opened; m_saved is the
+    // dictionary the last of them left, what the next one starts from.
+    QUndoStack m_history;
+    PlistDictionary m_saved;
+    int m_drag = 0;
+    // Takes what a text field holds typed but not yet ended.
+    std::vector<std::function<void()>> m_typedCommits;
 
     QPointer<QWidget> m_window;
     std::unique_ptr<EditorForm> m_form;

@@ -57,6 +57,19 @@ Done EditedRecord::save()
         return {};
     for (const TemplateValues::Field &field : TemplateValues::fields())
         m_dictionary.insert(*field.key, value(*field.key));
+    return write();
+}
+
+Done EditedRecord::restore(const PlistDictionary &dictionary)
+{
+    m_dictionary = dictionary;
+    if (m_path.isEmpty())
+        return {};
+    return write();
+}
+
+Done EditedRecord::write()
+{
     Done written = PropertyList::writeAtomically(m_path, QVariant::fromValue(m_dictionary));
     if (!written)
         Log::write(QStringLiteral("ERROR: Saving template %1 failed: %2").arg(m_path, written.reason()));

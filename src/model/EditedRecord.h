@@ -31,10 +31,18 @@ public:
     TemplateValues values() const;
     void set(const QString &key, const QVariant &value);
 
+    // The whole dictionary as it now stands, for putting it back later.
+    const PlistDictionary &dictionary() const { return m_dictionary; }
+    // Puts dictionary back and writes it as it is, adding no key: an undone
+    // change leaves the file as it was before it.
+    Done restore(const PlistDictionary &dictionary);
+
     // Atomically: a failed write keeps the old file and says why.
     Done save();
 
 private:
+    Done write();
+
     QString m_path;
     PlistDictionary m_dictionary;
 };
