@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CurrentTemplate;
 class EditorForm;
+class FileWatch;
 class NumberField;
 class QComboBox;
 class QWidget;
@@ -21,7 +23,10 @@ struct PlacementKeys;
 // The template editor: one window per process, reused for every template
 // opened, that writes each change to the template's record at once and
 // shows the record as stored in its live preview. Its controls are those of
-// EditorForm.
+// EditorForm. A change that could not be saved stays in the controls, marked
+// in the title, until a save succeeds or the user discards it; a record it
+// may not write opens read-only. While the window is shown it watches the
+// record: another program's change reloads the controls.
 class TemplateEditor : public QObject
 {
     Q_OBJECT
@@ -46,7 +51,30 @@ public:
     void recordRenamed(const QString &oldPath, const QString &newPath);
     void recordRemoved(const QString &path);
 
+    // Runs before the editor acts on its record changing on disk: the
+    // library reads its list first, so that a rename or removal by another
+    // program moves or closes the editor before it takes the record for
+    // deleted.
+    void setOutsideCheck(std::function<void()> check) { m_outsideCheck = std::move(check); }
+    bool hasUnsavedChanges() const { return m_unsaved; }
+    bool isReadOnly() const { return m_readOnly; }
+
+Q_SIGNALS:
+    // The user asked for an editable copy of the read-only record.
+    void duplicateAsked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void recordChangedOnDisk();
+    void recordDeletedOnDisk();
+    void reloadFromDisk(const QString &note);
+    // The read-only state and its warning, or the failed save's.
+    void showAccess();
+    // Closing with changes not saved; false keeps the window open.
+    bool mayClose();
+    void watchRecord();
     void buildWindow();
     void connectHandlers();
     void fill();
@@ -78,4 +106,14 @@ private:
 
     QPointer<QWidget> m_window;
     std::unique_ptr<EditorForm> m_form;
+
+    FileWatch *m_watch;
+    std::function<void()> m_outsideCheck;
+    // The record's bytes as last read or written: a change to others is
+    // another program's.
+    QByteArray m_diskBytes;
+    bool m_unsaved = false;
+    QString m_saveFailure;
+    bool m_readOnly = false;
+    bool m_deletionAsked = false;
 };
