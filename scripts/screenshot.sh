@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
-# the main window idle, the tips window, the name window, the main window
+# the main window idle, the tips window, the name window, the editor (each tab, and with a change it could not save), the main window
 # during a job and after it, the result preview of the first file and the
 # Preferences window into DIR. Fails when a picture is missing or blank. The
 # update check at launch asks a web server of the script's own on 127.0.0.1.
@@ -59,7 +59,7 @@ rm -f "$out"/*.png
 BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" "$brindle" "${files[@]}"
 
 status=0
-for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture editor-layer \
+for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture editor-layer editor-unsaved \
   main-window-processing main-window-after-job result-preview preferences-window; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then

@@ -17,8 +17,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -104,9 +107,28 @@ void ScreenshotRun::pictureEditor()
                 tabs->setCurrentIndex(tab + 1);
                 return;
             }
-            editor->window()->close();
-            pictureJob();
+            pictureUnsavedEditor();
         });
+}
+
+// An edit whose save failed: the record was made read-only behind the
+// editor's back. Then it is writable again and Try Again saves.
+void ScreenshotRun::pictureUnsavedEditor()
+{
+    TemplateEditor *editor = m_controller.editor();
+    QWidget *window = editor->window();
+    window->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(0);
+    const QString record = editor->recordPath();
+    const QFile::Permissions mode = QFileInfo(record).permissions();
+    QFile::setPermissions(record, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    window->findChild<QPushButton *>(QStringLiteral("insertDateButton"))->click();
+    QTimer::singleShot(settleMs, this, [this, window, record, mode] {
+        save(window, QStringLiteral("editor-unsaved"));
+        QFile::setPermissions(record, mode);
+        window->findChild<QPushButton *>(QStringLiteral("tryAgainButton"))->click();
+        window->close();
+        pictureJob();
+    });
 }
 
 void ScreenshotRun::pictureJob()

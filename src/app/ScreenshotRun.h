@@ -22,6 +22,7 @@ public:
 private:
     void pictureIdle();
     void pictureEditor();
+    void pictureUnsavedEditor();
     void pictureJob();
     void pictureDuringJob(int row, int count);
     void pictureAfterJob();
