@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
-# the main window idle, the tips window, the name window, the editor's tabs
-# and a picture it refuses, the main window
+# the main window idle, the tips window, the name window, the editor's tabs,
+# a picture it refuses and a change it could not save, the main window
 # during a job and after it, the result preview of the first file and the
 # Preferences window into DIR. Fails when a picture is missing or blank. The
 # update check at launch asks a web server of the script's own on 127.0.0.1.
@@ -61,7 +61,7 @@ BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24"
 
 status=0
 for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture editor-layer \
-  editor-refused-picture main-window-processing main-window-after-job result-preview preferences-window; do
+  editor-refused-picture editor-unsaved main-window-processing main-window-after-job result-preview preferences-window; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then
     echo "missing: $file" >&2

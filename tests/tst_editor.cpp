@@ -12,6 +12,7 @@
 #include "ui/ColorDialog.h"
 #include "ui/FileDialog.h"
 #include "ui/FontDialog.h"
+#include "ui/MessageBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -1040,6 +1042,157 @@ private Q_SLOTS:
         QVERIFY(editor.recordPath().isEmpty());
         control<QCheckBox>("shadowBox")->click();
         QVERIFY(!QFile::exists(path));
+    }
+
+    // Another program's change reloads the controls and says so; the next
+    // edit keeps it.
+    void outsideChangeIsReloaded()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Mine")));
+        open(path);
+        MessageBox::takeShownAlerts();
+        PlistDictionary changed = PropertyList::readDictionary(path);
+        changed.insert(textKey, QStringLiteral("Theirs"));
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(changed)));
+        QTRY_COMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("Theirs"));
+        QVERIFY(control<QLabel>("saveWarningLabel")->text().contains(QStringLiteral("changed by another program")));
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        control<QCheckBox>("shadowBox")->click();
+        QCOMPARE(stored().value(textKey).toString(), QStringLiteral("Theirs"));
+        // Our own save is not taken for another program's.
+        QTest::qWait(300);
+        QVERIFY(control<QLabel>("saveWarningLabel")->isHidden());
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // With a failed save pending, an outside change asks which to keep.
+    void outsideChangeWithUnsavedChangesAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keep the file's") << int(Alert::Button::Discard) << "Theirs";
+        QTest::newRow("keep mine") << int(Alert::Button::Save) << "Mine";
+    }
+    void outsideChangeWithUnsavedChangesAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Old")));
+        open(path);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        typeAndReturn(control<QLineEdit>("textField"), QStringLiteral("Mine"));
+        QVERIFY(m_editor->hasUnsavedChanges());
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        PlistDictionary changed = PropertyList::readDictionary(path);
+        changed.insert(textKey, QStringLiteral("Theirs"));
+        MessageBox::takeShownAlerts();
+        MessageBox::setNextAnswer(Alert::Button(answer));
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(changed)));
+        QList<Alert> asked;
+        QTRY_COMPARE((asked += MessageBox::takeShownAlerts()).size(), 1);
+        QCOMPARE(control<QLineEdit>("textField")->text(), text);
+        QCOMPARE(stored().value(textKey).toString(), text);
+        QVERIFY(!m_editor->hasUnsavedChanges());
+    }
+
+    // A failed save keeps the values, marks the title, and closing asks:
+    // Cancel keeps the window, Try Again writes once it can, Discard reloads.
+    void failedSaveSurvivesClose()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Old")));
+        const QByteArray before = fileBytes(path);
+        QWidget *window = open(path).window();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        typeAndReturn(control<QLineEdit>("textField"), QStringLiteral("New"));
+        QVERIFY(window->windowTitle().startsWith(QLatin1Char('*')));
+        QVERIFY(control<QLabel>("saveWarningLabel")->text().contains(QStringLiteral("could not be saved")));
+        auto *tryAgain = control<QPushButton>("tryAgainButton");
+        QVERIFY(tryAgain->isVisible());
+        QCOMPARE(fileBytes(path), before);
+
+        MessageBox::takeShownAlerts();
+        MessageBox::setNextAnswer(Alert::Button::Cancel);
+        window->close();
+        QVERIFY(window->isVisible());
+        const QList<Alert> asked = MessageBox::takeShownAlerts();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().buttons,
+                 (QList<Alert::Button>{Alert::Button::Retry, Alert::Button::Discard, Alert::Button::Cancel}));
+        QCOMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("New"));
+
+        // Still read-only: Try Again fails and the window stays.
+        MessageBox::setNextAnswer(Alert::Button::Retry);
+        window->close();
+        QVERIFY(window->isVisible());
+        QCOMPARE(fileBytes(path), before);
+
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        MessageBox::setNextAnswer(Alert::Button::Retry);
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(stored().value(textKey).toString(), QStringLiteral("New"));
+    }
+
+    void discardedChangesAreForgotten()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Old")));
+        QWidget *window = open(path).window();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        typeAndReturn(control<QLineEdit>("textField"), QStringLiteral("New"));
+        control<QPushButton>("tryAgainButton")->click();
+        QVERIFY(m_editor->hasUnsavedChanges());
+        MessageBox::setNextAnswer(Alert::Button::Discard);
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("Old"));
+        QVERIFY(!window->windowTitle().startsWith(QLatin1Char('*')));
+    }
+
+    // A read-only record opens read-only and is never replaced: its bytes
+    // and mode stay.
+    void readOnlyRecordIsNotReplaced()
+    {
+        const QString path = writeRecord(QStringLiteral("Read-only"), TemplateFixtures::redText());
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        const QByteArray before = fileBytes(path);
+        open(path);
+        QVERIFY(m_editor->isReadOnly());
+        auto *shadow = control<QCheckBox>("shadowBox");
+        QVERIFY(!shadow->isEnabled());
+        QVERIFY(control<QPushButton>("duplicateButton")->isVisible());
+        QVERIFY(control<QLabel>("saveWarningLabel")->text().contains(QStringLiteral("read-only")));
+        QTest::mouseClick(shadow, Qt::LeftButton);
+        typeAndReturn(control<QLineEdit>("textField"), QStringLiteral("Changed"));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QFileInfo(path).permissions() & 0x7077, readOnly);
+    }
+
+    // A record deleted while open: the editor says so and asks; Save writes
+    // it again, Close closes the window and writes nothing.
+    void deletedRecordAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save again") << int(Alert::Button::Save) << true;
+        QTest::newRow("close") << int(Alert::Button::Close) << false;
+    }
+    void deletedRecordAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, written);
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Kept")));
+        QWidget *window = open(path).window();
+        MessageBox::takeShownAlerts();
+        MessageBox::setNextAnswer(Alert::Button(answer));
+        QVERIFY(QFile::remove(path));
+        QList<Alert> asked;
+        QTRY_COMPARE((asked += MessageBox::takeShownAlerts()).size(), 1);
+        QCOMPARE(QFile::exists(path), written);
+        QCOMPARE(window->isVisible(), written);
+        if (written)
+            QCOMPARE(PropertyList::readDictionary(path).value(textKey).toString(), QStringLiteral("Kept"));
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -112,6 +113,12 @@ class TestMainWindow : public QObject
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &event);
         QVERIFY(event.isAccepted());
+    }
+
+    static QByteArray recordBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private Q_SLOTS:
@@ -797,6 +804,75 @@ private Q_SLOTS:
         editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
         QVERIFY(!QFile::exists(newRecord));
         QCOMPARE(controller.store().templateNames(), QStringList{QStringLiteral("Demo 2")});
+    }
+
+    // brindle-cli renames the open template: the list shows the new name
+    // with its row still selected, later edits go to the new record and the
+    // old one is never written again. Then it removes it: the editor closes.
+    void editorFollowsAnotherProgramsRename()
+    {
+        MainWindow controller;
+        controller.templatePane()->selectRow(1);
+        controller.action(MainActions::EditTemplate)->trigger();
+        TemplateEditor *editor = controller.editor();
+        const QString oldRecord = controller.store().recordPath(QStringLiteral("Demo 2"));
+        const QString newRecord = controller.store().recordPath(QStringLiteral("Test C"));
+        QCOMPARE(editor->recordPath(), oldRecord);
+        MessageBox::takeShownAlerts();
+
+        const auto renamed =
+            TestEnvironment::runCli({QStringLiteral("rename"), QStringLiteral("Demo 2"), QStringLiteral("Test C")});
+        QCOMPARE(renamed.exitCode, 0);
+        QTRY_COMPARE(editor->recordPath(), newRecord);
+        QTRY_COMPARE(controller.templatePane()->selectedName(), QStringLiteral("Test C"));
+        QCOMPARE(controller.templatePane()->selectedRow(), 1);
+        QVERIFY(editor->window()->windowTitle().startsWith(QStringLiteral("Test C")));
+        const bool shadow = PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowKey).toBool();
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
+        QCOMPARE(PropertyList::readDictionary(newRecord).value(TemplateKeys::addShadowKey).toBool(), !shadow);
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(oldRecord));
+        QVERIFY(editor->window()->isVisible());
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        QCOMPARE(TestEnvironment::runCli({QStringLiteral("remove"), QStringLiteral("Test C")}).exitCode, 0);
+        QTRY_VERIFY(!editor->window()->isVisible());
+        QVERIFY(editor->recordPath().isEmpty());
+        QCOMPARE(controller.templatePane()->selectedName(), QStringLiteral("Demo 1"));
+        editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
+        QVERIFY(!QFile::exists(newRecord));
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // A read-only record opens read-only; its duplicate is listed, opened
+    // and edited while the original stays byte for byte and mode for mode.
+    void readOnlyTemplateIsDuplicated()
+    {
+        MainWindow controller;
+        const QString record = controller.store().recordPath(QStringLiteral("Demo 1"));
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(record, readOnly));
+        const QByteArray before = recordBytes(record);
+        controller.templatePane()->selectRow(0);
+        controller.action(MainActions::EditTemplate)->trigger();
+        TemplateEditor *editor = controller.editor();
+        QVERIFY(editor->isReadOnly());
+        auto *shadow = editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"));
+        QVERIFY(!shadow->isEnabled());
+
+        editor->window()->findChild<QPushButton *>(QStringLiteral("duplicateButton"))->click();
+        const QString copy = controller.store().recordPath(QStringLiteral("Demo 1 copy"));
+        QCOMPARE(controller.store().templateNames(),
+                 (QStringList{QStringLiteral("Demo 1"), QStringLiteral("Demo 2"), QStringLiteral("Demo 1 copy")}));
+        QCOMPARE(controller.templatePane()->selectedName(), QStringLiteral("Demo 1 copy"));
+        QCOMPARE(editor->recordPath(), copy);
+        QVERIFY(!editor->isReadOnly());
+        QVERIFY(shadow->isEnabled());
+        shadow->click();
+        QCOMPARE(PropertyList::readDictionary(copy).value(TemplateKeys::addShadowKey).toBool(), shadow->isChecked());
+        QCOMPARE(recordBytes(record), before);
+        QCOMPARE(QFileInfo(record).permissions() & 0x7077, readOnly);
+        QVERIFY(QFile::setPermissions(record, readOnly | QFile::WriteOwner));
     }
 
     // On a record that cannot be read the editor does not open: an alert

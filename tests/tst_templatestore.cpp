@@ -4,6 +4,7 @@
 #include "model/TemplateRecord.h"
 #include "platform/PropertyList.h"
 #include "platform/ResourcePaths.h"
+#include "util/AtomicFile.h"
 #include "util/DataPaths.h"
 
 #include <QDateTime>
@@ -548,6 +549,71 @@ private Q_SLOTS:
         for (const QString &name : names)
             QVERIFY(QFile::exists(store.recordPath(name)) && QFile::exists(store.thumbnailPath(name)));
         QVERIFY(!QFile::exists(store.recordPath("Demo 1")));
+    }
+
+    // What another program does to the list reaches a watching store as its
+    // own commands would: a rename, a removal, and a name that takes the
+    // place of another with a different record, which is no rename.
+    void outsideChangesAreTold()
+    {
+        TemplateStore store;
+        store.prepare();
+        store.watchForOutsideChanges();
+        QSignalSpy renamed(&store, &TemplateStore::templateRenamed);
+        QSignalSpy removed(&store, &TemplateStore::templateRemoved);
+        TemplateStore other;
+        other.prepare();
+
+        QCOMPARE(other.renameTemplate(1, "Demo 2", "Test C"), std::nullopt);
+        QTRY_COMPARE(renamed.size(), 1);
+        QCOMPARE(renamed.first(), (QVariantList{"Demo 2", "Test C"}));
+        QCOMPARE(rowNames(store), (QStringList{"Demo 1", "Test C"}));
+        QVERIFY(removed.isEmpty());
+
+        QCOMPARE(other.removeTemplate(0, "Demo 1", yes), std::nullopt);
+        QTRY_COMPARE(removed.size(), 1);
+        QCOMPARE(removed.first(), QVariantList{"Demo 1"});
+        QCOMPARE(rowNames(store), QStringList{"Test C"});
+
+        QVERIFY(TemplateRecord::write(templatesFolder(), "Other", TemplateRecord::demo1Values()));
+        QVERIFY(PropertyList::writeAtomically(listFile(), QVariant(QStringList{"Other"})));
+        QTRY_COMPARE(removed.size(), 2);
+        QCOMPARE(removed.last(), QVariantList{"Test C"});
+        QCOMPARE(renamed.size(), 1);
+        QCOMPARE(rowNames(store), QStringList{"Other"});
+
+        // Its own commands are not told twice.
+        QCOMPARE(store.addTemplate("Mine"), std::nullopt);
+        QCOMPARE(store.renameTemplate(1, "Mine", "Ours"), std::nullopt);
+        QCOMPARE(renamed.size(), 2);
+        QTest::qWait(300);
+        QCOMPARE(renamed.size(), 2);
+        QCOMPARE(removed.size(), 2);
+    }
+
+    // A replaced file keeps its mode, read-only too (the system lets root
+    // replace it).
+    void atomicWriteKeepsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0644") << 0x6044;
+        QTest::newRow("0640") << 0x6040;
+        QTest::newRow("0600") << 0x6000;
+        QTest::newRow("0444") << 0x4044;
+        QTest::newRow("0755") << 0x7055;
+    }
+    void atomicWriteKeepsTheMode()
+    {
+        QFETCH(int, mode);
+        QVERIFY(QDir().mkpath(dataFolder()));
+        const QString path = dataFolder() + "/moded";
+        QFile::remove(path);
+        QVERIFY(AtomicFile::write(path, "old"));
+        QVERIFY(QFile::setPermissions(path, QFile::Permissions(mode)));
+        if (AtomicFile::write(path, "new"))
+            QCOMPARE(readAll(path), QByteArray("new"));
+        QCOMPARE(int(QFileInfo(path).permissions() & 0x7077), mode);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 

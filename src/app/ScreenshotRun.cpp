@@ -21,9 +21,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -136,7 +138,26 @@ void ScreenshotRun::pictureRefusedPicture(TemplateEditor *editor, QTabWidget *ta
     QTimer::singleShot(settleMs, this, [this, editor, cut] {
         save(editor->window(), QStringLiteral("editor-refused-picture"));
         QFile::remove(cut);
-        editor->window()->close();
+        pictureUnsavedEditor();
+    });
+}
+
+// An edit whose save failed: the record was made read-only behind the
+// editor's back. Then it is writable again and Try Again saves.
+void ScreenshotRun::pictureUnsavedEditor()
+{
+    TemplateEditor *editor = m_controller.editor();
+    QWidget *window = editor->window();
+    window->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(0);
+    const QString record = editor->recordPath();
+    const QFile::Permissions mode = QFileInfo(record).permissions();
+    QFile::setPermissions(record, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    window->findChild<QPushButton *>(QStringLiteral("insertDateButton"))->click();
+    QTimer::singleShot(settleMs, this, [this, window, record, mode] {
+        save(window, QStringLiteral("editor-unsaved"));
+        QFile::setPermissions(record, mode);
+        window->findChild<QPushButton *>(QStringLiteral("tryAgainButton"))->click();
+        window->close();
         pictureJob();
     });
 }

@@ -25,6 +25,7 @@ private:
     void pictureIdle();
     void pictureEditor();
     void pictureRefusedPicture(TemplateEditor *editor, QTabWidget *tabs);
+    void pictureUnsavedEditor();
     void pictureJob();
     void pictureDuringJob(int row, int count);
     void pictureAfterJob();

@@ -164,11 +164,19 @@ EditorForm::EditorForm(QWidget *window)
     saveWarningLabel->setObjectName(QStringLiteral("saveWarningLabel"));
     saveWarningLabel->setWordWrap(true);
     saveWarningLabel->setStyleSheet(QStringLiteral("color: #b3261e;"));
-    saveWarningLabel->hide();
+    tryAgainButton = button(QStringLiteral("tryAgainButton"), tr("Try Again"));
+    tryAgainButton->hide();
+    duplicateButton = button(QStringLiteral("duplicateButton"), tr("Duplicate as New Template"),
+                             tr("Copies this template under a new name that can be edited"));
+    duplicateButton->hide();
+    auto *warningRow = new QHBoxLayout;
+    warningRow->addWidget(saveWarningLabel, 1);
+    warningRow->addWidget(tryAgainButton, 0, Qt::AlignTop);
+    warningRow->addWidget(duplicateButton, 0, Qt::AlignTop);
 
     auto *controls = new QVBoxLayout;
     controls->addWidget(tabs);
-    controls->addWidget(saveWarningLabel);
+    controls->addLayout(warningRow);
 
     preview = new WatermarkView;
     preview->setObjectName(QStringLiteral("preview"));
@@ -479,4 +487,11 @@ void EditorForm::showWarning(const QString &text)
 {
     saveWarningLabel->setText(text);
     saveWarningLabel->setVisible(!text.isEmpty());
+}
+
+// The pages, not the tab bar: a read-only template can still be looked at.
+void EditorForm::setReadOnly(bool readOnly)
+{
+    for (int page = 0; page < tabs->count(); ++page)
+        tabs->widget(page)->setEnabled(!readOnly);
 }

@@ -42,10 +42,16 @@ public:
     void updateEnabling();
     // An empty text hides the line.
     void showWarning(const QString &text);
+    // A record the editor may not write: every control disabled.
+    void setReadOnly(bool readOnly);
 
     QTabWidget *tabs = nullptr;
     WatermarkView *preview = nullptr;
     QLabel *saveWarningLabel = nullptr;
+    // Beside the warning line: saves the kept changes again; copies a
+    // read-only template into a new one.
+    QPushButton *tryAgainButton = nullptr;
+    QPushButton *duplicateButton = nullptr;
 
     QLineEdit *textField = nullptr;
     QPushButton *insertDateButton = nullptr;

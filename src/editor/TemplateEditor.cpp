@@ -15,11 +15,16 @@
 #include "render/WatermarkView.h"
 #include "ui/FileDialog.h"
 #include "ui/FontDialog.h"
+#include "ui/MessageBox.h"
+#include "util/FileWatch.h"
 #include "util/Log.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
@@ -31,11 +36,44 @@
 
 using namespace TemplateKeys;
 
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file or folder whose mode lets its owner not write was made read-only on
+// purpose, also for root, whom the system lets write it anyway.
+bool writable(const QFileInfo &info)
+{
+    return info.isWritable() && info.permission(QFileDevice::WriteOwner);
+}
+
+// Why the record at path must not be written; empty when it may. A record
+// or folder that is not there is left to the write to report.
+QString writeRefusal(const QString &path)
+{
+    const QFileInfo record(path);
+    if (record.exists() && !writable(record))
+        return TemplateEditor::tr("the file \u201c%1\u201d is read-only").arg(record.fileName());
+    if (const QFileInfo folder(record.absolutePath()); folder.isDir() && !writable(folder))
+        return TemplateEditor::tr("the folder \u201c%1\u201d is read-only")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    return {};
+}
+
+} // namespace
+
 TemplateEditor::TemplateEditor(CurrentTemplate &currentTemplate, QObject *parent)
     : QObject(parent)
     , m_currentTemplate(currentTemplate)
     , m_font(RecordEdits::defaultFont())
-{}
+    , m_watch(new FileWatch(this))
+{
+    connect(m_watch, &FileWatch::changed, this, &TemplateEditor::recordChangedOnDisk);
+}
 
 TemplateEditor::~TemplateEditor()
 {
@@ -50,11 +88,16 @@ Done TemplateEditor::open(const QString &recordPath)
         return record.failure();
     }
     m_record = std::move(*record);
+    m_diskBytes = fileBytes(m_record.path());
+    m_unsaved = false;
+    m_deletionAsked = false;
+    m_readOnly = !writeRefusal(m_record.path()).isEmpty();
     forgetHistory();
     m_currentTemplate.assign(m_record.values());
     if (m_window) {
         fill();
         m_form->preview->setRecord(m_record.path());
+        watchRecord();
     }
     return {};
 }
@@ -74,6 +117,7 @@ void TemplateEditor::recordRenamed(const QString &oldPath, const QString &newPat
     if (m_window) {
         m_form->preview->setRecord(newPath);
         updateTitle();
+        watchRecord();
     }
 }
 
@@ -82,6 +126,8 @@ void TemplateEditor::recordRemoved(const QString &path)
     if (m_record.path().isEmpty() || m_record.path() != path)
         return;
     m_record = EditedRecord();
+    m_unsaved = false;
+    m_watch->setFiles({});
     forgetHistory();
     if (m_window) {
         m_form->preview->setRecord(QString());
@@ -98,6 +144,10 @@ void TemplateEditor::forgetHistory()
 
 bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::Close && !mayClose()) {
+        event->ignore();
+        return true;
+    }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -121,14 +171,19 @@ void TemplateEditor::buildWindow()
 
     auto *close = new QShortcut(QKeySequence::Close, m_window);
     connect(close, &QShortcut::activated, m_window, &QWidget::close);
+    m_window->installEventFilter(this);
 
     // The window is loaded once and loads the record again into its controls.
     if (!m_record.path().isEmpty())
-        if (Result<EditedRecord> reread = EditedRecord::open(m_record.path()))
+        if (Result<EditedRecord> reread = EditedRecord::open(m_record.path())) {
             m_record = std::move(*reread);
+            m_diskBytes = fileBytes(m_record.path());
+            m_readOnly = !writeRefusal(m_record.path()).isEmpty();
+        }
     forgetHistory();
     m_currentTemplate.assign(m_record.values());
     fill();
+    watchRecord();
     m_form->preview->setRecord(m_record.path());
     m_window->resize(m_window->sizeHint().expandedTo(QSize(900, 600)));
 }
@@ -288,6 +343,9 @@ void TemplateEditor::connectHandlers()
     // The clear button at the end of the picture path field.
     if (auto *clear = form.picturePathField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
         connect(clear, &QAction::triggered, this, &TemplateEditor::clearPicture);
+
+    connect(form.tryAgainButton, &QPushButton::clicked, this, &TemplateEditor::writeRecord);
+    connect(form.duplicateButton, &QPushButton::clicked, this, &TemplateEditor::duplicateAsked);
 }
 
 void TemplateEditor::fill()
@@ -295,13 +353,27 @@ void TemplateEditor::fill()
     m_font = RecordEdits::currentFont(m_record);
     m_form->fill(m_record);
     m_form->showFontNote(m_font);
+    showAccess();
     updateTitle();
 }
 
 void TemplateEditor::updateTitle()
 {
     const QString name = TemplateRecord::templateName(m_record.path());
-    m_window->setWindowTitle(name.isEmpty() ? tr("Template Editor") : tr("%1 \u2013 Template Editor").arg(name));
+    const QString title = name.isEmpty() ? tr("Template Editor") : tr("%1 \u2013 Template Editor").arg(name);
+    m_window->setWindowTitle(m_unsaved ? tr("*%1").arg(title) : title);
+}
+
+void TemplateEditor::showAccess()
+{
+    m_form->setReadOnly(m_readOnly);
+    m_form->duplicateButton->setVisible(m_readOnly);
+    m_form->tryAgainButton->setVisible(m_unsaved);
+    if (m_unsaved)
+        m_form->showWarning(tr("The template could not be saved: %1").arg(m_saveFailure));
+    else if (m_readOnly)
+        m_form->showWarning(tr("This template is read-only and cannot be changed: %1. Duplicate it to make changes.")
+                                .arg(writeRefusal(m_record.path())));
 }
 
 void TemplateEditor::chooseFont()
@@ -414,15 +486,36 @@ void TemplateEditor::setValue(const QString &key, const QVariant &value, const Q
 
 void TemplateEditor::save(const QString &change, const QString &mergeTag)
 {
-    if (m_record.path().isEmpty())
+    writeRecord();
+    // What is not saved yet is a change all the same: it stays on the stack
+    // and is written by the next save.
+    if (m_record.path().isEmpty() || m_record.dictionary() == m_saved)
         return;
-    const Done saved = m_record.save();
-    m_form->showWarning(saved ? QString() : tr("The template could not be saved: %1").arg(saved.reason()));
-    m_currentTemplate.assign(m_record.values());
-    m_form->preview->update();
     PlistDictionary before = std::exchange(m_saved, m_record.dictionary());
     m_history.push(new RecordChange(change, std::move(before), m_saved, mergeTag,
                                     [this](const PlistDictionary &dictionary) { restore(dictionary); }));
+}
+
+// A failed save keeps the values in the record under edit: the next change,
+// Try Again or closing writes them all.
+void TemplateEditor::writeRecord()
+{
+    if (m_record.path().isEmpty())
+        return;
+    // The atomic write would replace a read-only record, and the mode with it.
+    const QString refusal = writeRefusal(m_record.path());
+    const Done saved = refusal.isEmpty() ? m_record.save() : failure(Failure::Kind::Unwritable, refusal);
+    m_unsaved = !saved;
+    m_saveFailure = saved.reason();
+    if (saved) {
+        m_diskBytes = fileBytes(m_record.path());
+        m_deletionAsked = false;
+        m_form->showWarning(QString());
+    }
+    showAccess();
+    updateTitle();
+    m_currentTemplate.assign(m_record.values());
+    m_form->preview->update();
 }
 
 void TemplateEditor::restore(const PlistDictionary &dictionary)
@@ -441,4 +534,119 @@ void TemplateEditor::restore(const PlistDictionary &dictionary)
 QString TemplateEditor::dragTag(const QString &key) const
 {
     return QStringLiteral("%1 %2").arg(key).arg(m_drag);
+}
+
+void TemplateEditor::watchRecord()
+{
+    m_watch->setFiles(m_record.path().isEmpty() ? QStringList() : QStringList{m_record.path()});
+}
+
+void TemplateEditor::recordChangedOnDisk()
+{
+    if (m_record.path().isEmpty() || !m_window || !m_window->isVisible())
+        return;
+    if (m_outsideCheck)
+        m_outsideCheck();
+    // The check may have moved the editor to a renamed record or closed it.
+    const QString path = m_record.path();
+    if (path.isEmpty() || !m_window->isVisible())
+        return;
+    if (!QFileInfo::exists(path)) {
+        recordDeletedOnDisk();
+        return;
+    }
+    m_deletionAsked = false;
+    const QByteArray bytes = fileBytes(path);
+    const bool readOnly = !writeRefusal(path).isEmpty();
+    if (bytes == m_diskBytes) {
+        // Our own save, or only the mode changed.
+        if (readOnly != m_readOnly && !m_unsaved)
+            reloadFromDisk(QString());
+        return;
+    }
+    if (!m_unsaved) {
+        reloadFromDisk(tr("The template was changed by another program; it has been reloaded."));
+        return;
+    }
+    const Alert question = Alert::question(
+        QString(),
+        tr("The template \u201c%1\u201d was changed by another program while your changes could not be saved.\n\n"
+           "Discard your changes and take the file's version, or save yours over it?")
+            .arg(TemplateRecord::templateName(path)),
+        {Alert::Button::Save, Alert::Button::Discard}, Alert::Icon::Warning);
+    if (MessageBox::show(m_window, question) == Alert::Button::Discard) {
+        reloadFromDisk(tr("The template was changed by another program; it has been reloaded."));
+        return;
+    }
+    // Kept: the file's version is the one the next save replaces.
+    m_diskBytes = bytes;
+    writeRecord();
+}
+
+void TemplateEditor::recordDeletedOnDisk()
+{
+    m_form->showWarning(tr("The file of this template was deleted by another program."));
+    if (m_deletionAsked)
+        return;
+    m_deletionAsked = true;
+    const Alert question = Alert::question(
+        QString(),
+        tr("The file of the template \u201c%1\u201d was deleted by another program.\n\nSave it again, or close the "
+           "editor?")
+            .arg(TemplateRecord::templateName(m_record.path())),
+        {Alert::Button::Save, Alert::Button::Close}, Alert::Icon::Warning);
+    if (MessageBox::show(m_window, question) == Alert::Button::Save) {
+        writeRecord();
+        return;
+    }
+    m_record = EditedRecord();
+    m_unsaved = false;
+    m_watch->setFiles({});
+    m_form->preview->setRecord(QString());
+    m_window->close();
+}
+
+// The record as it is on disk, into the controls.
+void TemplateEditor::reloadFromDisk(const QString &note)
+{
+    Result<EditedRecord> reread = EditedRecord::open(m_record.path());
+    if (!reread) {
+        m_form->showWarning(tr("The template could not be read again: %1").arg(reread.reason()));
+        return;
+    }
+    m_record = std::move(*reread);
+    m_diskBytes = fileBytes(m_record.path());
+    m_unsaved = false;
+    m_readOnly = !writeRefusal(m_record.path()).isEmpty();
+    // The edit history no longer fits the record.
+    forgetHistory();
+    m_currentTemplate.assign(m_record.values());
+    fill();
+    if (!note.isEmpty())
+        m_form->showWarning(note);
+    m_form->preview->setRecord(m_record.path());
+    m_form->preview->update();
+}
+
+bool TemplateEditor::mayClose()
+{
+    if (!m_unsaved)
+        return true;
+    const Alert question = Alert::question(
+        QString(),
+        tr("The changes to the template \u201c%1\u201d could not be saved: %2\n\nTry again, or discard them?")
+            .arg(TemplateRecord::templateName(m_record.path()), m_saveFailure),
+        {Alert::Button::Retry, Alert::Button::Discard, Alert::Button::Cancel}, Alert::Icon::Warning);
+    switch (MessageBox::show(m_window, question)) {
+    case Alert::Button::Retry: writeRecord(); return !m_unsaved;
+    case Alert::Button::Discard:
+        if (QFileInfo::exists(m_record.path())) {
+            reloadFromDisk(QString());
+        } else {
+            m_record = EditedRecord();
+        }
+        m_unsaved = false;
+        return true;
+    default: return false;
+    }
 }

@@ -13,6 +13,7 @@
 
 class CurrentTemplate;
 class EditorForm;
+class FileWatch;
 class NumberField;
 class QComboBox;
 class QWidget;
@@ -24,7 +25,10 @@ struct PlacementKeys;
 // The template editor: one window per process, reused for every template
 // opened, that writes each change to the template's record at once and
 // shows the record as stored in its live preview. Its controls are those of
-// EditorForm.
+// EditorForm. A change that could not be saved stays in the controls, marked
+// in the title, until a save succeeds or the user discards it; a record it
+// may not write opens read-only. While the window is shown it watches the
+// record: another program's change reloads the controls.
 class TemplateEditor : public QObject
 {
     Q_OBJECT
@@ -53,13 +57,33 @@ public:
     // taken back. Opening a record forgets them too.
     void forgetHistory();
     const QUndoStack &history() const { return m_history; }
+    // Runs before the editor acts on its record changing on disk: the
+    // library reads its list first, so that a rename or removal by another
+    // program moves or closes the editor before it takes the record for
+    // deleted.
+    void setOutsideCheck(std::function<void()> check) { m_outsideCheck = std::move(check); }
+    bool hasUnsavedChanges() const { return m_unsaved; }
+    bool isReadOnly() const { return m_readOnly; }
+
+Q_SIGNALS:
+    // The user asked for an editable copy of the read-only record.
+    void duplicateAsked();
 
 protected:
     // Ctrl+Z and Ctrl+Shift+Z in a text field are the editor's, not the
-    // field's own: what is typed there is taken first, then undone.
+    // field's own: what is typed there is taken first, then undone. Closing
+    // the window with changes not saved asks first.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void recordChangedOnDisk();
+    void recordDeletedOnDisk();
+    void reloadFromDisk(const QString &note);
+    // The read-only state and its warning, or the failed save's.
+    void showAccess();
+    // Closing with changes not saved; false keeps the window open.
+    bool mayClose();
+    void watchRecord();
     void buildWindow();
     void buildMenu();
     void connectHandlers();
@@ -90,6 +114,9 @@ private:
     // Saves the record and puts the change on the undo stack under its name;
     // mergeTag joins it with the change before of the same tag.
     void save(const QString &change, const QString &mergeTag = QString());
+    // Writes the record as it is now; a failure keeps it unsaved, for the
+    // next change, Try Again or closing to write.
+    void writeRecord();
     // Writes dictionary as the record (an undo or a redo) and shows it.
     void restore(const PlistDictionary &dictionary);
     // The merge tag of a slider's move: one for each drag.
@@ -110,4 +137,14 @@ private:
 
     QPointer<QWidget> m_window;
     std::unique_ptr<EditorForm> m_form;
+
+    FileWatch *m_watch;
+    std::function<void()> m_outsideCheck;
+    // The record's bytes as last read or written: a change to others is
+    // another program's.
+    QByteArray m_diskBytes;
+    bool m_unsaved = false;
+    QString m_saveFailure;
+    bool m_readOnly = false;
+    bool m_deletionAsked = false;
 };

@@ -8,12 +8,19 @@ namespace TemplateNameList {
 
 QStringList read(const QString &path)
 {
+    return readIfList(path).value_or(QStringList());
+}
+
+std::optional<QStringList> readIfList(const QString &path)
+{
     QFile file(path);
+    if (!file.exists())
+        return QStringList();
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     const QVariant root = PropertyList::fromData(file.readAll());
     if (root.metaType() != QMetaType::fromType<QVariantList>())
-        return {};
+        return std::nullopt;
     QStringList names;
     for (const QVariant &entry : root.toList())
         if (entry.metaType() == QMetaType::fromType<QString>())

@@ -1,13 +1,16 @@
 #include "library/TemplateStore.h"
 
 #include "library/DataFolder.h"
+#include "library/LibraryChanges.h"
 #include "library/TemplateNameList.h"
 #include "library/TemplateThumbnail.h"
 #include "model/TemplateRecord.h"
 #include "util/AtomicFile.h"
 #include "util/DataPaths.h"
+#include "util/FileWatch.h"
 #include "util/Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,7 +159,100 @@ void TemplateStore::syncRows(const QStringList &names)
         rows.append(kept != m_rows.cend() ? *kept : TemplateRow(name, thumbnailPath(name), QString()));
     }
     m_rows = rows;
+    rememberRecords(names);
     Q_EMIT rowsChanged();
+}
+
+void TemplateStore::rememberRecords(const QStringList &names)
+{
+    if (!m_watch)
+        return;
+    m_recordDigests.clear();
+    for (const QString &name : names)
+        m_recordDigests.insert(name, recordDigest(name));
+}
+
+QByteArray TemplateStore::recordDigest(const QString &name) const
+{
+    QFile record(recordPath(name));
+    if (!record.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&record))
+        return {};
+    return hash.result();
+}
+
+void TemplateStore::watchForOutsideChanges()
+{
+    if (m_watch)
+        return;
+    m_watch = new FileWatch(this);
+    // The list's folder is watched too: the records' saves keep the digests
+    // current.
+    m_watch->setFiles({m_nameListPath});
+    connect(m_watch, &FileWatch::changed, this, &TemplateStore::takeOutsideChanges);
+    QStringList names;
+    for (const TemplateRow &row : std::as_const(m_rows))
+        names.append(row.name());
+    rememberRecords(names);
+}
+
+void TemplateStore::takeOutsideChanges()
+{
+    // A list half written by another program is read once it is whole.
+    const std::optional<QStringList> names = TemplateNameList::readIfList(m_nameListPath);
+    if (!names)
+        return;
+    QStringList shown;
+    for (const TemplateRow &row : std::as_const(m_rows))
+        shown.append(row.name());
+    if (*names == shown) {
+        rememberRecords(shown);
+        return;
+    }
+    const LibraryChanges changes = LibraryChanges::between(shown, m_recordDigests, *names,
+                                                           [this](const QString &name) { return recordDigest(name); });
+    Log::write(QStringLiteral("The template list was changed by another program: %1 renamed, %2 removed")
+                   .arg(changes.renamed.size())
+                   .arg(changes.removed.size()));
+    syncRows(*names);
+    for (const auto &[oldName, newName] : changes.renamed)
+        Q_EMIT templateRenamed(oldName, newName);
+    for (const QString &name : changes.removed)
+        Q_EMIT templateRemoved(name);
+}
+
+Result<QString> TemplateStore::duplicateTemplate(const QString &name)
+{
+    QStringList names = templateNames();
+    if (!names.contains(name))
+        return failure(Failure::Kind::Stale, tr("The template \"%1\" is no longer in the template list.").arg(name));
+    QString copy = tr("%1 copy").arg(name);
+    for (int n = 2; const std::optional<Alert> refused = checkNewName(copy, names); ++n) {
+        // Only a taken name is worth another number.
+        if (DataPaths::exists(recordPath(copy)) || DataPaths::exists(thumbnailPath(copy)) || names.contains(copy))
+            copy = tr("%1 copy %2").arg(name).arg(n);
+        else
+            return failure(Failure::Kind::Invalid, refused->text);
+    }
+    const Done record = copyRecord(name, copy);
+    if (!record)
+        return failure(Failure::Kind::Unwritable,
+                       tr("The settings of the template \"%1\" could not be copied: %2").arg(name, record.reason()));
+    const Done thumbnail = TemplateThumbnail::write(m_templatesFolder, copy);
+    if (!thumbnail) {
+        QFile::remove(recordPath(copy));
+        return failure(Failure::Kind::Unwritable, thumbnailNotWritten(copy, thumbnail).text);
+    }
+    names.append(copy);
+    if (const Done list = TemplateNameList::write(m_nameListPath, names); !list) {
+        QFile::remove(thumbnailPath(copy));
+        QFile::remove(recordPath(copy));
+        return failure(Failure::Kind::Unwritable, listNotWritten(list).text);
+    }
+    syncRows(names);
+    return copy;
 }
 
 std::optional<QStringList> TemplateStore::namesStillShowing(int row, const QString &shownName)

@@ -5,11 +5,14 @@
 #include "util/Alert.h"
 #include "util/Result.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class FileWatch;
 
 // The user's library of templates on disk: the templates folder in the data
 // folder, the name list "qthumb.plist" and, per template, its record and its
@@ -58,6 +61,19 @@ public:
     // Asks askUser to confirm first; any answer but "Yes" leaves everything.
     std::optional<Alert> removeTemplate(int selectedRow, const QString &shownName, const AskUser &askUser);
 
+    // A copy of the template name under a new name by the rules of a new
+    // template ("NAME copy", "NAME copy 2", ...), listed last; answers the
+    // copy's name.
+    Result<QString> duplicateTemplate(const QString &name);
+
+    // From now on a change another program makes to the template list
+    // reaches the rows and the signals, as the window's own commands do.
+    void watchForOutsideChanges();
+    // Reads the list: names another program renamed or removed are sent as
+    // templateRenamed and templateRemoved, and the rows follow the list.
+    // Done by the watch; nothing when the list is as the rows show it.
+    void takeOutsideChanges();
+
     // The alert of a rename asked for without a selection.
     static Alert renameWithoutSelection();
 
@@ -79,8 +95,14 @@ private:
     void seedDemoTemplates();
     void buildRows(const QStringList &names);
     void syncRows(const QStringList &names);
+    void rememberRecords(const QStringList &names);
+    QByteArray recordDigest(const QString &name) const;
 
     QString m_templatesFolder;
     QString m_nameListPath;
     QList<TemplateRow> m_rows;
+    FileWatch *m_watch = nullptr;
+    // While watching: what each listed record held when last seen, which
+    // tells an outside rename from a removal.
+    QHash<QString, QByteArray> m_recordDigests;
 };

@@ -24,6 +24,7 @@ public:
     void insert(const QString &key, const QVariant &value);
     QStringList keys() const;
     const QList<std::pair<QString, QVariant>> &entries() const { return m_entries; }
+    bool operator==(const PlistDictionary &) const = default;
 
 private:
     QList<std::pair<QString, QVariant>> m_entries;

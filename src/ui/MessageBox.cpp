@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <optional>
 
 namespace {
@@ -17,6 +18,10 @@ QMessageBox::StandardButton standardButton(Alert::Button button)
     case Alert::Button::Yes: return QMessageBox::Yes;
     case Alert::Button::No: return QMessageBox::No;
     case Alert::Button::Cancel: return QMessageBox::Cancel;
+    case Alert::Button::Retry: return QMessageBox::Retry;
+    case Alert::Button::Discard: return QMessageBox::Discard;
+    case Alert::Button::Save: return QMessageBox::Save;
+    case Alert::Button::Close: return QMessageBox::Close;
     }
     return QMessageBox::Ok;
 }
@@ -52,8 +57,11 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
     box.setTextFormat(Qt::PlainText);
     if (alert.icon == Alert::Icon::Application)
         box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
-    for (const Alert::Button button : alert.buttons)
-        box.addButton(standardButton(button));
+    for (const Alert::Button button : alert.buttons) {
+        QPushButton *added = box.addButton(standardButton(button));
+        if (button == Alert::Button::Retry)
+            added->setText(QCoreApplication::translate("MessageBox", "Try Again"));
+    }
     box.setDefaultButton(standardButton(alert.defaultButton));
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const int chosen = box.exec();

@@ -11,7 +11,8 @@ struct Alert
 {
     // Application: the program's own icon, as an about box shows it.
     enum class Icon { None, Information, Warning, Critical, Question, Application };
-    enum class Button { Ok, Yes, No, Cancel };
+    // Retry reads "Try Again".
+    enum class Button { Ok, Yes, No, Cancel, Retry, Discard, Save, Close };
 
     QString title; // empty for an alert without title
     QString text;

@@ -1,5 +1,18 @@
 #include "util/AtomicFile.h"
 
+#include <QFileInfo>
+
+namespace {
+
+// The mode bits as stored, without the flags of what the current user may
+// do, which QFileInfo mixes in.
+constexpr QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                              | QFileDevice::ExeOther;
+
+} // namespace
+
 AtomicFile::AtomicFile(const QString &path)
     : m_file(path)
 {}
@@ -22,6 +35,12 @@ Done AtomicFile::open()
 {
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(m_file.errorString());
+    // QSaveFile gives the new file the old one's permissions as the current
+    // user sees them, so a file root may write comes back writable by its
+    // owner (0444 becomes 0644): the mode itself is kept instead.
+    if (const QFileInfo existing(m_file.fileName()); existing.exists())
+        if (!m_file.setPermissions(existing.permissions() & modeBits))
+            return fail(m_file.errorString());
     return {};
 }
 

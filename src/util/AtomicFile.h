@@ -11,7 +11,8 @@
 // the target's place only when every byte is on disk. On failure the old
 // file, if any, is kept and the reason is the system's. A short write (a full
 // disk, a file size limit) counts as a failure: a buffered write would report
-// it nowhere and put the truncated file in place.
+// it nowhere and put the truncated file in place. A replaced file keeps
+// its mode.
 class AtomicFile
 {
 public:

@@ -62,6 +62,9 @@ void MainWindow::buildWindow()
     // The data folder, the version line, the templates and their upgrade.
     const TemplateStore::Prepared prepared = m_store.prepare();
     m_currentTemplate.assign(prepared.currentValues);
+    // Another program (brindle-cli, a second copy) may rename or remove a
+    // template while the window shows the list.
+    m_store.watchForOutsideChanges();
     m_templateList = new TemplateListModel(m_store, this);
 
     m_window = new QMainWindow;

@@ -4,6 +4,7 @@
 #include "app/window/TemplatePane.h"
 #include "editor/TemplateEditor.h"
 #include "library/TemplateStore.h"
+#include "model/TemplateRecord.h"
 #include "ui/MessageBox.h"
 
 TemplateCommands::TemplateCommands(TemplateStore &store, CurrentTemplate &currentTemplate, TemplatePane *templatePane,
@@ -85,8 +86,11 @@ void TemplateCommands::edit()
                          Alert::notice(QString(), tr("Please select a template to edit!"), Alert::Icon::Information));
         return;
     }
-    if (!m_editor)
+    if (!m_editor) {
         m_editor = new TemplateEditor(m_currentTemplate, this);
+        m_editor->setOutsideCheck([this] { m_store.takeOutsideChanges(); });
+        connect(m_editor, &TemplateEditor::duplicateAsked, this, &TemplateCommands::duplicateEdited);
+    }
     if (const Done opened = m_editor->open(m_store.recordPath(name)); !opened) {
         MessageBox::show(
             m_window,
@@ -97,4 +101,18 @@ void TemplateCommands::edit()
     editor->show();
     editor->raise();
     editor->activateWindow();
+}
+
+void TemplateCommands::duplicateEdited()
+{
+    const Result<QString> copy = m_store.duplicateTemplate(TemplateRecord::templateName(m_editor->recordPath()));
+    if (!copy) {
+        MessageBox::show(m_editor->window(), Alert::notice(QString(), copy.reason(), Alert::Icon::Critical));
+        return;
+    }
+    m_templatePane->selectRow(int(m_store.templateNames().indexOf(*copy)));
+    if (const Done opened = m_editor->open(m_store.recordPath(*copy)); !opened)
+        MessageBox::show(
+            m_editor->window(),
+            Alert::notice(QString(), tr("The template \"%1\" cannot be opened: %2").arg(*copy, opened.reason())));
 }

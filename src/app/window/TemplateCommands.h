@@ -37,6 +37,8 @@ private:
     enum class Naming { Add, Rename };
 
     void openNameWindow(Naming naming, const QString &title);
+    // The editable copy of the read-only template the editor shows.
+    void duplicateEdited();
 
     TemplateStore &m_store;
     CurrentTemplate &m_currentTemplate;
