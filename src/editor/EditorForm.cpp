@@ -12,14 +12,19 @@
 #include "platform/FontCatalog.h"
 #include "render/WatermarkView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -494,4 +499,22 @@ void EditorForm::setReadOnly(bool readOnly)
 {
     for (int page = 0; page < tabs->count(); ++page)
         tabs->widget(page)->setEnabled(!readOnly);
+}
+
+QMenu *EditorForm::addEditMenu(QWidget *window, QUndoStack &history)
+{
+    auto *menuBar = new QMenuBar(window);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    QMenu *edit = menuBar->addMenu(tr("&Edit"));
+    QAction *undo = history.createUndoAction(edit, tr("Undo"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction *redo = history.createRedoAction(edit, tr("Redo"));
+    redo->setObjectName(QStringLiteral("redoAction"));
+    redo->setShortcuts(QKeySequence::Redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    window->addActions({undo, redo});
+    window->layout()->setMenuBar(menuBar);
+    return edit;
 }

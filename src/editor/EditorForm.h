@@ -21,6 +21,9 @@ class WatermarkView;
 // The template editor's widgets, built into its window: four tabs of
 // controls, the live preview and the warning line, and a record shown in
 // them. Each control's object name is the name of its member.
+class QMenu;
+class QUndoStack;
+
 class EditorForm
 {
     Q_DECLARE_TR_FUNCTIONS(EditorForm)
@@ -44,6 +47,10 @@ public:
     void showWarning(const QString &text);
     // A record the editor may not write: every control disabled.
     void setReadOnly(bool readOnly);
+    // The window's Edit menu with the history's Undo and Redo, named after
+    // the change they take back or make again, whose shortcuts work wherever
+    // the focus is in the window.
+    QMenu *addEditMenu(QWidget *window, QUndoStack &history);
 
     QTabWidget *tabs = nullptr;
     WatermarkView *preview = nullptr;

@@ -2,10 +2,12 @@
 
 #include "editor/ColorButton.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorQuestions.h"
 #include "editor/NumberField.h"
 #include "editor/RecordChange.h"
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
+#include "model/RecordAccess.h"
 #include "model/RecordEdits.h"
 #include "model/TemplateRecord.h"
 #include "model/TextPlaceholders.h"
@@ -23,48 +25,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 
 using namespace TemplateKeys;
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A file or folder whose mode lets its owner not write was made read-only on
-// purpose, also for root, whom the system lets write it anyway.
-bool writable(const QFileInfo &info)
-{
-    return info.isWritable() && info.permission(QFileDevice::WriteOwner);
-}
-
-// Why the record at path must not be written; empty when it may. A record
-// or folder that is not there is left to the write to report.
-QString writeRefusal(const QString &path)
-{
-    const QFileInfo record(path);
-    if (record.exists() && !writable(record))
-        return TemplateEditor::tr("the file \u201c%1\u201d is read-only").arg(record.fileName());
-    if (const QFileInfo folder(record.absolutePath()); folder.isDir() && !writable(folder))
-        return TemplateEditor::tr("the folder \u201c%1\u201d is read-only")
-            .arg(QDir::toNativeSeparators(folder.filePath()));
-    return {};
-}
-
-} // namespace
 
 TemplateEditor::TemplateEditor(CurrentTemplate &currentTemplate, QObject *parent)
     : QObject(parent)
@@ -88,10 +57,10 @@ Done TemplateEditor::open(const QString &recordPath)
         return record.failure();
     }
     m_record = std::move(*record);
-    m_diskBytes = fileBytes(m_record.path());
+    m_diskBytes = RecordAccess::contents(m_record.path());
     m_unsaved = false;
     m_deletionAsked = false;
-    m_readOnly = !writeRefusal(m_record.path()).isEmpty();
+    m_readOnly = !RecordAccess::writeRefusal(m_record.path()).isEmpty();
     forgetHistory();
     m_currentTemplate.assign(m_record.values());
     if (m_window) {
@@ -165,7 +134,8 @@ void TemplateEditor::buildWindow()
     m_window = new QWidget(nullptr, Qt::Window);
     m_window->setObjectName(QStringLiteral("watermarkTemplate"));
     m_form = std::make_unique<EditorForm>(m_window);
-    buildMenu();
+    // The menu names the change typed but not yet ended once it is taken.
+    connect(m_form->addEditMenu(m_window, m_history), &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
     connectHandlers();
     guardTyping();
 
@@ -177,8 +147,8 @@ void TemplateEditor::buildWindow()
     if (!m_record.path().isEmpty())
         if (Result<EditedRecord> reread = EditedRecord::open(m_record.path())) {
             m_record = std::move(*reread);
-            m_diskBytes = fileBytes(m_record.path());
-            m_readOnly = !writeRefusal(m_record.path()).isEmpty();
+            m_diskBytes = RecordAccess::contents(m_record.path());
+            m_readOnly = !RecordAccess::writeRefusal(m_record.path()).isEmpty();
         }
     forgetHistory();
     m_currentTemplate.assign(m_record.values());
@@ -186,26 +156,6 @@ void TemplateEditor::buildWindow()
     watchRecord();
     m_form->preview->setRecord(m_record.path());
     m_window->resize(m_window->sizeHint().expandedTo(QSize(900, 600)));
-}
-
-void TemplateEditor::buildMenu()
-{
-    auto *menuBar = new QMenuBar(m_window);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    QMenu *edit = menuBar->addMenu(tr("&Edit"));
-    // The menu names the change typed but not yet ended once it is taken.
-    connect(edit, &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
-    QAction *undo = m_history.createUndoAction(edit, tr("Undo"));
-    undo->setObjectName(QStringLiteral("undoAction"));
-    undo->setShortcuts(QKeySequence::Undo);
-    QAction *redo = m_history.createRedoAction(edit, tr("Redo"));
-    redo->setObjectName(QStringLiteral("redoAction"));
-    redo->setShortcuts(QKeySequence::Redo);
-    edit->addAction(undo);
-    edit->addAction(redo);
-    // Their shortcuts work wherever the focus is in the window.
-    m_window->addActions({undo, redo});
-    m_window->layout()->setMenuBar(menuBar);
 }
 
 void TemplateEditor::guardTyping()
@@ -373,7 +323,7 @@ void TemplateEditor::showAccess()
         m_form->showWarning(tr("The template could not be saved: %1").arg(m_saveFailure));
     else if (m_readOnly)
         m_form->showWarning(tr("This template is read-only and cannot be changed: %1. Duplicate it to make changes.")
-                                .arg(writeRefusal(m_record.path())));
+                                .arg(RecordAccess::writeRefusal(m_record.path())));
 }
 
 void TemplateEditor::chooseFont()
@@ -503,12 +453,12 @@ void TemplateEditor::writeRecord()
     if (m_record.path().isEmpty())
         return;
     // The atomic write would replace a read-only record, and the mode with it.
-    const QString refusal = writeRefusal(m_record.path());
+    const QString refusal = RecordAccess::writeRefusal(m_record.path());
     const Done saved = refusal.isEmpty() ? m_record.save() : failure(Failure::Kind::Unwritable, refusal);
     m_unsaved = !saved;
     m_saveFailure = saved.reason();
     if (saved) {
-        m_diskBytes = fileBytes(m_record.path());
+        m_diskBytes = RecordAccess::contents(m_record.path());
         m_deletionAsked = false;
         m_form->showWarning(QString());
     }
@@ -556,8 +506,8 @@ void TemplateEditor::recordChangedOnDisk()
         return;
     }
     m_deletionAsked = false;
-    const QByteArray bytes = fileBytes(path);
-    const bool readOnly = !writeRefusal(path).isEmpty();
+    const QByteArray bytes = RecordAccess::contents(path);
+    const bool readOnly = !RecordAccess::writeRefusal(path).isEmpty();
     if (bytes == m_diskBytes) {
         // Our own save, or only the mode changed.
         if (readOnly != m_readOnly && !m_unsaved)
@@ -568,12 +518,7 @@ void TemplateEditor::recordChangedOnDisk()
         reloadFromDisk(tr("The template was changed by another program; it has been reloaded."));
         return;
     }
-    const Alert question = Alert::question(
-        QString(),
-        tr("The template \u201c%1\u201d was changed by another program while your changes could not be saved.\n\n"
-           "Discard your changes and take the file's version, or save yours over it?")
-            .arg(TemplateRecord::templateName(path)),
-        {Alert::Button::Save, Alert::Button::Discard}, Alert::Icon::Warning);
+    const Alert question = EditorQuestions::changedElsewhereWhileUnsaved(TemplateRecord::templateName(path));
     if (MessageBox::show(m_window, question) == Alert::Button::Discard) {
         reloadFromDisk(tr("The template was changed by another program; it has been reloaded."));
         return;
@@ -589,12 +534,7 @@ void TemplateEditor::recordDeletedOnDisk()
     if (m_deletionAsked)
         return;
     m_deletionAsked = true;
-    const Alert question = Alert::question(
-        QString(),
-        tr("The file of the template \u201c%1\u201d was deleted by another program.\n\nSave it again, or close the "
-           "editor?")
-            .arg(TemplateRecord::templateName(m_record.path())),
-        {Alert::Button::Save, Alert::Button::Close}, Alert::Icon::Warning);
+    const Alert question = EditorQuestions::deletedElsewhere(TemplateRecord::templateName(m_record.path()));
     if (MessageBox::show(m_window, question) == Alert::Button::Save) {
         writeRecord();
         return;
@@ -615,9 +555,9 @@ void TemplateEditor::reloadFromDisk(const QString &note)
         return;
     }
     m_record = std::move(*reread);
-    m_diskBytes = fileBytes(m_record.path());
+    m_diskBytes = RecordAccess::contents(m_record.path());
     m_unsaved = false;
-    m_readOnly = !writeRefusal(m_record.path()).isEmpty();
+    m_readOnly = !RecordAccess::writeRefusal(m_record.path()).isEmpty();
     // The edit history no longer fits the record.
     forgetHistory();
     m_currentTemplate.assign(m_record.values());
@@ -632,11 +572,8 @@ bool TemplateEditor::mayClose()
 {
     if (!m_unsaved)
         return true;
-    const Alert question = Alert::question(
-        QString(),
-        tr("The changes to the template \u201c%1\u201d could not be saved: %2\n\nTry again, or discard them?")
-            .arg(TemplateRecord::templateName(m_record.path()), m_saveFailure),
-        {Alert::Button::Retry, Alert::Button::Discard, Alert::Button::Cancel}, Alert::Icon::Warning);
+    const Alert question =
+        EditorQuestions::closeWithUnsavedChanges(TemplateRecord::templateName(m_record.path()), m_saveFailure);
     switch (MessageBox::show(m_window, question)) {
     case Alert::Button::Retry: writeRecord(); return !m_unsaved;
     case Alert::Button::Discard:

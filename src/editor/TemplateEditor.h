@@ -85,7 +85,6 @@ private:
     bool mayClose();
     void watchRecord();
     void buildWindow();
-    void buildMenu();
     void connectHandlers();
     void guardTyping();
     void commitTyping();

@@ -1,0 +1,36 @@
+#include "model/RecordAccess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace RecordAccess {
+namespace {
+
+bool writable(const QFileInfo &info)
+{
+    return info.isWritable() && info.permission(QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writeRefusal(const QString &path)
+{
+    const QFileInfo record(path);
+    if (record.exists() && !writable(record))
+        return QCoreApplication::translate("TemplateEditor", "the file \u201c%1\u201d is read-only")
+            .arg(record.fileName());
+    if (const QFileInfo folder(record.absolutePath()); folder.isDir() && !writable(folder))
+        return QCoreApplication::translate("TemplateEditor", "the folder \u201c%1\u201d is read-only")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    return {};
+}
+
+} // namespace RecordAccess
