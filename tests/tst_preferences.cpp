@@ -241,8 +241,9 @@ private Q_SLOTS:
 
     // While a job runs, nothing the job reads can change: the output
     // controls are disabled and a close stores its values at the job's end.
-    // A list of pages is typed beside "Pages:"; one that does not read is
-    // refused with its reason and the field keeps the last good list.
+    // A list of pages is typed beside "Pages:" and stored as the field is
+    // left; one that does not read is refused with its reason and stays in
+    // the field, marked, while the last good list stays stored.
     void pageList()
     {
         MainWindow controller;
@@ -251,21 +252,72 @@ private Q_SLOTS:
         range->setCurrentIndex(range->findData(5));
         QLineEdit *field = window->pageListField();
         QVERIFY(field->isEnabled());
+        const QString help = field->toolTip();
         MessageBox::takeShownAlerts();
         field->setText(QStringLiteral("1-3,z"));
-        Q_EMIT field->editingFinished();
-        field->setText(QStringLiteral("abc"));
-        Q_EMIT field->editingFinished();
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("1-3,z"));
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("abc"));
+        QTest::keyClick(field, Qt::Key_Return);
         const QList<Alert> alerts = MessageBox::takeShownAlerts();
         QCOMPARE(alerts.size(), 1);
         QVERIFY2(alerts.first().text.contains(QStringLiteral("\"abc\"")), qPrintable(alerts.first().text));
-        QCOMPARE(field->text(), QStringLiteral("1-3,z"));
+        QCOMPARE(field->text(), QStringLiteral("abc"));
+        QCOMPARE(window->pageListRefusal(), alerts.first().text);
+        QVERIFY(field->toolTip().contains(alerts.first().text));
+        QVERIFY(!field->styleSheet().isEmpty());
+        QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("1-3,z"));
+        // Left again unchanged: no second alert.
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
         window->close();
         QCOMPARE(stored(Preference::pageRange).toInt(), 5);
         QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("1-3,z"));
         window->showAndFill();
         QCOMPARE(range->currentData().toInt(), 5);
         QCOMPARE(field->text(), QStringLiteral("1-3,z"));
+        QVERIFY(window->pageListRefusal().isEmpty());
+        QCOMPARE(field->toolTip(), help);
+        QVERIFY(field->styleSheet().isEmpty());
+
+        // Mended: the mark goes and the new list is stored.
+        field->setText(QStringLiteral("x"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!window->pageListRefusal().isEmpty());
+        MessageBox::takeShownAlerts();
+        field->setText(QStringLiteral("2"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(window->pageListRefusal().isEmpty());
+        QCOMPARE(stored(Preference::pageRangePages).toString(), QStringLiteral("2"));
+    }
+
+    // A suffix typed with the window left open is stored as the field is
+    // left, by Return or by moving on, so a job started meanwhile uses it.
+    void suffixStoredWhenLeft_data()
+    {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("Return") << false;
+        QTest::newRow("Tab") << true;
+    }
+
+    void suffixStoredWhenLeft()
+    {
+        QFETCH(bool, byTab);
+        MainWindow controller;
+        Preferences *window = openWindow(controller);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // The suffix choice moves the focus to its field.
+        window->outputNameChoice()->button(0)->click();
+        QLineEdit *field = window->suffixField();
+        QTRY_VERIFY(field->hasFocus());
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("_draft"));
+        QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_new"));
+        QTest::keyClick(field, byTab ? Qt::Key_Tab : Qt::Key_Return);
+        QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_draft"));
+        QVERIFY(window->isVisible());
     }
 
     // A step stores the count at once; the next job reads it.

@@ -102,9 +102,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     m_pageListField = new QLineEdit(processingBox);
     m_pageListField->setObjectName(QStringLiteral("pageListField"));
     m_pageListField->setPlaceholderText(tr("1-3,7,10-,z"));
-    m_pageListField->setToolTip(
-        tr("Page numbers and ranges separated by commas: \"10-\" runs to the last page, \"z\" is the last "
-           "page, \"r2\" the second from the end."));
+    m_pageListHelp = tr("Page numbers and ranges separated by commas: \"10-\" runs to the last page, \"z\" is the last "
+                        "page, \"r2\" the second from the end.");
+    m_pageListField->setToolTip(m_pageListHelp);
     auto *rangeLabel = new QLabel(tr("&Watermark pages:"), processingBox);
     rangeLabel->setBuddy(m_pageRangeBox);
     auto *rangeRow = new QHBoxLayout;
@@ -180,6 +180,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     connect(m_browseButton, &QPushButton::clicked, this, &Preferences::browseOutputFolder);
     connect(m_pageRangeBox, &QComboBox::currentIndexChanged, this, &Preferences::updateEnabling);
     connect(m_pageListField, &QLineEdit::editingFinished, this, &Preferences::pageListEditingEnded);
+    // A job started while the window stays open uses the suffix as left.
+    connect(m_suffixField, &QLineEdit::editingFinished, this,
+            [this] { store(Preference::outputFileNameSuffix, m_suffixField->text()); });
     // Typing stores nothing until the editing ends; a step stores at once.
     connect(m_workersBox, &QSpinBox::valueChanged, this,
             [this](int workers) { store(Preference::batchWorkers, workers); });
@@ -231,6 +234,7 @@ void Preferences::fillControls()
     m_pageRangeBox->setCurrentIndex(std::max(0, m_pageRangeBox->findData(rangeTag)));
     m_pageListField->setText(currentValue(Preference::pageRangePages).toString());
     m_acceptedPageList = m_pageListField->text();
+    markPageList(QString());
     m_checkAtStartBox->setChecked(integer(Preference::checkUpdateOnStartup) != 0);
     m_keepSignaturesBox->setChecked(integer(Preference::keepSignatures) != 0);
     {
@@ -248,19 +252,36 @@ void Preferences::commitPending()
     store(Preference::pageRangePages, m_acceptedPageList);
 }
 
-// A list that does not read is refused with its reason; the field goes back
-// to the last list that did.
+// A list that does not read is refused with its reason and stays in the
+// field, marked, for the user to mend; the last list that did read stays
+// stored. One that reads is stored as the field is left.
 void Preferences::pageListEditingEnded()
 {
     const QString text = m_pageListField->text().trimmed();
-    if (text == m_acceptedPageList)
+    if (text == m_acceptedPageList) {
+        markPageList(QString());
         return;
+    }
     if (const Result<PageSelection> pages = PageSelection::fromText(text); !pages) {
-        m_pageListField->setText(m_acceptedPageList);
-        MessageBox::show(this, Alert::notice(QString(), pages.reason()));
+        // Once per refused text: leaving the field again does not repeat it.
+        const bool alreadyShown = !m_pageListRefusal.isEmpty() && m_refusedPageList == text;
+        m_refusedPageList = text;
+        markPageList(pages.reason());
+        if (!alreadyShown)
+            MessageBox::show(this, Alert::notice(QString(), pages.reason()));
         return;
     }
     m_acceptedPageList = text;
+    markPageList(QString());
+    store(Preference::pageRangePages, m_acceptedPageList);
+}
+
+void Preferences::markPageList(const QString &reason)
+{
+    m_pageListRefusal = reason;
+    m_pageListField->setStyleSheet(reason.isEmpty() ? QString()
+                                                    : QStringLiteral("QLineEdit { border: 2px solid #d0312d; }"));
+    m_pageListField->setToolTip(reason.isEmpty() ? m_pageListHelp : tr("Not used: %1").arg(reason));
 }
 
 void Preferences::done(int result)

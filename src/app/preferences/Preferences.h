@@ -19,8 +19,8 @@ class QSpinBox;
 class UpdateChecker;
 
 // Radio choices, the chosen folder and the update box are stored at once;
-// the suffix and the page range when the window closes, so a job started
-// meanwhile uses the values stored before.
+// the suffix and a page list that reads when their field is left, the page
+// range when the window closes.
 class Preferences : public QDialog
 {
     Q_OBJECT
@@ -53,6 +53,8 @@ public:
     QSpinBox *workersBox() const { return m_workersBox; }
     QCheckBox *keepSignaturesBox() const { return m_keepSignaturesBox; }
     QLineEdit *pageListField() const { return m_pageListField; }
+    // Why the page list in the field is not used; empty while it is.
+    QString pageListRefusal() const { return m_pageListRefusal; }
 
     // The actions of the controls.
     void saveToSourceFolder();
@@ -70,6 +72,7 @@ private:
     void commitPending();
     void updateEnabling();
     void pageListEditingEnded();
+    void markPageList(const QString &reason);
     // Writes now, or at the job's end while one runs.
     void store(const QString &key, const QVariant &value);
     QVariant currentValue(const QString &key) const;
@@ -91,6 +94,9 @@ private:
     QLineEdit *m_pageListField;
     // The page list the field last held that reads; stored at close.
     QString m_acceptedPageList;
+    QString m_pageListRefusal;
+    QString m_refusedPageList;
+    QString m_pageListHelp;
     QList<QWidget *> m_outputControls;
     QHash<QString, QVariant> m_pending;
     bool m_editable = true;
