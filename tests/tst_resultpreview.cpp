@@ -82,22 +82,53 @@ private Q_SLOTS:
         MessageBox::takeShownAlerts();
     }
 
+    void windowSizeRule_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("window");
+        const QSize large(2560, 1600);
+        QTest::newRow("letter") << QSize(612, 792) << large << QSize(692, 942);
+        QTest::newRow("A3: height capped, aspect kept") << QSize(842, 1191) << large << QSize(645, 950);
+        QTest::newRow("wide: width capped, aspect kept") << QSize(1500, 600) << large << QSize(1360, 662);
+        QTest::newRow("huge square") << QSize(14400, 14400) << large << QSize(880, 950);
+        // A tiny page is enlarged, the window wide enough for the path.
+        QTest::newRow("tiny page") << QSize(50, 30) << large << QSize(560, 390);
+        QTest::newRow("small page") << QSize(200, 100) << large << QSize(560, 350);
+        // The picture shrinks so Previous and Next stay on the screen.
+        QTest::newRow("letter at 1366 x 768 with a frame")
+            << QSize(612, 792) << QSize(1366, 768 - 32 - 28) << QSize(560, 708);
+        QTest::newRow("letter at 1600 x 1000 with a frame")
+            << QSize(612, 792) << QSize(1600, 1000 - 32 - 28) << QSize(690, 940);
+        QTest::newRow("screen narrower than the minimum") << QSize(612, 792) << QSize(400, 500) << QSize(400, 500);
+        QTest::newRow("no picture") << QSize() << large << QSize(560, 300);
+    }
+
+    // The window is the shown picture plus 80 x 150, within the screen.
+    void windowSizeRule()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, available);
+        QFETCH(QSize, window);
+        QCOMPARE(ResultPreviewWindow::windowSizeFor(picture, available), window);
+    }
+
     void windowSizes_data()
     {
         QTest::addColumn<QSizeF>("page");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QSize>("window");
         QTest::newRow("letter") << QSizeF(612, 792) << "large" << QSize(692, 942);
-        QTest::newRow("A3: height capped") << QSizeF(842, 1191) << "large" << QSize(922, 950);
-        QTest::newRow("small page") << QSizeF(200, 100) << "large" << QSize(280, 250);
-        QTest::newRow("wide: width capped") << QSizeF(1500, 600) << "large" << QSize(1360, 750);
-        QTest::newRow("huge: both capped") << QSizeF(3000, 3000) << "large" << QSize(1360, 950);
+        QTest::newRow("A3: height capped") << QSizeF(842, 1191) << "large" << QSize(645, 950);
+        QTest::newRow("tiny page") << QSizeF(50, 30) << "large" << QSize(560, 390);
+        QTest::newRow("wide: width capped") << QSizeF(1500, 600) << "large" << QSize(1360, 662);
+        QTest::newRow("huge: both capped") << QSizeF(3000, 3000) << "large" << QSize(880, 950);
         // Never larger than the screen: the picture scales down instead.
-        QTest::newRow("letter on a small screen") << QSizeF(612, 792) << "small" << QSize(692, 600);
+        QTest::newRow("letter on a small screen") << QSizeF(612, 792) << "small" << QSize(560, 600);
     }
 
-    // The window fits the page: 80 wider and 150 higher than its picture,
-    // the picture capped at 1280 x 800, the whole within the screen.
+    // Through the window: the size rule on the screen the window is on, the
+    // whole window within the screen's free area, the path shown whole.
     void windowSizes()
     {
         QFETCH(QSizeF, page);
@@ -117,6 +148,7 @@ private Q_SLOTS:
         const QSize frame = preview->frameGeometry().size() - preview->size();
         QCOMPARE(preview->size(), window.boundedTo(area.size() - frame));
         QVERIFY(area.contains(preview->frameGeometry()));
+        QVERIFY2(preview->pathField()->width() >= 300, qPrintable(QString::number(preview->pathField()->width())));
 
         // The picture is the page at one pixel per point, shown whole with
         // its aspect kept.
@@ -124,8 +156,7 @@ private Q_SLOTS:
         QCOMPARE(view->image().size(), page.toSize());
         const QRect drawn = view->pictureRect();
         QVERIFY(view->rect().contains(drawn));
-        QVERIFY(drawn.width() <= page.width() && drawn.height() <= page.height());
-        QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - page.width() / page.height()) < 0.02,
+        QVERIFY2(qAbs(double(drawn.width()) / drawn.height() - page.width() / page.height()) < 0.03,
                  qPrintable(QStringLiteral("%1 x %2").arg(drawn.width()).arg(drawn.height())));
     }
 

@@ -85,8 +85,17 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
 
 QSize ResultPreviewWindow::windowSizeFor(QSize picture, QSize available)
 {
-    const QSize taken = picture.boundedTo(maxPictureSize);
-    return (taken + framing).boundedTo(available);
+    if (picture.isEmpty())
+        return minimumWindowSize.boundedTo(available);
+    // The picture as the view shows it: whole, its aspect kept, no larger
+    // than the cap and the screen allow, and a tiny page enlarged.
+    const QSize room = maxPictureSize.boundedTo(available - framing).expandedTo(QSize(1, 1));
+    QSize shown = picture;
+    if (std::max(shown.width(), shown.height()) < minPictureSide)
+        shown.scale(QSize(minPictureSide, minPictureSide), Qt::KeepAspectRatio);
+    if (shown.width() > room.width() || shown.height() > room.height())
+        shown.scale(room, Qt::KeepAspectRatio);
+    return (shown + framing).expandedTo(minimumWindowSize).boundedTo(available);
 }
 
 int ResultPreviewWindow::selectedSourceRow() const
@@ -191,7 +200,10 @@ void ResultPreviewWindow::fitToPicture(QSize picture)
     const QRect area = where->availableGeometry();
     // The window manager's frame, known once the window is shown.
     const QSize frame = frameGeometry().size() - geometry().size();
-    resize(windowSizeFor(picture, area.size() - frame));
+    const QSize available = area.size() - frame;
+    // Wide enough for the path and the buttons, unless the screen is not.
+    setMinimumSize(minimumWindowSize.boundedTo(available));
+    resize(windowSizeFor(picture, available));
     // Kept where it is unless it would reach past the free area.
     const QRect placed(frameGeometry().topLeft(), size() + frame);
     QPoint corner = placed.topLeft();

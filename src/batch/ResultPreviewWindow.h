@@ -29,10 +29,15 @@ public:
     // The record of the template to draw, or why there is none.
     using TemplateRecordPath = std::function<Result<QString>()>;
 
-    // The picture size the window is sized by is capped; the window is this
-    // much larger than that, and never larger than its screen's free area.
+    // The picture the window is sized by is scaled, its aspect kept, to fit
+    // the cap and the screen, a tiny one up to a longer side of
+    // minPictureSide; the window is framing larger than that, at least
+    // minimumWindowSize (the path stays readable), and never larger than its
+    // screen's free area, frame included.
     static constexpr QSize maxPictureSize{1280, 800};
     static constexpr QSize framing{80, 150};
+    static constexpr int minPictureSide = 400;
+    static constexpr QSize minimumWindowSize{560, 300};
     // A page that takes longer to draw is shown as its reason.
     static constexpr std::chrono::milliseconds pageTimeLimit{3000};
 
