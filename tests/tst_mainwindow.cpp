@@ -2,6 +2,7 @@
 #include "WidgetTestMain.h"
 #include "app/SingleInstance.h"
 #include "app/Workspace.h"
+#include "app/preferences/Preferences.h"
 #include "app/window/MainWindow.h"
 #include "app/window/NameWindow.h"
 #include "app/window/TemplateCommands.h"
@@ -178,6 +179,41 @@ private Q_SLOTS:
         QListView *list = controller.templatePane()->view();
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->sizeHintForRow(0), 140);
+    }
+
+    // Ctrl+, opens Preferences where the platform has no key of its own.
+    void preferencesShortcut()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        const QKeySequence standard(QKeySequence::Preferences);
+        const QKeySequence expected = standard.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Comma) : standard;
+        QCOMPARE(controller.action(MainActions::Preference)->shortcut(), expected);
+        QTest::keySequence(controller.window(), expected);
+        QVERIFY(controller.preferences());
+        QTRY_VERIFY(controller.preferences()->isVisible());
+    }
+
+    // Paths as given on the command line are listed clean and absolute.
+    void listsCleanPaths_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("parent") << "sub/../x.pdf";
+        QTest::newRow("dot") << "./x.pdf";
+        QTest::newRow("doubled slash") << "sub//..//x.pdf";
+    }
+
+    void listsCleanPaths()
+    {
+        QFETCH(QString, given);
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("sub")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder.path()));
+        MainWindow controller;
+        controller.openFiles({given, path("x.pdf")});
+        QDir::setCurrent(before);
+        QCOMPARE(listedPaths(controller.sources()), QStringList{QDir(m_folder.path()).filePath("x.pdf")});
     }
 
     void commandsFollowJobAndList_data()

@@ -43,8 +43,9 @@ private Q_SLOTS:
         QTest::newRow("PDF, pdf and txt")
             << QStringList{"/a/one.PDF", "/a/two.pdf", "/a/three.txt"} << QStringList{"/a/one.PDF", "/a/two.pdf"};
         QTest::newRow("the same path twice") << QStringList{"/a/x.pdf", "/a/x.pdf"} << QStringList{"/a/x.pdf"};
-        QTest::newRow("another spelling is another item")
-            << QStringList{"/a/x.pdf", "/A/x.pdf", "/a/./x.pdf"} << QStringList{"/a/x.pdf", "/A/x.pdf", "/a/./x.pdf"};
+        // Paths are listed clean: a dot is the same file, another case another.
+        QTest::newRow("another spelling") << QStringList{"/a/x.pdf", "/A/x.pdf", "/a/./x.pdf", "/a/b/../x.pdf"}
+                                          << QStringList{"/a/x.pdf", "/A/x.pdf"};
         QTest::newRow("last extension only")
             << QStringList{"/a/x.pdf.txt", "/a/x.txt.Pdf"} << QStringList{"/a/x.txt.Pdf"};
         QTest::newRow("no extension") << QStringList{"/a/pdf", "/a/.pdf", "/a/x."} << QStringList{};

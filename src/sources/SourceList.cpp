@@ -2,6 +2,7 @@
 
 #include "platform/ResourcePaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
@@ -28,8 +29,10 @@ SourceList::SourceList(QObject *parent)
     : QAbstractTableModel(parent)
 {}
 
-void SourceList::addFile(const QString &path)
+void SourceList::addFile(const QString &given)
 {
+    // One name per file: "a/./b.pdf" and "a/b.pdf" are the same row.
+    const QString path = QDir::cleanPath(given);
     if (!isPdfName(path))
         return;
     int row = 0;

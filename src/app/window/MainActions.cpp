@@ -63,6 +63,10 @@ MainActions::MainActions(QMainWindow *window, QObject *parent)
         Q_ASSERT(m_actions.size() == definition.command);
         m_actions.append(item);
     }
+    // Linux desktops bind no standard key to Preferences; Ctrl+, is what
+    // KDE and GNOME programs use.
+    if (action(Preference)->shortcut().isEmpty())
+        action(Preference)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     action(Quit)->setMenuRole(QAction::QuitRole);
     connect(action(Quit), &QAction::triggered, m_window, &QWidget::close);
     // Delete and F2 act on the list that has the focus.

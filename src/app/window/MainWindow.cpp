@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QListView>
@@ -224,7 +225,7 @@ void MainWindow::updateActions()
 void MainWindow::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths)
-        m_sources.addFile(QFileInfo(path).absoluteFilePath());
+        m_sources.addFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
 void MainWindow::openFilesAndRaise(const QStringList &paths)
