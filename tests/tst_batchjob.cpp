@@ -287,6 +287,36 @@ private Q_SLOTS:
         QVERIFY(alert->text.contains(path("fail/broken.pdf")));
     }
 
+    // The summary names a file a line with its reason below; a long list
+    // shows five and keeps the whole in the details.
+    void failureSummaryLayout_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("detailed");
+        QTest::newRow("two") << 2 << false;
+        QTest::newRow("five") << 5 << false;
+        QTest::newRow("twelve") << 12 << true;
+    }
+
+    void failureSummaryLayout()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, detailed);
+        BatchJobSummary summary;
+        for (int i = 1; i <= files; ++i)
+            summary.failures.append({QStringLiteral("/docs/file %1.pdf").arg(i), QStringLiteral("reason %1").arg(i)});
+        const std::optional<Alert> alert = summary.failureAlert();
+        QVERIFY(alert);
+        QVERIFY(alert->text.startsWith(QStringLiteral("%1 file(s) could not be watermarked:").arg(files)));
+        QVERIFY(alert->text.contains("\n/docs/file 1.pdf\n    reason 1"));
+        QCOMPARE(alert->text.contains(QStringLiteral("/docs/file %1.pdf").arg(files)), !detailed);
+        QCOMPARE(!alert->details.isEmpty(), detailed);
+        if (detailed) {
+            QVERIFY(alert->text.endsWith(QStringLiteral("and %1 more (see the details).").arg(files - 5)));
+            QVERIFY(alert->details.contains(QStringLiteral("/docs/file %1.pdf\n    reason %1").arg(files)));
+        }
+    }
+
     void nothingToStampWritesNothing()
     {
         auto list = sources("nothing", {{PageSpec{}}, {PageSpec{}}});

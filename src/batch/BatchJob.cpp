@@ -163,26 +163,47 @@ qint64 memoryBudgetFor(const BatchJobOptions &options)
 
 } // namespace
 
+namespace {
+
+// A file a line with its reason below it, so no path runs into the next;
+// beyond a few, the whole list goes to the details area.
+Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entries, Alert::Icon icon)
+{
+    constexpr int shownFiles = 5;
+    QString list;
+    for (const BatchJobFailure &entry : entries)
+        list += QStringLiteral("\n%1\n    %2").arg(entry.source, entry.reason);
+    Alert alert = Alert::notice(QString(), heading, icon);
+    if (entries.size() <= shownFiles) {
+        alert.text += QLatin1Char('\n') + list;
+        return alert;
+    }
+    for (qsizetype i = 0; i < shownFiles; ++i)
+        alert.text += QStringLiteral("\n\n%1\n    %2").arg(entries.at(i).source, entries.at(i).reason);
+    alert.text +=
+        QStringLiteral("\n\n") + translated("and %n more (see the details).", int(entries.size() - shownFiles));
+    alert.details = list.mid(1);
+    return alert;
+}
+
+} // namespace
+
 std::optional<Alert> BatchJobSummary::failureAlert() const
 {
     if (!jobFailure.isEmpty())
         return Alert::notice(QString(), translated("No file was watermarked: %1").arg(jobFailure));
     if (failures.isEmpty())
         return std::nullopt;
-    QString text = translated("%n file(s) could not be watermarked:", int(failures.size()));
-    for (const BatchJobFailure &failure : failures)
-        text += QStringLiteral("\n%1: %2").arg(failure.source, failure.reason);
-    return Alert::notice(QString(), text);
+    return fileListAlert(translated("%n file(s) could not be watermarked:", int(failures.size())), failures,
+                         Alert::Icon::Warning);
 }
 
 std::optional<Alert> BatchJobSummary::warningAlert() const
 {
     if (warnings.isEmpty())
         return std::nullopt;
-    QString text = translated("%n watermarked file(s) need your attention:", int(warnings.size()));
-    for (const BatchJobFailure &warning : warnings)
-        text += QStringLiteral("\n%1: %2").arg(warning.source, warning.reason);
-    return Alert::notice(QString(), text, Alert::Icon::Information);
+    return fileListAlert(translated("%n watermarked file(s) need your attention:", int(warnings.size())), warnings,
+                         Alert::Icon::Information);
 }
 
 BatchJob::BatchJob(SourceList &sources, QObject *parent)

@@ -55,6 +55,8 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
     QMessageBox box(standardIcon(alert.icon), alert.title, alert.text, QMessageBox::NoButton, parent);
     // Texts may carry names and versions from files and the network: never markup.
     box.setTextFormat(Qt::PlainText);
+    if (!alert.details.isEmpty())
+        box.setDetailedText(alert.details);
     if (alert.icon == Alert::Icon::Application)
         box.setIconPixmap(QApplication::windowIcon().pixmap(64, 64));
     for (const Alert::Button button : alert.buttons) {

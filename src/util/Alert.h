@@ -19,17 +19,19 @@ struct Alert
     QList<Button> buttons{Button::Ok};
     Button defaultButton = Button::Ok;
     Icon icon = Icon::Warning;
+    // More than the text can hold (a long list), in an area the user opens.
+    QString details;
 
     // A notice with the single button "OK".
     static Alert notice(const QString &title, const QString &text, Icon icon = Icon::Warning)
     {
-        return Alert{title, text, {Button::Ok}, Button::Ok, icon};
+        return Alert{title, text, {Button::Ok}, Button::Ok, icon, {}};
     }
     // A question whose first button is the default.
     static Alert question(const QString &title, const QString &text, QList<Button> buttons, Icon icon = Icon::Question)
     {
         const Button first = buttons.value(0, Button::Ok);
-        return Alert{title, text, std::move(buttons), first, icon};
+        return Alert{title, text, std::move(buttons), first, icon, {}};
     }
 
     bool operator==(const Alert &) const = default;
