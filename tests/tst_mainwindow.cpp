@@ -593,18 +593,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QList<int>>("statuses");
         QTest::addColumn<bool>("revealed");
+        QTest::addColumn<bool>("revealOn"); // the Preferences choice
         // A file that fails is marked so and named in one summary; the
         // others are written.
         QTest::newRow("a file fails") << false << QStringLiteral("1 file(s) could not be watermarked:")
                                       << QList<int>{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}
-                                      << true;
+                                      << true << true;
+        QTest::newRow("reveal turned off")
+            << false << QStringLiteral("1 file(s) could not be watermarked:")
+            << QList<int>{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed} << false << false;
         // Outputs that would replace their sources: the job ends at once and
         // says why once it has ended; nothing is marked.
         QTest::newRow("refused combination")
             << true
             << QStringLiteral("You can't save watermarked file to original folder with original name!, please open "
                               "'Preference' panel to reset.")
-            << QList<int>{SourceItem::Ready, SourceItem::Ready, SourceItem::Ready} << false;
+            << QList<int>{SourceItem::Ready, SourceItem::Ready, SourceItem::Ready} << false << true;
     }
 
     void jobEndAlerts()
@@ -613,6 +617,8 @@ private Q_SLOTS:
         QFETCH(QString, alert);
         QFETCH(QList<int>, statuses);
         QFETCH(bool, revealed);
+        QFETCH(bool, revealOn);
+        Settings::shared().setValue(Preference::revealAfterJob, revealOn ? 1 : 0);
         QStringList files = makePdfs(QStringLiteral("alerts"), 3);
         QFile broken(files.at(1));
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -640,6 +646,7 @@ private Q_SLOTS:
             QVERIFY(!failed.data(Qt::ToolTipRole).toString().isEmpty());
         }
         QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
+        Settings::shared().remove(Preference::revealAfterJob);
     }
 
     // The job goes on while Stop asks; "Cancel" leaves it running.

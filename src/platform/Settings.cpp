@@ -83,6 +83,7 @@ void registerDefaults()
         {checkUpdateOnStartup, 1},
         {batchWorkers, QThread::idealThreadCount()},
         {keepSignatures, 0},
+        {revealAfterJob, 1},
     });
 }
 

@@ -58,6 +58,8 @@ inline const QString batchWorkers = QStringLiteral("batch workers");
 // 1: a signed source is written as an update of its bytes, which keeps its
 // signatures valid and its unwatermarked original readable inside.
 inline const QString keepSignatures = QStringLiteral("keep digital signatures");
+// 1: the file manager shows the last output once a job has ended.
+inline const QString revealAfterJob = QStringLiteral("reveal after job");
 
 // Registers the defaults; called once at start-up before any read.
 void registerDefaults();

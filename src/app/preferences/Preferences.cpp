@@ -129,6 +129,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
         tr("A signed file is watermarked by appending to it, which keeps its signatures valid; anyone can cut "
            "the appended part off and read the file without its watermark"));
     processingForm->addRow(m_keepSignaturesBox);
+    m_revealBox = new QCheckBox(tr("Show the last file in the file &manager after a job"), processingBox);
+    m_revealBox->setObjectName(QStringLiteral("revealBox"));
+    processingForm->addRow(m_revealBox);
     layout->addWidget(processingBox);
 
     // The update check.
@@ -188,6 +191,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
             [this](int workers) { store(Preference::batchWorkers, workers); });
     connect(m_keepSignaturesBox, &QCheckBox::clicked, this,
             [this](bool keep) { store(Preference::keepSignatures, keep ? 1 : 0); });
+    // Nothing a running job reads: stored at once, during a job too.
+    connect(m_revealBox, &QCheckBox::clicked, this,
+            [](bool reveal) { Settings::shared().setValue(Preference::revealAfterJob, reveal ? 1 : 0); });
     connect(m_checkAtStartBox, &QCheckBox::clicked, this, &Preferences::checkAtStartToggled);
     connect(m_checkNowButton, &QPushButton::clicked, this, &Preferences::checkNow);
     if (m_checker) {
@@ -237,6 +243,7 @@ void Preferences::fillControls()
     markPageList(QString());
     m_checkAtStartBox->setChecked(integer(Preference::checkUpdateOnStartup) != 0);
     m_keepSignaturesBox->setChecked(integer(Preference::keepSignatures) != 0);
+    m_revealBox->setChecked(integer(Preference::revealAfterJob) != 0);
     {
         // Showing the stored count stores nothing.
         const QSignalBlocker blocker(m_workersBox);

@@ -52,6 +52,7 @@ public:
     QPushButton *checkNowButton() const { return m_checkNowButton; }
     QSpinBox *workersBox() const { return m_workersBox; }
     QCheckBox *keepSignaturesBox() const { return m_keepSignaturesBox; }
+    QCheckBox *revealBox() const { return m_revealBox; }
     QLineEdit *pageListField() const { return m_pageListField; }
     // Why the page list in the field is not used; empty while it is.
     QString pageListRefusal() const { return m_pageListRefusal; }
@@ -91,6 +92,7 @@ private:
     QPushButton *m_checkNowButton;
     QSpinBox *m_workersBox;
     QCheckBox *m_keepSignaturesBox;
+    QCheckBox *m_revealBox;
     QLineEdit *m_pageListField;
     // The page list the field last held that reads; stored at close.
     QString m_acceptedPageList;

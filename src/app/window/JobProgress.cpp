@@ -1,6 +1,7 @@
 #include "app/window/JobProgress.h"
 
 #include "app/Workspace.h"
+#include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ void JobProgress::finished(const BatchJobSummary &summary)
         Q_EMIT ended(summary);
         return;
     }
-    if (!summary.revealPath.isEmpty())
+    if (!summary.revealPath.isEmpty() && Settings::shared().intValue(Preference::revealAfterJob) != 0)
         Workspace::shared().selectFile(summary.revealPath);
     MessageBox::show(m_window, summary.failureAlert());
     MessageBox::show(m_window, summary.warningAlert());
