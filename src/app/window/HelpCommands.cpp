@@ -10,6 +10,8 @@
 #include "util/Log.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace {
@@ -92,8 +94,22 @@ void HelpCommands::showDataFolder()
     Log::write(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
 }
 
+// A slow answer shows: the pointer is busy and the status bar says so until
+// the check has ended.
 void HelpCommands::checkForUpdates()
 {
+    auto *mainWindow = qobject_cast<QMainWindow *>(m_window);
+    if (mainWindow)
+        mainWindow->statusBar()->showMessage(tr("Checking for updates..."));
+    m_window->setCursor(Qt::BusyCursor);
+    connect(
+        m_updateChecker, &UpdateChecker::checked, this,
+        [this, mainWindow] {
+            m_window->unsetCursor();
+            if (mainWindow)
+                mainWindow->statusBar()->clearMessage();
+        },
+        Qt::SingleShotConnection);
     m_updateChecker->check(true);
 }
 
