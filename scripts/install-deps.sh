@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 breeze-icon-theme
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqpdf-dev qpdf
   libpoppler-qt6-dev poppler-utils
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev

@@ -2,6 +2,7 @@
 #include "app/SingleInstance.h"
 #include "app/window/MainWindow.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brindle"));
+    Translations::install();
     QStringList files;
     for (const QString &argument : QApplication::arguments().mid(1))
         files.append(QFileInfo(argument).absoluteFilePath());

@@ -43,6 +43,9 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     // Selectable with the mouse; the arrow keys stay with Previous and Next.
     m_pathField->setFocusPolicy(Qt::ClickFocus);
     m_pathField->setMinimumWidth(60);
+    // A path reads left to right in a right-to-left layout too.
+    m_pathField->setLayoutDirection(Qt::LeftToRight);
+    m_pathField->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     m_previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), tr("&Previous"), this);
     m_nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), tr("&Next"), this);
     m_previousButton->setToolTip(tr("The file before (Left)"));

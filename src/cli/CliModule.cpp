@@ -5,8 +5,10 @@
 #include "library/TemplateStore.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
+#include "platform/Translations.h"
 #include "util/DataPaths.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <memory>
 
@@ -14,7 +16,7 @@ std::optional<QString> templateRecordPath(const QString &name)
 {
     TemplateStore store;
     if (!store.prepare().names.contains(name)) {
-        printError(QStringLiteral("no template named \"%1\"").arg(name));
+        printError(QCoreApplication::translate("brindle-cli", "no template named \"%1\"").arg(name));
         return std::nullopt;
     }
     return store.recordPath(name);
@@ -52,10 +54,11 @@ int run(int argc, char *argv[], std::initializer_list<Command> commands)
     }
     QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
+    Translations::install();
     Preference::registerDefaults();
 
     if (!command) {
-        printError(QStringLiteral("unknown command \"%1\"").arg(name));
+        printError(QCoreApplication::translate("brindle-cli", "unknown command \"%1\"").arg(name));
         printOut(cliUsage);
         return ExitUsage;
     }

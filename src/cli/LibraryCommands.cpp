@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 #include "library/TemplateStore.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // Alerts the window would show go to standard error.
@@ -23,7 +25,7 @@ int rowOf(const QStringList &names, const QString &name)
 {
     const qsizetype row = names.indexOf(name);
     if (row < 0)
-        printError(QStringLiteral("no template named \"%1\"").arg(name));
+        printError(QCoreApplication::translate("brindle-cli", "no template named \"%1\"").arg(name));
     return int(row);
 }
 

@@ -4,6 +4,7 @@
 #include "util/AtomicFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -58,13 +59,13 @@ int runPreview(const QStringList &arguments)
         record = *templateRecord;
     }
     if (!QFileInfo(record).isFile()) {
-        printError(QStringLiteral("no such record file: %1").arg(record));
+        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(record));
         return ExitUsage;
     }
 
     const Result<QImage> page = PagePicture::firstPage(source);
     if (!page) {
-        printError(QStringLiteral("cannot show %1: %2").arg(source, page.reason()));
+        printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
     QImage result = drawWatermark(*page, false, QRectF(), false, source, record).picture;
@@ -73,11 +74,12 @@ int runPreview(const QStringList &arguments)
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     if (!result.save(&encoded, format == QLatin1String("png") ? "PNG" : "JPG")) {
-        printError(QStringLiteral("cannot write %1: the picture cannot be encoded").arg(output));
+        printError(
+            QCoreApplication::translate("brindle-cli", "cannot write %1: the picture cannot be encoded").arg(output));
         return ExitSomeFailed;
     }
     if (const Done written = AtomicFile::write(output, encoded.data()); !written) {
-        printError(QStringLiteral("cannot write %1: %2").arg(output, written.reason()));
+        printError(QCoreApplication::translate("brindle-cli", "cannot write %1: %2").arg(output, written.reason()));
         return ExitSomeFailed;
     }
     return ExitOk;

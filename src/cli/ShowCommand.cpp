@@ -2,6 +2,7 @@
 #include "cli/RecordJson.h"
 #include "platform/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -10,16 +11,16 @@ int showRecordFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists()) {
-        printError(QStringLiteral("no such record file: %1").arg(path));
+        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(path));
         return ExitUsage;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        printError(QCoreApplication::translate("brindle-cli", "cannot read %1: %2").arg(path, file.errorString()));
         return ExitUsage;
     }
     const QVariant root = PropertyList::fromData(file.readAll());
     if (root.metaType() != QMetaType::fromType<PlistDictionary>()) {
-        printError(QStringLiteral("%1 is not a property-list dictionary").arg(path));
+        printError(QCoreApplication::translate("brindle-cli", "%1 is not a property-list dictionary").arg(path));
         return ExitUsage;
     }
     printOut(RecordJson::toJson(root.value<PlistDictionary>()));

@@ -8,6 +8,7 @@
 #include "sources/SourceList.h"
 #include "stamp/pages/StampRemoval.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -73,16 +74,17 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
         if (stamping && (argument == QLatin1String("--record") || argument == QLatin1String("--template"))) {
             const auto given = value();
             if (!given || given->isEmpty() || !options.record.isEmpty() || !options.templateName.isEmpty())
-                return refuse(QStringLiteral("give one record file or one template name"));
+                return refuse(QCoreApplication::translate("brindle-cli", "give one record file or one template name"));
             (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
         } else if (stamping && (argument == QLatin1String("--page-range") || argument == QLatin1String("--pages"))) {
             if (rangeGiven)
-                return refuse(QStringLiteral("give one of --page-range and --pages"));
+                return refuse(QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages"));
             rangeGiven = true;
             const auto given = value();
             if (argument == QLatin1String("--pages")) {
                 if (!given)
-                    return refuse(QStringLiteral("--pages needs a list of pages, such as \"1-3,7,10-,z\""));
+                    return refuse(QCoreApplication::translate(
+                        "brindle-cli", "--pages needs a list of pages, such as \"1-3,7,10-,z\""));
                 // Refused before any file is touched.
                 const Result<PageSelection> pages = PageSelection::fromText(*given);
                 if (!pages)
@@ -91,7 +93,8 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
             } else {
                 const auto range = given ? pageRangeNamed(*given) : std::nullopt;
                 if (!range)
-                    return refuse(QStringLiteral("--page-range takes all, odd, even or first"));
+                    return refuse(
+                        QCoreApplication::translate("brindle-cli", "--page-range takes all, odd, even or first"));
                 options.job.pageRange = *range;
             }
         } else if (stamping && argument == QLatin1String("--replace")) {
@@ -102,27 +105,28 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
             options.job.keepSignatures = true;
         } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
             if (folderGiven)
-                return refuse(QStringLiteral("give one of --output-folder and --source-folder"));
+                return refuse(
+                    QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder"));
             folderGiven = outputGiven = true;
             if (argument == QLatin1String("--source-folder")) {
                 output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
             } else {
                 const auto folder = value();
                 if (!folder || folder->isEmpty())
-                    return refuse(QStringLiteral("--output-folder needs a folder"));
+                    return refuse(QCoreApplication::translate("brindle-cli", "--output-folder needs a folder"));
                 output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
                 output.outputFolderPath = *folder;
             }
         } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
             if (nameGiven)
-                return refuse(QStringLiteral("give one of --suffix and --keep-name"));
+                return refuse(QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name"));
             nameGiven = outputGiven = true;
             if (argument == QLatin1String("--keep-name")) {
                 output.radioOutputName = OutputSettings::OutputName::KeepName;
             } else {
                 const auto suffix = value();
                 if (!suffix)
-                    return refuse(QStringLiteral("--suffix needs a text"));
+                    return refuse(QCoreApplication::translate("brindle-cli", "--suffix needs a text"));
                 output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
@@ -131,14 +135,15 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
             bool ok = false;
             const int workers = count ? count->toInt(&ok) : 0;
             if (!ok || workers < 1)
-                return refuse(QStringLiteral("-j takes the number of files to stamp at once, 1 or more"));
+                return refuse(QCoreApplication::translate("brindle-cli",
+                                                          "-j takes the number of files to stamp at once, 1 or more"));
             options.job.workers = workers;
         } else if (argument == QLatin1String("--")) {
             // Everything after is a file, whatever its name.
             options.sources.append(arguments.mid(i + 1));
             break;
         } else if (argument.startsWith(QLatin1String("--"))) {
-            return refuse(QStringLiteral("unknown option %1").arg(argument));
+            return refuse(QCoreApplication::translate("brindle-cli", "unknown option %1").arg(argument));
         } else {
             options.sources.append(argument);
         }
@@ -165,8 +170,9 @@ int listSources(SourceList &sources, const QStringList &files, Command command)
         if (sources.fileCount() > before)
             continue;
         if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            printError((command == Command::Stamp ? QStringLiteral("%1 is given twice; it is stamped once")
-                                                  : QStringLiteral("%1 is given twice; it is unstamped once"))
+            printError((command == Command::Stamp
+                            ? QCoreApplication::translate("brindle-cli", "%1 is given twice; it is stamped once")
+                            : QCoreApplication::translate("brindle-cli", "%1 is given twice; it is unstamped once"))
                            .arg(source));
         } else {
             ++failures;
@@ -212,7 +218,7 @@ int runStamp(const QStringList &arguments)
         options->record = *record;
     }
     if (!QFileInfo(options->record).isFile()) {
-        printError(QStringLiteral("no such record file: %1").arg(options->record));
+        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(options->record));
         return ExitUsage;
     }
 
@@ -285,8 +291,9 @@ int runUnstamp(const QStringList &arguments)
             if (!removed)
                 failure = removed.reason();
             else if (!removed->any())
-                failure = QStringLiteral("it holds no watermark of Brindle's (stamps made before watermarks went into "
-                                         "the \"Watermark\" layer are not recognised)");
+                failure = QCoreApplication::translate(
+                    "brindle-cli", "it holds no watermark of Brindle's (stamps made before watermarks went into "
+                                   "the \"Watermark\" layer are not recognised)");
             else
                 printOut(QStringLiteral("ok %1 -> %2\n").arg(source, decision.output).toLocal8Bit());
         }

@@ -25,11 +25,6 @@ QColor decodedColor(const QVariant &archive)
     return QColor::fromRgbF(float(color->red), float(color->green), float(color->blue), float(color->alpha));
 }
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DecodedTemplate", text);
-}
-
 // Sizes beyond this draw nothing useful and cost without bound.
 constexpr double maximumFontSize = 1000;
 // Farther than any page reaches; a record may hold anything.
@@ -42,33 +37,43 @@ Result<FontCatalog::Resolved> textFont(const QVariant &stored)
         return failure(Failure::Kind::Invalid, why);
     };
     switch (stored.metaType().id()) {
-    case QMetaType::UnknownType: return refuse(tr("The template has no text font."));
+    case QMetaType::UnknownType:
+        return refuse(QCoreApplication::translate("DecodedTemplate", "The template has no text font."));
     case QMetaType::QByteArray: break;
     case QMetaType::QString:
-        return refuse(tr("The template's text font is the text \"%1\", not a font.").arg(stored.toString().left(60)));
+        return refuse(
+            QCoreApplication::translate("DecodedTemplate", "The template's text font is the text \"%1\", not a font.")
+                .arg(stored.toString().left(60)));
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return refuse(tr("The template's text font is the number %1, not a font.").arg(stored.toString()));
+        return refuse(
+            QCoreApplication::translate("DecodedTemplate", "The template's text font is the number %1, not a font.")
+                .arg(stored.toString()));
     default:
-        return refuse(tr("The template's text font is a %1, not a font.").arg(QString::fromLatin1(stored.typeName())));
+        return refuse(QCoreApplication::translate("DecodedTemplate", "The template's text font is a %1, not a font.")
+                          .arg(QString::fromLatin1(stored.typeName())));
     }
     // The font database aborts the program without a GUI application;
     // brindle-cli starts one for a template with a text, but its record may
     // have changed since it looked.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return refuse(tr("The template's text cannot be drawn without a GUI application."));
+        return refuse(QCoreApplication::translate("DecodedTemplate",
+                                                  "The template's text cannot be drawn without a GUI application."));
     const auto archived = KeyedArchive::unarchiveFont(stored.toByteArray());
     if (!archived)
-        return refuse(tr("The template's text font cannot be read: %1.").arg(archived.reason()));
+        return refuse(QCoreApplication::translate("DecodedTemplate", "The template's text font cannot be read: %1.")
+                          .arg(archived.reason()));
     const double size = archived->pointSize;
     if (!std::isfinite(size) || size <= 0 || size > maximumFontSize)
-        return refuse(tr("The template's text font size %1 is not a size above 0 and up to %2 points.")
-                          .arg(size)
-                          .arg(maximumFontSize));
+        return refuse(
+            QCoreApplication::translate("DecodedTemplate",
+                                        "The template's text font size %1 is not a size above 0 and up to %2 points.")
+                .arg(size)
+                .arg(maximumFontSize));
     return FontCatalog::fontForPostScriptName(archived->postScriptName, size);
 }
 
@@ -107,7 +112,9 @@ void layOut(TextStyle &style)
         return;
     style.line = FontCatalog::layOutLine(*style.font, style.text);
     if (!style.text.isEmpty() && !drawsSomething(style.line))
-        style.fontFailure = tr("No installed font can draw any character of the text \"%1\".").arg(style.text.left(60));
+        style.fontFailure = QCoreApplication::translate("DecodedTemplate",
+                                                        "No installed font can draw any character of the text \"%1\".")
+                                .arg(style.text.left(60));
 }
 
 LayerUsage storedLayerUsage(const QVariant &stored)

@@ -6,7 +6,28 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QUrl>
+
+namespace {
+
+// A path reads left to right in every language: a right-to-left layout
+// would turn "/home/a/x.pdf" into "x.pdf/a/home/".
+class PathDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter;
+    }
+};
+
+} // namespace
 
 SourceListView::SourceListView(QWidget *parent)
     : QTableView(parent)
@@ -29,6 +50,7 @@ SourceListView::SourceListView(QWidget *parent)
     horizontalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(16);
+    m_pathDelegate = new PathDelegate(this);
 }
 
 void SourceListView::setSources(SourceList *sources)
@@ -38,6 +60,7 @@ void SourceListView::setSources(SourceList *sources)
     horizontalHeader()->setSectionResizeMode(SourceList::IconColumn, QHeaderView::Fixed);
     horizontalHeader()->resizeSection(SourceList::IconColumn, 28);
     horizontalHeader()->setSectionResizeMode(SourceList::PathColumn, QHeaderView::Stretch);
+    setItemDelegateForColumn(SourceList::PathColumn, m_pathDelegate);
     verticalHeader()->setDefaultSectionSize(qMax(22, fontMetrics().height() + 6));
 }
 

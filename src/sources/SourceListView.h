@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+class QAbstractItemDelegate;
 class SourceList;
 
 // The source table: accepts files dropped from a file manager (local files
@@ -27,4 +28,5 @@ protected:
 
 private:
     SourceList *m_sources = nullptr;
+    QAbstractItemDelegate *m_pathDelegate = nullptr;
 };

@@ -1,0 +1,1475 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ColorButton</name>
+    <message>
+        <source>Choose Colour</source>
+        <translation>Farbe wählen</translation>
+    </message>
+</context>
+<context>
+    <name>DecodedTemplate</name>
+    <message>
+        <source>The template has no text font.</source>
+        <translation>Die Vorlage hat keine Schrift für den Text.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text font is the text &quot;%1&quot;, not a font.</source>
+        <translation>Die Schrift des Textes der Vorlage ist der Text „%1“, keine Schrift.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text font is the number %1, not a font.</source>
+        <translation>Die Schrift des Textes der Vorlage ist die Zahl %1, keine Schrift.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text font is a %1, not a font.</source>
+        <translation>Die Schrift des Textes der Vorlage ist ein %1, keine Schrift.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text cannot be drawn without a GUI application.</source>
+        <translation>Der Text der Vorlage kann ohne grafische Anwendung nicht gezeichnet werden.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text font cannot be read: %1.</source>
+        <translation>Die Schrift des Textes der Vorlage kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text font size %1 is not a size above 0 and up to %2 points.</source>
+        <translation>Die Schriftgröße %1 der Vorlage ist keine Größe über 0 und bis zu %2 Punkt.</translation>
+    </message>
+    <message>
+        <source>No installed font can draw any character of the text &quot;%1&quot;.</source>
+        <translation>Keine installierte Schrift kann ein Zeichen des Textes „%1“ darstellen.</translation>
+    </message>
+</context>
+<context>
+    <name>EditorForm</name>
+    <message>
+        <source>Top Left</source>
+        <translation>Oben links</translation>
+    </message>
+    <message>
+        <source>Top Center</source>
+        <translation>Oben mittig</translation>
+    </message>
+    <message>
+        <source>Top Right</source>
+        <translation>Oben rechts</translation>
+    </message>
+    <message>
+        <source>Center Left</source>
+        <translation>Mitte links</translation>
+    </message>
+    <message>
+        <source>Center Center</source>
+        <translation>Mitte</translation>
+    </message>
+    <message>
+        <source>Center Right</source>
+        <translation>Mitte rechts</translation>
+    </message>
+    <message>
+        <source>Bottom Left</source>
+        <translation>Unten links</translation>
+    </message>
+    <message>
+        <source>Bottom Center</source>
+        <translation>Unten mittig</translation>
+    </message>
+    <message>
+        <source>Bottom Right</source>
+        <translation>Unten rechts</translation>
+    </message>
+    <message>
+        <source>Shown on screen and printed</source>
+        <translation>Auf dem Bildschirm und im Druck</translation>
+    </message>
+    <message>
+        <source>Printed only</source>
+        <translation>Nur im Druck</translation>
+    </message>
+    <message>
+        <source>Shown on screen only</source>
+        <translation>Nur auf dem Bildschirm</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Shadow and Outline</source>
+        <translation>Schatten und Kontur</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Layer</source>
+        <translation>Ebene</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Duplicate as New Template</source>
+        <translation>Als neue Vorlage duplizieren</translation>
+    </message>
+    <message>
+        <source>Copies this template under a new name that can be edited</source>
+        <translation>Kopiert diese Vorlage unter einem neuen Namen, die bearbeitet werden kann</translation>
+    </message>
+    <message>
+        <source>Insert Date</source>
+        <translation>Datum einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {DATE_MEDIUM}: the date of the day of stamping, as in &quot;Dec 18, 2026&quot;</source>
+        <translation>Fügt {DATE_MEDIUM} an: das Datum des Tages, an dem gestempelt wird, z. B. „18.12.2026“</translation>
+    </message>
+    <message>
+        <source>Insert Long Date</source>
+        <translation>Langes Datum einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {DATE_LONG}: the date of the day of stamping, as in &quot;December 18, 2026&quot;</source>
+        <translation>Fügt {DATE_LONG} an: das Datum des Tages, an dem gestempelt wird, z. B. „18. Dezember 2026“</translation>
+    </message>
+    <message>
+        <source>Insert Page Number</source>
+        <translation>Seitenzahl einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {PAGE}: the number of the page stamped, as in &quot;3&quot;</source>
+        <translation>Fügt {PAGE} an: die Nummer der gestempelten Seite, z. B. „3“</translation>
+    </message>
+    <message>
+        <source>Insert Page Count</source>
+        <translation>Seitenanzahl einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {PAGES}: how many pages the file has, as in &quot;12&quot;</source>
+        <translation>Fügt {PAGES} an: die Anzahl der Seiten der Datei, z. B. „12“</translation>
+    </message>
+    <message>
+        <source>Insert File Name</source>
+        <translation>Dateinamen einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {FILENAME}: the name of the file stamped, as in &quot;report.pdf&quot;</source>
+        <translation>Fügt {FILENAME} an: der Name der gestempelten Datei, z. B. „bericht.pdf“</translation>
+    </message>
+    <message>
+        <source>The font&apos;s PostScript name</source>
+        <translation>Der PostScript-Name der Schrift</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <source>Fill text</source>
+        <translation>Text füllen</translation>
+    </message>
+    <message>
+        <source>Text Colour</source>
+        <translation>Textfarbe</translation>
+    </message>
+    <message>
+        <source>Repeat to cover the page</source>
+        <translation>Wiederholen, um die Seite zu bedecken</translation>
+    </message>
+    <message>
+        <source>&amp;Text:</source>
+        <translation>&amp;Text:</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>&amp;Schrift:</translation>
+    </message>
+    <message>
+        <source>pt</source>
+        <translation>pt</translation>
+    </message>
+    <message>
+        <source>Colour:</source>
+        <translation>Farbe:</translation>
+    </message>
+    <message>
+        <source>&amp;Placement:</source>
+        <translation>&amp;Position:</translation>
+    </message>
+    <message>
+        <source>Offset &amp;across:</source>
+        <translation>&amp;Versatz waagerecht:</translation>
+    </message>
+    <message>
+        <source>Offset &amp;up:</source>
+        <translation>Versatz s&amp;enkrecht:</translation>
+    </message>
+    <message>
+        <source>&amp;Rotation:</source>
+        <translation>&amp;Drehung:</translation>
+    </message>
+    <message>
+        <source>&amp;Opacity:</source>
+        <translation>Dec&amp;kkraft:</translation>
+    </message>
+    <message>
+        <source>Add shadow</source>
+        <translation>Schatten hinzufügen</translation>
+    </message>
+    <message>
+        <source>Shadow Colour</source>
+        <translation>Schattenfarbe</translation>
+    </message>
+    <message>
+        <source>Draw outline</source>
+        <translation>Kontur zeichnen</translation>
+    </message>
+    <message>
+        <source>Outline Colour</source>
+        <translation>Konturfarbe</translation>
+    </message>
+    <message>
+        <source>Offset across:</source>
+        <translation>Versatz waagerecht:</translation>
+    </message>
+    <message>
+        <source>Offset up:</source>
+        <translation>Versatz senkrecht:</translation>
+    </message>
+    <message>
+        <source>Blur radius:</source>
+        <translation>Weichzeichnungsradius:</translation>
+    </message>
+    <message>
+        <source>Thickness:</source>
+        <translation>Stärke:</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source> pt</source>
+        <translation> pt</translation>
+    </message>
+    <message>
+        <source>P&amp;icture:</source>
+        <translation>B&amp;ild:</translation>
+    </message>
+    <message>
+        <source>&amp;Width:</source>
+        <translation>B&amp;reite:</translation>
+    </message>
+    <message>
+        <source>&amp;Height:</source>
+        <translation>&amp;Höhe:</translation>
+    </message>
+    <message>
+        <source>Behind the page content</source>
+        <translation>Hinter dem Seiteninhalt</translation>
+    </message>
+    <message>
+        <source>The page&apos;s text and pictures are drawn over the watermark</source>
+        <translation>Text und Bilder der Seite werden über das Wasserzeichen gezeichnet</translation>
+    </message>
+    <message>
+        <source>Removable watermark (a layer that viewers can hide and Brindle can take out)</source>
+        <translation>Entfernbares Wasserzeichen (eine Ebene, die Betrachter ausblenden und Brindle entfernen kann)</translation>
+    </message>
+    <message>
+        <source>Without it the watermark is drawn into the page and stays</source>
+        <translation>Ohne diese Einstellung wird das Wasserzeichen fest in die Seite gezeichnet</translation>
+    </message>
+    <message>
+        <source>The watermark is the layer “Watermark”, which viewers can hide</source>
+        <translation>Das Wasserzeichen ist die Ebene „Watermark“, die Betrachter ausblenden können</translation>
+    </message>
+    <message>
+        <source>&amp;Watermark layer:</source>
+        <translation>&amp;Wasserzeichen-Ebene:</translation>
+    </message>
+    <message>
+        <source>The stored font cannot be read: choose a font.</source>
+        <translation>Die gespeicherte Schrift kann nicht gelesen werden: Wählen Sie eine Schrift.</translation>
+    </message>
+    <message>
+        <source>Not installed here: the preview and the output use “%1”.</source>
+        <translation>Hier nicht installiert: Vorschau und Ausgabe verwenden „%1“.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+</context>
+<context>
+    <name>EditorQuestions</name>
+    <message>
+        <source>The template “%1” was changed by another program while your changes could not be saved.
+
+Discard your changes and take the file&apos;s version, or save yours over it?</source>
+        <translation>Die Vorlage „%1“ wurde von einem anderen Programm geändert, während Ihre Änderungen nicht gespeichert werden konnten.
+
+Ihre Änderungen verwerfen und die Fassung der Datei übernehmen, oder Ihre darüber speichern?</translation>
+    </message>
+    <message>
+        <source>The file of the template “%1” was deleted by another program.
+
+Save it again, or close the editor?</source>
+        <translation>Die Datei der Vorlage „%1“ wurde von einem anderen Programm gelöscht.
+
+Erneut speichern oder den Editor schließen?</translation>
+    </message>
+    <message>
+        <source>The changes to the template “%1” could not be saved: %2
+
+Try again, or discard them?</source>
+        <translation>Die Änderungen an der Vorlage „%1“ konnten nicht gespeichert werden: %2
+
+Erneut versuchen oder verwerfen?</translation>
+    </message>
+</context>
+<context>
+    <name>FileStamper</name>
+    <message>
+        <source>The template has neither a text nor a picture to stamp.</source>
+        <translation>Die Vorlage hat weder einen Text noch ein Bild zum Stempeln.</translation>
+    </message>
+</context>
+<context>
+    <name>HelpCommands</name>
+    <message>
+        <source>About Brindle</source>
+        <translation>Über Brindle</translation>
+    </message>
+    <message>
+        <source>Brindle %1
+
+Stamps watermarks onto PDF files in batches.
+
+Brindle is free software under the GNU General Public License, version 3 or later.</source>
+        <translation>Brindle %1
+
+Versieht PDF-Dateien stapelweise mit Wasserzeichen.
+
+Brindle ist freie Software unter der GNU General Public License, Version 3 oder neuer.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageLoader</name>
+    <message>
+        <source>&quot;%1&quot; cannot be read: %2</source>
+        <translation>„%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>it is not a picture.</source>
+        <translation>sie ist kein Bild.</translation>
+    </message>
+    <message>
+        <source>the file ends before its picture does.</source>
+        <translation>die Datei endet vor ihrem Bild.</translation>
+    </message>
+    <message>
+        <source>its picture is damaged or incomplete (%1).</source>
+        <translation>ihr Bild ist beschädigt oder unvollständig (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>JobCommands</name>
+    <message>
+        <source>Please select a watermark template to do watermark!</source>
+        <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage aus, um Wasserzeichen anzubringen.</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; is no longer in the template list; it has been reloaded.</source>
+        <translation>Die Vorlage „%1“ ist nicht mehr in der Vorlagenliste; die Liste wurde neu geladen.</translation>
+    </message>
+    <message>
+        <source>Are you sure to abort processing?</source>
+        <translation>Möchten Sie die Verarbeitung wirklich abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>JobProgress</name>
+    <message>
+        <source>%v of %m</source>
+        <translation>%v von %m</translation>
+    </message>
+    <message>
+        <source>Stopping after the current file...</source>
+        <translation>Anhalten nach der aktuellen Datei …</translation>
+    </message>
+    <message>
+        <source>Stopping after %1...</source>
+        <translation>Anhalten nach %1 …</translation>
+    </message>
+    <message>
+        <source>Watermarking %1</source>
+        <translation>Wasserzeichen für %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainActions</name>
+    <message>
+        <source>Add File</source>
+        <translation>Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add PDF files for watermark</source>
+        <translation>PDF-Dateien zum Versehen mit Wasserzeichen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove Item</source>
+        <translation>Eintrag entfernen</translation>
+    </message>
+    <message>
+        <source>Remove item from list</source>
+        <translation>Eintrag aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Output Preview</source>
+        <translation>Ausgabevorschau</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Verarbeiten</translation>
+    </message>
+    <message>
+        <source>Process PDF Files</source>
+        <translation>PDF-Dateien verarbeiten</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Stop processing</source>
+        <translation>Verarbeitung anhalten</translation>
+    </message>
+    <message>
+        <source>Preference</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Preference Setting</source>
+        <translation>Einstellungen festlegen</translation>
+    </message>
+    <message>
+        <source>New Template...</source>
+        <translation>Neue Vorlage …</translation>
+    </message>
+    <message>
+        <source>Add a watermark template</source>
+        <translation>Eine Wasserzeichen-Vorlage hinzufügen</translation>
+    </message>
+    <message>
+        <source>Rename Template...</source>
+        <translation>Vorlage umbenennen …</translation>
+    </message>
+    <message>
+        <source>Rename the selected template</source>
+        <translation>Die ausgewählte Vorlage umbenennen</translation>
+    </message>
+    <message>
+        <source>Remove Template</source>
+        <translation>Vorlage entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the selected template</source>
+        <translation>Die ausgewählte Vorlage entfernen</translation>
+    </message>
+    <message>
+        <source>Edit Template...</source>
+        <translation>Vorlage bearbeiten …</translation>
+    </message>
+    <message>
+        <source>Edit the selected template</source>
+        <translation>Die ausgewählte Vorlage bearbeiten</translation>
+    </message>
+    <message>
+        <source>Brindle Help</source>
+        <translation>Brindle-Handbuch</translation>
+    </message>
+    <message>
+        <source>Open the guide</source>
+        <translation>Das Handbuch öffnen</translation>
+    </message>
+    <message>
+        <source>Quickstart</source>
+        <translation>Schnellstart</translation>
+    </message>
+    <message>
+        <source>Open the quickstart</source>
+        <translation>Den Schnellstart öffnen</translation>
+    </message>
+    <message>
+        <source>Video Tutorial</source>
+        <translation>Video-Anleitung</translation>
+    </message>
+    <message>
+        <source>Watch the video tutorial</source>
+        <translation>Die Video-Anleitung ansehen</translation>
+    </message>
+    <message>
+        <source>Report a Problem...</source>
+        <translation>Problem melden …</translation>
+    </message>
+    <message>
+        <source>Contact the makers of Brindle</source>
+        <translation>Die Entwickler von Brindle kontaktieren</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Lizenz</translation>
+    </message>
+    <message>
+        <source>The licence of Brindle</source>
+        <translation>Die Lizenz von Brindle</translation>
+    </message>
+    <message>
+        <source>Check for Updates...</source>
+        <translation>Nach Aktualisierungen suchen …</translation>
+    </message>
+    <message>
+        <source>Ask whether a newer version of Brindle is published</source>
+        <translation>Nachsehen, ob eine neuere Version von Brindle erschienen ist</translation>
+    </message>
+    <message>
+        <source>Tips</source>
+        <translation>Tipps</translation>
+    </message>
+    <message>
+        <source>Show the tips window</source>
+        <translation>Das Tipp-Fenster anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Data Folder</source>
+        <translation>Datenordner anzeigen</translation>
+    </message>
+    <message>
+        <source>Show the data folder in the file manager</source>
+        <translation>Den Datenordner in der Dateiverwaltung anzeigen</translation>
+    </message>
+    <message>
+        <source>About Brindle</source>
+        <translation>Über Brindle</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Quit Brindle</source>
+        <translation>Brindle beenden</translation>
+    </message>
+    <message>
+        <source>Watermark Toolbar</source>
+        <translation>Wasserzeichen-Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Add Files...</source>
+        <translation>Dateien hinzufügen …</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <source>&amp;Template</source>
+        <translation>&amp;Vorlage</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Brindle</source>
+        <translation>Brindle</translation>
+    </message>
+    <message>
+        <source>Please select a watermark template to preview!</source>
+        <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage für die Vorschau aus.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+</context>
+<context>
+    <name>NameWindow</name>
+    <message>
+        <source>Template name:</source>
+        <translation>Name der Vorlage:</translation>
+    </message>
+</context>
+<context>
+    <name>OutputNaming</name>
+    <message>
+        <source>You can&apos;t save watermarked file to original folder with original name!, please open &apos;Preference&apos; panel to reset.</source>
+        <translation>Die mit Wasserzeichen versehene Datei kann nicht unter dem ursprünglichen Namen im ursprünglichen Ordner gespeichert werden. Bitte ändern Sie dies in den Einstellungen.</translation>
+    </message>
+    <message>
+        <source>The output file %1 would replace %2, which is in the list of files to watermark.</source>
+        <translation>Die Ausgabedatei %1 würde %2 ersetzen, die in der Liste der zu bearbeitenden Dateien steht.</translation>
+    </message>
+</context>
+<context>
+    <name>PageCompositing</name>
+    <message>
+        <source>The file is digitally signed: its signatures stay valid, and the unsigned original stays readable inside the watermarked copy.</source>
+        <translation>Die Datei ist digital signiert: Ihre Signaturen bleiben gültig, und das unsignierte Original bleibt in der Kopie mit Wasserzeichen lesbar.</translation>
+    </message>
+    <message>
+        <source>The file is digitally signed: the watermarked copy is a new document whose signatures are no longer valid.</source>
+        <translation>Die Datei ist digital signiert: Die Kopie mit Wasserzeichen ist ein neues Dokument, dessen Signaturen nicht mehr gültig sind.</translation>
+    </message>
+</context>
+<context>
+    <name>PagePicture</name>
+    <message>
+        <source>The file &quot;%1&quot; does not exist.</source>
+        <translation>Die Datei „%1“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a readable PDF file.</source>
+        <translation>„%1“ ist keine lesbare PDF-Datei.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password.</source>
+        <translation>„%1“ ist durch ein Passwort geschützt.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has no pages.</source>
+        <translation>„%1“ hat keine Seiten.</translation>
+    </message>
+    <message>
+        <source>The first page of &quot;%1&quot; is too large to preview (%2 x %3 points).</source>
+        <translation>Die erste Seite von „%1“ ist für die Vorschau zu groß (%2 x %3 Punkt).</translation>
+    </message>
+    <message>
+        <source>The first page of &quot;%1&quot; takes longer than %2 seconds to draw.</source>
+        <translation>Das Zeichnen der ersten Seite von „%1“ dauert länger als %2 Sekunden.</translation>
+    </message>
+    <message>
+        <source>The first page of &quot;%1&quot; could not be drawn.</source>
+        <translation>Die erste Seite von „%1“ konnte nicht gezeichnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>PageSelection</name>
+    <message>
+        <source>The page range &quot;%1&quot; cannot be used: %2</source>
+        <translation>Der Seitenbereich „%1“ kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a page: write a number, &quot;z&quot; for the last page or &quot;r&quot; and a number to count from the end.</source>
+        <translation>„%1“ ist keine Seite: Schreiben Sie eine Zahl, „z“ für die letzte Seite oder „r“ und eine Zahl, um vom Ende her zu zählen.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; names no page: pages count from 1.</source>
+        <translation>„%1“ bezeichnet keine Seite: Seiten werden ab 1 gezählt.</translation>
+    </message>
+    <message>
+        <source>it names no page.</source>
+        <translation>er bezeichnet keine Seite.</translation>
+    </message>
+    <message>
+        <source>there is nothing between two commas.</source>
+        <translation>zwischen zwei Kommas steht nichts.</translation>
+    </message>
+    <message>
+        <source>The page range &quot;%1&quot; names no page of this file (pages 1 to %2).</source>
+        <translation>Der Seitenbereich „%1“ bezeichnet keine Seite dieser Datei (Seiten 1 bis %2).</translation>
+    </message>
+</context>
+<context>
+    <name>PageTextStamps</name>
+    <message>
+        <source>The text stamp of page %1 could not be made: %2</source>
+        <translation>Der Textstempel für Seite %1 konnte nicht erstellt werden: %2</translation>
+    </message>
+    <message>
+        <source>The text stamps could not be made: %1</source>
+        <translation>Die Textstempel konnten nicht erstellt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Preferences</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Ausgabeordner</translation>
+    </message>
+    <message>
+        <source>&amp;Same folder as the source file</source>
+        <translation>Im selben &amp;Ordner wie die Quelldatei</translation>
+    </message>
+    <message>
+        <source>&amp;Another folder:</source>
+        <translation>&amp;Anderer Ordner:</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Durchsuchen …</translation>
+    </message>
+    <message>
+        <source>Output file name</source>
+        <translation>Name der Ausgabedatei</translation>
+    </message>
+    <message>
+        <source>&amp;Keep the source file&apos;s name</source>
+        <translation>Namen der Quelldatei &amp;beibehalten</translation>
+    </message>
+    <message>
+        <source>Add a s&amp;uffix to the name:</source>
+        <translation>Einen &amp;Zusatz an den Namen anhängen:</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Verarbeitung</translation>
+    </message>
+    <message>
+        <source>All Pages</source>
+        <translation>Alle Seiten</translation>
+    </message>
+    <message>
+        <source>Odd Pages</source>
+        <translation>Ungerade Seiten</translation>
+    </message>
+    <message>
+        <source>Even Pages</source>
+        <translation>Gerade Seiten</translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation>Erste Seite</translation>
+    </message>
+    <message>
+        <source>Pages:</source>
+        <translation>Seiten:</translation>
+    </message>
+    <message>
+        <source>1-3,7,10-,z</source>
+        <translation>1-3,7,10-,z</translation>
+    </message>
+    <message>
+        <source>Page numbers and ranges separated by commas: &quot;10-&quot; runs to the last page, &quot;z&quot; is the last page, &quot;r2&quot; the second from the end.</source>
+        <translation>Seitenzahlen und Bereiche durch Kommas getrennt: „10-“ reicht bis zur letzten Seite, „z“ ist die letzte Seite, „r2“ die vorletzte.</translation>
+    </message>
+    <message>
+        <source>&amp;Watermark pages:</source>
+        <translation>&amp;Wasserzeichen auf Seiten:</translation>
+    </message>
+    <message>
+        <source>How many files are watermarked at the same time</source>
+        <translation>Wie viele Dateien gleichzeitig mit Wasserzeichen versehen werden</translation>
+    </message>
+    <message>
+        <source>&amp;Files at once:</source>
+        <translation>Dateien &amp;gleichzeitig:</translation>
+    </message>
+    <message>
+        <source>Keep digital &amp;signatures valid (the unsigned original stays readable inside the file)</source>
+        <translation>Digitale &amp;Signaturen gültig halten (das unsignierte Original bleibt in der Datei lesbar)</translation>
+    </message>
+    <message>
+        <source>A signed file is watermarked by appending to it, which keeps its signatures valid; anyone can cut the appended part off and read the file without its watermark</source>
+        <translation>Eine signierte Datei wird durch Anhängen mit dem Wasserzeichen versehen, wodurch ihre Signaturen gültig bleiben; jeder kann den angehängten Teil abtrennen und die Datei ohne Wasserzeichen lesen</translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation>Aktualisierungen</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>&amp;Check Now</source>
+        <translation>Jetzt &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>Check for &amp;updates at startup</source>
+        <translation>Beim Start nach A&amp;ktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>Your version:</source>
+        <translation>Ihre Version:</translation>
+    </message>
+    <message>
+        <source>Latest version:</source>
+        <translation>Neueste Version:</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>Wird geprüft …</translation>
+    </message>
+    <message>
+        <source>Choose the Output Folder</source>
+        <translation>Ausgabeordner wählen</translation>
+    </message>
+    <message>
+        <source>Unknown (the check failed)</source>
+        <translation>Unbekannt (die Prüfung ist fehlgeschlagen)</translation>
+    </message>
+</context>
+<context>
+    <name>PropertyList</name>
+    <message>
+        <source>&quot;%1&quot; is not a property list of settings.</source>
+        <translation>„%1“ ist keine Eigenschaftsliste mit Einstellungen.</translation>
+    </message>
+    <message>
+        <source>the values cannot be stored as a property list</source>
+        <translation>die Werte können nicht als Eigenschaftsliste gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a pipe</source>
+        <translation>eine Pipe</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be read: %2</source>
+        <translation>„%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>it is %1</source>
+        <translation>es ist %1</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 bytes</source>
+        <translation>es ist größer als %1 Byte</translation>
+    </message>
+    <message>
+        <source>it became shorter while it was read</source>
+        <translation>es wurde beim Lesen kürzer</translation>
+    </message>
+</context>
+<context>
+    <name>ResultPreviewWindow</name>
+    <message>
+        <source>Output Preview</source>
+        <translation>Ausgabevorschau</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorherige</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächste</translation>
+    </message>
+    <message>
+        <source>The file before (Left)</source>
+        <translation>Die vorherige Datei (Links)</translation>
+    </message>
+    <message>
+        <source>The file after (Right)</source>
+        <translation>Die nächste Datei (Rechts)</translation>
+    </message>
+    <message>
+        <source>%1 - Output Preview</source>
+        <translation>%1 – Ausgabevorschau</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotRun</name>
+    <message>
+        <source>My Watermark</source>
+        <translation>Mein Wasserzeichen</translation>
+    </message>
+</context>
+<context>
+    <name>SourceCommands</name>
+    <message>
+        <source>Add PDF Files</source>
+        <translation>PDF-Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf *.PDF)</source>
+        <translation>PDF-Dateien (*.pdf *.PDF)</translation>
+    </message>
+    <message>
+        <source>Please select a watermark template to preview!</source>
+        <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage für die Vorschau aus.</translation>
+    </message>
+</context>
+<context>
+    <name>SourceList</name>
+    <message>
+        <source>Please select a row first to remove !</source>
+        <translation>Bitte wählen Sie zuerst eine Zeile zum Entfernen aus.</translation>
+    </message>
+    <message>
+        <source>Files cannot be removed from the list while they are being watermarked.</source>
+        <translation>Dateien können nicht aus der Liste entfernt werden, während sie mit Wasserzeichen versehen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>StampFiles</name>
+    <message>
+        <source>Cannot create a private folder for scratch files in %1: %2</source>
+        <translation>Für Zwischendateien kann in %1 kein privater Ordner angelegt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StampGeneration</name>
+    <message>
+        <source>&quot;%1&quot; is set to %2 by %3 points; a picture is at least 1 by 1 point.</source>
+        <translation>„%1“ ist auf %2 mal %3 Punkt gesetzt; ein Bild ist mindestens 1 mal 1 Punkt groß.</translation>
+    </message>
+    <message>
+        <source>The template cannot be read: %1</source>
+        <translation>Die Vorlage kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The text stamp could not be made: %1</source>
+        <translation>Der Textstempel konnte nicht erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>The picture stamp could not be made: %1</source>
+        <translation>Der Bildstempel konnte nicht erstellt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StampRemoval</name>
+    <message>
+        <source>cannot open the file: %1</source>
+        <translation>die Datei kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>the watermark is drawn into the page and cannot be taken out; only a removable watermark (made with a watermark layer) can</source>
+        <translation>das Wasserzeichen ist fest in die Seite gezeichnet und kann nicht entfernt werden; das geht nur bei einem entfernbaren Wasserzeichen (mit Wasserzeichen-Ebene erstellt)</translation>
+    </message>
+    <message>
+        <source>the watermarks cannot be removed: %1</source>
+        <translation>die Wasserzeichen können nicht entfernt werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot write the output: %1</source>
+        <translation>die Ausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StampVerification</name>
+    <message>
+        <source>the watermark could not be verified</source>
+        <translation>das Wasserzeichen konnte nicht überprüft werden</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateCommands</name>
+    <message>
+        <source>New Template</source>
+        <translation>Neue Vorlage</translation>
+    </message>
+    <message>
+        <source>Rename Template</source>
+        <translation>Vorlage umbenennen</translation>
+    </message>
+    <message>
+        <source>Please select a template to edit!</source>
+        <translation>Bitte wählen Sie eine Vorlage zum Bearbeiten aus.</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; cannot be opened: %2</source>
+        <translation>Die Vorlage „%1“ kann nicht geöffnet werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateEditor</name>
+    <message>
+        <source>Change Text</source>
+        <translation>Text ändern</translation>
+    </message>
+    <message>
+        <source>Change Text Colour</source>
+        <translation>Textfarbe ändern</translation>
+    </message>
+    <message>
+        <source>Change Shadow Colour</source>
+        <translation>Schattenfarbe ändern</translation>
+    </message>
+    <message>
+        <source>Change Outline Colour</source>
+        <translation>Konturfarbe ändern</translation>
+    </message>
+    <message>
+        <source>Change Offset Across</source>
+        <translation>Versatz waagerecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Offset Up</source>
+        <translation>Versatz senkrecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Shadow Offset Across</source>
+        <translation>Schattenversatz waagerecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Shadow Offset Up</source>
+        <translation>Schattenversatz senkrecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Blur Radius</source>
+        <translation>Weichzeichnungsradius ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Offset Across</source>
+        <translation>Bildversatz waagerecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Offset Up</source>
+        <translation>Bildversatz senkrecht ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Width</source>
+        <translation>Bildbreite ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Height</source>
+        <translation>Bildhöhe ändern</translation>
+    </message>
+    <message>
+        <source>Change Rotation</source>
+        <translation>Drehung ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Rotation</source>
+        <translation>Bilddrehung ändern</translation>
+    </message>
+    <message>
+        <source>Change Opacity</source>
+        <translation>Deckkraft ändern</translation>
+    </message>
+    <message>
+        <source>Change Picture Opacity</source>
+        <translation>Bilddeckkraft ändern</translation>
+    </message>
+    <message>
+        <source>Change Shadow</source>
+        <translation>Schatten ändern</translation>
+    </message>
+    <message>
+        <source>Change Fill</source>
+        <translation>Füllung ändern</translation>
+    </message>
+    <message>
+        <source>Change Outline</source>
+        <translation>Kontur ändern</translation>
+    </message>
+    <message>
+        <source>Change Cover Page</source>
+        <translation>Seitenbedeckung ändern</translation>
+    </message>
+    <message>
+        <source>Change Behind Content</source>
+        <translation>Hinter dem Inhalt ändern</translation>
+    </message>
+    <message>
+        <source>Change Removable Watermark</source>
+        <translation>Entfernbares Wasserzeichen ändern</translation>
+    </message>
+    <message>
+        <source>Choose Placement</source>
+        <translation>Position wählen</translation>
+    </message>
+    <message>
+        <source>Choose Picture Placement</source>
+        <translation>Bildposition wählen</translation>
+    </message>
+    <message>
+        <source>Change Layer Usage</source>
+        <translation>Ebenenverwendung ändern</translation>
+    </message>
+    <message>
+        <source>Change Outline Thickness</source>
+        <translation>Konturstärke ändern</translation>
+    </message>
+    <message>
+        <source>Template Editor</source>
+        <translation>Vorlagen-Editor</translation>
+    </message>
+    <message>
+        <source>%1 – Template Editor</source>
+        <translation>%1 – Vorlagen-Editor</translation>
+    </message>
+    <message>
+        <source>*%1</source>
+        <translation>*%1</translation>
+    </message>
+    <message>
+        <source>The template could not be saved: %1</source>
+        <translation>Die Vorlage konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>This template is read-only and cannot be changed: %1. Duplicate it to make changes.</source>
+        <translation>Diese Vorlage ist schreibgeschützt und kann nicht geändert werden: %1. Duplizieren Sie sie, um Änderungen vorzunehmen.</translation>
+    </message>
+    <message>
+        <source>Choose Font</source>
+        <translation>Schrift wählen</translation>
+    </message>
+    <message>
+        <source>A font size is a number above 0 and up to %1 points; the font was kept.</source>
+        <translation>Eine Schriftgröße ist eine Zahl über 0 und bis zu %1 Punkt; die Schrift wurde beibehalten.</translation>
+    </message>
+    <message>
+        <source>Change Font Size</source>
+        <translation>Schriftgröße ändern</translation>
+    </message>
+    <message>
+        <source>Insert Placeholder</source>
+        <translation>Platzhalter einfügen</translation>
+    </message>
+    <message>
+        <source>Choose Picture</source>
+        <translation>Bild wählen</translation>
+    </message>
+    <message>
+        <source>Pictures (%1)</source>
+        <translation>Bilder (%1)</translation>
+    </message>
+    <message>
+        <source>The picture was not changed: %1</source>
+        <translation>Das Bild wurde nicht geändert: %1</translation>
+    </message>
+    <message>
+        <source>“%1” has no pixels.</source>
+        <translation>„%1“ hat keine Pixel.</translation>
+    </message>
+    <message>
+        <source>A picture is at least %1 by %1 point; the size was kept.</source>
+        <translation>Ein Bild ist mindestens %1 mal %1 Punkt groß; die Größe wurde beibehalten.</translation>
+    </message>
+    <message>
+        <source>Clear Picture</source>
+        <translation>Bild entfernen</translation>
+    </message>
+    <message>
+        <source>Change Picture</source>
+        <translation>Bild ändern</translation>
+    </message>
+    <message>
+        <source>The template was changed by another program; it has been reloaded.</source>
+        <translation>Die Vorlage wurde von einem anderen Programm geändert; sie wurde neu geladen.</translation>
+    </message>
+    <message>
+        <source>The file of this template was deleted by another program.</source>
+        <translation>Die Datei dieser Vorlage wurde von einem anderen Programm gelöscht.</translation>
+    </message>
+    <message>
+        <source>The template could not be read again: %1</source>
+        <translation>Die Vorlage konnte nicht erneut gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>the file “%1” is read-only</source>
+        <translation>die Datei „%1“ ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the folder “%1” is read-only</source>
+        <translation>der Ordner „%1“ ist schreibgeschützt</translation>
+    </message>
+</context>
+<context>
+    <name>TemplatePane</name>
+    <message>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+    <message>
+        <source>Rename or edit the selected template</source>
+        <translation>Die ausgewählte Vorlage umbenennen oder bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateStore</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>The thumbnail of the template &quot;%1&quot; could not be written: %2</source>
+        <translation>Das Vorschaubild der Vorlage „%1“ konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The template list could not be written: %1</source>
+        <translation>Die Vorlagenliste konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The template list was changed by another program; it has been reloaded.</source>
+        <translation>Die Vorlagenliste wurde von einem anderen Programm geändert; sie wurde neu geladen.</translation>
+    </message>
+    <message>
+        <source>The template &quot;%1&quot; is no longer in the template list.</source>
+        <translation>Die Vorlage „%1“ ist nicht mehr in der Vorlagenliste.</translation>
+    </message>
+    <message>
+        <source>%1 copy</source>
+        <translation>%1 Kopie</translation>
+    </message>
+    <message>
+        <source>%1 copy %2</source>
+        <translation>%1 Kopie %2</translation>
+    </message>
+    <message>
+        <source>The settings of the template &quot;%1&quot; could not be copied: %2</source>
+        <translation>Die Einstellungen der Vorlage „%1“ konnten nicht kopiert werden: %2</translation>
+    </message>
+    <message>
+        <source>Please input watermark template name!</source>
+        <translation>Bitte geben Sie einen Namen für die Wasserzeichen-Vorlage ein.</translation>
+    </message>
+    <message>
+        <source>A template name can&apos;t be &quot;.&quot; or &quot;..&quot; or contain &quot;/&quot;, please input a different name!</source>
+        <translation>Ein Vorlagenname darf nicht „.“ oder „..“ sein und kein „/“ enthalten. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+    <message>
+        <source>This template name is too long, please input a shorter name!</source>
+        <translation>Dieser Vorlagenname ist zu lang. Bitte geben Sie einen kürzeren Namen ein.</translation>
+    </message>
+    <message>
+        <source>The file has exist with this name, please input a different name!</source>
+        <translation>Eine Datei mit diesem Namen existiert bereits. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The settings of the template &quot;%1&quot; could not be written: %2</source>
+        <translation>Die Einstellungen der Vorlage „%1“ konnten nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Please select a watermark template to remove!</source>
+        <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage zum Entfernen aus.</translation>
+    </message>
+    <message>
+        <source>Are you sure to remove this template?</source>
+        <translation>Möchten Sie diese Vorlage wirklich entfernen?</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be removed: %2</source>
+        <translation>Die Datei „%1“ konnte nicht entfernt werden: %2</translation>
+    </message>
+    <message>
+        <source>Please select a template to rename!</source>
+        <translation>Bitte wählen Sie eine Vorlage zum Umbenennen aus.</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateThumbnail</name>
+    <message>
+        <source>the picture cannot be encoded as PNG</source>
+        <translation>das Bild kann nicht als PNG kodiert werden</translation>
+    </message>
+</context>
+<context>
+    <name>TipsWindow</name>
+    <message>
+        <source>Tips</source>
+        <translation>Tipps</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;Welcome to Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Drop PDF files from your file manager onto the list, or use Add File.&lt;/li&gt;&lt;li&gt;Select a template on the left, then press Processing: every file gets a watermarked copy, by default beside it with &quot;_new&quot; in its name.&lt;/li&gt;&lt;li&gt;A file that could not be stamped is marked failed; its tool tip says why.&lt;/li&gt;&lt;li&gt;F2 renames the selected template, Delete removes it.&lt;/li&gt;&lt;li&gt;Stop, or quitting, ends a job after the files in progress.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;h3&gt;Willkommen bei Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Ziehen Sie PDF-Dateien aus der Dateiverwaltung auf die Liste oder verwenden Sie „Datei hinzufügen“.&lt;/li&gt;&lt;li&gt;Wählen Sie links eine Vorlage und drücken Sie dann „Verarbeiten“: Jede Datei erhält eine Kopie mit Wasserzeichen, standardmäßig daneben mit „_new“ im Namen.&lt;/li&gt;&lt;li&gt;Eine Datei, die nicht gestempelt werden konnte, wird als fehlgeschlagen markiert; ihr Kurzinfo sagt, warum.&lt;/li&gt;&lt;li&gt;F2 benennt die ausgewählte Vorlage um, Entf entfernt sie.&lt;/li&gt;&lt;li&gt;Anhalten oder Beenden beendet eine Verarbeitung nach den gerade bearbeiteten Dateien.&lt;/li&gt;&lt;/ul&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateChecker</name>
+    <message>
+        <source>Check for Updates</source>
+        <translation>Nach Aktualisierungen suchen</translation>
+    </message>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>Eine neue Version von %1 ist verfügbar.</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available, would you like to download it now?</source>
+        <translation>%1 %2 ist jetzt verfügbar. Möchten Sie es jetzt herunterladen?</translation>
+    </message>
+    <message>
+        <source>You are using the latest version of %1 (%2).</source>
+        <translation>Sie verwenden die neueste Version von %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Sorry, %1 was unable to check for a newer version.</source>
+        <translation>%1 konnte leider nicht nach einer neueren Version suchen.</translation>
+    </message>
+    <message>
+        <source>Perhaps you are not connected to the internet?
+You can check for a newer version at this address in your web browser: %1</source>
+        <translation>Vielleicht besteht keine Verbindung zum Internet?
+Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version sehen: %1</translation>
+    </message>
+</context>
+<context>
+    <name>VersionCheck</name>
+    <message>
+        <source>The version document is empty.</source>
+        <translation>Das Versionsdokument ist leer.</translation>
+    </message>
+    <message>
+        <source>The version document is too large.</source>
+        <translation>Das Versionsdokument ist zu groß.</translation>
+    </message>
+    <message>
+        <source>The version document is not well-formed XML.</source>
+        <translation>Das Versionsdokument ist kein wohlgeformtes XML.</translation>
+    </message>
+    <message>
+        <source>The version document names no version.</source>
+        <translation>Das Versionsdokument nennt keine Version.</translation>
+    </message>
+    <message>
+        <source>The version in the version document is too long.</source>
+        <translation>Die Version im Versionsdokument ist zu lang.</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkRenderer</name>
+    <message>
+        <source>Printed only: viewers do not show this watermark on screen.</source>
+        <translation>Nur im Druck: Betrachter zeigen dieses Wasserzeichen nicht auf dem Bildschirm.</translation>
+    </message>
+    <message>
+        <source>Shown on screen only: this watermark is not printed.</source>
+        <translation>Nur auf dem Bildschirm: Dieses Wasserzeichen wird nicht gedruckt.</translation>
+    </message>
+    <message>
+        <source>The picture cannot be drawn: %1</source>
+        <translation>Das Bild kann nicht gezeichnet werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>brindle-cli</name>
+    <message>
+        <source>no template named &quot;%1&quot;</source>
+        <translation>keine Vorlage namens „%1“</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>no such record file: %1</source>
+        <translation>keine solche Datensatzdatei: %1</translation>
+    </message>
+    <message>
+        <source>cannot show %1: %2</source>
+        <translation>%1 kann nicht angezeigt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the picture cannot be encoded</source>
+        <translation>%1 kann nicht geschrieben werden: das Bild kann nicht kodiert werden</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a property-list dictionary</source>
+        <translation>%1 ist kein Eigenschaftslisten-Wörterbuch</translation>
+    </message>
+    <message>
+        <source>give one record file or one template name</source>
+        <translation>geben Sie eine Datensatzdatei oder einen Vorlagennamen an</translation>
+    </message>
+    <message>
+        <source>give one of --page-range and --pages</source>
+        <translation>geben Sie entweder --page-range oder --pages an</translation>
+    </message>
+    <message>
+        <source>--pages needs a list of pages, such as &quot;1-3,7,10-,z&quot;</source>
+        <translation>--pages braucht eine Liste von Seiten, z. B. „1-3,7,10-,z“</translation>
+    </message>
+    <message>
+        <source>--page-range takes all, odd, even or first</source>
+        <translation>--page-range nimmt all, odd, even oder first</translation>
+    </message>
+    <message>
+        <source>give one of --output-folder and --source-folder</source>
+        <translation>geben Sie entweder --output-folder oder --source-folder an</translation>
+    </message>
+    <message>
+        <source>--output-folder needs a folder</source>
+        <translation>--output-folder braucht einen Ordner</translation>
+    </message>
+    <message>
+        <source>give one of --suffix and --keep-name</source>
+        <translation>geben Sie entweder --suffix oder --keep-name an</translation>
+    </message>
+    <message>
+        <source>--suffix needs a text</source>
+        <translation>--suffix braucht einen Text</translation>
+    </message>
+    <message>
+        <source>-j takes the number of files to stamp at once, 1 or more</source>
+        <translation>-j nimmt die Anzahl der gleichzeitig zu stempelnden Dateien, 1 oder mehr</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>%1 is given twice; it is stamped once</source>
+        <translation>%1 ist zweimal angegeben; die Datei wird einmal gestempelt</translation>
+    </message>
+    <message>
+        <source>%1 is given twice; it is unstamped once</source>
+        <translation>%1 ist zweimal angegeben; der Stempel wird einmal entfernt</translation>
+    </message>
+    <message>
+        <source>it holds no watermark of Brindle&apos;s (stamps made before watermarks went into the &quot;Watermark&quot; layer are not recognised)</source>
+        <translation>sie enthält kein Wasserzeichen von Brindle (Stempel aus der Zeit, bevor Wasserzeichen in die Ebene „Watermark“ kamen, werden nicht erkannt)</translation>
+    </message>
+</context>
+</TS>
