@@ -2,6 +2,34 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>BatchJob</name>
+    <message numerus="yes">
+        <source>and %n more (see the details).</source>
+        <translation>
+            <numerusform>und %n weitere (siehe Details).</numerusform>
+            <numerusform>und %n weitere (siehe Details).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No file was watermarked: %1</source>
+        <translation>Keine Datei wurde mit einem Wasserzeichen versehen: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) could not be watermarked:</source>
+        <translation>
+            <numerusform>%n Datei konnte nicht mit einem Wasserzeichen versehen werden:</numerusform>
+            <numerusform>%n Dateien konnten nicht mit einem Wasserzeichen versehen werden:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n watermarked file(s) need your attention:</source>
+        <translation>
+            <numerusform>%n Datei mit Wasserzeichen braucht Ihre Aufmerksamkeit:</numerusform>
+            <numerusform>%n Dateien mit Wasserzeichen brauchen Ihre Aufmerksamkeit:</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ColorButton</name>
     <message>
         <source>Choose Colour</source>
@@ -365,6 +393,10 @@ Brindle is free software under the GNU General Public License, version 3 or late
 Versieht PDF-Dateien stapelweise mit Wasserzeichen.
 
 Brindle ist freie Software unter der GNU General Public License, Version 3 oder neuer.</translation>
+    </message>
+    <message>
+        <source>Checking for updates...</source>
+        <translation>Suche nach Aktualisierungen …</translation>
     </message>
 </context>
 <context>
@@ -840,6 +872,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Unknown (the check failed)</source>
         <translation>Unbekannt (die Prüfung ist fehlgeschlagen)</translation>
+    </message>
+    <message>
+        <source>Show the last file in the file &amp;manager after a job</source>
+        <translation>Nach einem Auftrag die letzte Datei in der Dateiverwaltung <translation>Nach einem Auftrag die &amp;letzte Datei in der Dateiverwaltung zeigen</translation>amp;zeigen</translation>
+    </message>
+    <message>
+        <source>Not used: %1</source>
+        <translation>Nicht verwendet: %1</translation>
     </message>
 </context>
 <context>

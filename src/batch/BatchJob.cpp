@@ -22,11 +22,6 @@
 
 namespace {
 
-QString translated(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("BatchJob", text, nullptr, n);
-}
-
 // A source read ahead of its turn.
 using ReadSource = std::shared_ptr<std::future<Result<std::unique_ptr<SourcePdf>>>>;
 
@@ -180,8 +175,9 @@ Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entrie
     }
     for (qsizetype i = 0; i < shownFiles; ++i)
         alert.text += QStringLiteral("\n\n%1\n    %2").arg(entries.at(i).source, entries.at(i).reason);
-    alert.text +=
-        QStringLiteral("\n\n") + translated("and %n more (see the details).", int(entries.size() - shownFiles));
+    alert.text += QStringLiteral("\n\n")
+                  + QCoreApplication::translate("BatchJob", "and %n more (see the details).", nullptr,
+                                                int(entries.size() - shownFiles));
     alert.details = list.mid(1);
     return alert;
 }
@@ -191,19 +187,22 @@ Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entrie
 std::optional<Alert> BatchJobSummary::failureAlert() const
 {
     if (!jobFailure.isEmpty())
-        return Alert::notice(QString(), translated("No file was watermarked: %1").arg(jobFailure));
+        return Alert::notice(QString(),
+                             QCoreApplication::translate("BatchJob", "No file was watermarked: %1").arg(jobFailure));
     if (failures.isEmpty())
         return std::nullopt;
-    return fileListAlert(translated("%n file(s) could not be watermarked:", int(failures.size())), failures,
-                         Alert::Icon::Warning);
+    return fileListAlert(
+        QCoreApplication::translate("BatchJob", "%n file(s) could not be watermarked:", nullptr, int(failures.size())),
+        failures, Alert::Icon::Warning);
 }
 
 std::optional<Alert> BatchJobSummary::warningAlert() const
 {
     if (warnings.isEmpty())
         return std::nullopt;
-    return fileListAlert(translated("%n watermarked file(s) need your attention:", int(warnings.size())), warnings,
-                         Alert::Icon::Information);
+    return fileListAlert(QCoreApplication::translate("BatchJob", "%n watermarked file(s) need your attention:", nullptr,
+                                                     int(warnings.size())),
+                         warnings, Alert::Icon::Information);
 }
 
 BatchJob::BatchJob(SourceList &sources, QObject *parent)
