@@ -875,7 +875,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
     <message>
         <source>Show the last file in the file &amp;manager after a job</source>
-        <translation>Nach einem Auftrag die letzte Datei in der Dateiverwaltung <translation>Nach einem Auftrag die &amp;letzte Datei in der Dateiverwaltung zeigen</translation>amp;zeigen</translation>
+        <translation>Nach einem Auftrag die &amp;letzte Datei in der Dateiverwaltung zeigen</translation>
     </message>
     <message>
         <source>Not used: %1</source>
