@@ -203,11 +203,28 @@ private Q_SLOTS:
                  QStringList());
     }
 
-    // Stop answered during the first of three files.
+    // Stop answered during the first of three files. The marks an earlier
+    // job left are cleared: the rows show what this job did not reach.
+    void stopEndsAfterTheFileInProgress_data()
+    {
+        QTest::addColumn<QString>("earlierRecord");
+        QTest::newRow("fresh list") << QString();
+        QTest::newRow("after a job that stamped every file") << m_text;
+        QTest::newRow("after a job that failed every file") << m_nothing;
+    }
+
     void stopEndsAfterTheFileInProgress()
     {
+        QFETCH(QString, earlierRecord);
         auto list = sources("stop", {{PageSpec{}}, {PageSpec{}}, {PageSpec{}}});
         BatchJob job(*list);
+        if (!earlierRecord.isEmpty()) {
+            runOnWorker(job, earlierRecord);
+            QTRY_VERIFY(!statuses(*list).contains(SourceItem::Ready));
+            QFile::remove(path("stop/s1_new.pdf"));
+            QFile::remove(path("stop/s2_new.pdf"));
+            QFile::remove(path("stop/s3_new.pdf"));
+        }
         connect(
             &job, &BatchJob::fileStarted, &job,
             [&job](int row) {

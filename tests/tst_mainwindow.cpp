@@ -8,8 +8,11 @@
 #include "app/window/TemplateCommands.h"
 #include "app/window/TemplatePane.h"
 #include "app/window/TipsWindow.h"
+#include "batch/ResultImageView.h"
+#include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
 #include "library/TemplateListModel.h"
+#include "library/TemplateStore.h"
 #include "platform/PropertyList.h"
 #include "platform/Settings.h"
 #include "sources/SourceListView.h"
@@ -437,8 +440,8 @@ private Q_SLOTS:
         QCOMPARE(controller.templatePane()->selectedRow(), int(names.size()) - 1);
     }
 
-    // F2 on the focused list renames; a click on the selected row edits
-    // its caption in place, which names nothing on disk.
+    // A click on the selected row opens no field over it, and Delete after
+    // it asks to remove the template; F2 on the focused list renames.
     void templateListKeysAndClicks()
     {
         MainWindow controller;
@@ -447,22 +450,26 @@ private Q_SLOTS:
         QListView *list = controller.templatePane()->view();
         list->setFocus();
         controller.templatePane()->selectRow(0);
+
+        const QRect row = list->visualRect(controller.templateList().index(0, 0));
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+            // Past the double-click interval, after which an edit would start.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            QVERIFY(!list->viewport()->findChild<QLineEdit *>());
+        }
+        QCOMPARE(QApplication::focusWidget(), list);
+        MessageBox::setNextAnswer(Alert::Button::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+        QCOMPARE(controller.store().templateNames(), QStringList{"Demo 2"});
+        QCOMPARE(controller.templateList().rowCount(), 1);
+
         QTest::keyClick(list, Qt::Key_F2);
         QVERIFY(controller.nameWindow()->isVisible());
         QCOMPARE(controller.nameWindow()->windowTitle(), QStringLiteral("Rename Template"));
         controller.nameWindow()->close();
-
-        QCOMPARE(list->editTriggers(), QAbstractItemView::SelectedClicked);
-        const QRect row = list->visualRect(controller.templateList().index(0, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-        // Delayed by the double-click interval, so a double click never edits.
-        QTRY_VERIFY(list->viewport()->findChild<QLineEdit *>());
-        auto *editor = list->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        editor->setText(QStringLiteral("shown only"));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("shown only"));
-        QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
     }
 
     void rememberedRow_data()
@@ -670,13 +677,29 @@ private Q_SLOTS:
     }
 
     // "Yes" ends the job after the file in progress: the files after it
-    // stay ready, and the output of the one written is revealed.
+    // show ready, also when an earlier job had marked them, and the output
+    // of the one written is revealed.
+    void stopConfirmed_data()
+    {
+        QTest::addColumn<bool>("earlierJob");
+        QTest::newRow("first job") << false;
+        QTest::newRow("after a job over every file") << true;
+    }
+
     void stopConfirmed()
     {
+        QFETCH(bool, earlierJob);
         const QStringList files = makePdfs(QStringLiteral("stopped"), 3);
         MainWindow controller;
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        if (earlierJob) {
+            controller.action(MainActions::Process)->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+            QCOMPARE(controller.sources().itemAt(2)->status, SourceItem::Processed);
+            ended.clear();
+            m_workspace.selected.clear();
+        }
         controller.action(MainActions::Process)->trigger();
         MessageBox::setNextAnswer(Alert::Button::Yes);
         controller.action(MainActions::Stop)->trigger();
@@ -684,8 +707,11 @@ private Q_SLOTS:
         const BatchJobSummary summary = ended.first().first().value<BatchJobSummary>();
         QVERIFY(summary.stopped);
         QVERIFY(summary.written <= 1);
-        for (int row = summary.written; row < files.size(); ++row)
+        for (int row = summary.written; row < files.size(); ++row) {
             QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Ready);
+            const QModelIndex state = controller.sources().index(row, SourceList::IconColumn);
+            QCOMPARE(state.data(SourceList::StatusRole).toInt(), int(SourceItem::Ready));
+        }
         QCOMPARE(m_workspace.selected.size(), summary.written);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
         QVERIFY(controller.action(MainActions::Process)->isEnabled());
@@ -733,8 +759,10 @@ private Q_SLOTS:
         QVERIFY(!controller.store().removeTemplate(0, QStringLiteral("Demo 1"),
                                                    [](const Alert &) { return Alert::Button::Yes; }));
         QCOMPARE(controller.templateList().nameAt(1), QStringLiteral("3rd"));
-        controller.templateList().setData(controller.templateList().index(0, 0), QStringLiteral("caption"));
-        QCOMPARE(controller.templateList().index(0, 0).data().toString(), QStringLiteral("caption"));
+        // Nothing is edited in place.
+        QVERIFY(!(controller.templateList().flags(controller.templateList().index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!controller.templateList().setData(controller.templateList().index(0, 0), QStringLiteral("caption")));
+        QCOMPARE(controller.templateList().index(0, 0).data().toString(), QString());
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 2", "3rd"}));
         controller.openFiles({path("1.pdf"), path("2.pdf"), path("3.pdf")});
         QVERIFY(!controller.sources().removeFiles({0, 2}));
@@ -885,6 +913,68 @@ private Q_SLOTS:
         editor->window()->findChild<QCheckBox *>(QStringLiteral("shadowBox"))->click();
         QVERIFY(!QFile::exists(newRecord));
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // brindle-cli removes the selected template: the list drops it by the
+    // watch alone, and the next row is selected.
+    void anotherProgramsRemovalLeavesTheList()
+    {
+        MainWindow controller;
+        controller.templatePane()->selectRow(1);
+        QCOMPARE(TestEnvironment::runCli({QStringLiteral("remove"), QStringLiteral("Demo 2")}).exitCode, 0);
+        QTRY_COMPARE(controller.templateList().rowCount(), 1);
+        QCOMPARE(controller.templateList().nameAt(0), QStringLiteral("Demo 1"));
+        QCOMPARE(controller.templatePane()->selectedName(), QStringLiteral("Demo 1"));
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // Processing or previewing before the watch has told of a removal says
+    // so once: the list follows the store then, and the next press uses the
+    // template now selected.
+    void staleTemplateIsToldOnce_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("process") << int(MainActions::Process);
+        QTest::newRow("preview") << int(MainActions::Preview);
+    }
+
+    void staleTemplateIsToldOnce()
+    {
+        QFETCH(int, command);
+        const QStringList files = makePdfs(QStringLiteral("stale"), 1);
+        MainWindow controller;
+        controller.openFiles(files);
+        controller.templatePane()->selectRow(1);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        // Another program's store, and no event handled before the press.
+        TemplateStore other;
+        other.prepare();
+        MessageBox::setNextAnswer(Alert::Button::Yes);
+        QVERIFY(!other.removeTemplate(1, QStringLiteral("Demo 2"), MessageBox::asker(nullptr)));
+        MessageBox::takeShownAlerts();
+        controller.action(MainActions::Command(command))->trigger();
+
+        const QString gone = QStringLiteral("The template \"Demo 2\" is no longer in the template list");
+        if (command == MainActions::Process) {
+            QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                     QStringList{gone + QStringLiteral("; it has been reloaded.")});
+            QVERIFY(!controller.isProcessing());
+        } else {
+            QCOMPARE(controller.resultPreview()->imageView()->message(), gone + QLatin1Char('.'));
+        }
+        QCOMPARE(controller.templateList().rowCount(), 1);
+        QCOMPARE(controller.templatePane()->selectedName(), QStringLiteral("Demo 1"));
+
+        controller.action(MainActions::Command(command))->trigger();
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+        if (command == MainActions::Process) {
+            QVERIFY(controller.isProcessing());
+            QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+            QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Processed);
+        } else {
+            QVERIFY(controller.resultPreview()->imageView()->message().isEmpty());
+            controller.resultPreview()->close();
+        }
     }
 
     // A read-only record opens read-only; its duplicate is listed, opened

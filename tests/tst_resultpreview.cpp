@@ -7,6 +7,7 @@
 #include "batch/ResultPreviewWindow.h"
 #include "platform/Settings.h"
 #include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
 #include "sources/SourceListView.h"
 #include "util/DataPaths.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -350,6 +352,69 @@ private Q_SLOTS:
         QVERIFY2(preview.layerNoteLabel()->text().startsWith(
                      QStringLiteral("The picture cannot be drawn: \"cut.png\" cannot be read: ")),
                  qPrintable(preview.layerNoteLabel()->text()));
+    }
+
+    // The page shown is the first the page range stamps, named under it,
+    // with its number in a text that names the page. Page k of the file is
+    // 300 + 20 k points wide, so the picture's width tells the page.
+    void showsTheFirstStampedPage_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("reason");
+        const int list = Placement::pageListTag;
+        QTest::newRow("all") << int(Placement::PageRange::All) << QString() << 5 << 1 << QString();
+        QTest::newRow("even") << int(Placement::PageRange::Even) << QString() << 5 << 2 << QString();
+        QTest::newRow("from page 3") << list << "3-" << 5 << 3 << QString();
+        QTest::newRow("the last and the second") << list << "z,2" << 5 << 2 << QString();
+        QTest::newRow("even of one page") << int(Placement::PageRange::Even) << QString() << 1 << 0
+                                          << "The page range stamps no page of this file (pages 1 to 1).";
+        QTest::newRow("beyond the end") << list << "9" << 5 << 0
+                                        << "The page range \"9\" names no page of this file (pages 1 to 5).";
+    }
+
+    void showsTheFirstStampedPage()
+    {
+        QFETCH(int, range);
+        QFETCH(QString, list);
+        QFETCH(int, pages);
+        QFETCH(int, shown);
+        QFETCH(QString, reason);
+        Settings::shared().setValue(Preference::pageRange, range);
+        Settings::shared().setValue(Preference::pageRangePages, list);
+        const auto restore = qScopeGuard([] {
+            Settings::shared().remove(Preference::pageRange);
+            Settings::shared().remove(Preference::pageRangePages);
+        });
+        QList<PageSpec> specs;
+        for (int k = 1; k <= pages; ++k)
+            specs.append(PageSpec(QSizeF(300 + 20 * k, 400), 0, QStringLiteral("Page %1").arg(k)));
+        const QString file = m_folder.filePath(QStringLiteral("pages.pdf"));
+        QVERIFY(PdfInspection::makePdf(file, specs));
+        const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("numbered"),
+                                                             TemplateFixtures::redText(QStringLiteral("{PAGE}")));
+        SourceList sources;
+        sources.addFile(file);
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        preview.showSelected();
+
+        if (shown == 0) {
+            QVERIFY(preview.imageView()->image().isNull());
+            QCOMPARE(preview.imageView()->message(), reason);
+            QCOMPARE(preview.pageLabel()->text(), QString());
+            return;
+        }
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("Page %1 of %2").arg(shown).arg(pages));
+        QVERIFY(preview.pageLabel()->isVisible());
+        const QImage drawn = preview.imageView()->image();
+        QCOMPARE(drawn.width(), 300 + 20 * shown);
+        const Result<QImage> bare = PagePicture::page(file, shown);
+        QVERIFY(bare);
+        QCOMPARE(drawn, drawWatermark(*bare, false, QRectF(), false, file, record, nullptr, shown).picture);
+        if (shown != 1)
+            QVERIFY(drawn != drawWatermark(*bare, false, QRectF(), false, file, record).picture);
     }
 
     // The Preview command and the double click both need a template.

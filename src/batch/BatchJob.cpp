@@ -252,6 +252,9 @@ qint64 BatchJob::physicalMemory()
 BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
 {
     BatchJobSummary summary;
+    // The job takes every listed file: marks of earlier jobs would hide
+    // which ones this job did not reach.
+    m_sources.clearMarks();
     const auto end = [&] {
         // A file added from here on waits for the next job.
         m_sources.unlockForJob();

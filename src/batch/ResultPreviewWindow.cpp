@@ -1,6 +1,7 @@
 #include "batch/ResultPreviewWindow.h"
 
 #include "batch/ResultImageView.h"
+#include "model/PageSelection.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "sources/SourceList.h"
@@ -17,6 +18,31 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+namespace {
+
+struct ShownPage
+{
+    int number = 1;
+    int count = 0; // 0: the file cannot be read, and its picture says why
+};
+
+// The first page the job would stamp: the page range as Preferences holds it now.
+Result<ShownPage> firstStampedPage(const QString &path)
+{
+    const int count = PagePicture::pageCount(path).value_or(0);
+    if (count < 1)
+        return ShownPage{};
+    const Result<PageSelection> selection = PageSelection::fromSettings();
+    if (!selection)
+        return selection.failure();
+    const Result<int> first = selection->firstPageOf(count);
+    if (!first)
+        return first.failure();
+    return ShownPage{*first, count};
+}
+
+} // namespace
 
 ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView *sourceView,
                                          TemplateRecordPath recordPath, QWidget *parent)
@@ -38,6 +64,10 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     layout->addWidget(m_layerNoteLabel);
 
     auto *row = new QHBoxLayout;
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_pageLabel->setTextFormat(Qt::PlainText);
+    row->addWidget(m_pageLabel);
     m_pathField = new QLineEdit(this);
     m_pathField->setReadOnly(true);
     // Selectable with the mouse; the arrow keys stay with Previous and Next.
@@ -152,11 +182,15 @@ void ResultPreviewWindow::showRow(int i)
     const QString path = m_sources.itemAt(i).value_or(SourceItem()).path;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<QImage> page = PagePicture::firstPage(path, pageTimeLimit);
+    const Result<ShownPage> shown = firstStampedPage(path);
+    const Result<QImage> page =
+        shown ? PagePicture::page(path, shown->number, pageTimeLimit) : Result<QImage>(shown.failure());
     const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
     QString note;
+    QString pageText;
     if (page && record) {
-        const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record);
+        const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number);
+        pageText = tr("Page %1 of %2").arg(shown->number).arg(shown->count);
         m_imageView->setImage(drawn.picture);
         note = drawn.note();
         fitToPicture(page->size());
@@ -165,6 +199,7 @@ void ResultPreviewWindow::showRow(int i)
     }
     m_layerNoteLabel->setText(note);
     m_layerNoteLabel->setHidden(note.isEmpty());
+    m_pageLabel->setText(pageText);
     QGuiApplication::restoreOverrideCursor();
 
     selectRow(i);

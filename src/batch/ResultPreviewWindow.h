@@ -15,9 +15,10 @@ class QLineEdit;
 class QPushButton;
 class ResultImageView;
 
-// The first page of one listed file with the selected
+// The first page the page range stamps of one listed file with the selected
 // template drawn on it, under it why its picture cannot be drawn and the
-// layer note of a watermark that prints or shows on screen only, the file's path, and Previous and Next through the
+// layer note of a watermark that prints or shows on screen only, which page
+// it is, the file's path, and Previous and Next through the
 // source list, whose selection moves with the window. The picture shown is
 // always the one drawn for the path shown: a file that cannot be drawn shows
 // its reason, never the file before.
@@ -59,6 +60,8 @@ public:
     ResultImageView *imageView() const { return m_imageView; }
     // Hidden while there is no note for the picture shown.
     QLabel *layerNoteLabel() const { return m_layerNoteLabel; }
+    // "Page 3 of 12": the page shown; empty while none is.
+    QLabel *pageLabel() const { return m_pageLabel; }
     QLineEdit *pathField() const { return m_pathField; }
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *nextButton() const { return m_nextButton; }
@@ -74,6 +77,7 @@ private:
     TemplateRecordPath m_recordPath;
     ResultImageView *m_imageView;
     QLabel *m_layerNoteLabel;
+    QLabel *m_pageLabel;
     QLineEdit *m_pathField;
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;

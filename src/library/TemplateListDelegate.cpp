@@ -39,12 +39,3 @@ QSize TemplateListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
 {
     return {pictureInset + TemplateThumbnail::width, rowHeight};
 }
-
-void TemplateListDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                                const QModelIndex &) const
-{
-    // Edited over the whole row, as the cell does; centred so it stays a line.
-    const int height = editor->sizeHint().height();
-    editor->setGeometry(option.rect.left(), option.rect.top() + (option.rect.height() - height) / 2,
-                        option.rect.width(), height);
-}

@@ -33,8 +33,7 @@ QVariant TemplateListModel::data(const QModelIndex &index, int role) const
         return {};
     const TemplateRow &row = m_rows.at(index.row());
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: return row.caption();
+    case Qt::DisplayRole: return row.caption();
     case Qt::DecorationRole: return row.thumbnail().isNull() ? QVariant() : QVariant(row.thumbnail());
     case Qt::ToolTipRole:
     case NameRole: return row.name();
@@ -42,19 +41,9 @@ QVariant TemplateListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-bool TemplateListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return false;
-    // The caption only: the template keeps its name and nothing is written.
-    m_rows[index.row()].setCaption(value.toString());
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
-}
-
 Qt::ItemFlags TemplateListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

@@ -8,8 +8,8 @@
 class TemplateStore;
 
 // The rows of the template store as the model of the template list: the
-// thumbnail as decoration and the caption, which can be edited in place and
-// only lives in memory. Follows the store's rowsChanged.
+// thumbnail as decoration and the caption. Nothing is edited in place: a
+// rename writes the store. Follows the store's rowsChanged.
 class TemplateListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,7 +26,6 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:

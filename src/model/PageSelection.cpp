@@ -118,3 +118,15 @@ Result<std::vector<bool>> PageSelection::pagesOf(int pageCount) const
             tr("The page range \"%1\" names no page of this file (pages 1 to %2).").arg(m_text).arg(pageCount));
     return pages;
 }
+
+Result<int> PageSelection::firstPageOf(int pageCount) const
+{
+    const Result<std::vector<bool>> pages = pagesOf(pageCount);
+    if (!pages)
+        return pages.failure();
+    const auto first = std::find(pages->begin(), pages->end(), true);
+    if (first == pages->end())
+        return failure(Failure::Kind::Invalid,
+                       tr("The page range stamps no page of this file (pages 1 to %1).").arg(pageCount));
+    return int(first - pages->begin()) + 1;
+}

@@ -30,6 +30,9 @@ public:
     // One flag per page of a file of pageCount pages, the first page first.
     // A list that names no page of the file fails: that file is not stamped.
     Result<std::vector<bool>> pagesOf(int pageCount) const;
+    // The first page the selection stamps in a file of pageCount pages, or
+    // why it stamps none.
+    Result<int> firstPageOf(int pageCount) const;
 
 private:
     // A page named by its number, or by its place from the end (1 is the last).

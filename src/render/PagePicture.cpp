@@ -33,9 +33,21 @@ struct RenderClock
     }
 };
 
+// The page as the reasons name it.
+QString pageOf(int number, const QString &pdfPath)
+{
+    return number == 1 ? QCoreApplication::translate("PagePicture", "The first page of \"%1\"").arg(pdfPath)
+                       : QCoreApplication::translate("PagePicture", "Page %1 of \"%2\"").arg(number).arg(pdfPath);
+}
+
 } // namespace
 
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit)
+{
+    return page(pdfPath, 1, timeLimit);
+}
+
+Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit)
 {
     if (!QFileInfo(pdfPath).isFile())
         return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
@@ -48,15 +60,17 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
             QCoreApplication::translate("PagePicture", "\"%1\" is protected by a password.").arg(pdfPath));
     if (document->numPages() < 1)
         return unreadable(QCoreApplication::translate("PagePicture", "\"%1\" has no pages.").arg(pdfPath));
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (number < 1 || number > document->numPages())
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "\"%1\" has no page %2.").arg(pdfPath).arg(number));
+    const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
     // Refused before a byte is allocated: PDF pages may be 200 inches square.
     if (page) {
         const QSizeF points = page->pageSizeF();
         if (points.width() * points.height() > double(maxPixels))
-            return unreadable(
-                QCoreApplication::translate("PagePicture", "The first page of \"%1\" is too large to preview (%2 x %3 "
-                                                           "points).")
-                    .arg(pdfPath, QString::number(qRound(points.width())), QString::number(qRound(points.height()))));
+            return unreadable(QCoreApplication::translate("PagePicture", "%1 is too large to preview (%2 x %3 points).")
+                                  .arg(pageOf(number, pdfPath), QString::number(qRound(points.width())),
+                                       QString::number(qRound(points.height()))));
     }
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
@@ -67,12 +81,11 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
                                                 QVariant::fromValue(reinterpret_cast<quintptr>(&clock)))
                           : QImage();
     if (clock.gaveUp)
-        return unreadable(
-            QCoreApplication::translate("PagePicture", "The first page of \"%1\" takes longer than %2 seconds to draw.")
-                .arg(pdfPath, QString::number(double(timeLimit.count()) / 1000.0)));
+        return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
+                              .arg(pageOf(number, pdfPath), QString::number(double(timeLimit.count()) / 1000.0)));
     if (picture.isNull())
         return unreadable(
-            QCoreApplication::translate("PagePicture", "The first page of \"%1\" could not be drawn.").arg(pdfPath));
+            QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
     const int dotsPerMetre = qRound(pointsPerInch / metresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);

@@ -18,6 +18,8 @@ namespace PagePicture {
 // whose picture would pass maxPixels.
 constexpr qint64 maxPixels = 50'000'000;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
+// The same for page number (from 1) of the file.
+Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
 
 // How many pages the file has; nothing for a file that is no readable PDF.
 std::optional<int> pageCount(const QString &pdfPath);

@@ -52,11 +52,12 @@ struct DrawnWatermark
     QString note() const;
 };
 
-// Loads the record afresh, composes it onto background as page 1 of
-// sourcePath (of the editor's sample without one) and then, with
+// Loads the record afresh, composes it onto background as page pageNumber
+// of sourcePath (of the editor's sample without one) and then, with
 // intoView, draws the result scaled into inRect of destination (both
 // directions independently), or with forPreview writes it as the preview
 // JPEG. Answers the composed picture and the values read, which the owner of
 // the current template values takes over.
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
-                             const QString &sourcePath, const QString &recordPath, QPainter *destination = nullptr);
+                             const QString &sourcePath, const QString &recordPath, QPainter *destination = nullptr,
+                             int pageNumber = 1);

@@ -161,6 +161,34 @@ void SourceList::mark(quint64 id, SourceItem::Status status, const QString &fail
             this, [this, id, status, failure] { applyMark(id, status, failure); }, Qt::QueuedConnection);
 }
 
+void SourceList::clearMarks()
+{
+    if (QThread::currentThread() == thread())
+        applyClearMarks();
+    else
+        QMetaObject::invokeMethod(this, &SourceList::applyClearMarks, Qt::QueuedConnection);
+}
+
+void SourceList::applyClearMarks()
+{
+    int first = -1;
+    int last = -1;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (qsizetype row = 0; row < m_items.size(); ++row) {
+            SourceItem &item = m_items[row];
+            if (item.status == SourceItem::Ready)
+                continue;
+            item.status = SourceItem::Ready;
+            item.failure.clear();
+            first = first < 0 ? int(row) : first;
+            last = int(row);
+        }
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
 void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString &failure)
 {
     int row = -1;

@@ -53,6 +53,9 @@ public:
     QStringList paths(int from = 0) const;
     // Marks the item with this id, wherever it is and if it is still listed.
     void mark(quint64 id, SourceItem::Status status, const QString &failure = {});
+    // Every listed file ready again, from any thread: a job starts from a
+    // list that shows only its own marks. Applied before later marks.
+    void clearMarks();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -70,6 +73,7 @@ Q_SIGNALS:
 
 private:
     void applyMark(quint64 id, SourceItem::Status status, const QString &failure);
+    void applyClearMarks();
     static const QImage &iconOf(const SourceItem &item);
 
     mutable QMutex m_mutex; // the items, their paths and the next id

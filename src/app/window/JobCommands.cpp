@@ -3,19 +3,17 @@
 #include "app/window/JobProgress.h"
 #include "app/window/TemplatePane.h"
 #include "batch/BatchJob.h"
-#include "library/TemplateListModel.h"
 #include "library/TemplateStore.h"
 #include "sources/SourceList.h"
 #include "ui/MessageBox.h"
 
 JobCommands::JobCommands(BatchJob &job, JobProgress *progress, SourceList &sources, TemplateStore &store,
-                         TemplateListModel &templateList, TemplatePane *templatePane, QWidget *window, QObject *parent)
+                         TemplatePane *templatePane, QWidget *window, QObject *parent)
     : QObject(parent)
     , m_job(job)
     , m_progress(progress)
     , m_sources(sources)
     , m_store(store)
-    , m_templateList(templateList)
     , m_templatePane(templatePane)
     , m_window(window)
 {}
@@ -34,8 +32,10 @@ void JobCommands::process()
     const Result<QString> record = m_store.listedRecordPath(name);
     if (!record) {
         const QString text = tr("The template \"%1\" is no longer in the template list; it has been reloaded.");
+        // Before the watch has told of the change: the list follows the
+        // store now, so the next press finds a listed template.
+        m_store.takeOutsideChanges();
         MessageBox::show(m_window, Alert::notice(QString(), text.arg(name)));
-        m_templateList.reload();
         return;
     }
     if (!m_job.start(*record))

@@ -6,7 +6,6 @@
 class BatchJob;
 class JobProgress;
 class SourceList;
-class TemplateListModel;
 class TemplatePane;
 class TemplateStore;
 class QWidget;
@@ -18,8 +17,7 @@ class JobCommands : public QObject
 public:
     // Alerts are shown over window.
     JobCommands(BatchJob &job, JobProgress *progress, SourceList &sources, TemplateStore &store,
-                TemplateListModel &templateList, TemplatePane *templatePane, QWidget *window,
-                QObject *parent = nullptr);
+                TemplatePane *templatePane, QWidget *window, QObject *parent = nullptr);
 
     // Stamps the listed files with the selected template.
     void process();
@@ -31,7 +29,6 @@ private:
     JobProgress *m_progress;
     SourceList &m_sources;
     TemplateStore &m_store;
-    TemplateListModel &m_templateList;
     TemplatePane *m_templatePane;
     QWidget *m_window;
 };

@@ -103,15 +103,19 @@ void MainWindow::buildWindow()
             const QString name = m_templatePane->selectedName();
             if (name.isEmpty())
                 return failure(Failure::Kind::Invalid, tr("Please select a watermark template to preview!"));
-            return m_store.listedRecordPath(name);
+            Result<QString> record = m_store.listedRecordPath(name);
+            // Removed by another program before the watch told: the list
+            // follows now, so the reason shows once.
+            if (!record && record.failure().kind == Failure::Kind::Stale)
+                m_store.takeOutsideChanges();
+            return record;
         },
         m_window);
     m_updateChecker = new UpdateChecker(MessageBox::asker(m_window), this);
     m_preferences = new Preferences(m_updateChecker, m_window);
 
     m_sourceCommands = new SourceCommands(m_sources, m_sourceView, m_templatePane, m_resultPreview, m_window, this);
-    m_jobCommands =
-        new JobCommands(m_job, m_progress, m_sources, m_store, *m_templateList, m_templatePane, m_window, this);
+    m_jobCommands = new JobCommands(m_job, m_progress, m_sources, m_store, m_templatePane, m_window, this);
     m_templateCommands = new TemplateCommands(m_store, m_currentTemplate, m_templatePane, m_nameWindow, m_window, this);
     m_helpCommands = new HelpCommands(m_tipsWindow, m_updateChecker, m_window, this);
     connectActions();

@@ -27,9 +27,9 @@ TemplatePane::TemplatePane(TemplateListModel &templates, const MainActions &acti
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // A click on the selected row edits the caption; the double click, which
-    // opens the editor, never starts that edit.
-    m_view->setEditTriggers(QAbstractItemView::SelectedClicked);
+    // No editor in place: a rename goes through F2 and the name window, and
+    // Delete reaches Remove Template whatever was clicked before.
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setMinimumWidth(TemplateListDelegate::pictureInset + TemplateThumbnail::width + 24);
     m_view->addAction(actions.action(MainActions::RenameTemplate));
     m_view->addAction(actions.action(MainActions::RemoveTemplate));
