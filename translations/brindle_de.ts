@@ -701,16 +701,28 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>„%1“ hat keine Seiten.</translation>
     </message>
     <message>
-        <source>The first page of &quot;%1&quot; is too large to preview (%2 x %3 points).</source>
-        <translation>Die erste Seite von „%1“ ist für die Vorschau zu groß (%2 x %3 Punkt).</translation>
+        <source>The first page of &quot;%1&quot;</source>
+        <translation>Die erste Seite von „%1“</translation>
     </message>
     <message>
-        <source>The first page of &quot;%1&quot; takes longer than %2 seconds to draw.</source>
-        <translation>Das Zeichnen der ersten Seite von „%1“ dauert länger als %2 Sekunden.</translation>
+        <source>Page %1 of &quot;%2&quot;</source>
+        <translation>Seite %1 von „%2“</translation>
     </message>
     <message>
-        <source>The first page of &quot;%1&quot; could not be drawn.</source>
-        <translation>Die erste Seite von „%1“ konnte nicht gezeichnet werden.</translation>
+        <source>&quot;%1&quot; has no page %2.</source>
+        <translation>„%1“ hat keine Seite %2.</translation>
+    </message>
+    <message>
+        <source>%1 is too large to preview (%2 x %3 points).</source>
+        <translation>%1 ist zu groß für die Vorschau (%2 x %3 Punkt).</translation>
+    </message>
+    <message>
+        <source>%1 takes longer than %2 seconds to draw.</source>
+        <translation>%1 braucht länger als %2 Sekunden zum Zeichnen.</translation>
+    </message>
+    <message>
+        <source>%1 could not be drawn.</source>
+        <translation>%1 konnte nicht gezeichnet werden.</translation>
     </message>
 </context>
 <context>
@@ -738,6 +750,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>The page range &quot;%1&quot; names no page of this file (pages 1 to %2).</source>
         <translation>Der Seitenbereich „%1“ bezeichnet keine Seite dieser Datei (Seiten 1 bis %2).</translation>
+    </message>
+    <message>
+        <source>The page range stamps no page of this file (pages 1 to %1).</source>
+        <translation>Der Seitenbereich stempelt keine Seite dieser Datei (Seiten 1 bis %1).</translation>
     </message>
 </context>
 <context>
@@ -957,6 +973,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>%1 - Output Preview</source>
         <translation>%1 – Ausgabevorschau</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
     </message>
 </context>
 <context>
