@@ -6,6 +6,8 @@
 # during a job and after it, the result preview of the first file and the
 # Preferences window into DIR. Fails when a picture is missing or blank. The
 # update check at launch asks a web server of the script's own on 127.0.0.1.
+# BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
+# palette; QT_SCALE_FACTOR=2 at twice the pixels.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 cd "$(dirname "$0")/.."
