@@ -70,7 +70,9 @@ for picture in main-window-idle tips-window name-window editor-text editor-shado
     status=1
   elif python3 - "$file" <<'PY'
 import sys, zlib, struct
-# Blank when every byte of the decoded picture data is the same.
+# Blank when the decoded picture data holds hardly any distinct bytes (one
+# colour and the row filters); the whole picture, since at scale 2 the first
+# rows are all menu bar.
 data = open(sys.argv[1], 'rb').read()
 chunks, pos = b'', 8
 while pos < len(data):
@@ -79,7 +81,7 @@ while pos < len(data):
         chunks += data[pos + 8:pos + 8 + length]
     pos += 12 + length
 pixels = zlib.decompress(chunks)
-sys.exit(0 if len(set(pixels[1:4096])) <= 2 else 1)
+sys.exit(0 if len(set(pixels)) <= 12 else 1)
 PY
   then
     echo "blank: $file" >&2
