@@ -6,6 +6,8 @@
 # during a job and after it, the result preview of the first file and the
 # Preferences window into DIR. Fails when a picture is missing or blank. The
 # update check at launch asks a web server of the script's own on 127.0.0.1.
+# BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
+# palette; QT_SCALE_FACTOR=2 at twice the pixels.
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
 cd "$(dirname "$0")/.."
@@ -68,7 +70,9 @@ for picture in main-window-idle tips-window name-window editor-text editor-shado
     status=1
   elif python3 - "$file" <<'PY'
 import sys, zlib, struct
-# Blank when every byte of the decoded picture data is the same.
+# Blank when the decoded picture data holds hardly any distinct bytes (one
+# colour and the row filters); the whole picture, since at scale 2 the first
+# rows are all menu bar.
 data = open(sys.argv[1], 'rb').read()
 chunks, pos = b'', 8
 while pos < len(data):
@@ -77,7 +81,7 @@ while pos < len(data):
         chunks += data[pos + 8:pos + 8 + length]
     pos += 12 + length
 pixels = zlib.decompress(chunks)
-sys.exit(0 if len(set(pixels[1:4096])) <= 2 else 1)
+sys.exit(0 if len(set(pixels)) <= 12 else 1)
 PY
   then
     echo "blank: $file" >&2

@@ -16,9 +16,16 @@ QStringList paths(const SourceList &source)
     return shown;
 }
 
+// The state icon as a screen at scale 2 shows it.
 QImage icon(const SourceList &source, int row)
 {
-    return source.index(row, SourceList::IconColumn).data(Qt::DecorationRole).value<QImage>();
+    const QIcon shown = source.index(row, SourceList::IconColumn).data(Qt::DecorationRole).value<QIcon>();
+    return shown.pixmap(QSize(16, 16), 2.0).toImage();
+}
+
+QImage resourceIcon(const char *name)
+{
+    return QIcon(ResourcePaths::resource(QLatin1String(name))).pixmap(QSize(16, 16), 2.0).toImage();
 }
 
 SourceList *listOf(const QStringList &offered)
@@ -59,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(paths(*source), listed);
         QCOMPARE(source->paths(), listed);
         for (int row = 0; row < source->rowCount(); ++row)
-            QCOMPARE(icon(*source, row), QImage(ResourcePaths::resource("ready.png")));
+            QCOMPARE(icon(*source, row), resourceIcon("ready.svg"));
     }
 
     // The rows come from the window's selection, in any order, perhaps twice.
@@ -159,9 +166,17 @@ private Q_SLOTS:
         source->mark(source->itemAt(1)->id, SourceItem::Failed, "cannot open");
         QCOMPARE(changed.count(), 2);
 
-        QCOMPARE(icon(*source, 0), QImage(ResourcePaths::resource("ok.png")));
-        QCOMPARE(icon(*source, 1), QImage(ResourcePaths::resource("failed.png")));
-        QCOMPARE(icon(*source, 2), QImage(ResourcePaths::resource("ready.png")));
+        // Drawn from the SVGs: sharp at scale 2.
+        QCOMPARE(icon(*source, 0), resourceIcon("ok.svg"));
+        QCOMPARE(icon(*source, 1), resourceIcon("failed.svg"));
+        QCOMPARE(icon(*source, 2), resourceIcon("ready.svg"));
+        QCOMPARE(icon(*source, 0).size(), QSize(32, 32));
+        QVERIFY(icon(*source, 0) != icon(*source, 1));
+        // What a screen reader says for the state cell and the path cell.
+        QCOMPARE(source->index(0, 0).data(Qt::AccessibleTextRole).toString(), QString("ok"));
+        QCOMPARE(source->index(1, 0).data(Qt::AccessibleTextRole).toString(), QString("failed: cannot open"));
+        QCOMPARE(source->index(2, 0).data(Qt::AccessibleTextRole).toString(), QString("ready"));
+        QCOMPARE(source->index(2, 1).data(Qt::AccessibleTextRole).toString(), QString("/a/3.pdf"));
         QCOMPARE(source->index(1, 1).data(Qt::ToolTipRole).toString(), QString("cannot open"));
         QCOMPARE(source->index(0, 0).data(SourceList::ProcessedRole).toBool(), true);
         QCOMPARE(source->index(1, 0).data(SourceList::ProcessedRole).toBool(), false);

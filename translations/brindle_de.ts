@@ -341,6 +341,18 @@
         <source>Redo</source>
         <translation>Wiederherstellen</translation>
     </message>
+    <message>
+        <source>Font size</source>
+        <translation>Schriftgröße</translation>
+    </message>
+    <message>
+        <source>Rotation in degrees</source>
+        <translation>Drehung in Grad</translation>
+    </message>
+    <message>
+        <source>Picture rotation in degrees</source>
+        <translation>Drehung des Bildes in Grad</translation>
+    </message>
 </context>
 <context>
     <name>EditorQuestions</name>
@@ -978,6 +990,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Page %1 of %2</source>
         <translation>Seite %1 von %2</translation>
     </message>
+    <message>
+        <source>Previewed file</source>
+        <translation>Angezeigte Datei</translation>
+    </message>
 </context>
 <context>
     <name>ScreenshotRun</name>
@@ -1010,6 +1026,25 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Files cannot be removed from the list while they are being watermarked.</source>
         <translation>Dateien können nicht aus der Liste entfernt werden, während sie mit Wasserzeichen versehen werden.</translation>
+    </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>ready</source>
+        <translation>bereit</translation>
+    </message>
+</context>
+<context>
+    <name>SourceListView</name>
+    <message>
+        <source>Files to watermark</source>
+        <translation>Dateien für Wasserzeichen</translation>
     </message>
 </context>
 <context>
@@ -1287,6 +1322,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Rename or edit the selected template</source>
         <translation>Die ausgewählte Vorlage umbenennen oder bearbeiten</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Vorlagen</translation>
     </message>
 </context>
 <context>

@@ -70,6 +70,7 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     row->addWidget(m_pageLabel);
     m_pathField = new QLineEdit(this);
     m_pathField->setReadOnly(true);
+    m_pathField->setAccessibleName(tr("Previewed file"));
     // Selectable with the mouse; the arrow keys stay with Previous and Next.
     m_pathField->setFocusPolicy(Qt::ClickFocus);
     m_pathField->setMinimumWidth(60);

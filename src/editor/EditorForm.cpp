@@ -142,6 +142,10 @@ QLabel *caption(const QString &text, QWidget *buddy)
 {
     auto *label = new QLabel(text);
     label->setBuddy(buddy);
+    // Qt names a field after a buddy among its siblings only; most fields
+    // sit in a row of their own.
+    if (buddy->accessibleName().isEmpty())
+        buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
     return label;
 }
 
@@ -220,6 +224,7 @@ QWidget *EditorForm::createTextTab()
     fontField->setToolTip(tr("The font's PostScript name"));
     fontSizeField = new QLineEdit;
     fontSizeField->setObjectName(QStringLiteral("fontSizeField"));
+    fontSizeField->setAccessibleName(tr("Font size"));
     fontSizeField->setMaximumWidth(fontSizeField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     fontSizeField->setAlignment(Qt::AlignRight);
     chooseFontButton = button(QStringLiteral("chooseFontButton"), tr("Choose..."));
@@ -234,12 +239,14 @@ QWidget *EditorForm::createTextTab()
     textColorButton = new ColorButton;
     textColorButton->setObjectName(QStringLiteral("textColorButton"));
     textColorButton->setToolTip(tr("Text Colour"));
+    textColorButton->setAccessibleName(tr("Text Colour"));
 
     placementBox = comboBox(QStringLiteral("placementBox"));
     offsetHField = numberField(QStringLiteral("offsetHField"), -largestOffset, largestOffset, 2);
     offsetVField = numberField(QStringLiteral("offsetVField"), -largestOffset, largestOffset, 2);
     rotationSlider = slider(QStringLiteral("rotationSlider"), 0, 360, 360);
     rotationField = angleField(QStringLiteral("rotationField"), 2);
+    rotationField->setAccessibleName(tr("Rotation in degrees"));
     opacitySlider = slider(QStringLiteral("opacitySlider"), 0, 1, 100);
     opacityLabel = valueLabel(QStringLiteral("opacityLabel"));
     coverPageBox = new QCheckBox(tr("Repeat to cover the page"));
@@ -273,12 +280,14 @@ QWidget *EditorForm::createShadowTab()
     shadowColorButton = new ColorButton;
     shadowColorButton->setObjectName(QStringLiteral("shadowColorButton"));
     shadowColorButton->setToolTip(tr("Shadow Colour"));
+    shadowColorButton->setAccessibleName(tr("Shadow Colour"));
 
     outlineBox = new QCheckBox(tr("Draw outline"));
     outlineBox->setObjectName(QStringLiteral("outlineBox"));
     outlineColorButton = new ColorButton;
     outlineColorButton->setObjectName(QStringLiteral("outlineColorButton"));
     outlineColorButton->setToolTip(tr("Outline Colour"));
+    outlineColorButton->setAccessibleName(tr("Outline Colour"));
     outlineThicknessBox = comboBox(QStringLiteral("outlineThicknessBox"));
 
     auto *tab = new QWidget;
@@ -308,6 +317,7 @@ QWidget *EditorForm::createPictureTab()
     pictureOffsetVField = numberField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset, 2);
     pictureRotationSlider = slider(QStringLiteral("pictureRotationSlider"), 0, 360, 360);
     pictureRotationField = angleField(QStringLiteral("pictureRotationField"), 0);
+    pictureRotationField->setAccessibleName(tr("Picture rotation in degrees"));
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
     pictureWidthField =

@@ -1,17 +1,40 @@
 #include "library/TemplateListDelegate.h"
 
+#include "library/TemplateListModel.h"
 #include "library/TemplateThumbnail.h"
+#include "platform/ResourcePaths.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyle>
+
+namespace {
+
+// The template picture without the name, scaled once per pixel ratio so a
+// screen at scale 2 gets it drawn smoothly rather than stretched per row.
+QPixmap templatePicture(qreal ratio)
+{
+    static QImage source(ResourcePaths::resource(QStringLiteral("thumb.png")));
+    static QPixmap scaled;
+    if (source.isNull())
+        return {};
+    if (scaled.isNull() || !qFuzzyCompare(scaled.devicePixelRatio(), ratio)) {
+        scaled =
+            QPixmap::fromImage(source.scaled(source.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled.setDevicePixelRatio(ratio);
+    }
+    return scaled;
+}
+
+} // namespace
 
 void TemplateListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QImage picture = index.data(Qt::DecorationRole).value<QImage>();
+    const QString name = index.data(TemplateListModel::NameRole).toString();
     // The selection and hover background over the whole row.
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     opt.icon = QIcon();
@@ -20,16 +43,27 @@ void TemplateListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    QRect rest = opt.rect;
+    // Laid out as the stored thumbnail: the picture above the name, both
+    // centred across the thumbnail's width, the name 2 pixels above its
+    // lower edge. The name is drawn here, not taken from the stored picture,
+    // so it follows the palette and stays sharp at any scale.
+    const QPalette::ColorRole role = opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    const QRect thumbnail(opt.rect.left() + pictureInset,
+                          opt.rect.top() + (opt.rect.height() - TemplateThumbnail::height + 1) / 2,
+                          TemplateThumbnail::width, TemplateThumbnail::height);
+    const int nameHeight = opt.fontMetrics.height();
+    const QRect nameBox(thumbnail.left(), thumbnail.bottom() - 1 - nameHeight, thumbnail.width(), nameHeight);
+    style->drawItemText(painter, nameBox, Qt::AlignHCenter | Qt::AlignVCenter, opt.palette, true,
+                        opt.fontMetrics.elidedText(name, Qt::ElideRight, nameBox.width() - 4), role);
+    const QPixmap picture = templatePicture(painter->device()->devicePixelRatioF());
     if (!picture.isNull()) {
         const QSize size = picture.deviceIndependentSize().toSize();
-        const int top = opt.rect.top() + (opt.rect.height() - size.height() + 1) / 2;
-        painter->drawImage(QRect(QPoint(opt.rect.left() + pictureInset, top), size), picture);
-        rest.setLeft(opt.rect.left() + pictureInset + size.width());
+        painter->drawPixmap(
+            QPoint(thumbnail.left() + (thumbnail.width() - size.width()) / 2, nameBox.top() - size.height()), picture);
     }
+    QRect rest = opt.rect;
+    rest.setLeft(thumbnail.right() + 1);
     if (!caption.isEmpty()) {
-        const QPalette::ColorRole role =
-            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
         style->drawItemText(painter, rest.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, opt.palette, true,
                             opt.fontMetrics.elidedText(caption, Qt::ElideRight, rest.width() - 8), role);
     }

@@ -2,8 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws a row of the template list: the thumbnail at the left, 3 pixels in,
-// vertically centred, the caption in the rest.
+// Draws a row of the template list: at the left, 3 pixels in and vertically
+// centred, the template picture above the template's name in the palette's
+// text colour (the stored thumbnail, which carries the name in black, is
+// kept for other programs but not shown); the caption in the rest.
 class TemplateListDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -36,6 +36,8 @@ QVariant TemplateListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: return row.caption();
     case Qt::DecorationRole: return row.thumbnail().isNull() ? QVariant() : QVariant(row.thumbnail());
     case Qt::ToolTipRole:
+    // The name is drawn, not shown as text: a screen reader is told it.
+    case Qt::AccessibleTextRole:
     case NameRole: return row.name();
     default: return {};
     }

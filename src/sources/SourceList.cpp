@@ -18,9 +18,15 @@ bool isPdfName(const QString &path)
     return dot > 0 && name.mid(dot + 1).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
 }
 
-QImage resourceImage(const char *fileName)
+// Drawn from the SVG at any scale; the 16-pixel PNG where no SVG reader is
+// installed.
+QIcon resourceIcon(const char *name)
 {
-    return QImage(ResourcePaths::resource(QLatin1String(fileName)));
+    const QString base = ResourcePaths::resource(QLatin1String(name));
+    QIcon icon(base + QStringLiteral(".svg"));
+    if (icon.pixmap(QSize(16, 16)).isNull())
+        icon = QIcon(base + QStringLiteral(".png"));
+    return icon;
 }
 
 } // namespace
@@ -207,13 +213,23 @@ void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString 
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+QString SourceList::stateText(const SourceItem &item)
+{
+    switch (item.status) {
+    case SourceItem::Processed: return tr("ok");
+    case SourceItem::Failed: return tr("failed: %1").arg(item.failure);
+    case SourceItem::Ready: break;
+    }
+    return tr("ready");
+}
+
 // Read when a view first shows a row: brindle-cli lists files and never
 // draws them.
-const QImage &SourceList::iconOf(const SourceItem &item)
+const QIcon &SourceList::iconOf(const SourceItem &item)
 {
-    static const QImage stamped = resourceImage("ok.png");
-    static const QImage failed = resourceImage("failed.png");
-    static const QImage ready = resourceImage("ready.png");
+    static const QIcon stamped = resourceIcon("ok");
+    static const QIcon failed = resourceIcon("failed");
+    static const QIcon ready = resourceIcon("ready");
     switch (item.status) {
     case SourceItem::Processed: return stamped;
     case SourceItem::Failed: return failed;
@@ -241,6 +257,8 @@ QVariant SourceList::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole: return index.column() == PathColumn ? QVariant(item->path) : QVariant();
     case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
     case Qt::ToolTipRole: return item->status == SourceItem::Failed ? QVariant(item->failure) : QVariant();
+    // The state is an icon to the eye; a screen reader says it in words.
+    case Qt::AccessibleTextRole: return index.column() == IconColumn ? stateText(*item) : item->path;
     case PathRole: return item->path;
     case ProcessedRole: return item->isProcessed();
     case StatusRole: return int(item->status);

@@ -4,7 +4,7 @@
 #include "util/Alert.h"
 
 #include <QAbstractTableModel>
-#include <QImage>
+#include <QIcon>
 #include <QList>
 #include <QMutex>
 #include <QRecursiveMutex>
@@ -74,7 +74,9 @@ Q_SIGNALS:
 private:
     void applyMark(quint64 id, SourceItem::Status status, const QString &failure);
     void applyClearMarks();
-    static const QImage &iconOf(const SourceItem &item);
+    static const QIcon &iconOf(const SourceItem &item);
+    // "ready", "ok" or "failed: " and the reason.
+    static QString stateText(const SourceItem &item);
 
     mutable QMutex m_mutex; // the items, their paths and the next id
     QList<SourceItem> m_items;

@@ -44,6 +44,9 @@ SourceListView::SourceListView(QWidget *parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideMiddle);
     setAlternatingRowColors(true);
+    // Tab moves on to the next control; the arrows move between rows.
+    setTabKeyNavigation(false);
+    setAccessibleName(tr("Files to watermark"));
     verticalHeader()->hide();
     // Fixed sizes: a mark repaints one row, it never measures the list.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -23,6 +23,7 @@ TemplatePane::TemplatePane(TemplateListModel &templates, const MainActions &acti
     layout->setSpacing(4);
 
     m_view->setModel(&m_templates);
+    m_view->setAccessibleName(tr("Templates"));
     m_view->setItemDelegate(new TemplateListDelegate(m_view));
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,7 +42,8 @@ TemplatePane::TemplatePane(TemplateListModel &templates, const MainActions &acti
         auto *tool = new QToolButton(this);
         tool->setDefaultAction(item);
         tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        tool->setAutoRaise(true);
+        // Raised: Fusion draws no focus frame on a flat tool button.
+        tool->setAutoRaise(false);
         return tool;
     };
     buttons->addWidget(button(actions.action(MainActions::AddTemplate)));
@@ -51,7 +53,8 @@ TemplatePane::TemplatePane(TemplateListModel &templates, const MainActions &acti
     if (more->icon().isNull())
         more->setText(tr("More"));
     more->setToolTip(tr("Rename or edit the selected template"));
-    more->setAutoRaise(true);
+    more->setAccessibleName(tr("More"));
+    more->setAccessibleDescription(more->toolTip());
     more->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(more);
     menu->addAction(actions.action(MainActions::RenameTemplate));

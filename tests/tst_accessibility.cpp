@@ -1,0 +1,175 @@
+#include "WidgetTestMain.h"
+#include "app/preferences/Preferences.h"
+#include "app/window/MainActions.h"
+#include "app/window/MainWindow.h"
+#include "app/window/TemplatePane.h"
+#include "batch/ResultPreviewWindow.h"
+#include "editor/TemplateEditor.h"
+#include "sources/SourceList.h"
+#include "sources/SourceListView.h"
+#include "util/DataPaths.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// What a screen reader announces for a widget.
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The controls a user reaches: buttons, fields, sliders, boxes and lists.
+// Labels, containers and the parts Qt builds inside a control (a combo
+// box's line edit, a scroll bar, a view's header) name nothing themselves.
+bool isControl(QWidget *widget)
+{
+    if (widget->objectName().startsWith(QLatin1String("qt_")) || widget->inherits("QHeaderView"))
+        return false;
+    if (qobject_cast<QAbstractItemView *>(widget))
+        return true;
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<QComboBox *>(up) || qobject_cast<QAbstractSpinBox *>(up) || qobject_cast<QLineEdit *>(up)
+            || qobject_cast<QAbstractItemView *>(up) || qobject_cast<QTabBar *>(up))
+            return false;
+    if (qobject_cast<QAbstractSlider *>(widget))
+        return !widget->inherits("QScrollBar");
+    return qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
+           || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget);
+}
+
+// Every control of window without a name, and every row of its views whose
+// cells say nothing, as "class objectName" or "view row n".
+QStringList unnamed(QWidget *window)
+{
+    QStringList found;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!isControl(widget))
+            continue;
+        const QString what =
+            QStringLiteral("%1 %2 in %3 (%4)")
+                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                     QString::fromLatin1(widget->parentWidget()->metaObject()->className()), widget->toolTip());
+        if (accessibleName(widget).trimmed().isEmpty())
+            found.append(what);
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        if (!view || !view->model())
+            continue;
+        QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                QString text = index.data(Qt::AccessibleTextRole).toString();
+                if (text.isEmpty())
+                    text = index.data(Qt::DisplayRole).toString();
+                if (text.trimmed().isEmpty())
+                    found.append(QStringLiteral("%1 row %2 column %3").arg(what).arg(row).arg(column));
+            }
+    }
+    return found;
+}
+
+// The accessible text of each cell in a view's row, as a screen reader
+// reads it from the view's own interface.
+QStringList cellTexts(QAbstractItemView *view, int row)
+{
+    QStringList texts;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface *table = face ? face->tableInterface() : nullptr;
+    if (!table)
+        return texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        if (QAccessibleInterface *cell = table->cellAt(row, column))
+            texts.append(cell->text(QAccessible::Name));
+    return texts;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(DataPaths::dataFolder()).removeRecursively();
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
+    }
+
+    void everyControlAndRowHasAName()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        controller.openFiles(
+            {QStringLiteral("/a/ready.pdf"), QStringLiteral("/a/done.pdf"), QStringLiteral("/a/refused.pdf")});
+        SourceList &sources = *controller.sourceView()->sources();
+        sources.mark(sources.itemAt(1)->id, SourceItem::Processed);
+        sources.mark(sources.itemAt(2)->id, SourceItem::Failed, QStringLiteral("cannot open"));
+        controller.templatePane()->selectRow(0);
+        controller.action(MainActions::EditTemplate)->trigger();
+        QVERIFY(controller.editor());
+
+        const QList<QWidget *> windows{controller.window(), controller.editor()->window(), controller.resultPreview(),
+                                       controller.preferences()};
+        for (QWidget *window : windows)
+            QVERIFY2(unnamed(window).isEmpty(), qPrintable(unnamed(window).join(QStringLiteral("\n"))));
+    }
+
+    void rowsSayWhatTheyShow()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        controller.openFiles({QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf"), QStringLiteral("/a/3.pdf")});
+        SourceList &sources = *controller.sourceView()->sources();
+        sources.mark(sources.itemAt(1)->id, SourceItem::Processed);
+        sources.mark(sources.itemAt(2)->id, SourceItem::Failed, QStringLiteral("cannot open"));
+
+        QCOMPARE(cellTexts(controller.sourceView(), 0), (QStringList{QStringLiteral("ready"), "/a/1.pdf"}));
+        QCOMPARE(cellTexts(controller.sourceView(), 1), (QStringList{QStringLiteral("ok"), "/a/2.pdf"}));
+        QCOMPARE(cellTexts(controller.sourceView(), 2),
+                 (QStringList{QStringLiteral("failed: cannot open"), "/a/3.pdf"}));
+
+        QListView *templates = controller.templatePane()->view();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(templates);
+        QVERIFY(list && list->tableInterface());
+        QStringList names;
+        for (int row = 0; row < templates->model()->rowCount(); ++row)
+            names.append(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name));
+        QCOMPARE(names, (QStringList{QStringLiteral("Demo 1"), QStringLiteral("Demo 2")}));
+    }
+
+    void tabLeavesTheFileTable()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        controller.openFiles({QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")});
+        SourceListView *view = controller.sourceView();
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(view->model()->index(0, SourceList::PathColumn));
+        QCOMPARE(QApplication::focusWidget(), view);
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != view);
+        QCOMPARE(view->currentIndex().row(), 0);
+        // And back again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), view);
+    }
+};
+
+BRINDLE_WIDGET_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
