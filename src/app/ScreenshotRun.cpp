@@ -45,33 +45,6 @@ public:
 
 QuietWorkspace s_quiet;
 
-// BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
-// palette, as a dark desktop theme would show them.
-void applyScreenshotPalette()
-{
-    if (qEnvironmentVariable("BRINDLE_SCREENSHOT_PALETTE") != QLatin1String("dark"))
-        return;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 32));
-    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 43));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(55, 55, 58));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::ToolTipBase, QColor(55, 55, 58));
-    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
-    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Link, QColor(90, 170, 255));
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    QApplication::setPalette(dark);
-}
-
 // Long enough for the window manager and the first paint.
 constexpr int settleMs = 700;
 
@@ -84,7 +57,6 @@ ScreenshotRun::ScreenshotRun(MainWindow &controller, const QString &folder)
     QDir().mkpath(m_folder);
     Workspace::setShared(&s_quiet);
     MessageBox::setAnswerUnscriptedWithDefault(true);
-    applyScreenshotPalette();
     QTimer::singleShot(settleMs, this, &ScreenshotRun::pictureIdle);
 }
 
@@ -242,4 +214,31 @@ void ScreenshotRun::picturePreferences()
         m_controller.preferences()->close();
         QApplication::quit();
     });
+}
+
+// BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
+// palette, as a dark desktop theme would show them.
+void ScreenshotRun::applyPalette()
+{
+    if (qEnvironmentVariable("BRINDLE_SCREENSHOT_PALETTE") != QLatin1String("dark"))
+        return;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::AlternateBase, QColor(40, 40, 43));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::Button, QColor(55, 55, 58));
+    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    dark.setColor(QPalette::ToolTipBase, QColor(55, 55, 58));
+    dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+    dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(90, 170, 255));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    QApplication::setPalette(dark);
 }

@@ -19,6 +19,11 @@ class ScreenshotRun : public QObject
 
 public:
     ScreenshotRun(MainWindow &controller, const QString &folder);
+
+    // Before the window is built (its icon theme follows the palette):
+    // BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a
+    // dark palette, as a dark desktop theme would show them.
+    static void applyPalette();
     ~ScreenshotRun() override;
 
 private:

@@ -24,12 +24,15 @@ int main(int argc, char *argv[])
     SingleInstance instance;
     if (!instance.claim() && instance.handOver(files))
         return 0;
+    const QString screenshotFolder = qEnvironmentVariable("BRINDLE_SCREENSHOT_DIR");
+    if (!screenshotFolder.isEmpty())
+        ScreenshotRun::applyPalette();
     MainWindow controller;
     controller.openFiles(files);
     QObject::connect(&instance, &SingleInstance::filesOpened, &controller, &MainWindow::openFilesAndRaise);
     controller.window()->show();
     std::unique_ptr<ScreenshotRun> screenshots;
-    if (const QString folder = qEnvironmentVariable("BRINDLE_SCREENSHOT_DIR"); !folder.isEmpty())
-        screenshots = std::make_unique<ScreenshotRun>(controller, folder);
+    if (!screenshotFolder.isEmpty())
+        screenshots = std::make_unique<ScreenshotRun>(controller, screenshotFolder);
     return app.exec();
 }

@@ -1,9 +1,20 @@
 #include "app/window/IconTheme.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStandardPaths>
 #include <QStringList>
 
 namespace IconTheme {
+namespace {
+
+// Breeze draws dark icons for light windows and Breeze Dark light ones.
+QString breezeFor(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128 ? QStringLiteral("breeze-dark") : QStringLiteral("breeze");
+}
+
+} // namespace
 
 // Crisp icons on any desktop: its own theme first, then Breeze. Platforms
 // without a desktop theme (offscreen, bare X servers) search no system
@@ -17,9 +28,12 @@ void setUp()
             paths.append(icons);
     }
     QIcon::setThemeSearchPaths(paths);
-    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    // Breeze stands in where the desktop names no theme, and for icons its
+    // theme lacks, in the variant that reads on the window's palette.
+    const QString breeze = breezeFor(QGuiApplication::palette());
+    QIcon::setFallbackThemeName(breeze);
     if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("breeze"));
+        QIcon::setThemeName(breeze);
 }
 
 QIcon icon(const char *name, const char *alternative)

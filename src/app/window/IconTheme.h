@@ -5,7 +5,8 @@
 
 namespace IconTheme {
 
-// Once, before the first icon: the theme and the folders it is searched in.
+// Once, before the first icon: the theme and the folders it is searched in;
+// Breeze, or Breeze Dark for a dark palette, where the desktop has none.
 void setUp();
 // A freedesktop icon name, with a second name for themes that lack the first.
 QIcon icon(const char *name, const char *alternative = nullptr);
