@@ -5,9 +5,11 @@
 #include "app/preferences/Preferences.h"
 #include "app/window/MainWindow.h"
 #include "app/window/NameWindow.h"
+#include "app/window/SourceCommands.h"
 #include "app/window/TemplateCommands.h"
 #include "app/window/TemplatePane.h"
 #include "app/window/TipsWindow.h"
+#include "batch/OutputNaming.h"
 #include "batch/ResultImageView.h"
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
@@ -741,9 +743,26 @@ private Q_SLOTS:
         QCOMPARE(listedPaths(controller.sources()), QStringList{path("2.pdf")});
         QCOMPARE(controller.store().templateNames().size(), 2);
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
-        // The context menu offers the same command.
-        QVERIFY(view->actions().contains(controller.action(MainActions::Remove)));
-        QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+        // The context menu offers the same command, below the file's own:
+        // Open, Open Output once it is written, Show in Folder.
+        QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
+        std::unique_ptr<QMenu> menu(controller.sourceCommands().contextMenu(0));
+        QVERIFY(menu->actions().contains(controller.action(MainActions::Remove)));
+        QVERIFY(menu->actions().contains(controller.action(MainActions::Preview)));
+        auto *openOutput = menu->findChild<QAction *>(QStringLiteral("openOutputAction"));
+        QVERIFY(openOutput && !openOutput->isEnabled());
+        menu->findChild<QAction *>(QStringLiteral("openSourceAction"))->trigger();
+        menu->findChild<QAction *>(QStringLiteral("showInFolderAction"))->trigger();
+        QCOMPARE(m_workspace.opened, QStringList{path("2.pdf")});
+        QCOMPARE(m_workspace.selected, QStringList{path("2.pdf")});
+        QFile output(OutputNaming::outputPath(path("2.pdf")));
+        QVERIFY(output.open(QIODevice::WriteOnly));
+        output.close();
+        menu.reset(controller.sourceCommands().contextMenu(0));
+        openOutput = menu->findChild<QAction *>(QStringLiteral("openOutputAction"));
+        QVERIFY(openOutput->isEnabled());
+        openOutput->trigger();
+        QCOMPARE(m_workspace.opened.last(), output.fileName());
         QVERIFY(!view->dragEnabled());
     }
 

@@ -1016,6 +1016,18 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Please select a watermark template to preview!</source>
         <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage für die Vorschau aus.</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open Output</source>
+        <translation>Ausgabe öffnen</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner anzeigen</translation>
+    </message>
 </context>
 <context>
     <name>SourceList</name>

@@ -78,7 +78,9 @@ void MainWindow::buildWindow()
 
     m_sourceView = new SourceListView;
     m_sourceView->setSources(&m_sources);
-    m_sourceView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The list's shortcuts (Delete) act with the focus on it; its context
+    // menu is built for the file under the pointer.
+    m_sourceView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_sourceView->addAction(action(MainActions::Remove));
     m_sourceView->addAction(action(MainActions::Preview));
 
@@ -115,6 +117,8 @@ void MainWindow::buildWindow()
     m_preferences = new Preferences(m_updateChecker, m_window);
 
     m_sourceCommands = new SourceCommands(m_sources, m_sourceView, m_templatePane, m_resultPreview, m_window, this);
+    m_sourceCommands->setListActions({action(MainActions::Remove), action(MainActions::Preview)});
+    connect(m_sourceView, &QWidget::customContextMenuRequested, m_sourceCommands, &SourceCommands::showContextMenu);
     m_jobCommands = new JobCommands(m_job, m_progress, m_sources, m_store, m_templatePane, m_window, this);
     m_templateCommands = new TemplateCommands(m_store, m_currentTemplate, m_templatePane, m_nameWindow, m_window, this);
     m_helpCommands = new HelpCommands(m_tipsWindow, m_updateChecker, m_window, this);

@@ -1,11 +1,16 @@
 #include "app/window/SourceCommands.h"
 
+#include "app/Workspace.h"
 #include "app/window/TemplatePane.h"
+#include "batch/OutputNaming.h"
 #include "batch/ResultPreviewWindow.h"
 #include "sources/SourceList.h"
 #include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+
+#include <QFileInfo>
+#include <QMenu>
 
 SourceCommands::SourceCommands(SourceList &sources, SourceListView *sourceView, TemplatePane *templatePane,
                                ResultPreviewWindow *preview, QWidget *window, QObject *parent)
@@ -39,4 +44,36 @@ void SourceCommands::previewResult()
         return;
     }
     m_preview->showSelected();
+}
+
+QMenu *SourceCommands::contextMenu(int row)
+{
+    auto *menu = new QMenu(m_sourceView);
+    const std::optional<SourceItem> item = m_sources.itemAt(row);
+    if (item) {
+        const QString source = item->path;
+        // Named by the preferences as they are now, as a job would write it.
+        const QString output = OutputNaming::outputPath(source);
+        menu->addAction(tr("Open"), this, [source] { Workspace::shared().openFile(source); })
+            ->setObjectName(QStringLiteral("openSourceAction"));
+        QAction *openOutput =
+            menu->addAction(tr("Open Output"), this, [output] { Workspace::shared().openFile(output); });
+        openOutput->setObjectName(QStringLiteral("openOutputAction"));
+        openOutput->setEnabled(!output.isEmpty() && QFileInfo::exists(output));
+        menu->addAction(tr("Show in Folder"), this, [source] { Workspace::shared().selectFile(source); })
+            ->setObjectName(QStringLiteral("showInFolderAction"));
+        menu->addSeparator();
+    }
+    menu->addActions(m_listActions);
+    return menu;
+}
+
+void SourceCommands::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = m_sourceView->indexAt(position);
+    if (!index.isValid())
+        return;
+    QMenu *menu = contextMenu(index.row());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_sourceView->viewport()->mapToGlobal(position));
 }

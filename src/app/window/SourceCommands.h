@@ -1,9 +1,13 @@
-// The commands on the source list: add files, remove the selected ones, and
-// the result preview of the selected file.
+// The commands on the source list: add files, remove the selected ones, the
+// result preview of the selected file, and a listed file's context menu.
 #pragma once
 
+#include <QList>
 #include <QObject>
 
+class QAction;
+class QMenu;
+class QPoint;
 class ResultPreviewWindow;
 class SourceList;
 class SourceListView;
@@ -23,6 +27,14 @@ public:
     void removeFiles();
     // Also the double click on the source list.
     void previewResult();
+    // The list's own commands (Remove, Output Preview), offered below the
+    // file's in its context menu.
+    void setListActions(const QList<QAction *> &actions) { m_listActions = actions; }
+    // The menu of the file at row: Open, Open Output (when it has been
+    // written), Show in Folder, then the list's commands. The caller owns it.
+    QMenu *contextMenu(int row);
+    // Pops the menu up for the file under position in the source list.
+    void showContextMenu(const QPoint &position);
 
 private:
     SourceList &m_sources;
@@ -30,4 +42,5 @@ private:
     TemplatePane *m_templatePane;
     ResultPreviewWindow *m_preview;
     QWidget *m_window;
+    QList<QAction *> m_listActions;
 };
