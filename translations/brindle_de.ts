@@ -646,6 +646,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
+    <message>
+        <source>More Toolbar Commands</source>
+        <translation>Weitere Befehle der Werkzeugleiste</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -2,6 +2,7 @@
 
 #include "app/window/IconTheme.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
@@ -102,6 +103,10 @@ void MainActions::addToolbar()
     m_toolbar->addWidget(flexibleSpace);
     m_toolbar->addAction(action(Preference));
     m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    // The button that opens what a narrow window cannot show is a nameless
+    // check box to a screen reader otherwise.
+    if (auto *extension = m_toolbar->findChild<QAbstractButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        extension->setAccessibleName(tr("More Toolbar Commands"));
 }
 
 void MainActions::addMenus()
