@@ -926,6 +926,17 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>RecordAccess</name>
+    <message>
+        <source>the file “%1” is read-only</source>
+        <translation>die Datei „%1“ ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the folder “%1” is read-only</source>
+        <translation>der Ordner „%1“ ist schreibgeschützt</translation>
+    </message>
+</context>
+<context>
     <name>RegularFile</name>
     <message>
         <source>a folder</source>
@@ -1319,14 +1330,6 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>The template could not be read again: %1</source>
         <translation>Die Vorlage konnte nicht erneut gelesen werden: %1</translation>
-    </message>
-    <message>
-        <source>the file “%1” is read-only</source>
-        <translation>die Datei „%1“ ist schreibgeschützt</translation>
-    </message>
-    <message>
-        <source>the folder “%1” is read-only</source>
-        <translation>der Ordner „%1“ ist schreibgeschützt</translation>
     </message>
 </context>
 <context>

@@ -25,10 +25,10 @@ QString writeRefusal(const QString &path)
 {
     const QFileInfo record(path);
     if (record.exists() && !writable(record))
-        return QCoreApplication::translate("TemplateEditor", "the file \u201c%1\u201d is read-only")
+        return QCoreApplication::translate("RecordAccess", "the file \u201c%1\u201d is read-only")
             .arg(record.fileName());
     if (const QFileInfo folder(record.absolutePath()); folder.isDir() && !writable(folder))
-        return QCoreApplication::translate("TemplateEditor", "the folder \u201c%1\u201d is read-only")
+        return QCoreApplication::translate("RecordAccess", "the folder \u201c%1\u201d is read-only")
             .arg(QDir::toNativeSeparators(folder.filePath()));
     return {};
 }
