@@ -159,6 +159,9 @@ void ScreenshotRun::pictureUnsavedEditor()
         save(window, QStringLiteral("editor-unsaved"));
         QFile::setPermissions(record, mode);
         window->findChild<QPushButton *>(QStringLiteral("tryAgainButton"))->click();
+        // The later pictures show the template as it was.
+        if (auto *undo = window->findChild<QAction *>(QStringLiteral("undoAction")))
+            undo->trigger();
         window->close();
         pictureJob();
     });
