@@ -1,7 +1,8 @@
 #include "batch/BatchJob.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
-#include "cli/ProgressBar.h"
+#include "cli/JobReport.h"
+#include "cli/StampOptions.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
@@ -10,11 +11,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHash>
-#include <QThread>
-#include <map>
 
 namespace {
+
+using Command = StampOptions::Command;
 
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
@@ -25,139 +25,6 @@ const QString stampUsage = QStringLiteral(
 const QString unstampUsage =
     QStringLiteral("usage: brindle-cli unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name]\n"
                    "                           [--] PDF...");
-
-// What stamp and unstamp are asked to do.
-enum class Command { Stamp, Unstamp };
-
-struct StampOptions
-{
-    QString record;
-    QString templateName;
-    BatchJobOptions job;
-    QStringList sources;
-};
-
-std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
-{
-    using Placement::PageRange;
-    static const QHash<QString, PageRange> ranges{{QStringLiteral("all"), PageRange::All},
-                                                  {QStringLiteral("odd"), PageRange::Odd},
-                                                  {QStringLiteral("even"), PageRange::Even},
-                                                  {QStringLiteral("first"), PageRange::First}};
-    const auto found = ranges.constFind(name);
-    if (found == ranges.cend())
-        return std::nullopt;
-    return *found;
-}
-
-// Options override the preferences for this run only.
-std::optional<StampOptions> parse(const QStringList &arguments, Command command, QString *error)
-{
-    StampOptions options;
-    OutputSettings output = OutputSettings::fromSettings();
-    bool outputGiven = false;
-    bool rangeGiven = false;
-    bool folderGiven = false;
-    bool nameGiven = false;
-    const auto refuse = [&](const QString &reason) -> std::optional<StampOptions> {
-        *error = reason;
-        return std::nullopt;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments.at(++i);
-        };
-        const bool stamping = command == Command::Stamp;
-        if (stamping && (argument == QLatin1String("--record") || argument == QLatin1String("--template"))) {
-            const auto given = value();
-            if (!given || given->isEmpty() || !options.record.isEmpty() || !options.templateName.isEmpty())
-                return refuse(QCoreApplication::translate("brindle-cli", "give one record file or one template name"));
-            (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
-        } else if (stamping && (argument == QLatin1String("--page-range") || argument == QLatin1String("--pages"))) {
-            if (rangeGiven)
-                return refuse(QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages"));
-            rangeGiven = true;
-            const auto given = value();
-            if (argument == QLatin1String("--pages")) {
-                if (!given)
-                    return refuse(QCoreApplication::translate(
-                        "brindle-cli", "--pages needs a list of pages, such as \"1-3,7,10-,z\""));
-                // Refused before any file is touched.
-                const Result<PageSelection> pages = PageSelection::fromText(*given);
-                if (!pages)
-                    return refuse(pages.reason());
-                options.job.pageRange = *pages;
-            } else {
-                const auto range = given ? pageRangeNamed(*given) : std::nullopt;
-                if (!range)
-                    return refuse(
-                        QCoreApplication::translate("brindle-cli", "--page-range takes all, odd, even or first"));
-                options.job.pageRange = *range;
-            }
-        } else if (stamping && argument == QLatin1String("--replace")) {
-            options.job.replaceStamps = true;
-        } else if (stamping && argument == QLatin1String("--layer")) {
-            options.job.removable = true;
-        } else if (stamping && argument == QLatin1String("--keep-signatures")) {
-            options.job.keepSignatures = true;
-        } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
-            if (folderGiven)
-                return refuse(
-                    QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder"));
-            folderGiven = outputGiven = true;
-            if (argument == QLatin1String("--source-folder")) {
-                output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
-            } else {
-                const auto folder = value();
-                if (!folder || folder->isEmpty())
-                    return refuse(QCoreApplication::translate("brindle-cli", "--output-folder needs a folder"));
-                output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
-                output.outputFolderPath = *folder;
-            }
-        } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
-            if (nameGiven)
-                return refuse(QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name"));
-            nameGiven = outputGiven = true;
-            if (argument == QLatin1String("--keep-name")) {
-                output.radioOutputName = OutputSettings::OutputName::KeepName;
-            } else {
-                const auto suffix = value();
-                if (!suffix)
-                    return refuse(QCoreApplication::translate("brindle-cli", "--suffix needs a text"));
-                output.radioOutputName = OutputSettings::OutputName::AddSuffix;
-                output.suffix = *suffix;
-            }
-        } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
-            const auto count = value();
-            bool ok = false;
-            const int workers = count ? count->toInt(&ok) : 0;
-            if (!ok || workers < 1)
-                return refuse(QCoreApplication::translate("brindle-cli",
-                                                          "-j takes the number of files to stamp at once, 1 or more"));
-            options.job.workers = workers;
-        } else if (argument == QLatin1String("--")) {
-            // Everything after is a file, whatever its name.
-            options.sources.append(arguments.mid(i + 1));
-            break;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return refuse(QCoreApplication::translate("brindle-cli", "unknown option %1").arg(argument));
-        } else {
-            options.sources.append(argument);
-        }
-    }
-    if ((command == Command::Stamp && options.record.isEmpty() && options.templateName.isEmpty())
-        || options.sources.isEmpty())
-        return refuse(QString());
-    if (outputGiven)
-        options.job.outputSettings = output;
-    // Every core by default, whatever the window's preference says.
-    if (!options.job.workers)
-        options.job.workers = QThread::idealThreadCount();
-    return options;
-}
 
 // The files go into a source list as the window's would; names it does not
 // take are reported here. Answers how many failed.
@@ -204,58 +71,25 @@ bool stampPaints(const QStringList &arguments)
 int runStamp(const QStringList &arguments)
 {
     QString error;
-    std::optional<StampOptions> options = parse(arguments, Command::Stamp, &error);
+    std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Stamp, &error);
     if (!options) {
         if (!error.isEmpty())
             printError(error);
         printError(stampUsage);
         return ExitUsage;
     }
-    if (!options->templateName.isEmpty()) {
-        const std::optional<QString> record = templateRecordPath(options->templateName);
-        if (!record)
-            return ExitUsage;
-        options->record = *record;
-    }
-    if (!QFileInfo(options->record).isFile()) {
-        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(options->record));
+    if (!options->findRecord())
         return ExitUsage;
-    }
 
     SourceList sources;
     int failures = listSources(sources, options->sources, Command::Stamp);
 
     BatchJob job(sources);
-    ProgressBar progress(sources.fileCount());
-    // Files end in any order; their lines are printed in list order.
-    std::map<int, QByteArray> ended;
-    int printed = 0;
-    int done = 0;
-    QObject::connect(&job, &BatchJob::fileWarned, &job, [&](int row, const QString &source, const QString &warning) {
-        ended[row] = QStringLiteral("warning %1: %2\n").arg(source, warning).toLocal8Bit();
-    });
-    QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [&](int row, const QString &source, const QString &output, const QString &failure) {
-                         progress.clear();
-                         if (failure.isEmpty()) {
-                             ended[row] += QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
-                         } else {
-                             ++failures;
-                             ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
-                         }
-                         for (auto line = ended.begin(); line != ended.end() && line->first == printed;
-                              line = ended.erase(line), ++printed)
-                             printOut(line->second);
-                         progress.show(++done, source);
-                     });
+    JobReport report(job, sources.fileCount());
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);
-    if (!summary.jobFailure.isEmpty()) {
-        ++failures;
-        printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
-    }
-    progress.clear();
+    failures += report.finish(summary);
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;
@@ -266,7 +100,7 @@ int runStamp(const QStringList &arguments)
 int runUnstamp(const QStringList &arguments)
 {
     QString error;
-    const std::optional<StampOptions> options = parse(arguments, Command::Unstamp, &error);
+    const std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Unstamp, &error);
     if (!options) {
         if (!error.isEmpty())
             printError(error);

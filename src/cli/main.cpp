@@ -1,8 +1,8 @@
 // brindle-cli itself only prints its usage and loads the module that runs
 // the command: each module brings the libraries its commands need, so a
 // command never pays for loading what it does not use (the stamping engine,
-// the page rasteriser, the template library's painting). The stamp command
-// and unstamp commands are a program of its own in libexec/ beside bin/,
+// the page rasteriser, the template library's painting). The stamp, unstamp
+// and watch commands are a program of its own in libexec/ beside bin/,
 // which brindle-cli becomes.
 #include "cli/Usage.h"
 
@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
         std::fputs(cliUsage, stdout);
         return argc < 2 ? 2 : 0;
     }
-    if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0) {
+    if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0
+        || std::strcmp(argv[1], "watch") == 0) {
         const std::string program = programFolder() + "/../libexec/brindle-cli-stamp";
         ::execv(program.c_str(), argv);
         std::fprintf(stderr, "brindle-cli: cannot run %s: %s\n", program.c_str(), std::strerror(errno));

@@ -12,6 +12,9 @@ QString dataFolder();
 QString applicationName();
 // "%1/%2.log": the data folder and the application name, fixed at first use.
 QString logFile();
+// "%1/Brindle" in the XDG state folder ($XDG_STATE_HOME, ~/.local/state
+// when unset or relative): what the program remembers that is no document.
+QString stateFolder();
 
 // Something exists at path (a file, a folder or anything else).
 bool exists(const QString &path);
