@@ -123,6 +123,12 @@ class TestCliWatch : public QObject
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // A PDF whose contents no other file of the test has: the same contents
+    // under another name are left alone as stamped before.
+    static bool makeDistinctPdf(const QString &path)
+    {
+        return PdfInspection::makePdf(path, {PageSpec{{612, 792}, 0, QFileInfo(path).fileName()}});
+    }
     static bool write(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
@@ -137,11 +143,11 @@ private Q_SLOTS:
         QVERIFY(PdfInspection::makePdf(m_pdf, {PageSpec{}, PageSpec{}}));
     }
 
-    // A file copied in is closed by its writer; one moved in arrives whole.
+    // A file written in is closed by its writer; one moved in arrives whole.
     void stampsWhatArrives_data()
     {
         QTest::addColumn<bool>("moved");
-        QTest::newRow("copied in") << false;
+        QTest::newRow("written in") << false;
         QTest::newRow("moved in") << true;
     }
     void stampsWhatArrives()
@@ -157,7 +163,7 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(m_pdf, outside));
             QVERIFY(QFile::rename(outside, source));
         } else {
-            QVERIFY(QFile::copy(m_pdf, source));
+            QVERIFY(write(source, bytesOf(m_pdf)));
         }
         QCOMPARE(watch.nextLine(), okLine(source));
         QVERIFY(stamped(watched + "/report_new.pdf"));
@@ -179,7 +185,7 @@ private Q_SLOTS:
             QVERIFY(slow.write(bytes.mid(i * piece, piece)) > 0);
             QVERIFY(slow.flush());
             const QString marker = watched + QStringLiteral("/marker%1.pdf").arg(i);
-            QVERIFY(QFile::copy(m_pdf, marker));
+            QVERIFY(makeDistinctPdf(marker));
             QCOMPARE(watch.nextLine(), okLine(marker));
             QVERIFY(!QFile::exists(watched + "/slow_new.pdf"));
         }
@@ -202,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(watch.nextLine(), "skipped " + watched + "/letter.pdf: it is not a complete PDF file");
         QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
         // Told after a_new.pdf arrived: had it been taken, its line would come first.
-        QVERIFY(QFile::copy(m_pdf, watched + "/b.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
         QStringList rest;
         QCOMPARE(watch.stop(SIGTERM, &rest), 0);
@@ -224,10 +230,10 @@ private Q_SLOTS:
             QCOMPARE(watch.stop(SIGTERM), 0);
         }
         QVERIFY(QFile::copy(m_pdf, watched + "/a-again.pdf"));
-        QVERIFY(PdfInspection::makePdf(watched + "/b.pdf", {PageSpec{}}));
+        QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
         Watch watch(watchArguments(watched));
         QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
-        QVERIFY(PdfInspection::makePdf(watched + "/c.pdf", {PageSpec{}, PageSpec{}, PageSpec{}}));
+        QVERIFY(makeDistinctPdf(watched + "/c.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/c.pdf"));
         QStringList rest;
         QCOMPARE(watch.stop(SIGTERM, &rest), 0);

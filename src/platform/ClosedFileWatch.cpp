@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ClosedFileWatch::ClosedFileWatch(QObject *parent)
@@ -30,7 +31,7 @@ Done ClosedFileWatch::watch(const QString &folder)
 {
     const int descriptor = m_inotify < 0 ? -1
                                          : ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
-                                                               IN_CLOSE_WRITE | IN_MOVED_TO | IN_ONLYDIR);
+                                                               IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
     if (descriptor < 0) {
         const int error = m_inotify < 0 ? m_openError : errno;
         return Failure{Failure::Kind::Unreadable,
@@ -59,7 +60,37 @@ void ClosedFileWatch::readEvents()
             const auto folder = m_folders.constFind(event->wd);
             if (folder == m_folders.cend() || event->len == 0 || (event->mask & IN_ISDIR))
                 continue;
-            Q_EMIT fileClosed(*folder + QLatin1Char('/') + QFile::decodeName(event->name));
+            tell(event->wd, *folder, QFile::decodeName(event->name), event->mask);
         }
+    }
+}
+
+void ClosedFileWatch::tell(int descriptor, const QString &folder, const QString &name, quint32 mask)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    struct stat status
+    {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    if (mask & IN_MOVED_TO) {
+        Q_EMIT fileClosed(path);
+    } else if (mask & IN_CREATE) {
+        // A second link to a file made elsewhere brings it whole; any other
+        // new file waits for its writer to close it.
+        if (exists && status.st_nlink > 1)
+            Q_EMIT fileClosed(path);
+        else if (exists)
+            m_created.insert({descriptor, status.st_ino}, path);
+    } else if (name.startsWith(QLatin1Char('#'))) {
+        // A file written without a name and linked in whole (O_TMPFILE, as
+        // QFile::copy does) is closed under the kernel's "#inode" name.
+        bool isNumber = false;
+        const ino_t inode = name.mid(1).toULongLong(&isNumber);
+        const QString linked = isNumber ? m_created.take({descriptor, inode}) : QString();
+        if (!linked.isEmpty())
+            Q_EMIT fileClosed(linked);
+    } else {
+        if (exists)
+            m_created.remove({descriptor, status.st_ino});
+        Q_EMIT fileClosed(path);
     }
 }
