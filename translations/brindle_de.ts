@@ -30,6 +30,13 @@
     </message>
 </context>
 <context>
+    <name>ClosedFileWatch</name>
+    <message>
+        <source>%1 cannot be watched: %2</source>
+        <translation>%1 kann nicht beobachtet werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ColorButton</name>
     <message>
         <source>Choose Colour</source>
@@ -1588,6 +1595,22 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>it holds no watermark of Brindle&apos;s (stamps made before watermarks went into the &quot;Watermark&quot; layer are not recognised)</source>
         <translation>sie enthält kein Wasserzeichen von Brindle (Stempel aus der Zeit, bevor Wasserzeichen in die Ebene „Watermark“ kamen, werden nicht erkannt)</translation>
+    </message>
+    <message>
+        <source>no such folder: %1</source>
+        <translation>kein solcher Ordner: %1</translation>
+    </message>
+    <message>
+        <source>watching %1</source>
+        <translation>beobachte %1</translation>
+    </message>
+    <message>
+        <source>it is not a complete PDF file</source>
+        <translation>es ist keine vollständige PDF-Datei</translation>
+    </message>
+    <message>
+        <source>%1 cannot be remembered as stamped: %2</source>
+        <translation>%1 kann nicht als gestempelt vermerkt werden: %2</translation>
     </message>
 </context>
 </TS>
