@@ -70,15 +70,8 @@ bool stampPaints(const QStringList &arguments)
 
 int runStamp(const QStringList &arguments)
 {
-    QString error;
-    std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Stamp, &error);
-    if (!options) {
-        if (!error.isEmpty())
-            printError(error);
-        printError(stampUsage);
-        return ExitUsage;
-    }
-    if (!options->findRecord())
+    std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Stamp, stampUsage);
+    if (!options || !options->findRecord())
         return ExitUsage;
 
     SourceList sources;
@@ -99,14 +92,9 @@ int runStamp(const QStringList &arguments)
 
 int runUnstamp(const QStringList &arguments)
 {
-    QString error;
-    const std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Unstamp, &error);
-    if (!options) {
-        if (!error.isEmpty())
-            printError(error);
-        printError(unstampUsage);
+    const std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Unstamp, unstampUsage);
+    if (!options)
         return ExitUsage;
-    }
     SourceList sources;
     int failures = listSources(sources, options->sources, Command::Unstamp);
     // Named as stamp names its outputs, and refused where stamp refuses.

@@ -22,10 +22,9 @@ std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
     return *found;
 }
 
-} // namespace
-
-std::optional<StampOptions> StampOptions::parse(const QStringList &arguments, Command command, QString *error)
+std::optional<StampOptions> readOptions(const QStringList &arguments, StampOptions::Command command, QString *error)
 {
+    using Command = StampOptions::Command;
     StampOptions options;
     OutputSettings output = OutputSettings::fromSettings();
     bool outputGiven = false;
@@ -129,6 +128,20 @@ std::optional<StampOptions> StampOptions::parse(const QStringList &arguments, Co
     // Every core by default, whatever the window's preference says.
     if (!options.job.workers)
         options.job.workers = QThread::idealThreadCount();
+    return options;
+}
+
+} // namespace
+
+std::optional<StampOptions> StampOptions::parse(const QStringList &arguments, Command command, const QString &usage)
+{
+    QString error;
+    std::optional<StampOptions> options = readOptions(arguments, command, &error);
+    if (!options) {
+        if (!error.isEmpty())
+            printError(error);
+        printError(usage);
+    }
     return options;
 }
 

@@ -18,10 +18,9 @@ struct StampOptions
     // The files to stamp; for watch, the folders to watch.
     QStringList sources;
 
-    // Options override the preferences for this run only. Nothing, with the
-    // reason in error (empty when the usage says it all), when they cannot
-    // be used.
-    static std::optional<StampOptions> parse(const QStringList &arguments, Command command, QString *error);
+    // Options override the preferences for this run only. Nothing, after
+    // printing why and the command's usage, when they cannot be used.
+    static std::optional<StampOptions> parse(const QStringList &arguments, Command command, const QString &usage);
     // Sets record to the named template's record, if a name was given, and
     // checks that it is a file; false after saying why not.
     bool findRecord();

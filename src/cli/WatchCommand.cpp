@@ -19,15 +19,8 @@ const QString watchUsage = QStringLiteral(
 
 int runWatch(const QStringList &arguments)
 {
-    QString error;
-    std::optional<StampOptions> options = StampOptions::parse(arguments, StampOptions::Command::Watch, &error);
-    if (!options) {
-        if (!error.isEmpty())
-            printError(error);
-        printError(watchUsage);
-        return ExitUsage;
-    }
-    if (!options->findRecord())
+    std::optional<StampOptions> options = StampOptions::parse(arguments, StampOptions::Command::Watch, watchUsage);
+    if (!options || !options->findRecord())
         return ExitUsage;
     // Read once: a watch runs for long, and its outputs must stay where it
     // knows them.
