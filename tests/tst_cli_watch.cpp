@@ -143,25 +143,29 @@ private Q_SLOTS:
         QVERIFY(PdfInspection::makePdf(m_pdf, {PageSpec{}, PageSpec{}}));
     }
 
-    // A file written in is closed by its writer; one moved in arrives whole.
+    // A file written in is closed by its writer; one moved in arrives whole,
+    // and so does a copy that Qt writes without a name and links in whole.
     void stampsWhatArrives_data()
     {
-        QTest::addColumn<bool>("moved");
-        QTest::newRow("written in") << false;
-        QTest::newRow("moved in") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written in") << "written";
+        QTest::newRow("copied in") << "copied";
+        QTest::newRow("moved in") << "moved";
     }
     void stampsWhatArrives()
     {
-        QFETCH(bool, moved);
-        const QString watched = folder(QStringLiteral("arrives-%1").arg(moved));
+        QFETCH(QString, how);
+        const QString watched = folder("arrives-" + how);
         Watch watch(watchArguments(watched));
         QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
         const QString source = watched + "/report.pdf";
-        if (moved) {
+        if (how == "moved") {
             const QString outside = m_root.filePath("report-outside.pdf");
             QFile::remove(outside);
             QVERIFY(QFile::copy(m_pdf, outside));
             QVERIFY(QFile::rename(outside, source));
+        } else if (how == "copied") {
+            QVERIFY(QFile::copy(m_pdf, source));
         } else {
             QVERIFY(write(source, bytesOf(m_pdf)));
         }
