@@ -71,6 +71,10 @@ void ClosedFileWatch::tell(int descriptor, const QString &folder, const QString 
     struct stat status
     {};
     const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    // A file written without a name and linked in whole (O_TMPFILE, as
+    // QFile::copy does) is closed under the kernel's "#inode" name.
+    bool closedUnnamed = false;
+    const quint64 inode = name.startsWith(QLatin1Char('#')) ? name.mid(1).toULongLong(&closedUnnamed) : 0;
     if (mask & IN_MOVED_TO) {
         Q_EMIT fileClosed(path);
     } else if (mask & IN_CREATE) {
@@ -80,12 +84,8 @@ void ClosedFileWatch::tell(int descriptor, const QString &folder, const QString 
             Q_EMIT fileClosed(path);
         else if (exists)
             m_created.insert({descriptor, status.st_ino}, path);
-    } else if (name.startsWith(QLatin1Char('#'))) {
-        // A file written without a name and linked in whole (O_TMPFILE, as
-        // QFile::copy does) is closed under the kernel's "#inode" name.
-        bool isNumber = false;
-        const ino_t inode = name.mid(1).toULongLong(&isNumber);
-        const QString linked = isNumber ? m_created.take({descriptor, inode}) : QString();
+    } else if (closedUnnamed) {
+        const QString linked = m_created.take({descriptor, inode});
         if (!linked.isEmpty())
             Q_EMIT fileClosed(linked);
     } else {
