@@ -16,13 +16,12 @@ class StopSignals;
 // The watch command's work: stamps each PDF that is complete in the watched
 // folders, once. First the files already there that it has not stamped
 // before, in name order; then each file closed by its writer, or moved or
-// linked in whole.
-// A file is taken when its name ends in ".pdf" (any case), does not start
-// with a dot, and its bytes are a whole PDF file; never when its contents
-// are those of a file it stamped or of an output it wrote (StampedFiles).
-// The files that are ready together go through one batch job, reported as
-// the stamp command reports; a stop request ends it after the files in
-// progress.
+// linked in whole. A file is taken when its name ends in ".pdf" (any case),
+// does not start with a dot, and its bytes are a whole PDF file; never when
+// its contents are those of a file it stamped or of an output it wrote
+// (StampedFiles). The files that are ready together go through one batch
+// job, reported as the stamp command reports; a stop request ends it after
+// the files in progress.
 class WatchedFolders : public QObject
 {
     Q_OBJECT
