@@ -20,6 +20,23 @@ template <typename Settings> struct OptionRow
 
 template <typename Settings> using OptionTable = std::vector<OptionRow<Settings>>;
 
+// A row of a group of options of which one may be given, and once (the
+// folder of the outputs, say): given marks the group taken, refusal says
+// why a second is refused. set takes the value, empty for a flag, and
+// answers why it is refused, empty when taken.
+template <typename Settings>
+OptionRow<Settings> exclusiveOption(const QStringList &names, const QString &valueName, bool Settings::*given,
+                                    const QString &refusal,
+                                    const std::function<QString(Settings &, const QString &value)> &set)
+{
+    return {names, valueName, [=](Settings &settings, const QStringList &values) {
+                if (settings.*given || values.size() > 1)
+                    return refusal;
+                settings.*given = true;
+                return set(settings, values.value(0));
+            }};
+}
+
 // Why the parser refused the arguments, in brindle-cli's words.
 QString optionParseError(const QCommandLineParser &parser);
 

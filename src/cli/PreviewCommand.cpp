@@ -16,29 +16,22 @@ struct PreviewArguments
     QString record;
     QString templateName;
     QString output;
+    bool templateGiven = false;
 };
 
-QString oneTemplate(PreviewArguments &arguments, const QStringList &values, QString PreviewArguments::*field)
+OptionTable<PreviewArguments> previewOptions()
 {
-    if (values.size() != 1 || !arguments.record.isEmpty() || !arguments.templateName.isEmpty())
-        return QCoreApplication::translate("brindle-cli", "give one record file or one template name");
-    arguments.*field = values.first();
-    return {};
-}
-
-const OptionTable<PreviewArguments> &previewOptions()
-{
-    static const OptionTable<PreviewArguments> table{
-        {{QStringLiteral("record")},
-         QStringLiteral("FILE"),
-         [](PreviewArguments &arguments, const QStringList &values) {
-             return oneTemplate(arguments, values, &PreviewArguments::record);
-         }},
-        {{QStringLiteral("template")},
-         QStringLiteral("NAME"),
-         [](PreviewArguments &arguments, const QStringList &values) {
-             return oneTemplate(arguments, values, &PreviewArguments::templateName);
-         }},
+    const QString oneTemplate = QCoreApplication::translate("brindle-cli", "give one record file or one template name");
+    const auto templateOption = [&](const QString &name, const QString &valueName, QString PreviewArguments::*field) {
+        return exclusiveOption<PreviewArguments>({name}, valueName, &PreviewArguments::templateGiven, oneTemplate,
+                                                 [=](PreviewArguments &arguments, const QString &value) {
+                                                     arguments.*field = value;
+                                                     return QString();
+                                                 });
+    };
+    return {
+        templateOption(QStringLiteral("record"), QStringLiteral("FILE"), &PreviewArguments::record),
+        templateOption(QStringLiteral("template"), QStringLiteral("NAME"), &PreviewArguments::templateName),
         {{QStringLiteral("o"), QStringLiteral("output")},
          QStringLiteral("OUT"),
          [](PreviewArguments &arguments, const QStringList &values) {
@@ -46,7 +39,6 @@ const OptionTable<PreviewArguments> &previewOptions()
              return QString();
          }},
     };
-    return table;
 }
 
 } // namespace

@@ -16,7 +16,8 @@ struct Parsed
 {
     StampArguments arguments;
     OutputSettings output = OutputSettings::fromSettings();
-    bool outputGiven = false;
+    bool templateGiven = false;
+    bool rangeGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
 };
@@ -45,84 +46,41 @@ Row flag(const QStringList &names, const std::function<void(Parsed &)> &set)
             }};
 }
 
-QString oneTemplate(Parsed &parsed, const QStringList &values, QString StampArguments::*field)
-{
-    StampArguments &arguments = parsed.arguments;
-    if (values.size() != 1 || values.first().isEmpty() || !arguments.record.isEmpty()
-        || !arguments.templateName.isEmpty())
-        return QCoreApplication::translate("brindle-cli", "give one record file or one template name");
-    arguments.*field = values.first();
-    return {};
-}
-
-QString pageRangeGiven(Parsed &parsed)
-{
-    if (parsed.arguments.job.pageRange)
-        return QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages");
-    return {};
-}
-
-QString folderOption(Parsed &parsed)
-{
-    if (parsed.folderGiven)
-        return QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder");
-    parsed.folderGiven = parsed.outputGiven = true;
-    return {};
-}
-
-QString nameOption(Parsed &parsed)
-{
-    if (parsed.nameGiven)
-        return QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name");
-    parsed.nameGiven = parsed.outputGiven = true;
-    return {};
-}
-
 // The options of both commands: where the outputs go, where the files come
 // from and what is printed.
 OptionTable<Parsed> commonOptions()
 {
+    using Folder = OutputSettings::OutputFolder;
+    using Name = OutputSettings::OutputName;
+    const QString oneFolder =
+        QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder");
+    const QString oneName = QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name");
     return {
-        {{QStringLiteral("output-folder")},
-         QStringLiteral("DIR"),
-         [](Parsed &parsed, const QStringList &values) {
-             if (values.size() > 1)
-                 parsed.folderGiven = true;
-             if (QString refused = folderOption(parsed); !refused.isEmpty())
-                 return refused;
-             if (values.first().isEmpty())
-                 return QCoreApplication::translate("brindle-cli", "--output-folder needs a folder");
-             parsed.output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
-             parsed.output.outputFolderPath = values.first();
-             return QString();
-         }},
-        {{QStringLiteral("source-folder")},
-         QString(),
-         [](Parsed &parsed, const QStringList &) {
-             if (QString refused = folderOption(parsed); !refused.isEmpty())
-                 return refused;
-             parsed.output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
-             return QString();
-         }},
-        {{QStringLiteral("suffix")},
-         QStringLiteral("TEXT"),
-         [](Parsed &parsed, const QStringList &values) {
-             if (values.size() > 1)
-                 parsed.nameGiven = true;
-             if (QString refused = nameOption(parsed); !refused.isEmpty())
-                 return refused;
-             parsed.output.radioOutputName = OutputSettings::OutputName::AddSuffix;
-             parsed.output.suffix = values.first();
-             return QString();
-         }},
-        {{QStringLiteral("keep-name")},
-         QString(),
-         [](Parsed &parsed, const QStringList &) {
-             if (QString refused = nameOption(parsed); !refused.isEmpty())
-                 return refused;
-             parsed.output.radioOutputName = OutputSettings::OutputName::KeepName;
-             return QString();
-         }},
+        exclusiveOption<Parsed>(
+            {QStringLiteral("output-folder")}, QStringLiteral("DIR"), &Parsed::folderGiven, oneFolder,
+            [](Parsed &parsed, const QString &folder) {
+                if (folder.isEmpty())
+                    return QCoreApplication::translate("brindle-cli", "--output-folder needs a folder");
+                parsed.output.radioOutputFolder = Folder::OtherFolder;
+                parsed.output.outputFolderPath = folder;
+                return QString();
+            }),
+        exclusiveOption<Parsed>({QStringLiteral("source-folder")}, QString(), &Parsed::folderGiven, oneFolder,
+                                [](Parsed &parsed, const QString &) {
+                                    parsed.output.radioOutputFolder = Folder::SourceFolder;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("suffix")}, QStringLiteral("TEXT"), &Parsed::nameGiven, oneName,
+                                [](Parsed &parsed, const QString &suffix) {
+                                    parsed.output.radioOutputName = Name::AddSuffix;
+                                    parsed.output.suffix = suffix;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("keep-name")}, QString(), &Parsed::nameGiven, oneName,
+                                [](Parsed &parsed, const QString &) {
+                                    parsed.output.radioOutputName = Name::KeepName;
+                                    return QString();
+                                }),
         flag({QStringLiteral("no-clobber")}, [](Parsed &parsed) { parsed.arguments.job.noClobber = true; }),
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
@@ -142,42 +100,36 @@ OptionTable<Parsed> commonOptions()
 // The options of stamp alone: the template, the pages and how to stamp them.
 OptionTable<Parsed> stampOptions()
 {
+    const QString oneTemplate = QCoreApplication::translate("brindle-cli", "give one record file or one template name");
+    const QString oneRange = QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages");
+    const auto templateOption = [&](const QString &name, const QString &valueName, QString StampArguments::*field) {
+        return exclusiveOption<Parsed>({name}, valueName, &Parsed::templateGiven, oneTemplate,
+                                       [=](Parsed &parsed, const QString &value) {
+                                           parsed.arguments.*field = value;
+                                           return value.isEmpty() ? oneTemplate : QString();
+                                       });
+    };
     return {
-        {{QStringLiteral("record")},
-         QStringLiteral("FILE"),
-         [](Parsed &parsed, const QStringList &values) {
-             return oneTemplate(parsed, values, &StampArguments::record);
-         }},
-        {{QStringLiteral("template")},
-         QStringLiteral("NAME"),
-         [](Parsed &parsed, const QStringList &values) {
-             return oneTemplate(parsed, values, &StampArguments::templateName);
-         }},
-        {{QStringLiteral("page-range")},
-         QStringLiteral("RANGE"),
-         [](Parsed &parsed, const QStringList &values) {
-             const std::optional<Placement::PageRange> range = pageRangeNamed(values.first());
-             if (!range)
-                 return QCoreApplication::translate("brindle-cli", "--page-range takes all, odd, even or first");
-             parsed.arguments.job.pageRange = *range;
-             return values.size() > 1
-                        ? QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages")
-                        : QString();
-         }},
-        {{QStringLiteral("pages")},
-         QStringLiteral("LIST"),
-         [](Parsed &parsed, const QStringList &values) {
-             if (QString refused = pageRangeGiven(parsed); !refused.isEmpty())
-                 return refused;
-             // Refused before any file is touched.
-             const Result<PageSelection> pages = PageSelection::fromText(values.first());
-             if (!pages)
-                 return pages.reason();
-             parsed.arguments.job.pageRange = *pages;
-             return values.size() > 1
-                        ? QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages")
-                        : QString();
-         }},
+        templateOption(QStringLiteral("record"), QStringLiteral("FILE"), &StampArguments::record),
+        templateOption(QStringLiteral("template"), QStringLiteral("NAME"), &StampArguments::templateName),
+        exclusiveOption<Parsed>({QStringLiteral("page-range")}, QStringLiteral("RANGE"), &Parsed::rangeGiven, oneRange,
+                                [](Parsed &parsed, const QString &name) {
+                                    const std::optional<Placement::PageRange> range = pageRangeNamed(name);
+                                    if (!range)
+                                        return QCoreApplication::translate(
+                                            "brindle-cli", "--page-range takes all, odd, even or first");
+                                    parsed.arguments.job.pageRange = *range;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("pages")}, QStringLiteral("LIST"), &Parsed::rangeGiven, oneRange,
+                                [](Parsed &parsed, const QString &list) {
+                                    // Refused before any file is touched.
+                                    const Result<PageSelection> pages = PageSelection::fromText(list);
+                                    if (!pages)
+                                        return pages.reason();
+                                    parsed.arguments.job.pageRange = *pages;
+                                    return QString();
+                                }),
         flag({QStringLiteral("replace")}, [](Parsed &parsed) { parsed.arguments.job.replaceStamps = true; }),
         flag({QStringLiteral("layer")}, [](Parsed &parsed) { parsed.arguments.job.removable = true; }),
         flag({QStringLiteral("keep-signatures")}, [](Parsed &parsed) { parsed.arguments.job.keepSignatures = true; }),
@@ -222,7 +174,7 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
     if (!sources)
         return std::nullopt;
     result.sources = *sources;
-    if (parsed.outputGiven)
+    if (parsed.folderGiven || parsed.nameGiven)
         result.job.outputSettings = parsed.output;
     // Every core by default, whatever the window's preference says.
     if (!result.job.workers)
