@@ -3,34 +3,58 @@
 #include "batch/BatchJob.h"
 #include "cli/CommandLine.h"
 
-JobReport::JobReport(BatchJob &job, int count)
-    : m_progress(count)
+#include <QCoreApplication>
+#include <QFileInfo>
+
+JobReport::JobReport(BatchJob &job, FileReport &report, bool json, int count)
+    : m_report(report)
+    , m_progress(verbosity() == Verbosity::Quiet || json ? 0 : count)
 {
-    QObject::connect(&job, &BatchJob::fileWarned, &job, [this](int row, const QString &source, const QString &warning) {
-        m_ended[row] = QStringLiteral("warning %1: %2\n").arg(source, warning).toLocal8Bit();
-    });
+    QObject::connect(&job, &BatchJob::fileWarned, &job,
+                     [this](int row, const QString &, const QString &warning) { m_warnings.insert(row, warning); });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [this](int row, const QString &source, const QString &output, const QString &failure) {
-                         m_progress.clear();
+                     [this](int row, const QString &source, const QString &output, const QString &failure, int pages) {
                          if (failure.isEmpty()) {
-                             m_ended[row] += QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
+                             end(row, {source, output, FileResult::Ok, m_warnings.take(row), pages});
                          } else {
                              ++m_failures;
-                             m_ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
+                             end(row, {source, QString(), FileResult::Failed, withFolderHint(source, failure)});
                          }
-                         for (auto line = m_ended.begin(); line != m_ended.end() && line->first == m_printed;
-                              line = m_ended.erase(line), ++m_printed)
-                             printOut(line->second);
-                         m_progress.show(++m_done, source);
                      });
+    QObject::connect(&job, &BatchJob::fileSkipped, &job, [this](int row, const QString &source, const QString &output) {
+        end(row, {source, output, FileResult::Skipped, existsReason(output)});
+    });
+}
+
+void JobReport::end(int row, FileResult result)
+{
+    m_progress.clear();
+    const QString source = result.source;
+    m_ended.emplace(row, std::move(result));
+    for (auto line = m_ended.begin(); line != m_ended.end() && line->first == m_printed;
+         line = m_ended.erase(line), ++m_printed)
+        printOut(m_report.lines(line->second));
+    m_progress.show(++m_done, source);
 }
 
 int JobReport::finish(const BatchJobSummary &summary)
 {
+    m_progress.clear();
     if (!summary.jobFailure.isEmpty()) {
         ++m_failures;
-        printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
+        printOut(m_report.lines({QString(), QString(), FileResult::Failed, summary.jobFailure}));
     }
-    m_progress.clear();
     return m_failures;
+}
+
+QString JobReport::withFolderHint(const QString &source, const QString &reason)
+{
+    if (!QFileInfo(source).isDir())
+        return reason;
+    return QCoreApplication::translate("brindle-cli", "%1; give -r to take the .pdf files in it").arg(reason);
+}
+
+QString JobReport::existsReason(const QString &output)
+{
+    return QCoreApplication::translate("brindle-cli", "%1 exists").arg(output);
 }

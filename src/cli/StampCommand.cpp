@@ -1,8 +1,9 @@
 #include "batch/BatchJob.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
+#include "cli/FileReport.h"
 #include "cli/JobReport.h"
-#include "cli/StampOptions.h"
+#include "cli/StampArguments.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
@@ -10,25 +11,21 @@
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-using Command = StampOptions::Command;
+using Command = StampArguments::Command;
 
-const QString stampUsage = QStringLiteral(
-    "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
-    "                         [--page-range all|odd|even|first | --pages LIST] [--replace] [--layer]\n"
-    "                         [--keep-signatures]\n"
-    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
-    "                         [--] PDF...");
-const QString unstampUsage =
-    QStringLiteral("usage: brindle-cli unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name]\n"
-                   "                           [--] PDF...");
+const char *commandName(Command command)
+{
+    return command == Command::Stamp ? "stamp" : "unstamp";
+}
 
 // The files go into a source list as the window's would; names it does not
 // take are reported here. Answers how many failed.
-int listSources(SourceList &sources, const QStringList &files, Command command)
+int listSources(SourceList &sources, const QStringList &files, Command command, FileReport &report)
 {
     int failures = 0;
     for (const QString &source : files) {
@@ -37,31 +34,51 @@ int listSources(SourceList &sources, const QStringList &files, Command command)
         if (sources.fileCount() > before)
             continue;
         if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            printError((command == Command::Stamp
-                            ? QCoreApplication::translate("brindle-cli", "%1 is given twice; it is stamped once")
-                            : QCoreApplication::translate("brindle-cli", "%1 is given twice; it is unstamped once"))
-                           .arg(source));
+            printWarning((command == Command::Stamp
+                              ? QCoreApplication::translate("brindle-cli", "%1 is given twice; it is stamped once")
+                              : QCoreApplication::translate("brindle-cli", "%1 is given twice; it is unstamped once"))
+                             .arg(source));
         } else {
             ++failures;
-            printOut(QStringLiteral("failed %1: not a .pdf file\n").arg(source).toLocal8Bit());
+            const QString reason = QFileInfo(source).isDir()
+                                       ? QCoreApplication::translate("brindle-cli", "it is a folder")
+                                       : QStringLiteral("not a .pdf file");
+            printOut(report.lines({source, QString(), FileResult::Failed, JobReport::withFolderHint(source, reason)}));
         }
     }
     return failures;
+}
+
+// A missing output folder is made, with its parents.
+bool makeOutputFolder(const OutputSettings &settings)
+{
+    if (settings.radioOutputFolder != OutputSettings::OutputFolder::OtherFolder
+        || QFileInfo(settings.outputFolderPath).isDir() || QDir().mkpath(settings.outputFolderPath))
+        return true;
+    printError(
+        QCoreApplication::translate("brindle-cli", "cannot make the output folder %1").arg(settings.outputFolderPath));
+    return false;
+}
+
+std::optional<StampArguments> parsed(const QStringList &arguments, Command command)
+{
+    QString error;
+    std::optional<StampArguments> options = StampArgumentParsing::parse(arguments, command, &error);
+    if (!options)
+        usageError(commandName(command), error);
+    return options;
 }
 
 } // namespace
 
 bool stampPaints(const QStringList &arguments)
 {
-    QString record;
-    for (qsizetype i = 0; i + 1 < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
-        if (arguments.at(i) == QLatin1String("--record")) {
-            record = arguments.at(i + 1);
-        } else if (arguments.at(i) == QLatin1String("--template")) {
-            if (CliModule::libraryUnprepared())
-                return true;
-            record = TemplateStore().recordPath(arguments.at(i + 1));
-        }
+    QString record = optionValue(arguments, QStringLiteral("record"));
+    const QString templateName = optionValue(arguments, QStringLiteral("template"));
+    if (!templateName.isEmpty()) {
+        if (CliModule::libraryUnprepared())
+            return true;
+        record = TemplateStore().recordPath(templateName);
     }
     // A record that cannot be read is reported by the command.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
@@ -70,36 +87,46 @@ bool stampPaints(const QStringList &arguments)
 
 int runStamp(const QStringList &arguments)
 {
-    std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Stamp, stampUsage);
-    if (!options || !options->findRecord())
+    std::optional<StampArguments> options = parsed(arguments, Command::Stamp);
+    if (!options)
+        return ExitUsage;
+    if (!StampArgumentParsing::findRecord(*options))
         return ExitUsage;
 
+    FileReport report(options->json);
     SourceList sources;
-    int failures = listSources(sources, options->sources, Command::Stamp);
+    int failures = listSources(sources, options->sources, Command::Stamp, report);
+    if (sources.fileCount() > 0
+        && !makeOutputFolder(options->job.outputSettings.value_or(OutputSettings::fromSettings())))
+        return ExitUsage;
 
     BatchJob job(sources);
-    JobReport report(job, sources.fileCount());
+    JobReport lines(job, report, options->json, sources.fileCount());
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);
-    failures += report.finish(summary);
+    failures += lines.finish(summary);
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;
     }
+    printOut(report.summary());
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }
 
 int runUnstamp(const QStringList &arguments)
 {
-    const std::optional<StampOptions> options = StampOptions::parse(arguments, Command::Unstamp, unstampUsage);
+    const std::optional<StampArguments> options = parsed(arguments, Command::Unstamp);
     if (!options)
         return ExitUsage;
+    FileReport report(options->json);
     SourceList sources;
-    int failures = listSources(sources, options->sources, Command::Unstamp);
+    int failures = listSources(sources, options->sources, Command::Unstamp, report);
     // Named as stamp names its outputs, and refused where stamp refuses.
     const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromSettings());
     const QStringList paths = sources.paths();
+    if (!paths.isEmpty() && !makeOutputFolder(settings))
+        return ExitUsage;
     const ListedSources listed(paths);
     for (const QString &source : paths) {
         const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
@@ -107,22 +134,32 @@ int runUnstamp(const QStringList &arguments)
             printError(decision.message);
             return ExitUsage;
         }
+        if (const QFileInfo existing(decision.output);
+            options->job.noClobber && (existing.exists() || existing.isSymLink())) {
+            printOut(
+                report.lines({source, decision.output, FileResult::Skipped, JobReport::existsReason(decision.output)}));
+            continue;
+        }
         QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
+        int pages = 0;
         if (failure.isEmpty()) {
             const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
             if (!removed)
-                failure = removed.reason();
+                failure = JobReport::withFolderHint(source, removed.reason());
             else if (!removed->any())
                 failure = QCoreApplication::translate(
                     "brindle-cli", "it holds no watermark of Brindle's (stamps made before watermarks went into "
                                    "the \"Watermark\" layer are not recognised)");
             else
-                printOut(QStringLiteral("ok %1 -> %2\n").arg(source, decision.output).toLocal8Bit());
+                pages = removed->pages;
         }
-        if (!failure.isEmpty()) {
+        if (failure.isEmpty()) {
+            printOut(report.lines({source, decision.output, FileResult::Ok, QString(), pages}));
+        } else {
             ++failures;
-            printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+            printOut(report.lines({source, QString(), FileResult::Failed, failure}));
         }
     }
+    printOut(report.summary());
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }

@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-WatchedFolders::WatchedFolders(const QString &record, const BatchJobOptions &options, StopSignals &stop,
+WatchedFolders::WatchedFolders(const QString &record, const BatchJobOptions &options, bool json, StopSignals &stop,
                                QObject *parent)
     : QObject(parent)
     , m_record(record)
     , m_options(options)
+    , m_json(json)
     , m_stop(stop)
+    , m_report(json)
 {
     // The files told together are stamped together.
     m_stampSoon.setSingleShot(true);
@@ -95,7 +97,7 @@ void WatchedFolders::stampPending()
         for (const QString &path : std::as_const(batch))
             sources.addFile(path);
         BatchJob job(sources);
-        JobReport report(job, sources.fileCount());
+        JobReport report(job, m_report, m_json, sources.fileCount());
         connect(&job, &BatchJob::fileFinished, this,
                 [&](int row, const QString &source, const QString &output, const QString &failure) {
                     if (failure.isEmpty())
@@ -114,22 +116,21 @@ void WatchedFolders::stampPending()
     }
 }
 
-std::optional<QByteArray> WatchedFolders::stampable(const QString &path) const
+std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
 {
     const Result<QByteArray> bytes = RegularFile::read(path);
     if (!bytes) {
         // Gone again, moved on by whoever brought it: nothing to tell.
         if (DataPaths::exists(path))
-            printOut(QStringLiteral("skipped %1: %2\n").arg(path, bytes.reason()).toLocal8Bit());
+            printOut(m_report.lines({path, QString(), FileResult::Skipped, bytes.reason()}));
         return std::nullopt;
     }
     const QByteArray digest = StampedFiles::digestOf(*bytes);
     if (isKnown(digest))
         return std::nullopt;
     if (!PdfCompleteness::isComplete(*bytes)) {
-        printOut(QStringLiteral("skipped %1: %2\n")
-                     .arg(path, QCoreApplication::translate("brindle-cli", "it is not a complete PDF file"))
-                     .toLocal8Bit());
+        printOut(m_report.lines({path, QString(), FileResult::Skipped,
+                                 QCoreApplication::translate("brindle-cli", "it is not a complete PDF file")}));
         return std::nullopt;
     }
     return digest;

@@ -2,6 +2,7 @@
 
 #include "batch/BatchJob.h"
 #include "batch/StampedFiles.h"
+#include "cli/FileReport.h"
 #include "platform/ClosedFileWatch.h"
 
 #include <QObject>
@@ -27,7 +28,9 @@ class WatchedFolders : public QObject
     Q_OBJECT
 
 public:
-    WatchedFolders(const QString &record, const BatchJobOptions &options, StopSignals &stop, QObject *parent = nullptr);
+    // json: the lines as JSON objects, as stamp prints them with --json.
+    WatchedFolders(const QString &record, const BatchJobOptions &options, bool json, StopSignals &stop,
+                   QObject *parent = nullptr);
 
     // Watches the folders and takes the files already in them.
     Done watch(const QStringList &folders);
@@ -42,13 +45,15 @@ private:
     void stampPending();
     // The digest of a file to stamp now; nothing for one to leave, after
     // saying why when that is news to the user.
-    std::optional<QByteArray> stampable(const QString &path) const;
+    std::optional<QByteArray> stampable(const QString &path);
     bool isKnown(const QByteArray &digest) const;
     void remember(const QString &source, const QByteArray &digest, const QString &output);
 
     const QString m_record;
     const BatchJobOptions m_options;
+    const bool m_json;
     StopSignals &m_stop;
+    FileReport m_report;
     ClosedFileWatch m_watch;
     std::map<QString, StampedFiles> m_folders; // by resolved path
     QStringList m_pending;
