@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/PasswordFile.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "util/AtomicFile.h"
@@ -11,7 +12,8 @@
 namespace {
 
 const QString previewUsage =
-    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF");
+    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png\n"
+                   "                           [--password-file FILE] [--] PDF");
 
 } // namespace
 
@@ -21,6 +23,7 @@ int runPreview(const QStringList &arguments)
     QString templateName;
     QString source;
     QString output;
+    std::optional<QByteArray> password;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
@@ -39,6 +42,13 @@ int runPreview(const QStringList &arguments)
             templateName = arguments.at(++i);
         } else if ((argument == QLatin1String("-o") || argument == QLatin1String("--output")) && hasValue) {
             output = arguments.at(++i);
+        } else if (argument == QLatin1String("--password-file") && hasValue && !password) {
+            const Result<QByteArray> read = PasswordFile::read(arguments.at(++i));
+            if (!read) {
+                printError(read.reason());
+                return ExitUsage;
+            }
+            password = *read;
         } else if (!argument.startsWith(QLatin1Char('-')) && source.isEmpty()) {
             source = argument;
         } else {
@@ -63,7 +73,8 @@ int runPreview(const QStringList &arguments)
         return ExitUsage;
     }
 
-    const Result<QImage> page = PagePicture::firstPage(source);
+    const Result<QImage> page =
+        PagePicture::firstPage(source, std::chrono::seconds(10), password.value_or(QByteArray()));
     if (!page) {
         printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;

@@ -1,6 +1,7 @@
 #include "batch/BatchJob.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
+#include "cli/PasswordFile.h"
 #include "cli/ProgressBar.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
@@ -19,12 +20,12 @@ namespace {
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
     "                         [--page-range all|odd|even|first | --pages LIST] [--replace] [--layer]\n"
-    "                         [--keep-signatures]\n"
+    "                         [--keep-signatures] [--password-file FILE]\n"
     "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
     "                         [--] PDF...");
 const QString unstampUsage =
     QStringLiteral("usage: brindle-cli unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name]\n"
-                   "                           [--] PDF...");
+                   "                           [--password-file FILE] [--] PDF...");
 
 // What stamp and unstamp are asked to do.
 enum class Command { Stamp, Unstamp };
@@ -35,6 +36,8 @@ struct StampOptions
     QString templateName;
     BatchJobOptions job;
     QStringList sources;
+    // What protected sources open with, from the password file.
+    std::optional<QByteArray> password;
 };
 
 std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
@@ -130,6 +133,14 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
                 output.radioOutputName = OutputSettings::OutputName::AddSuffix;
                 output.suffix = *suffix;
             }
+        } else if (argument == QLatin1String("--password-file")) {
+            const auto file = value();
+            if (!file || file->isEmpty() || options.password)
+                return refuse(QCoreApplication::translate("brindle-cli", "--password-file needs one file"));
+            const Result<QByteArray> password = PasswordFile::read(*file);
+            if (!password)
+                return refuse(password.reason());
+            options.password = *password;
         } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
             const auto count = value();
             bool ok = false;
@@ -156,6 +167,13 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
     // Every core by default, whatever the window's preference says.
     if (!options.job.workers)
         options.job.workers = QThread::idealThreadCount();
+    // The file's password for every protected source; asked again after a
+    // wrong one, there is no other to give.
+    if (options.password)
+        options.job.askPassword = [password = *options.password](const QString &, bool wrongBefore,
+                                                                 const PasswordAnswer &answer) {
+            answer(wrongBefore ? std::nullopt : std::optional(password));
+        };
     return options;
 }
 
@@ -287,7 +305,8 @@ int runUnstamp(const QStringList &arguments)
         }
         QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
         if (failure.isEmpty()) {
-            const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
+            const Result<StampRemoval::Removed> removed =
+                StampRemoval::removeStamps(source, decision.output, options->password.value_or(QByteArray()));
             if (!removed)
                 failure = removed.reason();
             else if (!removed->any())

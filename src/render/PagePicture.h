@@ -15,13 +15,20 @@ namespace PagePicture {
 // stamps in, so the preview and the output agree. A file that is not a
 // readable PDF gives the reason instead, and so does a page that takes longer
 // than timeLimit to draw (pages can be made to take minutes and gigabytes), or
-// whose picture would pass maxPixels.
+// whose picture would pass maxPixels. A protected file opens with password
+// (its user or its owner password).
 constexpr qint64 maxPixels = 50'000'000;
-Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
+Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
+                         const QByteArray &password = {});
 // The same for page number (from 1) of the file.
-Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
+Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
+                    const QByteArray &password = {});
 
-// How many pages the file has; nothing for a file that is no readable PDF.
-std::optional<int> pageCount(const QString &pdfPath);
+// How many pages the file has; nothing for a file that is no readable PDF
+// or does not open with password.
+std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password = {});
+
+// Whether the file is protected by a password other than password.
+bool isLocked(const QString &pdfPath, const QByteArray &password = {});
 
 } // namespace PagePicture

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "util/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The file of --password-file: its first line (without its line end) is the
+// password every protected source is opened with; the rest is not read. A
+// password never goes on the command line, where other users see it.
+namespace PasswordFile {
+
+// The password, or why the file gives none: it cannot be read, is no
+// regular file, or its first line is empty.
+Result<QByteArray> read(const QString &path);
+
+} // namespace PasswordFile
