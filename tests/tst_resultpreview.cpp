@@ -291,7 +291,7 @@ private Q_SLOTS:
         QTest::newRow("owner's") << QList<QString>{"owner"} << QString();
         QTest::newRow("wrong, then answered") << QList<QString>{"resu", "user"} << QString();
         QTest::newRow("cancelled") << QList<QString>{QString()} << "is protected by a password";
-        QTest::newRow("wrong, then cancelled") << QList<QString>{"resu", QString()} << "is protected by a password";
+        QTest::newRow("wrong, then cancelled") << QList<QString>{"resu", QString()} << "is wrong";
     }
 
     void protectedFileAsks()
