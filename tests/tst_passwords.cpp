@@ -311,6 +311,32 @@ private Q_SLOTS:
         QTRY_COMPARE(list.itemAt(0)->status, SourceItem::Processed);
     }
 
+    // A job stopped (its window closing, say) while a question is out ends
+    // without waiting for the answer, the file failed.
+    void stoppedWhileTheQuestionIsOut()
+    {
+        const QStringList files = sources("stopped", {"plain", "protected"});
+        SourceList list;
+        for (const QString &file : files)
+            list.addFile(file);
+        std::atomic<bool> asked = false;
+        BatchJobOptions options;
+        options.outputSettings = suffixed();
+        options.askPassword = [&](const QString &, bool, const PasswordAnswer &) {
+            asked = true;
+        };
+        BatchJob job(list);
+        QSignalSpy ended(&job, &BatchJob::finished);
+        QVERIFY(job.start(m_record, options));
+        QTRY_VERIFY_WITH_TIMEOUT(asked, 60000);
+        job.requestStop();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+        const auto summary = ended.first().first().value<BatchJobSummary>();
+        QCOMPARE(summary.written, 1);
+        QCOMPARE(summary.failures.size(), 1);
+        QCOMPARE(summary.failures.first().reason, "password required");
+    }
+
     // The command line reads the password from a file, never from its
     // arguments; a wrong one fails that file alone.
     void passwordFile_data()

@@ -64,16 +64,18 @@ AskPassword PasswordDialog::asker(QWidget *parent)
 {
     const QPointer<QWidget> window = parent;
     return [window](const QString &source, bool wrongBefore, PasswordAnswer answer) {
-        // Shown on the window's thread; the asking thread goes on.
-        QMetaObject::invokeMethod(
+        // Shown on the window's thread; the asking thread goes on. Once the
+        // window has gone, nobody gives a password.
+        const bool queued = QMetaObject::invokeMethod(
             window.get(),
-            [window, source, wrongBefore, answer = std::move(answer)] {
+            [window, source, wrongBefore, answer] {
                 inTurn([window, source, wrongBefore, answer] {
-                    if (window)
-                        answer(ask(window, source, wrongBefore));
+                    answer(window ? ask(window, source, wrongBefore) : std::nullopt);
                 });
             },
             Qt::QueuedConnection);
+        if (!queued)
+            answer(std::nullopt);
     };
 }
 

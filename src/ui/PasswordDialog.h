@@ -20,8 +20,8 @@ public:
     // says that the last one given was wrong. Nothing when cancelled.
     static std::optional<QByteArray> ask(QWidget *parent, const QString &file, bool wrongBefore);
     // The core's seam: asks over parent on its thread, whatever thread asks,
-    // one question after the other. A question whose window has gone is not
-    // answered.
+    // one question after the other. A question whose window has gone is
+    // answered without a password.
     static AskPassword asker(QWidget *parent);
 
     // For tests: the next question is not shown and answers this (nothing:
