@@ -372,6 +372,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path("cli/out")));
         const auto result = TestEnvironment::runCli(arguments + files);
         QCOMPARE(result.exitCode, failure.isEmpty() ? 0 : 1);
+        // A protected file says nothing on standard error: its line tells.
+        QVERIFY2(!result.err.contains("PDFDocumentRef"), result.err);
         QVERIFY2(result.out.contains(QStringLiteral("ok %1 -> ").arg(files.at(0)).toLocal8Bit()), result.out);
         for (const QString &file : files.mid(1)) {
             const QString output = path("cli/out/" + QFileInfo(file).fileName());

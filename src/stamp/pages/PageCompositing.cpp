@@ -327,8 +327,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                       QStringLiteral("no stamp document given"));
 
     auto opened = options.openInput ? options.openInput() : SourcePdf::open(input, options.password);
+    // Nothing to say on standard error: the file may yet open with the password asked for.
     if (!opened && opened.failure().kind == Kind::PasswordNeeded)
-        return failed(Kind::PasswordNeeded, "Can't create PDFDocumentRef for source input file!\n", opened.reason());
+        return opened.failure();
     if (!opened)
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));

@@ -73,7 +73,7 @@ struct StampOptions
 // that names the page or the file gets a stamp per distinct text, made here
 // (stampPath is then not read). A page list that names no page of input
 // fails. A protected input opened without its password fails as
-// PasswordNeeded, with SourcePdf's reason alone.
+// PasswordNeeded, with SourcePdf's reason alone and no message.
 Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
                            const DecodedTemplate &stamp, const PageSelection &pageRange,
                            const StampOptions &options = {});
