@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
 #include "render/PagePicture.h"
+#include "render/WatermarkRenderer.h"
 #include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
 #include "stamp/document/StampGeneration.h"
@@ -144,6 +145,17 @@ private Q_SLOTS:
         // The previews open it alike.
         QCOMPARE(PagePicture::isLocked(file, password), !reason.isEmpty());
         QCOMPARE(PagePicture::firstPage(file, std::chrono::seconds(10), password).ok(), reason.isEmpty());
+    }
+
+    // A text that counts the pages counts those of a protected source too.
+    void previewCountsTheProtectedPages()
+    {
+        const QString record = writeRecord(m_folder.path(), "pages", redText("{PAGES}"));
+        QImage blank(300, 300, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        const QImage plain = drawWatermark(blank, false, QRectF(), false, m_plain, record).picture;
+        QCOMPARE(drawWatermark(blank, false, QRectF(), false, m_aes, record, nullptr, 1, "user").picture, plain);
+        QVERIFY(drawWatermark(blank, false, QRectF(), false, m_aes, record).picture != plain);
     }
 
     // Text, picture and both (through the intermediate file), fresh and

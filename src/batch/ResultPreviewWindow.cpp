@@ -200,7 +200,8 @@ void ResultPreviewWindow::showRow(int i)
     QString note;
     QString pageText;
     if (page && record) {
-        const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number);
+        const DrawnWatermark drawn =
+            drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password);
         pageText = tr("Page %1 of %2").arg(shown->number).arg(shown->count);
         m_imageView->setImage(drawn.picture);
         note = drawn.note();

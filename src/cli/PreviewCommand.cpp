@@ -79,7 +79,9 @@ int runPreview(const QStringList &arguments)
         printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
-    QImage result = drawWatermark(*page, false, QRectF(), false, source, record).picture;
+    QImage result =
+        drawWatermark(*page, false, QRectF(), false, source, record, nullptr, 1, password.value_or(QByteArray()))
+            .picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
     QBuffer encoded;
