@@ -408,7 +408,8 @@ private Q_SLOTS:
         QVERIFY(passwords.open(QIODevice::WriteOnly));
         passwords.write("user\n");
         passwords.close();
-        const QStringList password{"--password-file", passwords.fileName()};
+        // The "--option=VALUE" form; passwordFile() gives the option its value apart.
+        const QStringList password{"--password-file=" + passwords.fileName()};
         const QString layered = path("other/layered.pdf");
         QVERIFY(QDir().mkpath(path("other/out")));
         QCOMPARE(TestEnvironment::runCli(QStringList{"stamp", "--layer", "--record", m_record, "--output-folder",
@@ -464,6 +465,7 @@ private Q_SLOTS:
                 arguments << "-o" << path("refused.png");
             const auto result = TestEnvironment::runCli(arguments << m_aes);
             QCOMPARE(result.exitCode, 2);
+            QVERIFY2(result.err.startsWith("brindle-cli: error: "), result.err);
             QVERIFY2(result.err.contains(message.toLocal8Bit()), result.err);
         }
     }

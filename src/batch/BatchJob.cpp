@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,7 +58,18 @@ struct Outcome
     // The password question was answered: with this password, or without.
     bool answered = false;
     std::optional<QByteArray> password;
+    int pages = 0; // stamped
 };
+
+// How many pages of the output draw a stamp (a text and a picture stamp on
+// one page count once).
+int pagesOf(const Stamped &stamped)
+{
+    std::set<size_t> pages;
+    for (const StampVerification::PageStamp &stamp : stamped.stamps)
+        pages.insert(stamp.pageIndex);
+    return int(pages.size());
+}
 
 // The threads that stamp the files of one job, each with its own qpdf
 // objects and its own intermediate file; they share only the job's values
@@ -178,6 +190,7 @@ private:
             outcome.row = task.row;
             outcome.failure = stamped.reason();
             outcome.warning = stamped ? stamped->warning : QString();
+            outcome.pages = stamped ? pagesOf(*stamped) : 0;
             outcome.passwordNeeded = !stamped && stamped.failure().kind == Failure::Kind::PasswordNeeded;
             m_outcomes.push_back(std::move(outcome));
             m_outcomeAdded.notify_one();
@@ -392,7 +405,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // Protected files answered with a password, to run again first.
     std::deque<std::pair<Task, Running>> answered;
 
-    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {}) {
+    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {},
+                            int pages = 0) {
         if (!warning.isEmpty()) {
             warnings[row] = {file.source, warning};
             Q_EMIT fileWarned(row, file.source, warning);
@@ -406,7 +420,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             failures[row] = {file.source, failure};
             m_sources.mark(file.id, SourceItem::Failed, failure);
         }
-        Q_EMIT fileFinished(row, file.source, file.output, failure);
+        Q_EMIT fileFinished(row, file.source, file.output, failure, pages);
     };
     const auto conflicts = [&](const Running &file) {
         const FileIdentity sourceIdentity = FileIdentity::of(file.source);
@@ -483,6 +497,12 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 finish(taken, file, decision.message);
                 continue;
             }
+            if (const QFileInfo existing(decision.output);
+                options.noClobber && (existing.exists() || existing.isSymLink())) {
+                ++summary.skipped;
+                Q_EMIT fileSkipped(taken, source, decision.output);
+                continue;
+            }
             // A stored page list that cannot be read fails the file, with its reason.
             const Result<PageSelection> pageRange =
                 options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
@@ -542,7 +562,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         if (outcome.passwordNeeded && options.askPassword)
             askPassword(outcome.row, std::move(task), file, outcome.failure);
         else
-            finish(outcome.row, file, outcome.failure, outcome.warning);
+            finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
         if (waiting && !conflicts(waiting->second)) {
             send(std::move(waiting->first), waiting->second);
             waiting.reset();

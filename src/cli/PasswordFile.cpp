@@ -27,4 +27,15 @@ Result<QByteArray> read(const QString &path)
     return password;
 }
 
+QString take(const QStringList &values, std::optional<QByteArray> &password)
+{
+    if (values.size() != 1 || values.first().isEmpty())
+        return QCoreApplication::translate("brindle-cli", "--password-file needs one file");
+    const Result<QByteArray> read = PasswordFile::read(values.first());
+    if (!read)
+        return read.reason();
+    password = *read;
+    return {};
+}
+
 } // namespace PasswordFile
