@@ -1,5 +1,6 @@
 #include "batch/BatchJob.h"
 
+#include "batch/BatesCounter.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
@@ -35,6 +36,7 @@ struct Task
     // Take Brindle's earlier stamps out of the file before stamping it.
     bool replaceStamps = false;
     bool keepSignatures = false;
+    BatesNumbering batesNumbers;
     // The threads the file's pages may be read on.
     int pageThreads = 1;
     // The source as read while the stamp documents were drawn, if it was.
@@ -114,6 +116,7 @@ private:
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
             StampOptions stampOptions;
             stampOptions.keepSignatures = task.keepSignatures;
+            stampOptions.batesNumbers = task.batesNumbers;
             stampOptions.stamps = &stamps;
             if (task.readAhead)
                 stampOptions.openInput = [read = task.readAhead] {
@@ -271,7 +274,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // The first file is read while the stamp documents are drawn: a job of
     // one file waits for nothing but its own work.
     ReadSource firstSource;
-    const std::optional<SourceItem> first = m_sources.itemAt(0);
+    const int firstRow = options.shard ? options.shard->index - 1 : 0;
+    const std::optional<SourceItem> first = m_sources.itemAt(firstRow);
     if (first && !options.replaceStamps)
         firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
             std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
@@ -285,6 +289,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         stamp->setRemovable(true);
     const bool keepSignatures =
         options.keepSignatures ? *options.keepSignatures : Settings::shared().intValue(Preference::keepSignatures) != 0;
+    // Counting pages costs a reading of every file: done for a text that needs it only.
+    std::optional<BatesCounter> bates;
+    if (stamp->hasBatesNumber())
+        bates.emplace(options.bates ? *options.bates : BatesNumbering::fromSettings());
+    const auto pageRangeFor = [&] {
+        return options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
+    };
 
     const int workers = workersFor(options);
     const qint64 budget = memoryBudgetFor(options);
@@ -295,11 +306,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         QString output;
         FileIdentity outputIdentity;
         qint64 bytes;
+        std::optional<BatesCounter::Share> bates;
     };
     std::map<int, Running> running;
     qint64 bytesRunning = 0;
     std::map<int, BatchJobFailure> failures;
     std::map<int, BatchJobFailure> warnings;
+    std::map<int, BatesLogEntry> batesLog;
     int lastTaken = -1;
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
@@ -327,6 +340,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             ++summary.written;
             if (row == lastTaken)
                 summary.revealPath = file.output;
+            if (file.bates && file.bates->pages > 0)
+                batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
             m_sources.mark(file.id, SourceItem::Processed);
         } else {
             failures[row] = {file.source, failure};
@@ -350,7 +365,9 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     for (;;) {
         while (taking && !waiting && int(running.size()) < workers) {
             if (m_stopRequested) {
-                summary.stopped = row < m_sources.fileCount();
+                const int count = m_sources.fileCount();
+                summary.stopped =
+                    options.shard ? options.shard->filesOf(count) > options.shard->filesOf(row) : row < count;
                 taking = false;
                 break;
             }
@@ -358,6 +375,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 std::optional<SourceItem> item = m_sources.itemAt(row);
                 if (!item)
                     break;
+                if (options.shard && !options.shard->takes(row)) {
+                    // Another part's file: it is counted only, for the numbers of the files after it.
+                    ++row;
+                    if (const Result<PageSelection> range = pageRangeFor(); bates && range)
+                        (void)bates->take(item->path, *range);
+                    continue;
+                }
                 next = Next{*item, QFileInfo(item->path).size()};
             }
             if (!running.empty() && bytesRunning + next->bytes > budget)
@@ -381,26 +405,35 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 taking = false;
                 break;
             }
-            Running file{item.id, source, decision.output, FileIdentity::of(decision.output), bytes};
+            const Result<PageSelection> pageRange = pageRangeFor();
+            // Taken whatever becomes of the file, as another part of the job takes it.
+            const std::optional<Result<BatesCounter::Share>> share =
+                bates && pageRange ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
+            Running file{item.id,         source,
+                         decision.output, FileIdentity::of(decision.output),
+                         bytes,           share && *share ? std::optional(**share) : std::nullopt};
             if (decision.verdict == OutputNaming::Decision::NamesAnotherSource) {
                 finish(taken, file, decision.message);
                 continue;
             }
             // A stored page list that cannot be read fails the file, with its reason.
-            const Result<PageSelection> pageRange =
-                options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
             if (!pageRange) {
                 finish(taken, file, pageRange.reason());
+                continue;
+            }
+            if (share && !*share) {
+                finish(taken, file, share->reason());
                 continue;
             }
             // The cores are shared among the files that can run at once,
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
-                                 pageThreads,
-                                 taken == 0 && first && source == first->path ? std::move(firstSource) : ReadSource()},
-                            std::move(file));
+            waiting.emplace(
+                Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
+                     file.bates ? file.bates->numbers : BatesNumbering(), pageThreads,
+                     taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource()},
+                std::move(file));
             if (conflicts(waiting->second))
                 break;
             bytesRunning += bytes;
@@ -427,6 +460,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         summary.failures.append(std::move(failure));
     for (auto &[warnedRow, warning] : warnings)
         summary.warnings.append(std::move(warning));
+    for (auto &[loggedRow, entry] : batesLog)
+        summary.batesLog.append(std::move(entry));
     return end();
 }
 

@@ -1,4 +1,5 @@
 #include "batch/BatchJob.h"
+#include "batch/BatesLog.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
+#include <deque>
 #include <map>
 
 namespace {
@@ -19,7 +21,8 @@ namespace {
 const QString stampUsage = QStringLiteral(
     "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
     "                         [--page-range all|odd|even|first | --pages LIST] [--replace] [--layer]\n"
-    "                         [--keep-signatures]\n"
+    "                         [--keep-signatures] [--bates-start N] [--bates-digits D] [--bates-log FILE]\n"
+    "                         [--shard K/N]\n"
     "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
     "                         [--] PDF...");
 const QString unstampUsage =
@@ -35,6 +38,7 @@ struct StampOptions
     QString templateName;
     BatchJobOptions job;
     QStringList sources;
+    QString batesLog;
 };
 
 std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
@@ -59,6 +63,9 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
     bool rangeGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
+    // Fixed by the command line alone, so that every run of a job split over
+    // machines numbers alike.
+    BatesNumbering bates;
     const auto refuse = [&](const QString &reason) -> std::optional<StampOptions> {
         *error = reason;
         return std::nullopt;
@@ -138,6 +145,33 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
                 return refuse(QCoreApplication::translate("brindle-cli",
                                                           "-j takes the number of files to stamp at once, 1 or more"));
             options.job.workers = workers;
+        } else if (stamping && argument == QLatin1String("--bates-start")) {
+            const auto given = value();
+            bool ok = false;
+            const qint64 start = given ? given->toLongLong(&ok) : -1;
+            if (!ok || start < 0)
+                return refuse(QCoreApplication::translate("brindle-cli", "--bates-start takes a number, 0 or more"));
+            bates.start = start;
+        } else if (stamping && argument == QLatin1String("--bates-digits")) {
+            const auto given = value();
+            bool ok = false;
+            const int digits = given ? given->toInt(&ok) : 0;
+            if (!ok || digits < 1 || digits > BatesNumbering::maximumDigits)
+                return refuse(QCoreApplication::translate("brindle-cli", "--bates-digits takes a number from 1 to %1")
+                                  .arg(BatesNumbering::maximumDigits));
+            bates.digits = digits;
+        } else if (stamping && argument == QLatin1String("--bates-log")) {
+            const auto file = value();
+            if (!file || file->isEmpty())
+                return refuse(QCoreApplication::translate("brindle-cli", "--bates-log needs a file"));
+            options.batesLog = *file;
+        } else if (stamping && argument == QLatin1String("--shard")) {
+            const auto given = value();
+            const std::optional<JobShard> shard = given ? JobShard::fromText(*given) : std::nullopt;
+            if (!shard)
+                return refuse(QCoreApplication::translate(
+                    "brindle-cli", "--shard takes K/N, part K of N parts (1 <= K <= N), as in 2/4"));
+            options.job.shard = shard;
         } else if (argument == QLatin1String("--")) {
             // Everything after is a file, whatever its name.
             options.sources.append(arguments.mid(i + 1));
@@ -153,6 +187,7 @@ std::optional<StampOptions> parse(const QStringList &arguments, Command command,
         return refuse(QString());
     if (outputGiven)
         options.job.outputSettings = output;
+    options.job.bates = bates;
     // Every core by default, whatever the window's preference says.
     if (!options.job.workers)
         options.job.workers = QThread::idealThreadCount();
@@ -226,11 +261,14 @@ int runStamp(const QStringList &arguments)
     int failures = listSources(sources, options->sources, Command::Stamp);
 
     BatchJob job(sources);
-    ProgressBar progress(sources.fileCount());
-    // Files end in any order; their lines are printed in list order.
+    const std::optional<JobShard> &shard = options->job.shard;
+    ProgressBar progress(shard ? shard->filesOf(sources.fileCount()) : sources.fileCount());
+    // Files end in any order; their lines are printed in list order, the
+    // order they start in.
+    std::deque<int> started;
     std::map<int, QByteArray> ended;
-    int printed = 0;
     int done = 0;
+    QObject::connect(&job, &BatchJob::fileStarted, &job, [&](int row) { started.push_back(row); });
     QObject::connect(&job, &BatchJob::fileWarned, &job, [&](int row, const QString &source, const QString &warning) {
         ended[row] = QStringLiteral("warning %1: %2\n").arg(source, warning).toLocal8Bit();
     });
@@ -243,9 +281,14 @@ int runStamp(const QStringList &arguments)
                              ++failures;
                              ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
                          }
-                         for (auto line = ended.begin(); line != ended.end() && line->first == printed;
-                              line = ended.erase(line), ++printed)
+                         while (!started.empty()) {
+                             const auto line = ended.find(started.front());
+                             if (line == ended.end())
+                                 break;
                              printOut(line->second);
+                             ended.erase(line);
+                             started.pop_front();
+                         }
                          progress.show(++done, source);
                      });
     BatchJobSummary summary;
@@ -256,6 +299,13 @@ int runStamp(const QStringList &arguments)
         printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
     }
     progress.clear();
+    if (!options->batesLog.isEmpty() && summary.jobFailure.isEmpty()) {
+        const Done logged = BatesLog::write(options->batesLog, summary.batesLog);
+        if (!logged) {
+            ++failures;
+            printError(logged.reason());
+        }
+    }
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -57,7 +58,9 @@ struct DrawnWatermark
 // intoView, draws the result scaled into inRect of destination (both
 // directions independently), or with forPreview writes it as the preview
 // JPEG. Answers the composed picture and the values read, which the owner of
-// the current template values takes over.
+// the current template values takes over. A text with a Bates number shows
+// what batesNumber answers (asked only then), the first number of the
+// command line's defaults without it, and the sample the preferences' first.
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination = nullptr,
-                             int pageNumber = 1);
+                             int pageNumber = 1, const std::function<QString()> &batesNumber = {});
