@@ -34,8 +34,9 @@ fail() {
   exit 1
 }
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DOCUMENTS_DIR="$scratch/home/Documents"
-export XDG_CACHE_HOME="$scratch/home/.cache" QT_QPA_PLATFORM=offscreen
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$scratch/files" "$scratch/single" "$scratch/array"
+export XDG_CACHE_HOME="$scratch/home/.cache" XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR" "$scratch/files" "$scratch/single" "$scratch/array"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # Two free ports on the loopback address, for slurmctld and slurmd.
 read -r ctld_port slurmd_port < <(python3 -c '
@@ -54,7 +55,7 @@ mungekey --create --keyfile="$scratch/munge/munge.key"
 socket="$scratch/munge/munge.socket"
 munged --force --foreground --socket="$socket" --key-file="$scratch/munge/munge.key" \
   --log-file="$scratch/slurm/munged.log" --pid-file="$scratch/munge/munged.pid" \
-  --seed-file="$scratch/munge/munged.seed" &
+  --seed-file="$scratch/munge/munged.seed" 2>>"$scratch/slurm/munged.log" &
 daemons+=($!)
 for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.1; done
 [ -S "$socket" ] || fail "munged did not start"
@@ -78,6 +79,8 @@ SlurmctldPidFile=$scratch/slurm/slurmctld.pid
 SlurmdPidFile=$scratch/slurm/slurmd.pid
 SlurmctldLogFile=$scratch/slurm/slurmctld.log
 SlurmdLogFile=$scratch/slurm/slurmd.log
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
 ProctrackType=proctrack/linuxproc
 TaskPlugin=task/none
 JobAcctGatherType=jobacct_gather/none
@@ -88,9 +91,10 @@ MailProg=/bin/true
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$(nproc) State=UNKNOWN
 PartitionName=check Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
-slurmctld -D -i -f "$SLURM_CONF" &
+# In the foreground, so that their ids are known; they log to their files.
+slurmctld -D -i -f "$SLURM_CONF" 2>/dev/null &
 daemons+=($!)
-slurmd -D -f "$SLURM_CONF" -N "$host" &
+slurmd -D -f "$SLURM_CONF" -N "$host" 2>/dev/null &
 daemons+=($!)
 state=""
 for _ in $(seq 120); do
@@ -127,10 +131,11 @@ numbers=""
 pages=0
 while read -r file; do
   output="$(basename "$file" .pdf)_new.pdf"
-  pdftotext "$scratch/single/$output" "$scratch/single.txt"
-  pdftotext "$scratch/array/$output" "$scratch/array.txt"
+  # In the order the page draws it: the template's text is turned.
+  pdftotext -raw "$scratch/single/$output" "$scratch/single.txt"
+  pdftotext -raw "$scratch/array/$output" "$scratch/array.txt"
   cmp -s "$scratch/single.txt" "$scratch/array.txt" || fail "$output differs in its text"
-  numbers+="$(grep -o 'ACME-[0-9]*' "$scratch/array.txt" | tr '\n' ' ')"
+  numbers+="$(grep -o 'ACME-[0-9]*' "$scratch/array.txt" | tr '\n' ' ' || true)"
   pages=$(( pages + $(qpdf --show-npages "$file") ))
 done <"$list"
 expected="$(for n in $(seq 1000 $(( 999 + pages ))); do printf 'ACME-%06d ' "$n"; done)"
