@@ -179,12 +179,14 @@ private Q_SLOTS:
         QTest::newRow("too many digits") << QStringList{"--bates-digits", "19"};
         QTest::newRow("shard beyond the parts") << QStringList{"--shard", "5/4"};
         QTest::newRow("log without a file") << QStringList{"--bates-log", ""};
+        QTest::newRow("log over the listed file") << QStringList{"--bates-log", "LISTED"};
     }
 
     // Refused before any file is written.
     void refusesNonsense()
     {
         QFETCH(QStringList, options);
+        options.replaceInStrings(QStringLiteral("LISTED"), m_files.first());
         const QString folder = path("refused");
         QVERIFY(QDir().mkpath(folder));
         const auto result =
@@ -192,6 +194,7 @@ private Q_SLOTS:
                                     + QStringList{m_files.first()});
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(PdfInspection::pageCount(m_files.first()), std::optional<int>(m_pageCounts.first()));
     }
 };
 

@@ -1651,5 +1651,9 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <source>--shard takes K/N, part K of N parts (1 &lt;= K &lt;= N), as in 2/4</source>
         <translation>--shard nimmt K/N, Teil K von N Teilen (1 &lt;= K &lt;= N), z. B. 2/4</translation>
     </message>
+    <message>
+        <source>--bates-log would replace the listed file %1</source>
+        <translation>--bates-log würde die aufgeführte Datei %1 ersetzen</translation>
+    </message>
 </context>
 </TS>

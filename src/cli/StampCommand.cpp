@@ -1,5 +1,6 @@
 #include "batch/BatchJob.h"
 #include "batch/BatesLog.h"
+#include "batch/FileIdentity.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressBar.h"
@@ -259,6 +260,17 @@ int runStamp(const QStringList &arguments)
 
     SourceList sources;
     int failures = listSources(sources, options->sources, Command::Stamp);
+
+    // The log never takes the place of a file it is about.
+    if (!options->batesLog.isEmpty()) {
+        const FileIdentity log = FileIdentity::of(options->batesLog);
+        for (const QString &source : sources.paths())
+            if (log.sameFileAs(FileIdentity::of(source))) {
+                printError(QCoreApplication::translate("brindle-cli", "--bates-log would replace the listed file %1")
+                               .arg(source));
+                return ExitUsage;
+            }
+    }
 
     BatchJob job(sources);
     const std::optional<JobShard> &shard = options->job.shard;
