@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using PdfInspection::PageSpec;
@@ -134,6 +136,26 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"doc2_new.pdf", "doc4_new.pdf"}));
     }
 
+    // Its JSON objects come in list order too, whichever file ends first.
+    void shardPrintsJsonInListOrder()
+    {
+        const QString folder = path("shard-json");
+        QVERIFY(QDir().mkpath(folder));
+        const auto result =
+            TestEnvironment::runCli(stampArguments(folder) + QStringList{"--shard=1/2", "--json", "-j", "2"} + m_files);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QStringList reported;
+        for (const QByteArray &line : result.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject object = QJsonDocument::fromJson(line).object();
+            QCOMPARE(object.value("status").toString(), QStringLiteral("ok"));
+            reported.append(object.value("source").toString() + " -> " + object.value("output").toString());
+        }
+        QCOMPARE(reported, QStringList({m_files.at(0) + " -> " + outputOf(folder, 0),
+                                        m_files.at(2) + " -> " + outputOf(folder, 2)}));
+    }
+
     // Pages outside the range get no number, and take none from the pages after them.
     void pageRangeNumbersStampedPagesOnly()
     {
@@ -193,6 +215,9 @@ private Q_SLOTS:
             TestEnvironment::runCli(QStringList{"stamp", "--record", m_record, "--output-folder", folder} + options
                                     + QStringList{m_files.first()});
         QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains("\nbrindle-cli: error: " + options.first().toUtf8())
+                     || result.err.startsWith("brindle-cli: error: " + options.first().toUtf8()),
+                 result.err.constData());
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
         QCOMPARE(PdfInspection::pageCount(m_files.first()), std::optional<int>(m_pageCounts.first()));
     }
