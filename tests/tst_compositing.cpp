@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(stampText(source, output, values).ok());
         const QImage page = PdfInspection::renderPage(output, 0, 72);
 
-        const QSizeF box = DecodedTemplate(values).forPage({1, 1, QStringLiteral("blur.pdf")}).text().box();
+        const QSizeF box = DecodedTemplate(values).forPage({1, 1, QStringLiteral("blur.pdf"), QString()}).text().box();
         const QRectF drawn(*Placement::textAnchor(12, QSizeF(612, 792), box, 0, 0), box);
         const QPointF edge(beyond.x() < 0   ? drawn.left()
                            : beyond.x() > 0 ? drawn.right()

@@ -388,6 +388,8 @@ private Q_SLOTS:
                                << "{PAGES}";
         QTest::newRow("file name") << "insertFileNameButton"
                                    << "{FILENAME}";
+        QTest::newRow("bates number") << "insertBatesNumberButton"
+                                      << "{BATES}";
     }
 
     // Stored as typed, like the dates.

@@ -17,6 +17,7 @@
 #include "library/TemplateListModel.h"
 #include "library/TemplateStore.h"
 #include "library/TemplateThumbnail.h"
+#include "model/TemplateRecord.h"
 #include "platform/PropertyList.h"
 #include "platform/ResourcePaths.h"
 #include "platform/Settings.h"
@@ -563,6 +564,38 @@ private Q_SLOTS:
         QVERIFY(controller.action(MainActions::Process)->isEnabled());
         QVERIFY(!controller.action(MainActions::Stop)->isEnabled());
         QVERIFY(!controller.progressBar()->isVisibleTo(controller.window()));
+    }
+
+    // A job whose text carries a Bates number writes each file's numbers to a
+    // log beside the outputs and says where.
+    void processLogsBatesNumbers()
+    {
+        const QStringList files = makePdfs(QStringLiteral("bates"), 2);
+        MainWindow controller;
+        const QString record = controller.store().recordPath(QStringLiteral("Demo 1"));
+        TemplateValues values = TemplateValues::loadRecord(record);
+        values.text = QStringLiteral("ACME-{BATES}");
+        QVERIFY(TemplateRecord::write(QFileInfo(record).absolutePath(), QStringLiteral("Demo 1"), values));
+        controller.templatePane()->selectRow(0);
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+
+        const QString log = path(QStringLiteral("bates/bates-000001-000002.csv"));
+        QCOMPARE(
+            alertTexts(MessageBox::takeShownAlerts()),
+            QStringList{"The pages were numbered 000001 to 000002; each file's numbers are listed in " + log + "."});
+        QFile written(log);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString line = QStringLiteral("\"%1\",\"%2\",\"%3\",\"%3\"\r\n");
+        QString expected = QStringLiteral("source,output,first,last\r\n");
+        for (int row = 0; row < files.size(); ++row) {
+            QString output = files.at(row);
+            output.insert(output.size() - 4, QStringLiteral("_new"));
+            expected += line.arg(files.at(row), output, QStringLiteral("00000%1").arg(row + 1));
+        }
+        QCOMPARE(QString::fromUtf8(written.readAll()), expected);
     }
 
     // Quitting during a job never leaves a half-written output and never

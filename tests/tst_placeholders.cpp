@@ -49,8 +49,8 @@ private Q_SLOTS:
         QVERIFY(TextPlaceholders::withPage(QString(), {}).isNull());
     }
 
-    // Page 2 of 3 of "report {PAGE}.pdf": a file name is inserted as it is,
-    // never expanded in its turn.
+    // Page 2 of 3 of "report {PAGE}.pdf", Bates number "ACME-{PAGE}": a file
+    // name and a number are inserted as they are, never expanded in their turn.
     void pageExpansion_data()
     {
         QTest::addColumn<QString>("text");
@@ -69,13 +69,19 @@ private Q_SLOTS:
                                   << "{PAGE {PAGES";
         QTest::newRow("brace inside") << "{{PAGE}}"
                                       << "{2}";
+        QTest::newRow("bates number") << "{BATES}/{PAGE}"
+                                      << "ACME-{PAGE}/2";
+        QTest::newRow("bates other case") << "{Bates}"
+                                          << "{Bates}";
     }
 
     void pageExpansion()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(TextPlaceholders::withPage(text, {2, 3, QStringLiteral("report {PAGE}.pdf")}), expected);
+        QCOMPARE(TextPlaceholders::withPage(text,
+                                            {2, 3, QStringLiteral("report {PAGE}.pdf"), QStringLiteral("ACME-{PAGE}")}),
+                 expected);
         QCOMPARE(TextPlaceholders::hasPagePlaceholders(text), text != expected);
     }
 };

@@ -2,6 +2,7 @@
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UpdateChecker.h"
 #include "app/window/MainWindow.h"
+#include "model/BatesNumbering.h"
 #include "platform/Settings.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -331,6 +333,28 @@ private Q_SLOTS:
         QCOMPARE(stored(Preference::batchWorkers).toInt(), 4);
     }
 
+    // "Bates numbers: start at N, D digits" shows what a job reads and
+    // stores a step at once, as the numbering of the next job.
+    void batesNumbersStoredOnStep()
+    {
+        const auto restore = qScopeGuard([] {
+            Settings::shared().remove(Preference::batesStart);
+            Settings::shared().remove(Preference::batesDigits);
+        });
+        Settings::shared().setValue(Preference::batesDigits, 99); // nonsense: the default
+        MainWindow controller;
+        Preferences *window = openWindow(controller);
+        QCOMPARE(window->batesStartBox()->value(), 1);
+        QCOMPARE(window->batesDigitsBox()->value(), 6);
+        QCOMPARE(window->batesStartBox()->text(), QStringLiteral("start at 1"));
+        QCOMPARE(window->batesDigitsBox()->text(), QStringLiteral("6 digits"));
+        window->batesStartBox()->setValue(1000);
+        window->batesDigitsBox()->stepDown();
+        QCOMPARE(stored(Preference::batesStart).toInt(), 1000);
+        QCOMPARE(stored(Preference::batesDigits).toInt(), 5);
+        QCOMPARE(BatesNumbering::fromSettings().numberAt(2), QStringLiteral("01002"));
+    }
+
     // Signatures are not kept unless the user asks: a click stores the choice.
     void keepSignaturesStoredAtOnce()
     {
@@ -360,7 +384,9 @@ private Q_SLOTS:
                                         window->suffixField(),
                                         window->pageRangeBox(),
                                         window->workersBox(),
-                                        window->keepSignaturesBox()};
+                                        window->keepSignaturesBox(),
+                                        window->batesStartBox(),
+                                        window->batesDigitsBox()};
         for (QWidget *control : controls)
             QVERIFY2(!control->isEnabled(), control->metaObject()->className());
         // The update check has nothing to do with the job.

@@ -467,6 +467,39 @@ private Q_SLOTS:
             QVERIFY(drawn != drawWatermark(*bare, false, QRectF(), false, file, record).picture);
     }
 
+    // A file's preview shows the Bates number its first stamped page gets:
+    // the stamped pages of the files before it counted.
+    void showsTheFilesFirstBatesNumber()
+    {
+        Settings::shared().setValue(Preference::batesStart, 1000);
+        Settings::shared().setValue(Preference::pageRange, int(Placement::PageRange::Odd));
+        const auto restore = qScopeGuard([] {
+            Settings::shared().remove(Preference::batesStart);
+            Settings::shared().remove(Preference::pageRange);
+        });
+        SourceList sources;
+        for (const int pages : {3, 2}) {
+            const QString file = m_folder.filePath(QStringLiteral("bates%1.pdf").arg(pages));
+            QVERIFY(PdfInspection::makePdf(file, QList<PageSpec>(pages, PageSpec{})));
+            sources.addFile(file);
+        }
+        const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("bates"),
+                                                             TemplateFixtures::redText(QStringLiteral("ACME-{BATES}")));
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        preview.showRow(1);
+        const QString file = sources.paths().at(1);
+        const Result<QImage> bare = PagePicture::page(file, 1);
+        QVERIFY(bare);
+        const auto drawnWith = [&](const QString &number) {
+            return drawWatermark(*bare, false, QRectF(), false, file, record, nullptr, 1, QByteArray(),
+                                 [&number] { return number; })
+                .picture;
+        };
+        // Pages 1 and 3 of the first file take 001000 and 001001.
+        QCOMPARE(preview.imageView()->image(), drawnWith(QStringLiteral("001002")));
+        QVERIFY(preview.imageView()->image() != drawnWith(QStringLiteral("001000")));
+    }
+
     // The Preview command and the double click both need a template.
     void noTemplateSelected()
     {

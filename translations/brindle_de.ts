@@ -30,6 +30,20 @@
     </message>
 </context>
 <context>
+    <name>BatesCounter</name>
+    <message>
+        <source>its pages cannot be counted for the Bates numbers: %1</source>
+        <translation>ihre Seiten können für die Bates-Nummern nicht gezählt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>BatesLog</name>
+    <message>
+        <source>The Bates number log %1 could not be written: %2</source>
+        <translation>Das Protokoll der Bates-Nummern %1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ClosedFileWatch</name>
     <message>
         <source>%1 cannot be watched: %2</source>
@@ -360,6 +374,14 @@
         <source>Picture rotation in degrees</source>
         <translation>Drehung des Bildes in Grad</translation>
     </message>
+    <message>
+        <source>Insert Bates Number</source>
+        <translation>Bates-Nummer einfügen</translation>
+    </message>
+    <message>
+        <source>Appends {BATES}: the page&apos;s running number across all files of the job, as in &quot;000042&quot;</source>
+        <translation>Fügt {BATES} an: die fortlaufende Nummer der Seite über alle Dateien der Verarbeitung, z. B. „000042“</translation>
+    </message>
 </context>
 <context>
     <name>EditorQuestions</name>
@@ -469,6 +491,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Watermarking %1</source>
         <translation>Wasserzeichen für %1</translation>
+    </message>
+    <message>
+        <source>The pages were numbered %1 to %2; each file&apos;s numbers are listed in %3.</source>
+        <translation>Die Seiten wurden von %1 bis %2 nummeriert; die Nummern jeder Datei stehen in %3.</translation>
     </message>
 </context>
 <context>
@@ -934,6 +960,30 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Not used: %1</source>
         <translation>Nicht verwendet: %1</translation>
+    </message>
+    <message>
+        <source>start at </source>
+        <translation>beginnen bei </translation>
+    </message>
+    <message>
+        <source>The number {BATES} gives the first page a job watermarks</source>
+        <translation>Die Nummer, die {BATES} der ersten Seite einer Verarbeitung gibt</translation>
+    </message>
+    <message>
+        <source> digits</source>
+        <translation> Stellen</translation>
+    </message>
+    <message>
+        <source>Shorter numbers are padded with zeros, as in &quot;000042&quot;</source>
+        <translation>Kürzere Nummern werden mit Nullen aufgefüllt, z. B. „000042“</translation>
+    </message>
+    <message>
+        <source>&amp;Bates numbers:</source>
+        <translation>&amp;Bates-Nummern:</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
     </message>
 </context>
 <context>
@@ -1708,6 +1758,26 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>%1 cannot be remembered as stamped: %2</source>
         <translation>%1 kann nicht als gestempelt vermerkt werden: %2</translation>
+    </message>
+    <message>
+        <source>--bates-start takes a number, 0 or more</source>
+        <translation>--bates-start nimmt eine Zahl, 0 oder mehr</translation>
+    </message>
+    <message>
+        <source>--bates-digits takes a number from 1 to %1</source>
+        <translation>--bates-digits nimmt eine Zahl von 1 bis %1</translation>
+    </message>
+    <message>
+        <source>--bates-log needs a file</source>
+        <translation>--bates-log braucht eine Datei</translation>
+    </message>
+    <message>
+        <source>--shard takes K/N, part K of N parts (1 &lt;= K &lt;= N), as in 2/4</source>
+        <translation>--shard nimmt K/N, Teil K von N Teilen (1 &lt;= K &lt;= N), z. B. 2/4</translation>
+    </message>
+    <message>
+        <source>--bates-log would replace the listed file %1</source>
+        <translation>--bates-log würde die aufgeführte Datei %1 ersetzen</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "batch/BatchJob.h"
 
+#include "batch/BatesCounter.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
@@ -37,6 +38,7 @@ struct Task
     // Take Brindle's earlier stamps out of the file before stamping it.
     bool replaceStamps = false;
     bool keepSignatures = false;
+    BatesNumbering batesNumbers;
     // The threads the file's pages may be read on.
     int pageThreads = 1;
     // The source as read while the stamp documents were drawn, if it was.
@@ -177,6 +179,7 @@ private:
             const auto stamper = task.replaceStamps ? restampFile : stampFile;
             StampOptions stampOptions;
             stampOptions.keepSignatures = task.keepSignatures;
+            stampOptions.batesNumbers = task.batesNumbers;
             stampOptions.stamps = &stamps;
             stampOptions.password = task.password;
             if (task.readAhead)
@@ -342,7 +345,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // The first file is read while the stamp documents are drawn: a job of
     // one file waits for nothing but its own work.
     ReadSource firstSource;
-    const std::optional<SourceItem> first = m_sources.itemAt(0);
+    const int firstRow = options.shard ? options.shard->index - 1 : 0;
+    const std::optional<SourceItem> first = m_sources.itemAt(firstRow);
     if (first && !options.replaceStamps)
         firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
             std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
@@ -356,6 +360,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         stamp->setRemovable(true);
     const bool keepSignatures =
         options.keepSignatures ? *options.keepSignatures : Settings::shared().intValue(Preference::keepSignatures) != 0;
+    // Counting pages costs a reading of every file: done for a text that needs it only.
+    std::optional<BatesCounter> bates;
+    if (stamp->hasBatesNumber())
+        bates.emplace(options.bates ? *options.bates : BatesNumbering::fromSettings());
+    const auto pageRangeFor = [&] {
+        return options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
+    };
 
     const int workers = workersFor(options);
     const qint64 budget = memoryBudgetFor(options);
@@ -366,6 +377,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         QString output;
         FileIdentity outputIdentity;
         qint64 bytes;
+        std::optional<BatesCounter::Share> bates;
     };
     std::map<int, Running> running;
     qint64 bytesRunning = 0;
@@ -373,6 +385,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     WorkerPool pool(workers, *stamp, *files);
     std::map<int, BatchJobFailure> failures;
     std::map<int, BatchJobFailure> warnings;
+    std::map<int, BatesLogEntry> batesLog;
     int lastTaken = -1;
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
@@ -415,6 +428,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             ++summary.written;
             if (row == lastTaken)
                 summary.revealPath = file.output;
+            if (file.bates && file.bates->pages > 0)
+                batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
             m_sources.mark(file.id, SourceItem::Processed);
         } else {
             failures[row] = {file.source, failure};
@@ -461,7 +476,9 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         }
         while (taking && !waiting && int(running.size()) < workers) {
             if (m_stopRequested) {
-                summary.stopped = row < m_sources.fileCount();
+                const int count = m_sources.fileCount();
+                summary.stopped =
+                    options.shard ? options.shard->filesOf(count) > options.shard->filesOf(row) : row < count;
                 taking = false;
                 break;
             }
@@ -469,6 +486,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 std::optional<SourceItem> item = m_sources.itemAt(row);
                 if (!item)
                     break;
+                if (options.shard && !options.shard->takes(row)) {
+                    // Another part's file: it is counted only, for the numbers of the files after it.
+                    ++row;
+                    if (const Result<PageSelection> range = pageRangeFor(); bates && range)
+                        (void)bates->take(item->path, *range);
+                    continue;
+                }
                 next = Next{*item, QFileInfo(item->path).size()};
             }
             if (!running.empty() && bytesRunning + next->bytes > budget)
@@ -492,7 +516,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 taking = false;
                 break;
             }
-            Running file{item.id, source, decision.output, FileIdentity::of(decision.output), bytes};
+            const Result<PageSelection> pageRange = pageRangeFor();
+            // Taken whatever becomes of the file, as another part of the job takes it.
+            const std::optional<Result<BatesCounter::Share>> share =
+                bates && pageRange ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
+            Running file{item.id,         source,
+                         decision.output, FileIdentity::of(decision.output),
+                         bytes,           share && *share ? std::optional(**share) : std::nullopt};
             if (decision.verdict == OutputNaming::Decision::NamesAnotherSource) {
                 finish(taken, file, decision.message);
                 continue;
@@ -504,21 +534,24 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 continue;
             }
             // A stored page list that cannot be read fails the file, with its reason.
-            const Result<PageSelection> pageRange =
-                options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
             if (!pageRange) {
                 finish(taken, file, pageRange.reason());
+                continue;
+            }
+            if (share && !*share) {
+                finish(taken, file, share->reason());
                 continue;
             }
             // The cores are shared among the files that can run at once,
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
-                                 pageThreads,
-                                 taken == 0 && first && source == first->path ? std::move(firstSource) : ReadSource(),
-                                 QByteArray()},
-                            std::move(file));
+            waiting.emplace(
+                Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
+                     file.bates ? file.bates->numbers : BatesNumbering(), pageThreads,
+                     taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource(),
+                     QByteArray()},
+                std::move(file));
             if (conflicts(waiting->second))
                 break;
             send(std::move(waiting->first), waiting->second);
@@ -572,6 +605,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         summary.failures.append(std::move(failure));
     for (auto &[warnedRow, warning] : warnings)
         summary.warnings.append(std::move(warning));
+    for (auto &[loggedRow, entry] : batesLog)
+        summary.batesLog.append(std::move(entry));
     return end();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "batch/JobShard.h"
 #include "batch/OutputNaming.h"
 #include "batch/PasswordQuestion.h"
+#include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
 #include "util/Alert.h"
 
@@ -41,6 +43,12 @@ struct BatchJobOptions
     // required" ("wrong password" after a wrong one); so does every
     // protected file when unset.
     AskPassword askPassword;
+    // Where "{BATES}" starts and how many digits it has; the "bates start"
+    // and "bates digits" preferences (read when the job starts) when unset.
+    std::optional<BatesNumbering> bates;
+    // Stamps only this part's files, with the numbers a run over the whole
+    // list gives them; every file when unset.
+    std::optional<JobShard> shard;
     // Leave a file whose output exists already alone (fileSkipped tells of it).
     bool noClobber = false;
 };
@@ -49,6 +57,15 @@ struct BatchJobFailure
 {
     QString source;
     QString reason;
+};
+
+// The Bates numbers a written file carries, for the job's log.
+struct BatesLogEntry
+{
+    QString source;
+    QString output;
+    QString first;
+    QString last;
 };
 
 struct BatchJobSummary
@@ -68,6 +85,8 @@ struct BatchJobSummary
     QString jobFailure;
     // The last file's output when this job wrote it: the file to reveal.
     QString revealPath;
+    // The written files that carry Bates numbers, in list order.
+    QList<BatesLogEntry> batesLog;
 
     // The one alert for a job that failed or had failures; none without.
     std::optional<Alert> failureAlert() const;
@@ -81,7 +100,9 @@ struct BatchJobSummary
 // workers of their own, each taking the next listed file not yet taken; the
 // output decisions, the marks and the signals stay on the job's thread, in
 // list order for the decisions. The job holds the list for its run: it only
-// grows meanwhile, and files added during the job are taken too.
+// grows meanwhile, and files added during the job are taken too. A text with
+// a Bates number has the pages of every file counted in list order before
+// the file is stamped, so each file's numbers follow from the list alone.
 class BatchJob : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "batch/ResultPreviewWindow.h"
 
+#include "batch/BatesCounter.h"
 #include "batch/ResultImageView.h"
 #include "model/PageSelection.h"
 #include "render/PagePicture.h"
@@ -200,8 +201,14 @@ void ResultPreviewWindow::showRow(int i)
     QString note;
     QString pageText;
     if (page && record) {
+        // The number the job would give the page shown, the one its first stamped page gets.
+        const auto batesNumber = [this, i] {
+            const Result<PageSelection> range = PageSelection::fromSettings();
+            return BatesCounter::firstNumberOf(m_sources.paths(), i, BatesNumbering::fromSettings(),
+                                               range ? *range : PageSelection());
+        };
         const DrawnWatermark drawn =
-            drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password);
+            drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password, batesNumber);
         pageText = tr("Page %1 of %2").arg(shown->number).arg(shown->count);
         m_imageView->setImage(drawn.picture);
         note = drawn.note();

@@ -10,6 +10,7 @@ JobReport::JobReport(BatchJob &job, FileReport &report, bool json, int count)
     : m_report(report)
     , m_progress(verbosity() == Verbosity::Quiet || json ? 0 : count)
 {
+    QObject::connect(&job, &BatchJob::fileStarted, &job, [this](int row) { m_started.push_back(row); });
     QObject::connect(&job, &BatchJob::fileWarned, &job,
                      [this](int row, const QString &, const QString &warning) { m_warnings.insert(row, warning); });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
@@ -31,9 +32,14 @@ void JobReport::end(int row, FileResult result)
     m_progress.clear();
     const QString source = result.source;
     m_ended.emplace(row, std::move(result));
-    for (auto line = m_ended.begin(); line != m_ended.end() && line->first == m_printed;
-         line = m_ended.erase(line), ++m_printed)
+    while (!m_started.empty()) {
+        const auto line = m_ended.find(m_started.front());
+        if (line == m_ended.end())
+            break;
         printOut(m_report.lines(line->second));
+        m_ended.erase(line);
+        m_started.pop_front();
+    }
     m_progress.show(++m_done, source);
 }
 

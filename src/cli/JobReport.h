@@ -5,13 +5,14 @@
 
 #include <QHash>
 #include <QString>
+#include <deque>
 #include <map>
 
 class BatchJob;
 struct BatchJobSummary;
 
 // The lines a batch job prints as its files end, through a FileReport, in
-// list order whatever order they end in; between them the progress bar, on
+// the order they started, which is list order, whatever order they end in; between them the progress bar, on
 // a terminal, unless quiet or JSON.
 class JobReport
 {
@@ -32,9 +33,9 @@ private:
 
     FileReport &m_report;
     ProgressBar m_progress;
+    std::deque<int> m_started;
     std::map<int, FileResult> m_ended;
     QHash<int, QString> m_warnings;
-    int m_printed = 0;
     int m_done = 0;
     int m_failures = 0;
 };

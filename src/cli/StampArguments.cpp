@@ -22,6 +22,9 @@ struct Parsed
     bool rangeGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
+    // Fixed by the command line alone, so that every run of a job split over
+    // machines numbers alike.
+    BatesNumbering bates;
 };
 
 using Row = OptionRow<Parsed>;
@@ -151,6 +154,45 @@ OptionTable<Parsed> stampOptions()
              parsed.arguments.job.workers = workers;
              return QString();
          }},
+        {{QStringLiteral("bates-start")},
+         QStringLiteral("N"),
+         [](Parsed &parsed, const QStringList &values) {
+             bool ok = false;
+             const qint64 start = values.last().toLongLong(&ok);
+             if (!ok || start < 0)
+                 return QCoreApplication::translate("brindle-cli", "--bates-start takes a number, 0 or more");
+             parsed.bates.start = start;
+             return QString();
+         }},
+        {{QStringLiteral("bates-digits")},
+         QStringLiteral("D"),
+         [](Parsed &parsed, const QStringList &values) {
+             bool ok = false;
+             const int digits = values.last().toInt(&ok);
+             if (!ok || digits < 1 || digits > BatesNumbering::maximumDigits)
+                 return QCoreApplication::translate("brindle-cli", "--bates-digits takes a number from 1 to %1")
+                     .arg(BatesNumbering::maximumDigits);
+             parsed.bates.digits = digits;
+             return QString();
+         }},
+        {{QStringLiteral("bates-log")},
+         QStringLiteral("FILE"),
+         [](Parsed &parsed, const QStringList &values) {
+             if (values.last().isEmpty())
+                 return QCoreApplication::translate("brindle-cli", "--bates-log needs a file");
+             parsed.arguments.batesLog = values.last();
+             return QString();
+         }},
+        {{QStringLiteral("shard")},
+         QStringLiteral("K/N"),
+         [](Parsed &parsed, const QStringList &values) {
+             const std::optional<JobShard> shard = JobShard::fromText(values.last());
+             if (!shard)
+                 return QCoreApplication::translate("brindle-cli",
+                                                    "--shard takes K/N, part K of N parts (1 <= K <= N), as in 2/4");
+             parsed.arguments.job.shard = shard;
+             return QString();
+         }},
     };
 }
 
@@ -193,6 +235,8 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
     }
     if (parsed.folderGiven || parsed.nameGiven)
         result.job.outputSettings = parsed.output;
+    if (stamping)
+        result.job.bates = parsed.bates;
     // Every core by default, whatever the window's preference says.
     if (!result.job.workers)
         result.job.workers = QThread::idealThreadCount();

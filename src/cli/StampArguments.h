@@ -22,6 +22,9 @@ struct StampArguments
     bool json = false;
     // What protected sources open with, from the password file.
     std::optional<QByteArray> password;
+    // Where each written file's first and last Bates number go, as CSV; none
+    // when empty.
+    QString batesLog;
 };
 
 namespace StampArgumentParsing {

@@ -1,4 +1,6 @@
 #include "batch/BatchJob.h"
+#include "batch/BatesLog.h"
+#include "batch/FileIdentity.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/FileReport.h"
@@ -100,12 +102,31 @@ int runStamp(const QStringList &arguments)
         && !makeOutputFolder(options->job.outputSettings.value_or(OutputSettings::fromSettings())))
         return ExitUsage;
 
+    // The log never takes the place of a file it is about.
+    if (!options->batesLog.isEmpty()) {
+        const FileIdentity log = FileIdentity::of(options->batesLog);
+        for (const QString &source : sources.paths())
+            if (log.sameFileAs(FileIdentity::of(source))) {
+                printError(QCoreApplication::translate("brindle-cli", "--bates-log would replace the listed file %1")
+                               .arg(source));
+                return ExitUsage;
+            }
+    }
+
     BatchJob job(sources);
-    JobReport lines(job, report, options->json, sources.fileCount());
+    const std::optional<JobShard> &shard = options->job.shard;
+    JobReport lines(job, report, options->json, shard ? shard->filesOf(sources.fileCount()) : sources.fileCount());
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);
     failures += lines.finish(summary);
+    if (!options->batesLog.isEmpty() && summary.jobFailure.isEmpty()) {
+        const Done logged = BatesLog::write(options->batesLog, summary.batesLog);
+        if (!logged) {
+            ++failures;
+            printError(logged.reason());
+        }
+    }
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;

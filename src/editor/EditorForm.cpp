@@ -218,6 +218,9 @@ QWidget *EditorForm::createTextTab()
                                    tr("Appends {PAGES}: how many pages the file has, as in \"12\""));
     insertFileNameButton = button(QStringLiteral("insertFileNameButton"), tr("Insert File Name"),
                                   tr("Appends {FILENAME}: the name of the file stamped, as in \"report.pdf\""));
+    insertBatesNumberButton =
+        button(QStringLiteral("insertBatesNumberButton"), tr("Insert Bates Number"),
+               tr("Appends {BATES}: the page's running number across all files of the job, as in \"000042\""));
 
     fontField = new QLineEdit;
     fontField->setObjectName(QStringLiteral("fontField"));
@@ -257,6 +260,7 @@ QWidget *EditorForm::createTextTab()
     form->addRow(caption(tr("&Text:"), textField), textField);
     form->addRow(QString(), row({insertDateButton, insertLongDateButton}, true));
     form->addRow(QString(), row({insertPageNumberButton, insertPageCountButton, insertFileNameButton}, true));
+    form->addRow(QString(), row({insertBatesNumberButton}, true));
     form->addRow(caption(tr("&Font:"), fontField),
                  row({fontField, fontSizeField, new QLabel(tr("pt")), chooseFontButton}));
     form->addRow(QString(), fontNoteLabel);

@@ -66,6 +66,7 @@ public:
     QPushButton *insertPageNumberButton = nullptr;
     QPushButton *insertPageCountButton = nullptr;
     QPushButton *insertFileNameButton = nullptr;
+    QPushButton *insertBatesNumberButton = nullptr;
     QLineEdit *fontField = nullptr;
     QLineEdit *fontSizeField = nullptr;
     QPushButton *chooseFontButton = nullptr;

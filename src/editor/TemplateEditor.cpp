@@ -202,7 +202,8 @@ void TemplateEditor::connectHandlers()
         {form.insertLongDateButton, &TextPlaceholders::dateLong},
         {form.insertPageNumberButton, &TextPlaceholders::pageNumber},
         {form.insertPageCountButton, &TextPlaceholders::pageCount},
-        {form.insertFileNameButton, &TextPlaceholders::fileName}};
+        {form.insertFileNameButton, &TextPlaceholders::fileName},
+        {form.insertBatesNumberButton, &TextPlaceholders::batesNumber}};
     for (const auto &[button, placeholder] : placeholders)
         connect(button, &QPushButton::clicked, this,
                 [this, placeholder = placeholder] { appendPlaceholder(*placeholder); });

@@ -60,6 +60,8 @@ public:
     // The text names the page or the file, so each page may need a stamp of
     // its own.
     bool hasPagePlaceholders() const { return TextPlaceholders::hasPagePlaceholders(m_text.text); }
+    // The text carries a Bates number.
+    bool hasBatesNumber() const { return TextPlaceholders::hasBatesNumber(m_text.text); }
     // The template as drawn on that page: its text with the page placeholders
     // expanded and laid out again; itself when the text has none.
     DecodedTemplate forPage(const TextPlaceholders::PageContext &page) const;

@@ -1,5 +1,6 @@
 #include "model/TextPlaceholders.h"
 
+#include "model/BatesNumbering.h"
 #include "util/DateStyle.h"
 
 namespace TextPlaceholders {
@@ -18,12 +19,17 @@ QString withDates(const QString &text)
 
 PageContext samplePage()
 {
-    return PageContext{1, 1, QStringLiteral("sample.pdf")};
+    return PageContext{1, 1, QStringLiteral("sample.pdf"), BatesNumbering::fromSettings().numberAt(0)};
 }
 
 bool hasPagePlaceholders(const QString &text)
 {
-    return text.contains(pageNumber) || text.contains(pageCount) || text.contains(fileName);
+    return text.contains(pageNumber) || text.contains(pageCount) || text.contains(fileName) || hasBatesNumber(text);
+}
+
+bool hasBatesNumber(const QString &text)
+{
+    return text.contains(batesNumber);
 }
 
 QString withPage(const QString &text, const PageContext &context)
@@ -32,8 +38,10 @@ QString withPage(const QString &text, const PageContext &context)
         return text;
     const QString page = QString::number(context.page);
     const QString pages = QString::number(context.pages);
-    const std::pair<const QString *, const QString *> replacements[] = {
-        {&pageNumber, &page}, {&pageCount, &pages}, {&fileName, &context.fileName}};
+    const std::pair<const QString *, const QString *> replacements[] = {{&pageNumber, &page},
+                                                                        {&pageCount, &pages},
+                                                                        {&fileName, &context.fileName},
+                                                                        {&batesNumber, &context.batesNumber}};
     QString result;
     result.reserve(text.size() + 16);
     qsizetype at = 0;

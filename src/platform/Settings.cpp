@@ -83,6 +83,8 @@ void registerDefaults()
         {checkUpdateOnStartup, 1},
         {batchWorkers, QThread::idealThreadCount()},
         {keepSignatures, 0},
+        {batesStart, 1},
+        {batesDigits, 6},
         {revealAfterJob, 1},
     });
 }

@@ -60,6 +60,10 @@ inline const QString batchWorkers = QStringLiteral("batch workers");
 inline const QString keepSignatures = QStringLiteral("keep digital signatures");
 // 1: the file manager shows the last output once a job has ended.
 inline const QString revealAfterJob = QStringLiteral("reveal after job");
+// The number "{BATES}" gives a job's first stamped page, and how many digits
+// every number is padded to with zeros.
+inline const QString batesStart = QStringLiteral("bates start");
+inline const QString batesDigits = QStringLiteral("bates digits");
 
 // Registers the defaults; called once at start-up before any read.
 void registerDefaults();

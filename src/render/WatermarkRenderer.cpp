@@ -1,5 +1,6 @@
 #include "render/WatermarkRenderer.h"
 
+#include "model/BatesNumbering.h"
 #include "model/Placement.h"
 #include "platform/PrivateTempFolder.h"
 #include "render/PagePicture.h"
@@ -222,7 +223,7 @@ QString DrawnWatermark::note() const
 
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination,
-                             int pageNumber, const QByteArray &password)
+                             int pageNumber, const QByteArray &password, const std::function<QString()> &batesNumber)
 {
     const DecodedTemplate stamp(TemplateValues::loadRecord(recordPath));
     TextPlaceholders::PageContext page = TextPlaceholders::samplePage();
@@ -230,7 +231,10 @@ DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRec
     if (!sourcePath.isEmpty() && stamp.hasPagePlaceholders())
         page =
             TextPlaceholders::PageContext{pageNumber, PagePicture::pageCount(sourcePath, password).value_or(pageNumber),
-                                          QFileInfo(sourcePath).fileName()};
+                                          QFileInfo(sourcePath).fileName(),
+                                          !stamp.hasBatesNumber() ? QString()
+                                          : batesNumber           ? batesNumber()
+                                                                  : BatesNumbering().numberAt(0)};
     QString pictureProblem;
     const QImage result = WatermarkRenderer::compose(background, stamp, page, &pictureProblem);
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 class QPainter;
 
@@ -59,7 +60,10 @@ struct DrawnWatermark
 // directions independently), or with forPreview writes it as the preview
 // JPEG. Answers the composed picture and the values read, which the owner of
 // the current template values takes over. A protected source is counted
-// with password.
+// with password. A text with a Bates number shows what batesNumber answers
+// (asked only then), the first number of the command line's defaults without
+// it, and the sample the preferences' first.
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination = nullptr,
-                             int pageNumber = 1, const QByteArray &password = {});
+                             int pageNumber = 1, const QByteArray &password = {},
+                             const std::function<QString()> &batesNumber = {});

@@ -2,6 +2,7 @@
 
 #include "app/preferences/UpdateChecker.h"
 #include "batch/OutputNaming.h"
+#include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
 #include "model/Placement.h"
 #include "platform/Settings.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -122,6 +124,27 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     workersRow->addWidget(m_workersBox);
     workersRow->addStretch(1);
     processingForm->addRow(workersLabel, workersRow);
+    // The Bates numbers: "{BATES}" counts the stamped pages of a job.
+    m_batesStartBox = new QSpinBox(processingBox);
+    m_batesStartBox->setObjectName(QStringLiteral("batesStartBox"));
+    m_batesStartBox->setRange(0, std::numeric_limits<int>::max());
+    m_batesStartBox->setKeyboardTracking(false);
+    m_batesStartBox->setPrefix(tr("start at "));
+    m_batesStartBox->setToolTip(tr("The number {BATES} gives the first page a job watermarks"));
+    m_batesDigitsBox = new QSpinBox(processingBox);
+    m_batesDigitsBox->setObjectName(QStringLiteral("batesDigitsBox"));
+    m_batesDigitsBox->setRange(1, BatesNumbering::maximumDigits);
+    m_batesDigitsBox->setKeyboardTracking(false);
+    m_batesDigitsBox->setSuffix(tr(" digits"));
+    m_batesDigitsBox->setToolTip(tr("Shorter numbers are padded with zeros, as in \"000042\""));
+    auto *batesLabel = new QLabel(tr("&Bates numbers:"), processingBox);
+    batesLabel->setBuddy(m_batesStartBox);
+    auto *batesRow = new QHBoxLayout;
+    batesRow->addWidget(m_batesStartBox);
+    batesRow->addWidget(new QLabel(tr(","), processingBox));
+    batesRow->addWidget(m_batesDigitsBox);
+    batesRow->addStretch(1);
+    processingForm->addRow(batesLabel, batesRow);
     m_keepSignaturesBox = new QCheckBox(
         tr("Keep digital &signatures valid (the unsigned original stays readable inside the file)"), processingBox);
     m_keepSignaturesBox->setObjectName(QStringLiteral("keepSignaturesBox"));
@@ -154,9 +177,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->addWidget(updateBox);
     // One column of labels across the forms.
     int labelWidth = 0;
-    for (const QLabel *label : {rangeLabel, workersLabel, yourLabel, latestLabel})
+    for (const QLabel *label : {rangeLabel, workersLabel, batesLabel, yourLabel, latestLabel})
         labelWidth = std::max(labelWidth, label->sizeHint().width());
-    for (QLabel *label : {rangeLabel, workersLabel, yourLabel, latestLabel})
+    for (QLabel *label : {rangeLabel, workersLabel, batesLabel, yourLabel, latestLabel})
         label->setMinimumWidth(labelWidth);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -164,8 +187,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_outputControls = {sourceFolder, otherFolder,   m_outputFolderField, m_browseButton, keepName,
-                        addSuffix,    m_suffixField, m_pageRangeBox,      m_workersBox,   m_keepSignaturesBox};
+    m_outputControls = {sourceFolder, otherFolder,         m_outputFolderField, m_browseButton,
+                        keepName,     addSuffix,           m_suffixField,       m_pageRangeBox,
+                        m_workersBox, m_keepSignaturesBox, m_batesStartBox,     m_batesDigitsBox};
 
     // Clicks only: selecting the stored choice when the window loads stores nothing.
     connect(m_outputFolderChoice, &QButtonGroup::idClicked, this, [this](int id) {
@@ -191,6 +215,10 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
             [this](int workers) { store(Preference::batchWorkers, workers); });
     connect(m_keepSignaturesBox, &QCheckBox::clicked, this,
             [this](bool keep) { store(Preference::keepSignatures, keep ? 1 : 0); });
+    connect(m_batesStartBox, &QSpinBox::valueChanged, this,
+            [this](int start) { store(Preference::batesStart, start); });
+    connect(m_batesDigitsBox, &QSpinBox::valueChanged, this,
+            [this](int digits) { store(Preference::batesDigits, digits); });
     // Nothing a running job reads: stored at once, during a job too.
     connect(m_revealBox, &QCheckBox::clicked, this,
             [](bool reveal) { Settings::shared().setValue(Preference::revealAfterJob, reveal ? 1 : 0); });
@@ -248,6 +276,14 @@ void Preferences::fillControls()
         // Showing the stored count stores nothing.
         const QSignalBlocker blocker(m_workersBox);
         m_workersBox->setValue(std::clamp(integer(Preference::batchWorkers), 1, maximumWorkers));
+        // As a job reads them: nonsense stands for the defaults.
+        const QSignalBlocker startBlocker(m_batesStartBox);
+        const QSignalBlocker digitsBlocker(m_batesDigitsBox);
+        const int start = integer(Preference::batesStart);
+        const int digits = integer(Preference::batesDigits);
+        m_batesStartBox->setValue(start >= 0 ? start : int(BatesNumbering::defaultStart));
+        m_batesDigitsBox->setValue(
+            digits >= 1 && digits <= BatesNumbering::maximumDigits ? digits : BatesNumbering::defaultDigits);
     }
     updateEnabling();
 }

@@ -52,6 +52,8 @@ public:
     QPushButton *checkNowButton() const { return m_checkNowButton; }
     QSpinBox *workersBox() const { return m_workersBox; }
     QCheckBox *keepSignaturesBox() const { return m_keepSignaturesBox; }
+    QSpinBox *batesStartBox() const { return m_batesStartBox; }
+    QSpinBox *batesDigitsBox() const { return m_batesDigitsBox; }
     QCheckBox *revealBox() const { return m_revealBox; }
     QLineEdit *pageListField() const { return m_pageListField; }
     // Why the page list in the field is not used; empty while it is.
@@ -92,6 +94,8 @@ private:
     QPushButton *m_checkNowButton;
     QSpinBox *m_workersBox;
     QCheckBox *m_keepSignaturesBox;
+    QSpinBox *m_batesStartBox;
+    QSpinBox *m_batesDigitsBox;
     QCheckBox *m_revealBox;
     QLineEdit *m_pageListField;
     // The page list the field last held that reads; stored at close.

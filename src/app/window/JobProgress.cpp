@@ -1,6 +1,7 @@
 #include "app/window/JobProgress.h"
 
 #include "app/Workspace.h"
+#include "batch/BatesLog.h"
 #include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
@@ -80,5 +81,19 @@ void JobProgress::finished(const BatchJobSummary &summary)
     MessageBox::show(m_window, summary.failureAlert());
     MessageBox::show(m_window, summary.warningAlert());
     MessageBox::show(m_window, summary.refusal);
+    if (!summary.batesLog.isEmpty())
+        MessageBox::show(m_window, writeBatesLog(summary.batesLog));
     Q_EMIT ended(summary);
+}
+
+Alert JobProgress::writeBatesLog(const QList<BatesLogEntry> &entries)
+{
+    const QString path = BatesLog::pathBesideOutputs(entries);
+    const Done written = BatesLog::write(path, entries);
+    if (!written)
+        return Alert::notice(QString(), written.reason());
+    return Alert::notice(QString(),
+                         tr("The pages were numbered %1 to %2; each file's numbers are listed in %3.")
+                             .arg(entries.first().first, entries.last().last, path),
+                         Alert::Icon::Information);
 }

@@ -1,5 +1,6 @@
 // The batch job as the main window shows it: the file in progress and a bar
-// in the status bar, and at its end the reveal of the output and the alerts.
+// in the status bar, and at its end the reveal of the output, the alerts and
+// the log of the Bates numbers.
 #pragma once
 
 #include "batch/BatchJob.h"
@@ -37,6 +38,9 @@ private:
     void fileStarted(int row, int count, const QString &source);
     void fileFinished(int row);
     void finished(const BatchJobSummary &summary);
+    // Writes the log of a job's Bates numbers beside its outputs; says where,
+    // or why it could not.
+    static Alert writeBatesLog(const QList<BatesLogEntry> &entries);
 
     BatchJob &m_job;
     QMainWindow *m_window;

@@ -113,7 +113,7 @@ QPDFObjectHandle pageAsForm(QPDFPageObjectHelper &page, double margin)
 } // namespace
 
 Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const QString &fileName,
-                                            const std::vector<bool> &wanted, QPDF &target)
+                                            const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates)
 {
     PageTextStamps stamps;
     stamps.m_stampOfPage.assign(wanted.size(), -1);
@@ -125,10 +125,12 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
     QHash<QString, int> textIndex;
     std::map<GlyphKey, int> glyphIndex;
     const int pageCount = static_cast<int>(wanted.size());
+    qint64 stampedBefore = 0;
     for (size_t page = 0; page < wanted.size(); ++page) {
         if (!wanted[page])
             continue;
-        const TextPlaceholders::PageContext context{static_cast<int>(page) + 1, pageCount, fileName};
+        const TextPlaceholders::PageContext context{static_cast<int>(page) + 1, pageCount, fileName,
+                                                    bates.numberAt(stampedBefore++)};
         const QString text = TextPlaceholders::withPage(stamp.text().text, context);
         auto found = textIndex.constFind(text);
         if (found == textIndex.cend()) {

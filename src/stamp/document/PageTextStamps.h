@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BatesNumbering.h"
 #include "model/DecodedTemplate.h"
 #include "stamp/document/StampGeneration.h"
 #include "util/Result.h"
@@ -25,9 +26,10 @@ class PageTextStamps
 public:
     // Makes the stamps for the pages of target whose flag in wanted is set
     // and enters them into target as form XObjects. fileName is the source's
-    // name, without its folder.
+    // name, without its folder; the wanted pages take the Bates numbers of
+    // bates in turn, the first wanted page its start.
     static Result<PageTextStamps> make(const DecodedTemplate &stamp, const QString &fileName,
-                                       const std::vector<bool> &wanted, QPDF &target);
+                                       const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates = {});
 
     // The stamp of a wanted page, the box of its text and where that box
     // lies in the stamp (StampGeneration::textOriginInStamp).

@@ -382,8 +382,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         QRectF stampBox;
         QPDFObjectHandle form;
         if (stampPerPage) {
-            Result<PageTextStamps> made = PageTextStamps::make(
-                stamp, sourceName.isEmpty() ? QFileInfo(input).fileName() : sourceName, inRange, *source);
+            Result<PageTextStamps> made =
+                PageTextStamps::make(stamp, sourceName.isEmpty() ? QFileInfo(input).fileName() : sourceName, inRange,
+                                     *source, options.batesNumbers);
             if (!made)
                 return failed(made.failure().kind, "Couldn't create the text stamps!\n", made.reason());
             pageStamps = std::move(*made);

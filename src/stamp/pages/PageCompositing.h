@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BatesNumbering.h"
 #include "model/DecodedTemplate.h"
 #include "model/PageSelection.h"
 #include "stamp/output/StampVerification.h"
@@ -47,6 +48,8 @@ struct StampOptions
 {
     // The file name "{FILENAME}" stands for; that of input when empty.
     QString sourceName;
+    // The Bates numbers of this file's stamped pages, from its first.
+    BatesNumbering batesNumbers;
     // A signed source is written as an update appended to its bytes, so its
     // signatures stay valid; the unsigned original stays readable inside.
     bool keepSignatures = false;

@@ -70,3 +70,9 @@ SourcePdf::SourcePdf(const QString &path, QString *error, const QByteArray &pass
 }
 
 SourcePdf::~SourcePdf() = default;
+
+int SourcePdf::pageCount() const
+{
+    // The page tree was read when the file was opened.
+    return static_cast<int>(m_pdf->getAllPages().size());
+}

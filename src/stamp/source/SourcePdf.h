@@ -26,6 +26,7 @@ public:
 
     bool isOpen() const { return m_pdf != nullptr; }
     QPDF &pdf() { return *m_pdf; }
+    int pageCount() const;
     // The file's bytes as qpdf read them.
     QByteArrayView bytes() const { return m_bytes; }
 

@@ -12,7 +12,7 @@ _brindle_cli()
 
     local command=${words[1]}
     case $prev in
-        --record | --files-from | --password-file)
+        --record | --files-from | --password-file | --bates-log)
             _filedir
             return
             ;;
@@ -33,7 +33,7 @@ _brindle_cli()
             COMPREPLY=($(compgen -W "all odd even first" -- "$cur"))
             return
             ;;
-        --pages | --suffix | -j | --jobs)
+        --pages | --suffix | -j | --jobs | --bates-start | --bates-digits | --shard)
             return
             ;;
     esac
@@ -43,6 +43,7 @@ _brindle_cli()
     case $command in
         stamp)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
+                --bates-start= --bates-digits= --bates-log= --shard=
                 --output-folder= --source-folder --suffix= --keep-name --no-clobber --password-file= --jobs=
                 --files-from= --null --recursive --json --quiet --verbose"
             ;;

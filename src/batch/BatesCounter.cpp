@@ -1,0 +1,37 @@
+#include "batch/BatesCounter.h"
+
+#include "stamp/source/SourcePdf.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSelection &pageRange)
+{
+    const Result<qint64> pages = stampedPages(path, pageRange);
+    if (!pages)
+        return pages.failure();
+    const Share share{m_next, *pages};
+    m_next = m_next.from(*pages);
+    return share;
+}
+
+QString BatesCounter::firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
+                                    const PageSelection &pageRange)
+{
+    BatesCounter counter(numbering);
+    for (int before = 0; before < row && before < paths.size(); ++before)
+        (void)counter.take(paths.at(before), pageRange);
+    return counter.m_next.numberAt(0);
+}
+
+Result<qint64> BatesCounter::stampedPages(const QString &path, const PageSelection &pageRange)
+{
+    const Result<std::unique_ptr<SourcePdf>> source = SourcePdf::open(path);
+    if (!source)
+        return failure(source.failure().kind,
+                       QCoreApplication::translate("BatesCounter", "its pages cannot be counted for the Bates "
+                                                                   "numbers: %1")
+                           .arg(source.reason()));
+    const Result<std::vector<bool>> stamped = pageRange.pagesOf((*source)->pageCount());
+    return stamped ? qint64(std::count(stamped->begin(), stamped->end(), true)) : qint64(0);
+}

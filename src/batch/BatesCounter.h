@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/BatesNumbering.h"
+#include "model/PageSelection.h"
+#include "util/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+// The Bates numbers of a job's files, handed out in list order: each file
+// takes as many numbers as it has pages in its page range. So a file's
+// numbers depend on the files listed before it alone, not on the workers,
+// nor on which part of the list a run stamps.
+class BatesCounter
+{
+public:
+    // A file's share: the numbering of its stamped pages and how many
+    // numbers it takes.
+    struct Share
+    {
+        BatesNumbering numbers;
+        qint64 pages = 0;
+        QString first() const { return numbers.numberAt(0); }
+        QString last() const { return numbers.numberAt(pages - 1); }
+    };
+
+    explicit BatesCounter(const BatesNumbering &numbering)
+        : m_next(numbering)
+    {}
+
+    // The share of the next listed file. A file whose pages cannot be
+    // counted takes no number, and the failure says why; one whose range
+    // names none of its pages takes none either.
+    Result<Share> take(const QString &path, const PageSelection &pageRange);
+
+    // The number the first stamped page of the file at row of paths gets in
+    // a job over paths: the files before it are counted.
+    static QString firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
+                                 const PageSelection &pageRange);
+
+    // How many pages of the file at path the range stamps.
+    static Result<qint64> stampedPages(const QString &path, const PageSelection &pageRange);
+
+private:
+    BatesNumbering m_next;
+};
