@@ -122,6 +122,8 @@ private Q_SLOTS:
         QTest::newRow("number of two points, three in all") << QByteArray("1.2.3 4 re") << true;
         QTest::newRow("operands after an inline image") << QByteArray("BI /W 1 /H 1 ID x EI 1 0 0 RG") << false;
         QTest::newRow("operator after an inline image") << QByteArray("1 1 1 BI /W 1 ID x EI rg") << true;
+        QTest::newRow("stray closer takes the operands") << QByteArray("43.2 650.6]2 Td") << true;
+        QTest::newRow("stray dictionary end takes the operands") << QByteArray("1 >> 2 m") << true;
         QTest::newRow("variable counts") << QByteArray("0.5 sc 1 2 3 4 5 /P1 scn") << false;
     }
 

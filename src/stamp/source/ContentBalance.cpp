@@ -107,6 +107,14 @@ bool ContentBalance::continuesNumber(unsigned char c)
     return c == '-' && m_numberDot;
 }
 
+void ContentBalance::strayCloser()
+{
+    // Poppler reads it as an operator it does not know, which takes the
+    // operands before it.
+    if (atTopLevel())
+        m_operands = 0;
+}
+
 void ContentBalance::countOperand()
 {
     if (atTopLevel())
@@ -174,14 +182,16 @@ void ContentBalance::startNormal(unsigned char c)
         countOperand();
         ++m_arrays;
         break;
-    // A stray closing bracket opens nothing; parsers skip it.
+    // A stray closing bracket opens nothing.
     case ']':
         if (m_arrays > 0)
             --m_arrays;
+        else
+            strayCloser();
         break;
-    case ')':
+    case ')': break;
     case '{':
-    case '}': break;
+    case '}': strayCloser(); break;
     default:
         // A name ("/q") is a token too, so it never counts as an operator.
         if (c == '/' || charClasses[c] == Regular) {
@@ -260,6 +270,8 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
             if (*at == '>') {
                 if (m_dictionaries > 0)
                     --m_dictionaries;
+                else
+                    strayCloser();
                 ++at;
             }
             break;

@@ -49,6 +49,8 @@ private:
     bool atTopLevel() const { return m_arrays == 0 && m_dictionaries == 0 && !m_imageDictionary; }
     // A string, array or dictionary begins: one operand, where it stands alone.
     void countOperand();
+    // "]", ">>", "{" or "}" that closes nothing.
+    void strayCloser();
     bool continuesNumber(unsigned char c);
 
     State m_state = State::Normal;
