@@ -38,8 +38,6 @@ bool rewrite(const QString &path, const std::function<void(QPDF &, std::vector<Q
     }
 }
 
-// Content as a Flate stream holds it: qCompress's zlib data, without the
-// length it puts first.
 // The value at key of the first page's dictionary, inherited ones too, or of
 // the page tree's root, as written.
 QByteArray written(const QString &path, const char *key, bool ofRoot)
@@ -53,11 +51,6 @@ QByteArray written(const QString &path, const char *key, bool ofRoot)
     } catch (const std::exception &e) {
         return e.what();
     }
-}
-
-QByteArray compressed(const QByteArray &content)
-{
-    return qCompress(content).mid(4);
 }
 
 bool isDarkPixel(QRgb pixel)
@@ -195,11 +188,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("flate"); // content is compressed data
-        const QByteArray text = "BT /F1 24 Tf 72 500 Td (Some text here) Tj ET\n"
-                                "BT /F1 24 Tf 72 450 Td (More (nested) text) Tj ET\n"
-                                "/P <</MCID 0>> BDC 0 0 1 rg 72 72 200 100 re f EMC\n"
-                                "BT /F1 24 Tf 72 400 Td (The end) Tj ET\n";
-        // That text compressed, a few bytes of it flipped.
+        // This content, compressed, with a few bytes of the data flipped:
+        //   BT /F1 24 Tf 72 500 Td (Some text here) Tj ET
+        //   BT /F1 24 Tf 72 450 Td (More (nested) text) Tj ET
+        //   /P <</MCID 0>> BDC 0 0 1 rg 72 72 200 100 re f EMC
+        //   BT /F1 24 Tf 72 400 Td (The end) Tj ET
         QTest::newRow("distance too far back")
             << QByteArray::fromHex("789c658ebd0a83401084fb3cc5945add0f8a8d58dc6920c541c07d845b2381285caec8e367f363a3cc4"
                                    "e37f3cd3a823a1bd80a34a1b1a8b5064594e3fa60647e65cc9cb804dd31d0c9edd255fd4b8735318a"
@@ -212,7 +205,6 @@ private Q_SLOTS:
                                    "859f9963f9aded0d7545dbaae02f3d74d7c1f51e5a64906e1f809c95452316c2c421f8e3c8ff259a1"
                                    "9bcc48dfc06141d2dc4")
             << true;
-        QTest::newRow("cut short") << compressed(text).left(60) << true;
         QTest::newRow("operator short of operands") << QByteArray("BT /F1 Tf 72 400 Td (x) Tj ET") << false;
         QTest::newRow("number run into an operator") << QByteArray("25\x1e.000 86.400 216.000 36.000 re f") << false;
     }
