@@ -29,7 +29,9 @@ bool rewrite(const QString &path, const std::function<void(QPDF &, std::vector<Q
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         change(pdf, pages);
         const QString changed = path + QStringLiteral(".new");
-        QPDFWriter writer(pdf, changed.toLocal8Bit().constData());
+        // The writer keeps the name until it writes.
+        const QByteArray changedName = changed.toLocal8Bit();
+        QPDFWriter writer(pdf, changedName.constData());
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.write();
         return QFile::remove(path) && QFile::rename(changed, path);
