@@ -80,6 +80,19 @@ class TestStampGeneration : public QObject
         return writeRecord(m_folder.path(), name, values);
     }
 
+    // The job's stamp documents are refused for values, for the reason given,
+    // and no text stamp is left behind.
+    void verifyRefused(const TemplateValues &values, const QString &reason)
+    {
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("refused", values), *files);
+        QVERIFY(!made);
+        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
+        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
+        QVERIFY(!QFile::exists(files->textStampPath()));
+    }
+
 private Q_SLOTS:
     // Which stamp documents a job makes, by text and picture.
     void whichStampsAreMade_data()
@@ -193,13 +206,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         TemplateValues values = redText(text);
         values.textFont = font;
-        const Result<StampFiles> files = StampFiles::create();
-        QVERIFY(files);
-        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("undrawable", values), *files);
-        QVERIFY(!made);
-        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
-        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
-        QVERIFY(!QFile::exists(files->textStampPath()));
+        verifyRefused(values, reason);
     }
 
     // A text whose fill switch is no switch (a value of another kind, or a
@@ -233,14 +240,7 @@ private Q_SLOTS:
         TemplateValues values = redText(QStringLiteral("Mark"));
         values.fillText = fill;
         values.drawEdge = edge;
-        const Result<StampFiles> files = StampFiles::create();
-        QVERIFY(files);
-        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("switchless", values), *files);
-        QVERIFY(!made);
-        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
-        QVERIFY2(made.reason().contains(QStringLiteral("draws nothing")), qPrintable(made.reason()));
-        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
-        QVERIFY(!QFile::exists(files->textStampPath()));
+        verifyRefused(values, QStringLiteral("draws nothing: ") + reason);
     }
 
     // Offsets at the ends of what a record can hold are drawn, not undefined.
