@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 breeze-icon-theme
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqpdf-dev qpdf
-  libpoppler-qt6-dev poppler-utils
+  libpoppler-qt6-dev poppler-utils mupdf-tools
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <poppler-qt6.h>
 #include <qpdf/Buffer.hh>
@@ -283,6 +284,21 @@ QImage renderPage(const QString &path, int pageIndex, double dpi)
         return {};
     const std::unique_ptr<Poppler::Page> page = document->page(pageIndex);
     return page ? page->renderToImage(dpi, dpi) : QImage();
+}
+
+QImage renderPageWithMupdf(const QString &path, int pageIndex, double dpi)
+{
+    const QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("page.png"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("mutool"),
+                  {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QString::number(dpi),
+                   QStringLiteral("-o"), picture, path, QString::number(pageIndex + 1)});
+    // It draws what it can of damaged content and exits with 1 then.
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return QImage(picture);
 }
 
 QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches)

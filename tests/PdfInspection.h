@@ -71,6 +71,9 @@ std::optional<QRectF> textBounds(const QList<TextBox> &boxes, const QString &phr
 
 // The page as a viewer shows it: crop box, rotation, antialiased.
 QImage renderPage(const QString &path, int pageIndex, double dpi = 72);
+// The same page as MuPDF shows it (`mutool draw`); a null image when MuPDF
+// cannot draw it.
+QImage renderPageWithMupdf(const QString &path, int pageIndex, double dpi = 72);
 // Bounding box, in pixels from the top left, of the pixels that match; a null
 // QRect when none does.
 QRect pageImageBounds(const QImage &image, const std::function<bool(QRgb)> &matches);

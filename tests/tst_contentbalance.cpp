@@ -55,6 +55,8 @@ private Q_SLOTS:
             << QByteArray("/Span <</ActualText (1 > (2) Q)>> BDC q Q EMC <> Tj <7151> Tj") << 0 << 0;
         QTest::newRow("inline image data") << QByteArray("q BI /W 1 /H 1 ID q Q q\nEI Q Q") << 1 << -1;
         QTest::newRow("longer words") << QByteArray("qq QQ q1 Q") << 1 << -1;
+        // A number ends where a character cannot go on with it.
+        QTest::newRow("numbers run into operators") << QByteArray("1q 2.5.q 3Q 0 0 m") << 0 << 1;
     }
 
     void counting()
@@ -100,6 +102,36 @@ private Q_SLOTS:
         QTest::newRow("comment at the end") << QByteArray("q Q % ( [") << Unclosed::Nothing;
         QTest::newRow("openers in a string") << QByteArray("([<< <) Tj") << Unclosed::Nothing;
         QTest::newRow("names against delimiters") << QByteArray("/P<</MCID 0>>BDC[/a]0 d(x)Tj") << Unclosed::Nothing;
+    }
+
+    // An operator with fewer operands than it takes makes poppler stop
+    // reading the content, so what is drawn after it is lost.
+    void shortOperators_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("shortOperator");
+        QTest::newRow("all complete") << QByteArray("q /F1 12 Tf 1 0 0 1 0 0 cm (x) Tj [1 2] 0 d /P <</MCID 0>> BDC "
+                                                    "EMC 1 0 0 RG 0 0 5 5 re f true false null 1 2 3 4 5 6 c Q")
+                                      << false;
+        QTest::newRow("font without size") << QByteArray("BT /F1 Tf (x) Tj ET") << true;
+        QTest::newRow("rectangle of three numbers") << QByteArray("0 0 5 re f") << true;
+        QTest::newRow("numbers in an array are one operand") << QByteArray("[1 2 3 4] re") << true;
+        QTest::newRow("unknown operator takes the operands") << QByteArray("1 2 foo m") << true;
+        QTest::newRow("number run into other characters") << QByteArray("25\x1e.000 86.4 216 36 re") << true;
+        QTest::newRow("number of two points") << QByteArray("1.2.3 4 5 re") << false;
+        QTest::newRow("number of two points, three in all") << QByteArray("1.2.3 4 re") << true;
+        QTest::newRow("operands after an inline image") << QByteArray("BI /W 1 /H 1 ID x EI 1 0 0 RG") << false;
+        QTest::newRow("operator after an inline image") << QByteArray("1 1 1 BI /W 1 ID x EI rg") << true;
+        QTest::newRow("stray closer takes the operands") << QByteArray("43.2 650.6]2 Td") << true;
+        QTest::newRow("stray dictionary end takes the operands") << QByteArray("1 >> 2 m") << true;
+        QTest::newRow("variable counts") << QByteArray("0.5 sc 1 2 3 4 5 /P1 scn") << false;
+    }
+
+    void shortOperators()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, shortOperator);
+        feedInPieces(content, [&](const ContentBalance &balance) { QCOMPARE(balance.shortOperator(), shortOperator); });
     }
 
     void unclosedAtTheEnd()

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -352,6 +353,41 @@ private Q_SLOTS:
         const QImage fractional = render(given);
         QVERIFY(fractional == render(whole));
         QVERIFY(fractional != render(rounded));
+    }
+
+    // An angle is drawn as its whole degrees less whole turns; one that is no
+    // finite number as no turn. None of them overflows on the way.
+    void anglesLessWholeTurns_data()
+    {
+        QTest::addColumn<double>("given");
+        QTest::addColumn<double>("drawnAs");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("390") << 390.0 << 30.0;
+        QTest::newRow("-390.5") << -390.5 << -30.0;
+        QTest::newRow("INT_MIN") << double(std::numeric_limits<int>::min()) << -128.0;
+        QTest::newRow("INT_MAX") << double(std::numeric_limits<int>::max()) << 127.0;
+        QTest::newRow("-1e308") << -1e308 << std::trunc(std::fmod(-1e308, 360.0));
+        QTest::newRow("-inf") << -infinity << 0.0;
+        QTest::newRow("inf") << infinity << 0.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    }
+
+    void anglesLessWholeTurns()
+    {
+        QFETCH(double, given);
+        QFETCH(double, drawnAs);
+        TemplateValues base = redText("ANGLE", 12);
+        base.picturePath = writePicture(path("blue.png"), Qt::blue);
+        base.pictureLocation = qlonglong(12);
+        base.pictureWidth = qlonglong(60);
+        base.pictureHeight = qlonglong(30);
+        const auto render = [&](double degrees) {
+            TemplateValues values = base;
+            values.rotation = degrees;
+            values.pictureRotation = degrees;
+            return compose(page(), DecodedTemplate(values));
+        };
+        QVERIFY(render(given) == render(drawnAs));
     }
 
     // Picture halves are integer quotients; the picture turns about its

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -163,6 +164,21 @@ private Q_SLOTS:
         QTest::newRow("cover image") << letter << cover << false;
         cover.rotation = 30.0;
         QTest::newRow("cover image, turned") << letter << cover << false;
+
+        // Angles that convert to no int, or only to one that cannot be negated.
+        const std::pair<const char *, double> extremes[] = {
+            {"INT_MIN", double(std::numeric_limits<int>::min())},
+            {"-inf", -std::numeric_limits<double>::infinity()},
+            {"-1e308", -1e308},
+            {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        };
+        for (const auto &[name, angle] : extremes) {
+            TemplateValues extreme = withPicture(redText("ANGLE", 12, 30), Qt::blue, 13, {60, 40});
+            extreme.rotation = angle;
+            extreme.pictureRotation = angle;
+            QTest::newRow(qPrintable(QStringLiteral("text and picture turned by %1").arg(QLatin1String(name))))
+                << letter << extreme << true;
+        }
     }
 
     void samePlace()

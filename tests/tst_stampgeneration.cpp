@@ -2,12 +2,15 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "platform/PrivateTempFolder.h"
+#include "platform/PropertyList.h"
 #include "stamp/document/StampFiles.h"
 #include "stamp/document/StampGeneration.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <limits>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -75,6 +78,19 @@ class TestStampGeneration : public QObject
     QString record(const QString &name, const TemplateValues &values)
     {
         return writeRecord(m_folder.path(), name, values);
+    }
+
+    // The job's stamp documents are refused for values, for the reason given,
+    // and no text stamp is left behind.
+    void verifyRefused(const TemplateValues &values, const QString &reason)
+    {
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("refused", values), *files);
+        QVERIFY(!made);
+        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
+        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
+        QVERIFY(!QFile::exists(files->textStampPath()));
     }
 
 private Q_SLOTS:
@@ -190,13 +206,41 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         TemplateValues values = redText(text);
         values.textFont = font;
-        const Result<StampFiles> files = StampFiles::create();
-        QVERIFY(files);
-        const Result<DecodedTemplate> made = StampGeneration::makeStampDocuments(record("undrawable", values), *files);
-        QVERIFY(!made);
-        QCOMPARE(made.failure().kind, Failure::Kind::Invalid);
-        QVERIFY2(made.reason().contains(reason), qPrintable(made.reason()));
-        QVERIFY(!QFile::exists(files->textStampPath()));
+        verifyRefused(values, reason);
+    }
+
+    // A text whose fill switch is no switch (a value of another kind, or a
+    // key whose name was damaged, so that it is missing) and that has no
+    // outline would be stamped as nothing: the job fails, naming both keys.
+    void textWithoutItsSwitchesFails_data()
+    {
+        QTest::addColumn<QVariant>("fill");
+        QTest::addColumn<QVariant>("edge");
+        QTest::addColumn<QString>("reason");
+        const QVariant no(false);
+        QTest::newRow("text") << QVariant(QStringLiteral("maybe")) << no
+                              << "\"fill text\" is the text \"maybe\" and \"draw edge\" is NO";
+        QTest::newRow("data") << QVariant(QByteArray("\x01\x02")) << no << "\"fill text\" is data";
+        QTest::newRow("array") << QVariant(QVariantList{true}) << no << "\"fill text\" is an array";
+        PlistDictionary dictionary;
+        dictionary.insert(QStringLiteral("fill text"), true);
+        QTest::newRow("dictionary") << QVariant::fromValue(dictionary) << no << "\"fill text\" is a dictionary";
+        QTest::newRow("date") << QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc())) << no
+                              << "\"fill text\" is a date";
+        QTest::newRow("damaged key") << QVariant() << no << "\"fill text\" is missing and \"draw edge\" is NO";
+        QTest::newRow("both damaged") << QVariant() << QVariant(QStringLiteral("x"))
+                                      << "\"fill text\" is missing and \"draw edge\" is the text \"x\"";
+    }
+
+    void textWithoutItsSwitchesFails()
+    {
+        QFETCH(QVariant, fill);
+        QFETCH(QVariant, edge);
+        QFETCH(QString, reason);
+        TemplateValues values = redText(QStringLiteral("Mark"));
+        values.fillText = fill;
+        values.drawEdge = edge;
+        verifyRefused(values, QStringLiteral("draws nothing: ") + reason);
     }
 
     // Offsets at the ends of what a record can hold are drawn, not undefined.

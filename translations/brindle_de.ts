@@ -91,6 +91,42 @@
         <source>No installed font can draw any character of the text &quot;%1&quot;.</source>
         <translation>Keine installierte Schrift kann ein Zeichen des Textes „%1“ darstellen.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is missing</source>
+        <translation>&quot;%1&quot; fehlt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is NO</source>
+        <translation>&quot;%1&quot; ist NEIN</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the text &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; ist der Text &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is data</source>
+        <translation>&quot;%1&quot; sind Daten</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an array</source>
+        <translation>&quot;%1&quot; ist eine Liste</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a date</source>
+        <translation>&quot;%1&quot; ist ein Datum</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is the number %2</source>
+        <translation>&quot;%1&quot; ist die Zahl %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a dictionary</source>
+        <translation>&quot;%1&quot; ist ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>The template&apos;s text draws nothing: %1 and %2; one of them must be YES.</source>
+        <translation>Der Text der Vorlage zeichnet nichts: %1 und %2; eines davon muss JA sein.</translation>
+    </message>
 </context>
 <context>
     <name>EditorForm</name>

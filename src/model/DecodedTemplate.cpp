@@ -117,6 +117,58 @@ void layOut(TextStyle &style)
                                 .arg(style.text.left(60));
 }
 
+// What a switch of the record holds, naming its key, for a message.
+QString switchValue(const QString &key, const QVariant &stored)
+{
+    const auto said = [&key](const char *text) {
+        return QCoreApplication::translate("DecodedTemplate", text).arg(key);
+    };
+    switch (stored.metaType().id()) {
+    case QMetaType::UnknownType: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is missing"));
+    case QMetaType::Bool: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is NO"));
+    case QMetaType::QString:
+        return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is the text \"%2\"")).arg(stored.toString().left(60));
+    case QMetaType::QByteArray: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is data"));
+    case QMetaType::QVariantList: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is an array"));
+    case QMetaType::QDateTime: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is a date"));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is the number %2")).arg(stored.toString());
+    default: return said(QT_TRANSLATE_NOOP("DecodedTemplate", "\"%1\" is a dictionary"));
+    }
+}
+
+// A switch as the editor writes it: YES or NO, or a number.
+bool isSwitch(const QVariant &stored)
+{
+    switch (stored.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: return true;
+    default: return false;
+    }
+}
+
+// Why a text draws nothing at all: neither pass is on because the record
+// holds no switch for one (a damaged key, a value of another kind). Both
+// set to NO is a choice, and draws nothing as asked.
+QString passFailure(const TemplateValues &values, const TextStyle &style)
+{
+    if (style.text.isEmpty() || style.fillText || style.drawEdge
+        || (isSwitch(values.fillText) && isSwitch(values.drawEdge)))
+        return {};
+    return QCoreApplication::translate("DecodedTemplate",
+                                       "The template's text draws nothing: %1 and %2; one of them must be YES.")
+        .arg(switchValue(TemplateKeys::fillTextKey, values.fillText),
+             switchValue(TemplateKeys::drawEdgeKey, values.drawEdge));
+}
+
 LayerUsage storedLayerUsage(const QVariant &stored)
 {
     switch (integerPart(stored)) {
@@ -146,6 +198,7 @@ TextStyle textStyle(const TemplateValues &values)
     style.alpha = realValue(values.transparency);
     style.fillText = boolValue(values.fillText);
     style.drawEdge = boolValue(values.drawEdge);
+    style.passFailure = passFailure(values, style);
     style.edgeWidth = integerPart(values.edgeThickness);
     style.addShadow = boolValue(values.addShadow);
     const auto saturated = [](double offset) {
@@ -165,7 +218,7 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values)
     : m_stored(values)
     , m_text(textStyle(values))
     , m_textPosition{integerPart(values.location), integerPart(values.offsetH), integerPart(values.offsetV),
-                     integerPart(values.rotation)}
+                     wholeDegrees(values.rotation)}
     , m_coverImage(boolValue(values.coverPage))
     , m_behindContent(boolValue(values.behindContent))
     , m_layerUsage(storedLayerUsage(values.layerUsage))
@@ -174,7 +227,7 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values)
     m_picture.path = stringValue(values.picturePath);
     m_picture.exists = !m_picture.path.isEmpty() && DataPaths::exists(m_picture.path);
     m_picture.position = {integerPart(values.pictureLocation), integerPart(values.pictureOffsetH),
-                          integerPart(values.pictureOffsetV), integerPart(values.pictureRotation)};
+                          integerPart(values.pictureOffsetV), wholeDegrees(values.pictureRotation)};
     m_picture.alpha = realValue(values.pictureTransparency);
     m_picture.width = integerPart(values.pictureWidth);
     m_picture.height = integerPart(values.pictureHeight);

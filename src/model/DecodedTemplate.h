@@ -13,7 +13,7 @@ struct StampPosition
     int location = 0; // placement code, 8 "Top Left" to 16 "Bottom Right"
     int offsetH = 0;
     int offsetV = 0;
-    int rotation = 0; // degrees counter-clockwise
+    int rotation = 0; // degrees counter-clockwise, less whole turns
 };
 
 struct PictureStyle

@@ -16,6 +16,7 @@ struct TextStyle
     std::optional<QFont> font;    // none when the font archive cannot be read
     QString fontFailure;          // why there is no font
     bool fontSubstituted = false; // the named face is not installed; a substitute draws
+    QString passFailure;          // why neither pass draws the text: a switch of the record is no switch
     QColor fillColor;
     QColor edgeColor;
     double alpha = 1; // "transparence": applies to fill, outline and shadows

@@ -18,6 +18,14 @@ int integerPart(const QVariant &value)
     return static_cast<int>(truncated);
 }
 
+int wholeDegrees(const QVariant &value)
+{
+    const double real = realValue(value);
+    if (!std::isfinite(real))
+        return 0;
+    return static_cast<int>(std::fmod(std::trunc(real), 360.0));
+}
+
 double realValue(const QVariant &value)
 {
     switch (value.metaType().id()) {

@@ -130,6 +130,10 @@ Result<StampDocument> drawStampDocument(const QList<QSizeF> &boxes, const std::f
 Done textIsDrawable(const TextStyle &style)
 {
     // A stamp without its text would be written and reported as stamped.
+    if (!style.passFailure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", style.passFailure.toLocal8Bit().constData());
+        return Failure{Failure::Kind::Invalid, style.passFailure};
+    }
     if (style.fontFailure.isEmpty())
         return {};
     if (!style.font) {

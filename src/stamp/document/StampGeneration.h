@@ -52,8 +52,9 @@ QSizeF textStampBox(const DecodedTemplate &stamp);
 // Placement places and turns the box, not the page, so the room around it
 // moves nothing on the page.
 QPointF textOriginInStamp(const DecodedTemplate &stamp);
-// Whether the template's font draws its text; says why not, on standard
-// error too. A stamp without its text would be reported as stamped.
+// Whether the template's text draws: some pass is on and its font draws
+// it; says why not, on standard error too. A stamp without its text would
+// be reported as stamped.
 Done textIsDrawable(const TextStyle &style);
 // Whether the picture's size draws it: at least 1 by 1 point; says why not,
 // naming the file.

@@ -9,6 +9,7 @@
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/pages/WatermarkLayer.h"
 #include "stamp/source/PageBalance.h"
+#include "stamp/source/PageTree.h"
 #include "stamp/source/Signatures.h"
 #include "stamp/source/SourcePdf.h"
 #include "util/AtomicFile.h"
@@ -371,6 +372,13 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 return failed(Kind::Unreadable, "A page of the source file cannot be read!\n",
                               QStringLiteral("page %1 of the source cannot be read").arg(index + 1));
 
+        // Turns, boxes and the page count are read, and written, as the
+        // tree holds them.
+        PageTree::repair(*source, [&update](QPDFObjectHandle object) {
+            if (object.isIndirect())
+                update.markChanged(object.getObjGen());
+        });
+
         StreamPool streams(*source);
 
         const Result<std::vector<bool>> selected = pageRange.pagesOf(static_cast<int>(pages.size()));
@@ -477,8 +485,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 turnUprightSharing(page, *forms, streams);
                 if (stamped)
                     page.addPageContents(streams.stream(stampDrawing()), behind);
-            } else if (page.getAttribute("/Rotate", false).isInteger()) {
-                // 360 and the like: upright already, said plainly.
+            } else if (!page.getAttribute("/Rotate", false).isNull()) {
+                // 360, 45, 0.0 and the like: upright already, said plainly,
+                // so that viewers that read such angles otherwise agree.
                 page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
                 update.markChanged(page.getObjectHandle().getObjGen());
             }

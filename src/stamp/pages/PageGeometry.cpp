@@ -1,5 +1,6 @@
 #include "stamp/pages/PageGeometry.h"
 
+#include <cmath>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
@@ -8,13 +9,21 @@ namespace PageGeometry {
 int pageRotation(QPDFPageObjectHelper &page)
 {
     QPDFObjectHandle rotate = page.getAttribute("/Rotate", false);
-    if (!rotate.isInteger())
-        return 0;
-    const long long angle = rotate.getIntValue();
+    long long angle = 0;
+    if (rotate.isInteger()) {
+        angle = rotate.getIntValue() % 360;
+    } else if (rotate.isReal()) {
+        // Viewers that honour a real angle (90.0) take its integer part;
+        // one that is no finite number turns nothing.
+        const double real = rotate.getNumericValue();
+        if (!std::isfinite(real))
+            return 0;
+        angle = static_cast<long long>(std::fmod(std::trunc(real), 360.0));
+    }
     // Viewers ignore an angle that is no multiple of 90.
     if (angle % 90 != 0)
         return 0;
-    return static_cast<int>(((angle % 360) + 360) % 360);
+    return static_cast<int>((angle + 360) % 360);
 }
 
 namespace {

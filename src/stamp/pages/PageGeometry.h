@@ -9,8 +9,8 @@ class QPDFPageObjectHelper;
 namespace PageGeometry {
 
 // The page's turn as a viewer applies it, inherited values included:
-// 0, 90, 180 or 270 (360 is 0, -90 is 270, an angle that is no multiple of
-// 90 is 0).
+// 0, 90, 180 or 270 (360 is 0, -90 is 270, a real angle counts by its
+// integer part, 90.0 as 90; an angle that is no multiple of 90 is 0).
 int pageRotation(QPDFPageObjectHelper &page);
 
 // The media box with its corners in order, inherited or not; US Letter when

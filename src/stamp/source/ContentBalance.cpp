@@ -1,5 +1,6 @@
 #include "stamp/source/ContentBalance.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,11 +28,125 @@ bool endsInlineImage(uint32_t recent)
     return ((recent >> 8) & 0xffff) == (('E' << 8) | 'I') && isWhite((recent >> 24) & 0xff) && isWhite(recent & 0xff);
 }
 
+constexpr uint32_t packed(const char *name)
+{
+    uint32_t key = 0;
+    for (; *name; ++name)
+        key = (key << 8) | static_cast<unsigned char>(*name);
+    return key;
+}
+
+// The operands an operator takes where their number is fixed, as poppler
+// checks it before drawing; -1 for the others.
+int operandsTaken(uint32_t op)
+{
+    switch (op) {
+    case packed("'"):
+    case packed("BMC"):
+    case packed("CS"):
+    case packed("Do"):
+    case packed("G"):
+    case packed("J"):
+    case packed("M"):
+    case packed("MP"):
+    case packed("TJ"):
+    case packed("TL"):
+    case packed("Tc"):
+    case packed("Tj"):
+    case packed("Tr"):
+    case packed("Ts"):
+    case packed("Tw"):
+    case packed("Tz"):
+    case packed("cs"):
+    case packed("g"):
+    case packed("gs"):
+    case packed("i"):
+    case packed("j"):
+    case packed("ri"):
+    case packed("sh"):
+    case packed("w"): return 1;
+    case packed("BDC"):
+    case packed("DP"):
+    case packed("TD"):
+    case packed("Td"):
+    case packed("Tf"):
+    case packed("d"):
+    case packed("d0"):
+    case packed("l"):
+    case packed("m"): return 2;
+    case packed("\""):
+    case packed("RG"):
+    case packed("rg"): return 3;
+    case packed("K"):
+    case packed("k"):
+    case packed("re"):
+    case packed("v"):
+    case packed("y"): return 4;
+    case packed("Tm"):
+    case packed("c"):
+    case packed("cm"):
+    case packed("d1"): return 6;
+    default: return -1;
+    }
+}
+
+// More than any operator takes.
+constexpr int operandLimit = 64;
+
 } // namespace
+
+bool ContentBalance::continuesNumber(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return true;
+    if (c == '.' && !m_numberDot) {
+        m_numberDot = true;
+        return true;
+    }
+    // A minus sign after the point is skipped, as Adobe Reader does.
+    return c == '-' && m_numberDot;
+}
+
+void ContentBalance::strayCloser()
+{
+    // Poppler reads it as an operator it does not know, which takes the
+    // operands before it.
+    if (atTopLevel())
+        m_operands = 0;
+}
+
+void ContentBalance::countOperand()
+{
+    if (atTopLevel())
+        m_operands = std::min(m_operands + 1, operandLimit);
+}
+
+void ContentBalance::topLevelToken()
+{
+    const char first = m_token[0];
+    const bool number = (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+    const auto spelled = [this](const char *word, int length) {
+        return m_tokenLength == length && m_token[0] == word[0] && m_token[1] == word[1] && m_token[2] == word[2];
+    };
+    if (number || first == '/' || spelled("true", 4) || spelled("false", 5) || spelled("null", 4)) {
+        countOperand();
+        return;
+    }
+    if (m_tokenLength <= 3) {
+        uint32_t op = 0;
+        for (int i = 0; i < m_tokenLength; ++i)
+            op = (op << 8) | static_cast<unsigned char>(m_token[i]);
+        if (m_operands < operandsTaken(op))
+            m_shortOperator = true;
+    }
+    m_operands = 0;
+}
 
 void ContentBalance::endToken()
 {
     m_state = State::Normal;
+    if (atTopLevel())
+        topLevelToken();
     if (m_tokenLength == 1 && m_token[0] == 'q') {
         ++m_depth;
     } else if (m_tokenLength == 1 && m_token[0] == 'Q') {
@@ -54,26 +169,37 @@ void ContentBalance::startNormal(unsigned char c)
     switch (c) {
     case '%': m_state = State::Comment; break;
     case '(':
+        countOperand();
         m_state = State::String;
         m_stringNesting = 1;
         break;
-    case '<': m_state = State::LessThan; break;
+    case '<':
+        countOperand();
+        m_state = State::LessThan;
+        break;
     case '>': m_state = State::GreaterThan; break;
-    case '[': ++m_arrays; break;
-    // A stray closing bracket opens nothing; parsers skip it.
+    case '[':
+        countOperand();
+        ++m_arrays;
+        break;
+    // A stray closing bracket opens nothing.
     case ']':
         if (m_arrays > 0)
             --m_arrays;
+        else
+            strayCloser();
         break;
-    case ')':
+    case ')': break;
     case '{':
-    case '}': break;
+    case '}': strayCloser(); break;
     default:
         // A name ("/q") is a token too, so it never counts as an operator.
         if (c == '/' || charClasses[c] == Regular) {
             m_state = State::Token;
             m_token[0] = static_cast<char>(c);
             m_tokenLength = 1;
+            m_number = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+            m_numberDot = c == '.';
         }
     }
 }
@@ -89,6 +215,11 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
         case State::Normal: startNormal(*at++); break;
         case State::Token:
             for (; at < end && charClasses[*at] == Regular; ++at) {
+                // Poppler ends a number where a character cannot go on with
+                // it, and reads what follows as a token of its own ("12x":
+                // 12, then x).
+                if (m_number && !continuesNumber(*at))
+                    break;
                 // Only the first three characters matter: q, Q, BI and ID are short.
                 if (m_tokenLength < 3)
                     m_token[m_tokenLength] = static_cast<char>(*at);
@@ -139,6 +270,8 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
             if (*at == '>') {
                 if (m_dictionaries > 0)
                     --m_dictionaries;
+                else
+                    strayCloser();
                 ++at;
             }
             break;
@@ -155,6 +288,7 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
                 m_recent = (m_recent << 8) | *at;
                 if (endsInlineImage(m_recent)) {
                     m_state = State::Normal;
+                    m_operands = 0;
                     ++at;
                     break;
                 }

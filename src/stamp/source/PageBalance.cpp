@@ -76,12 +76,14 @@ PageContent pageContent(QPDFPageObjectHelper &page)
     return result;
 }
 
-// Inflates data into the counter; a damaged stream counts as far as it decodes.
-void inflateInto(const Buffer &data, ContentBalance &balance)
+// Inflates data into the counter; a damaged stream counts as far as it
+// decodes. False when it does not decode to its end: viewers' decoders stop
+// at other places in such data, or read on.
+bool inflateInto(const Buffer &data, ContentBalance &balance)
 {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
-        return;
+        return false;
     unsigned char out[65536];
     zs.next_in = const_cast<Bytef *>(data.getBuffer());
     zs.avail_in = static_cast<uInt>(data.getSize());
@@ -95,23 +97,30 @@ void inflateInto(const Buffer &data, ContentBalance &balance)
             break;
     }
     inflateEnd(&zs);
+    return status == Z_STREAM_END;
+}
+
+PageBalance balanceOf(const ContentBalance &balance, bool decoded)
+{
+    return PageBalance{balance.extraRestores(), balance.netDepth(),
+                       !decoded || balance.unclosed() != ContentBalance::Unclosed::Nothing || balance.shortOperator()};
 }
 
 PageBalance count(const std::vector<StreamData> &streams)
 {
     ContentBalance balance;
+    bool decoded = true;
     static const unsigned char newline = '\n';
     for (const StreamData &stream : streams) {
         if (stream.flate)
-            inflateInto(*stream.raw, balance);
+            decoded &= inflateInto(*stream.raw, balance);
         else
             balance.feed(stream.raw->getBuffer(), stream.raw->getSize());
         // Streams of one page are read as if joined by a line break.
         balance.feed(&newline, 1);
     }
     balance.finish();
-    return PageBalance{balance.extraRestores(), balance.netDepth(),
-                       balance.unclosed() != ContentBalance::Unclosed::Nothing};
+    return balanceOf(balance, decoded);
 }
 
 PageBalance countWithQpdf(QPDFPageObjectHelper &page)
@@ -119,8 +128,7 @@ PageBalance countWithQpdf(QPDFPageObjectHelper &page)
     try {
         BalancePipeline counter;
         page.pipeContents(&counter);
-        return PageBalance{counter.balance.extraRestores(), counter.balance.netDepth(),
-                           counter.balance.unclosed() != ContentBalance::Unclosed::Nothing};
+        return balanceOf(counter.balance, true);
     } catch (const std::exception &) {
         // Where it stops decoding a viewer may stop too, inside anything.
         return PageBalance{0, 0, true};

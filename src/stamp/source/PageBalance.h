@@ -10,9 +10,10 @@ struct PageBalance
     int extraRestores = 0;
     int netDepth = 0;
     // The content ends inside a string, array, dictionary or inline image,
-    // or its /Contents array holds something that is no stream: content
-    // drawn after it would be read as part of the damage. Such a page's
-    // content has to be drawn on its own.
+    // does not decode to its end, gives an operator fewer operands than it
+    // takes, or its /Contents array holds something that is no stream:
+    // content drawn after it would be read as part of the damage, or not at
+    // all. Such a page's content has to be drawn on its own.
     bool damaged = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "stamp/output/PdfWriter.h"
 #include "stamp/pages/PageGeometry.h"
+#include "stamp/source/PageTree.h"
 #include "stamp/source/SourcePdf.h"
 #include "util/Diagnostics.h"
 
@@ -22,6 +23,7 @@ bool writeUprightCopy(const QString &source, const QString &output)
         return false;
     QPDF *pdf = &(*opened)->pdf();
     try {
+        PageTree::repair(*pdf, [](QPDFObjectHandle) {});
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*pdf).getAllPages();
         if (pages.empty() || PageGeometry::pageRotation(pages.front()) == 0)
             return false;
