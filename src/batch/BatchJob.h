@@ -30,10 +30,13 @@ struct BatchJobOptions
     // How many files are stamped at once; the "batch workers" preference
     // (read when the job starts) when unset.
     std::optional<int> workers;
-    // How many bytes of source files may be in progress at once; a file
-    // larger than that waits until it can run alone. An eighth of the
-    // machine's memory when unset.
+    // How much memory the files in progress may take at once, by their
+    // estimates (MemoryEstimate); a file estimated above it waits until it
+    // can run alone. Half the machine's memory when unset.
     std::optional<qint64> memoryBudget;
+    // A file estimated above this fails instead of being stamped; the
+    // machine's memory when unset.
+    std::optional<qint64> memoryLimit;
 };
 
 struct BatchJobFailure
