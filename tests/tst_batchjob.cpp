@@ -593,16 +593,27 @@ private Q_SLOTS:
     }
 
     // Two sources with one output: the later listed one wins, as it does one
-    // file at a time, however the workers are scheduled.
+    // file at a time, however the workers are scheduled. Names that differ
+    // only in case are one output too, on a folder that ignores case (FAT,
+    // exFAT, SMB); on this one, which does not, the order the files end in
+    // shows that the later one is written last all the same.
+    void theLaterFileWinsASharedOutput_data()
+    {
+        QTest::addColumn<QString>("laterName");
+        QTest::newRow("same name") << "x%1.pdf";
+        QTest::newRow("names differing in case") << "X%1.pdf";
+    }
+
     void theLaterFileWinsASharedOutput()
     {
+        QFETCH(QString, laterName);
         QDir(path("shared")).removeRecursively();
         QVERIFY(QDir().mkpath(path("shared/a")) && QDir().mkpath(path("shared/b"))
                 && QDir().mkpath(path("shared/out")));
         SourceList list;
         for (int round = 0; round < 3; ++round) {
             const QString a = path(QStringLiteral("shared/a/x%1.pdf").arg(round));
-            const QString b = path(QStringLiteral("shared/b/x%1.pdf").arg(round));
+            const QString b = path(QStringLiteral("shared/b/") + laterName.arg(round));
             // The earlier one takes longer, so without care it would end last.
             QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
             QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
@@ -614,41 +625,16 @@ private Q_SLOTS:
         options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("shared/out"),
                                                 OutputSettings::OutputName::KeepName, QString()};
         BatchJob job(list);
+        QList<int> ended;
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&](int row) { ended.append(row); }, Qt::DirectConnection);
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
         QCOMPARE(summary.written, 6);
-        for (int round = 0; round < 3; ++round)
-            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/x%1.pdf").arg(round))), 3);
-        QCOMPARE(summary.revealPath, path("shared/out/x2.pdf"));
-    }
-
-    // Output names that differ only in case are one file on a folder that
-    // ignores case: the later listed source's output is written after the
-    // earlier one's, as one worker would, whatever the folder does with case.
-    void namesDifferingInCaseAreOneOutput()
-    {
-        QDir(path("case")).removeRecursively();
-        QVERIFY(QDir().mkpath(path("case/a")) && QDir().mkpath(path("case/b")) && QDir().mkpath(path("case/out")));
-        SourceList list;
         for (int round = 0; round < 3; ++round) {
-            const QString a = path(QStringLiteral("case/a/Report%1.pdf").arg(round));
-            const QString b = path(QStringLiteral("case/b/rEPORT%1.PDF").arg(round));
-            // The earlier one takes longer, so without care it would end last.
-            QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
-            QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
-            list.addFile(a);
-            list.addFile(b);
-        }
-        BatchJob job(list);
-        QList<int> ended;
-        connect(&job, &BatchJob::fileFinished, &job, [&](int row) { ended.append(row); });
-        BatchJobOptions options;
-        options.workers = 6;
-        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("case/out"),
-                                                OutputSettings::OutputName::KeepName, QString()};
-        const BatchJobSummary summary = job.run(m_text, options);
-        QCOMPARE(summary.written, 6);
-        for (int round = 0; round < 3; ++round)
+            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/") + laterName.arg(round))), 3);
             QVERIFY2(ended.indexOf(2 * round) < ended.indexOf(2 * round + 1), qPrintable(QString::number(round)));
+        }
+        QCOMPARE(summary.revealPath, path(QStringLiteral("shared/out/") + laterName.arg(2)));
     }
 
     // Stop during a parallel job: the files in progress end, complete and
