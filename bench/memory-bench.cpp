@@ -56,7 +56,9 @@ void writeObjectHeavyPdf(const QString &path, int objects, const QByteArray &str
     for (int i = 0; i < objects; ++i)
         list.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /N " + std::to_string(i) + " >>")));
     pdf.getRoot().replaceKey("/BrindleBenchObjects", list);
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name, not a copy of it.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.setCompressStreams(false);
     writer.write();

@@ -105,7 +105,9 @@ bool makeObjectHeavyPdf(const QString &path, int objects)
         for (int i = 0; i < objects; ++i)
             list.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::newInteger(i)));
         pdf.getRoot().replaceKey("/Many", list);
-        QPDFWriter writer(pdf, QFile::encodeName(path + ".heavy").constData());
+        // The writer keeps the name, not a copy of it.
+        const QByteArray heavyName = QFile::encodeName(path + ".heavy");
+        QPDFWriter writer(pdf, heavyName.constData());
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
     } catch (const std::exception &) {
