@@ -2,6 +2,7 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
+#include "batch/MemoryEstimate.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
@@ -19,6 +20,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
 
 using namespace TemplateFixtures;
@@ -88,6 +90,31 @@ QStringList contentOf(const QString &pdf)
             QStringLiteral("  picture %1").arg(qHashBits(picture.constBits(), size_t(picture.sizeInBytes()))));
     }
     return content;
+}
+
+// A one-page PDF that also holds many small objects, packed in object
+// streams: few bytes, much memory once qpdf has read them.
+bool makeObjectHeavyPdf(const QString &path, int objects)
+{
+    if (!PdfInspection::makePdf(path, {PageSpec{}}))
+        return false;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        QPDFObjectHandle list = QPDFObjectHandle::newArray();
+        for (int i = 0; i < objects; ++i)
+            list.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::newInteger(i)));
+        pdf.getRoot().replaceKey("/Many", list);
+        // The writer keeps the name, not a copy of it.
+        const QByteArray heavyName = QFile::encodeName(path + ".heavy");
+        QPDFWriter writer(pdf, heavyName.constData());
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+    } catch (const std::exception &) {
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(path + ".heavy", path);
 }
 
 QList<SourceItem::Status> statuses(const SourceList &sources)
@@ -568,16 +595,27 @@ private Q_SLOTS:
     }
 
     // Two sources with one output: the later listed one wins, as it does one
-    // file at a time, however the workers are scheduled.
+    // file at a time, however the workers are scheduled. Names that differ
+    // only in case are one output too, on a folder that ignores case (FAT,
+    // exFAT, SMB); on this one, which does not, the order the files end in
+    // shows that the later one is written last all the same.
+    void theLaterFileWinsASharedOutput_data()
+    {
+        QTest::addColumn<QString>("laterName");
+        QTest::newRow("same name") << "x%1.pdf";
+        QTest::newRow("names differing in case") << "X%1.pdf";
+    }
+
     void theLaterFileWinsASharedOutput()
     {
+        QFETCH(QString, laterName);
         QDir(path("shared")).removeRecursively();
         QVERIFY(QDir().mkpath(path("shared/a")) && QDir().mkpath(path("shared/b"))
                 && QDir().mkpath(path("shared/out")));
         SourceList list;
         for (int round = 0; round < 3; ++round) {
             const QString a = path(QStringLiteral("shared/a/x%1.pdf").arg(round));
-            const QString b = path(QStringLiteral("shared/b/x%1.pdf").arg(round));
+            const QString b = path(QStringLiteral("shared/b/") + laterName.arg(round));
             // The earlier one takes longer, so without care it would end last.
             QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
             QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
@@ -589,11 +627,16 @@ private Q_SLOTS:
         options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("shared/out"),
                                                 OutputSettings::OutputName::KeepName, QString()};
         BatchJob job(list);
+        QList<int> ended;
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&](int row) { ended.append(row); }, Qt::DirectConnection);
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
         QCOMPARE(summary.written, 6);
-        for (int round = 0; round < 3; ++round)
-            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/x%1.pdf").arg(round))), 3);
-        QCOMPARE(summary.revealPath, path("shared/out/x2.pdf"));
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/") + laterName.arg(round))), 3);
+            QVERIFY2(ended.indexOf(2 * round) < ended.indexOf(2 * round + 1), qPrintable(QString::number(round)));
+        }
+        QCOMPARE(summary.revealPath, path(QStringLiteral("shared/out/") + laterName.arg(2)));
     }
 
     // Stop during a parallel job: the files in progress end, complete and
@@ -683,7 +726,7 @@ private Q_SLOTS:
     void filesAtOnceStayWithinWorkersAndMemory_data()
     {
         QTest::addColumn<int>("workers");
-        QTest::addColumn<double>("budget"); // in small files; 0 for none given
+        QTest::addColumn<double>("budget"); // in small files' memory; 0 for none given
         QTest::addColumn<int>("largeAt");   // the row of a large file, or -1
         QTest::addColumn<int>("most");
         QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3;
@@ -703,9 +746,9 @@ private Q_SLOTS:
         if (largeAt >= 0)
             documents[largeAt] = QList<PageSpec>(60, PageSpec{{612, 792}, 0, "large"});
         auto list = sources("atonce", documents);
-        const qint64 small = QFileInfo(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt == 0 ? 2 : 1))).size();
+        const qint64 small = MemoryEstimate::of(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt == 0 ? 2 : 1)));
         if (largeAt >= 0)
-            QVERIFY(QFileInfo(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt + 1))).size() > 3 * small);
+            QVERIFY(MemoryEstimate::of(path(QStringLiteral("atonce/s%1.pdf").arg(largeAt + 1))) > 3 * small);
 
         BatchJob job(*list);
         int inProgress = 0;
@@ -736,6 +779,70 @@ private Q_SLOTS:
         QCOMPARE(summary.written, 8);
         QCOMPARE(seen, most);
         QVERIFY(!largeShared);
+    }
+
+    // A file of many small objects costs far more memory than its bytes
+    // tell: estimated above the budget, it runs alone, although files of
+    // more bytes run two at once; estimated above the memory there is, it
+    // fails with the reason and the others are stamped.
+    void anObjectHeavyFileIsBudgetedByItsObjects_data()
+    {
+        QTest::addColumn<bool>("beyondMemory");
+        QTest::newRow("over the budget") << false;
+        QTest::newRow("over the memory") << true;
+    }
+
+    void anObjectHeavyFileIsBudgetedByItsObjects()
+    {
+        QFETCH(bool, beyondMemory);
+        constexpr int heavyAt = 2;
+        auto list = sources("heavy", QList<QList<PageSpec>>(6, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "page"})));
+        const QString heavy = path("heavy/s3.pdf");
+        QVERIFY(makeObjectHeavyPdf(heavy, 4000));
+        const QString other = path("heavy/s1.pdf");
+        const auto sizes = QStringLiteral("%1 and %2 bytes, estimated %3 and %4")
+                               .arg(QFileInfo(heavy).size())
+                               .arg(QFileInfo(other).size())
+                               .arg(MemoryEstimate::of(heavy))
+                               .arg(MemoryEstimate::of(other));
+        QVERIFY2(QFileInfo(heavy).size() < QFileInfo(other).size(), qPrintable(sizes));
+        const qint64 heavyMemory = MemoryEstimate::of(heavy);
+        QVERIFY2(2 * MemoryEstimate::of(other) < heavyMemory / 2, qPrintable(sizes));
+
+        BatchJob job(*list);
+        int inProgress = 0;
+        int most = 0;
+        bool heavyRunning = false;
+        bool heavyShared = false;
+        connect(&job, &BatchJob::fileStarted, &job, [&](int row) {
+            heavyShared |= heavyRunning || (row == heavyAt && inProgress > 0);
+            heavyRunning |= row == heavyAt;
+            most = std::max(most, ++inProgress);
+        });
+        QMap<int, QString> failures;
+        connect(&job, &BatchJob::fileFinished, &job,
+                [&](int row, const QString &, const QString &, const QString &failure) {
+                    --inProgress;
+                    if (row == heavyAt)
+                        heavyRunning = false;
+                    if (!failure.isEmpty())
+                        failures[row] = failure;
+                });
+        BatchJobOptions options;
+        options.workers = 4;
+        options.memoryBudget = heavyMemory / 2;
+        if (beyondMemory)
+            options.memoryLimit = heavyMemory / 2;
+        const BatchJobSummary summary = job.run(m_text, options);
+
+        // A file that fails at once waits for no other.
+        QVERIFY(beyondMemory || !heavyShared);
+        QVERIFY(most >= 2);
+        QCOMPARE(summary.written, beyondMemory ? 5 : 6);
+        QCOMPARE(failures.keys(), beyondMemory ? QList{heavyAt} : QList<int>());
+        if (beyondMemory)
+            QVERIFY2(failures.value(heavyAt).contains("of memory to stamp, more than this machine has"),
+                     qPrintable(failures.value(heavyAt)));
     }
 
     void optionsOverrideThePreferencesForOneRun()

@@ -4,9 +4,9 @@
 #include "platform/PrivateTempFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <csignal>
 
 using namespace TemplateFixtures;
@@ -60,7 +60,8 @@ private Q_SLOTS:
     }
 
     // Ended by a signal in the middle of a batch (one long enough to be still
-    // at work on a loaded machine), brindle-cli leaves no scratch files behind
+    // at work on a loaded machine), brindle-cli stops its workers, leaves no
+    // scratch files behind, has printed the line of every output it wrote
     // and still ends as the signal says.
     void terminationRemovesTheFolder_data()
     {
@@ -73,7 +74,9 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         const QString record = writeRecord(m_folder.path(), "signal", redText("SIGNAL"));
-        QStringList arguments{"stamp", "--record", record};
+        const QString outputs = m_folder.filePath(QStringLiteral("out-%1").arg(signal));
+        QVERIFY(QDir().mkpath(outputs));
+        QStringList arguments{"stamp", "-j", "8", "--record", record, "--output-folder", outputs};
         for (int i = 0; i < 1500; ++i) {
             const QString pdf = m_folder.filePath(QStringLiteral("s%1.pdf").arg(i));
             if (!QFile::exists(pdf))
@@ -85,19 +88,26 @@ private Q_SLOTS:
         cli.start(QStringLiteral(BRINDLE_CLI_PATH), arguments);
         QVERIFY(cli.waitForStarted());
         const QString ownFolder = QStringLiteral("brindle-%1-*").arg(cli.processId());
-        // Wait until the job has made its stamp documents.
-        bool working = false;
-        for (int wait = 0; wait < 2000 && !working && cli.state() == QProcess::Running; ++wait) {
-            for (const QString &name : QDir(temp).entryList({ownFolder}, QDir::Dirs))
-                working = working || !QDir(temp + '/' + name).entryList({"job-*"}, QDir::Dirs).isEmpty();
-            if (!working)
-                QThread::msleep(5);
-        }
-        QVERIFY2(working, "the job never started");
+        QByteArray printed;
+        while (!printed.contains('\n') && cli.waitForReadyRead(60000))
+            printed += cli.readAllStandardOutput();
+        QVERIFY2(printed.contains('\n'), "the job never wrote a file");
         ::kill(static_cast<pid_t>(cli.processId()), signal);
-        QVERIFY(cli.waitForFinished(30000));
+        QVERIFY(cli.waitForFinished(60000));
+        printed += cli.readAllStandardOutput();
         QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
         QCOMPARE(QDir(temp).entryList({ownFolder}, QDir::Dirs), QStringList());
+
+        QStringList lines = QString::fromLocal8Bit(printed).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() < 1500, "the signal came after the job");
+        QStringList written;
+        for (const QString &line : lines) {
+            QVERIFY2(line.startsWith("ok ") && line.contains(" -> " + outputs + '/'), qPrintable(line));
+            written.append(QFileInfo(line.section(" -> ", 1)).fileName());
+        }
+        written.sort();
+        // Outputs are whole or not there: nothing half-written is left.
+        QCOMPARE(QDir(outputs).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
     }
 
     // A start clears what killed processes left behind.

@@ -28,6 +28,10 @@
             <numerusform>%n Dateien mit Wasserzeichen brauchen Ihre Aufmerksamkeit:</numerusform>
         </translation>
     </message>
+    <message>
+        <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
+        <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
+    </message>
 </context>
 <context>
     <name>BatesCounter</name>

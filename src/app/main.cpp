@@ -15,6 +15,12 @@ int main(int argc, char *argv[])
         return *answered;
     PrivateTempFolder::guardAgainstTermination();
     QApplication app(argc, argv);
+    // The window's work ends as at a quit, with no question asked, before
+    // the scratch files go.
+    const PrivateTempFolder::StopOnTermination quitOnTermination([] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    });
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("brindle"));

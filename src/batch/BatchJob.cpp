@@ -1,6 +1,8 @@
 #include "batch/BatchJob.h"
 
 #include "batch/BatesCounter.h"
+#include "batch/MemoryEstimate.h"
+#include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
 #include "stamp/FileStamper.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -226,8 +229,24 @@ qint64 memoryBudgetFor(const BatchJobOptions &options)
     if (options.memoryBudget)
         return std::max<qint64>(0, *options.memoryBudget);
     const qint64 memory = BatchJob::physicalMemory();
-    // A file costs a few times its size while it is stamped.
-    return memory > 0 ? memory / 8 : std::numeric_limits<qint64>::max();
+    return memory > 0 ? memory / 2 : std::numeric_limits<qint64>::max();
+}
+
+qint64 memoryLimitFor(const BatchJobOptions &options)
+{
+    if (options.memoryLimit)
+        return std::max<qint64>(0, *options.memoryLimit);
+    const qint64 memory = BatchJob::physicalMemory();
+    return memory > 0 ? memory : std::numeric_limits<qint64>::max();
+}
+
+// Why a file is not stamped that would need more memory than there is.
+QString tooLargeReason(qint64 memory, qint64 limit)
+{
+    const QLocale locale;
+    return QCoreApplication::translate("BatchJob",
+                                       "it would take about %1 of memory to stamp, more than this machine has (%2)")
+        .arg(locale.formattedDataSize(memory), locale.formattedDataSize(limit));
 }
 
 } // namespace
@@ -326,6 +345,9 @@ qint64 BatchJob::physicalMemory()
 BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
 {
     BatchJobSummary summary;
+    // A termination signal stops the job as the Stop command does; the
+    // scratch files go once its workers are done with them.
+    const PrivateTempFolder::StopOnTermination stopOnTermination([this] { requestStop(); });
     // The job takes every listed file: marks of earlier jobs would hide
     // which ones this job did not reach.
     m_sources.clearMarks();
@@ -344,10 +366,12 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     }
     // The first file is read while the stamp documents are drawn: a job of
     // one file waits for nothing but its own work.
+    // Not a file too large to be stamped.
+    const qint64 memoryLimit = memoryLimitFor(options);
     ReadSource firstSource;
     const int firstRow = options.shard ? options.shard->index - 1 : 0;
     const std::optional<SourceItem> first = m_sources.itemAt(firstRow);
-    if (first && !options.replaceStamps)
+    if (first && !options.replaceStamps && MemoryEstimate::of(first->path) <= memoryLimit)
         firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
             std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
     // The job's own copy of the values: the editor and the previews cannot change it.
@@ -376,11 +400,11 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         QString source;
         QString output;
         FileIdentity outputIdentity;
-        qint64 bytes;
+        qint64 memory; // estimated
         std::optional<BatesCounter::Share> bates;
     };
     std::map<int, Running> running;
-    qint64 bytesRunning = 0;
+    qint64 memoryRunning = 0;
     // Made before the lambdas that hand it work, destroyed after them.
     WorkerPool pool(workers, *stamp, *files);
     std::map<int, BatchJobFailure> failures;
@@ -390,12 +414,12 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // Every listed file is identified once; files added meanwhile when reached.
     ListedSources listed;
 
-    // The row taken next, once its size is known; it waits while the files
-    // in progress and it would pass the memory budget.
+    // The row taken next, once its memory is estimated; it waits while the
+    // files in progress and it would pass the memory budget.
     struct Next
     {
         SourceItem item;
-        qint64 bytes;
+        qint64 memory;
     };
     std::optional<Next> next;
     // A decided file that waits for a running one writing its output, or
@@ -437,15 +461,19 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         }
         Q_EMIT fileFinished(row, file.source, file.output, failure, pages);
     };
+    // Names that differ only in case count as one output on every folder:
+    // whether a folder ignores case cannot be told reliably (a share, a
+    // folder with its own setting), and waiting costs only the overlap.
     const auto conflicts = [&](const Running &file) {
         const FileIdentity sourceIdentity = FileIdentity::of(file.source);
         for (const auto &[row, other] : running)
-            if (other.outputIdentity.sameFileAs(file.outputIdentity) || other.outputIdentity.sameFileAs(sourceIdentity))
+            if (other.outputIdentity.mayBeSameFileAs(file.outputIdentity)
+                || other.outputIdentity.mayBeSameFileAs(sourceIdentity))
                 return true;
         return false;
     };
     const auto send = [&](Task task, const Running &file) {
-        bytesRunning += file.bytes;
+        memoryRunning += file.memory;
         running.emplace(task.row, file);
         Task kept = task;
         kept.readAhead.reset();
@@ -493,12 +521,13 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                         (void)bates->take(item->path, *range);
                     continue;
                 }
-                next = Next{*item, QFileInfo(item->path).size()};
+                next = Next{*item, MemoryEstimate::of(item->path)};
             }
-            if (!running.empty() && bytesRunning + next->bytes > budget)
+            // A file beyond the machine's memory fails at once.
+            if (!running.empty() && memoryRunning + next->memory > budget && next->memory <= memoryLimit)
                 break;
             const SourceItem item = next->item;
-            const qint64 bytes = next->bytes;
+            const qint64 memory = next->memory;
             next.reset();
             const int taken = row++;
             const QString source = item.path;
@@ -522,7 +551,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 bates && pageRange ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
             Running file{item.id,         source,
                          decision.output, FileIdentity::of(decision.output),
-                         bytes,           share && *share ? std::optional(**share) : std::nullopt};
+                         memory,          share && *share ? std::optional(**share) : std::nullopt};
             if (decision.verdict == OutputNaming::Decision::NamesAnotherSource) {
                 finish(taken, file, decision.message);
                 continue;
@@ -531,6 +560,10 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 options.noClobber && (existing.exists() || existing.isSymLink())) {
                 ++summary.skipped;
                 Q_EMIT fileSkipped(taken, source, decision.output);
+                continue;
+            }
+            if (memory > memoryLimit) {
+                finish(taken, file, tooLargeReason(memory, memoryLimit));
                 continue;
             }
             // A stored page list that cannot be read fails the file, with its reason.
@@ -588,7 +621,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             continue;
         }
         const auto done = running.find(outcome.row);
-        bytesRunning -= done->second.bytes;
+        memoryRunning -= done->second.memory;
         const Running file = std::move(done->second);
         running.erase(done);
         Task task = std::move(sent.extract(outcome.row).mapped());

@@ -33,9 +33,9 @@ struct BatchJobOptions
     // How many files are stamped at once; the "batch workers" preference
     // (read when the job starts) when unset.
     std::optional<int> workers;
-    // How many bytes of source files may be in progress at once; a file
-    // larger than that waits until it can run alone. An eighth of the
-    // machine's memory when unset.
+    // How much memory the files in progress may take at once, by their
+    // estimates (MemoryEstimate); a file estimated above it waits until it
+    // can run alone. Half the machine's memory when unset.
     std::optional<qint64> memoryBudget;
     // Asked for the password of each protected file the job reaches; the
     // file waits for the answer while the others go on, and is asked again
@@ -49,6 +49,9 @@ struct BatchJobOptions
     // Stamps only this part's files, with the numbers a run over the whole
     // list gives them; every file when unset.
     std::optional<JobShard> shard;
+    // A file estimated above this fails instead of being stamped; the
+    // machine's memory when unset.
+    std::optional<qint64> memoryLimit;
     // Leave a file whose output exists already alone (fileSkipped tells of it).
     bool noClobber = false;
 };

@@ -7,11 +7,14 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace PrivateTempFolder {
 namespace {
@@ -57,6 +60,48 @@ bool isAbandoned(const QString &path, const QString &name)
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// What the thread that takes the signals shares with the work it stops
+// and with the exit. Never destroyed: the thread may outlive the statics.
+struct Termination
+{
+    static Termination &shared()
+    {
+        static auto *termination = new Termination;
+        return *termination;
+    }
+
+    std::mutex mutex;
+    std::vector<const std::function<void()> *> stops;
+    int signal = 0; // the first one taken
+    bool exiting = false;
+};
+
+// Removes the folder and ends the process as the signal says, so the
+// caller sees how it ended.
+[[noreturn]] void endAs(int signal)
+{
+    if (folder().isValid())
+        QDir(folder().path()).removeRecursively();
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+// At exit, once the stopped work has ended: a signal taken meanwhile now
+// ends the process.
+void endAsSignalled()
+{
+    Termination &termination = Termination::shared();
+    const std::lock_guard lock(termination.mutex);
+    termination.exiting = true;
+    if (termination.signal != 0)
+        endAs(termination.signal);
+}
+
 } // namespace
 
 QString path()
@@ -100,22 +145,44 @@ void guardAgainstTermination()
         if (sigismember(&taken, signal))
             sigdelset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // Made before the exit's handler is registered, so that the handler
+    // runs while the folder still exists.
+    folder();
+    std::atexit(endAsSignalled);
     std::thread([signals] {
         int signal = 0;
-        if (sigwait(&signals, &signal) != 0)
-            return;
-        if (folder().isValid())
-            QDir(folder().path()).removeRecursively();
-        // End as the signal asks, so the caller sees how the process ended.
-        std::signal(signal, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-        ::raise(signal);
-        ::_exit(128 + signal);
+        while (sigwait(&signals, &signal) == 0) {
+            Termination &termination = Termination::shared();
+            const std::lock_guard lock(termination.mutex);
+            // The exit under way removes the folder.
+            if (termination.exiting)
+                return;
+            if (termination.signal != 0 || termination.stops.empty())
+                endAs(signal);
+            termination.signal = signal;
+            for (const std::function<void()> *stop : termination.stops)
+                (*stop)();
+        }
     }).detach();
     removeAbandoned(QDir::tempPath());
+}
+
+StopOnTermination::StopOnTermination(std::function<void()> stop)
+    : m_stop(std::move(stop))
+{
+    Termination &termination = Termination::shared();
+    const std::lock_guard lock(termination.mutex);
+    termination.stops.push_back(&m_stop);
+    // Started after the signal: it stops at once.
+    if (termination.signal != 0)
+        m_stop();
+}
+
+StopOnTermination::~StopOnTermination()
+{
+    Termination &termination = Termination::shared();
+    const std::lock_guard lock(termination.mutex);
+    std::erase(termination.stops, &m_stop);
 }
 
 } // namespace PrivateTempFolder

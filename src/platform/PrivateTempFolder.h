@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // One private folder per process (mode 0700) for the program's scratch files:
 // stamp documents, the upright copy of a turned source, the intermediate file
 // and the preview picture keep their names but never live in the shared /tmp.
 // The folder is removed when the process ends, also when it is ended by
-// SIGINT, SIGTERM or SIGHUP once guardAgainstTermination() has run.
+// SIGINT, SIGTERM or SIGHUP once guardAgainstTermination() has run; work
+// that writes into it is stopped first (StopOnTermination).
 namespace PrivateTempFolder {
 
 // Empty when the folder cannot be created.
@@ -23,6 +25,23 @@ QString filePath(const QString &fileName);
 // when it is called is left to the program, which takes it itself (see
 // StopSignals) and ends normally, removing the folder on its way out.
 void guardAgainstTermination();
+
+// While one lives, a termination signal does not remove the folder under
+// the work that writes into it: it calls stop (on the thread that takes
+// the signals; stop must only ask), the program ends its work and exits
+// as usual, and the folder is removed then, before the process ends as the
+// signal says. A second signal ends the process at once.
+class StopOnTermination
+{
+public:
+    explicit StopOnTermination(std::function<void()> stop);
+    ~StopOnTermination();
+    StopOnTermination(const StopOnTermination &) = delete;
+    StopOnTermination &operator=(const StopOnTermination &) = delete;
+
+private:
+    std::function<void()> m_stop;
+};
 
 // Removes the private folders in tempFolder of this user whose processes are
 // gone; answers how many.
