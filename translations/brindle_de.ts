@@ -740,6 +740,18 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>%1 could not be drawn.</source>
         <translation>%1 konnte nicht gezeichnet werden.</translation>
     </message>
+    <message>
+        <source>The page renderer &quot;%1&quot; could not be started: %2</source>
+        <translation>Das Seitenzeichenprogramm &quot;%1&quot; konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 needs more memory than %2 MB to draw.</source>
+        <translation>%1 braucht zum Zeichnen mehr als %2 MB Speicher.</translation>
+    </message>
+    <message>
+        <source>%1 could not be drawn: the renderer crashed.</source>
+        <translation>%1 konnte nicht gezeichnet werden: das Zeichenprogramm ist abgestürzt.</translation>
+    </message>
 </context>
 <context>
     <name>PageSelection</name>
@@ -1528,10 +1540,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>%1 is not a property-list dictionary</source>

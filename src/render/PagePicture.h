@@ -14,9 +14,12 @@ namespace PagePicture {
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
 // readable PDF gives the reason instead, and so does a page that takes longer
-// than timeLimit to draw (pages can be made to take minutes and gigabytes), or
-// whose picture would pass maxPixels.
-constexpr qint64 maxPixels = 50'000'000;
+// than timeLimit to draw, that needs more than memoryLimit bytes of memory to
+// draw (pages can be made to take minutes and gigabytes), or whose picture
+// would pass PageRaster::maxPixels. The page is drawn by the page rasteriser,
+// a process of its own with that memory limit, so that neither the memory a
+// page takes nor a crash of the renderer reaches the caller.
+constexpr qint64 memoryLimit = qint64(1) << 30;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
 // The same for page number (from 1) of the file.
 Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));

@@ -1,0 +1,136 @@
+// The page rasteriser: draws one page of a PDF with poppler and writes its
+// picture to standard output (see PageRasterProtocol.h). A program of its
+// own so that a page made to take gigabytes meets a limit on this process's
+// address space instead of the whole program's memory, and so that a crash of
+// the renderer ends only this process.
+#include "render/PageRasterProtocol.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QString>
+
+#include <poppler-qt6.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+using PageRaster::Outcome;
+using PageRaster::RasterHeader;
+
+constexpr double pointsPerInch = 72.0;
+
+[[noreturn]] void outOfMemory()
+{
+    ::_exit(PageRaster::exitOutOfMemory);
+}
+
+// The address space this process may have; a failed allocation ends it with
+// exitOutOfMemory. The sanitizers reserve terabytes of address space for
+// their shadow memory, so their builds run without the limit.
+void limitMemory(rlim_t bytes)
+{
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const rlimit limit{bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+#else
+    static_cast<void>(bytes);
+#endif
+    std::set_new_handler(outOfMemory);
+}
+
+bool writeAll(const void *data, size_t size)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+int answer(const RasterHeader &header, const QImage &picture = QImage())
+{
+    if (!writeAll(&header, sizeof header))
+        return EXIT_FAILURE;
+    for (int y = 0; y < picture.height(); ++y)
+        if (!writeAll(picture.constScanLine(y), static_cast<size_t>(picture.bytesPerLine())))
+            return EXIT_FAILURE;
+    return EXIT_SUCCESS;
+}
+
+int answer(Outcome outcome)
+{
+    return answer(RasterHeader{.outcome = outcome});
+}
+
+// Poppler asks this between drawing operations whether to give up.
+struct RenderClock
+{
+    QDeadlineTimer deadline;
+    bool gaveUp = false;
+
+    static bool shouldAbort(const QVariant &payload)
+    {
+        auto *clock = reinterpret_cast<RenderClock *>(payload.value<quintptr>());
+        clock->gaveUp = clock->gaveUp || clock->deadline.hasExpired();
+        return clock->gaveUp;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 5)
+        return EXIT_FAILURE;
+    limitMemory(std::strtoull(argv[4], nullptr, 10));
+    const QString pdfPath = QString::fromLocal8Bit(argv[1]);
+    const int number = std::atoi(argv[2]);
+    const std::chrono::milliseconds timeLimit(std::strtoll(argv[3], nullptr, 10));
+
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    if (!document)
+        return answer(Outcome::NotPdf);
+    if (document->isLocked())
+        return answer(Outcome::Locked);
+    if (document->numPages() < 1)
+        return answer(Outcome::NoPages);
+    if (number < 1 || number > document->numPages())
+        return answer(Outcome::NoSuchPage);
+    const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
+    if (!page)
+        return answer(Outcome::NotDrawn);
+    // Refused before a byte is allocated: PDF pages may be 200 inches square.
+    const QSizeF points = page->pageSizeF();
+    if (points.width() * points.height() > double(PageRaster::maxPixels))
+        return answer(
+            RasterHeader{.outcome = Outcome::TooLarge, .pageWidth = points.width(), .pageHeight = points.height()});
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    // Poppler renders the crop box and applies the page's /Rotate by itself.
+    RenderClock clock{QDeadlineTimer(timeLimit), false};
+    const QImage picture =
+        page->renderToImage(pointsPerInch, pointsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                            &RenderClock::shouldAbort, QVariant::fromValue(reinterpret_cast<quintptr>(&clock)));
+    if (clock.gaveUp)
+        return answer(Outcome::TookTooLong);
+    if (picture.isNull())
+        return answer(Outcome::NotDrawn);
+    return answer(RasterHeader{.outcome = Outcome::Drawn,
+                               .width = picture.width(),
+                               .height = picture.height(),
+                               .bytesPerLine = static_cast<qint32>(picture.bytesPerLine()),
+                               .format = picture.format()},
+                  picture);
+}
