@@ -52,7 +52,10 @@ if [ "$mode" = address ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
 else
-  export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1"
+  # history_size: the earlier access of a race is told with its stack (which
+  # the suppressions match); die_after_fork=0: QProcess forks the threaded
+  # tests to run brindle-cli and qpdf, and the child only executes them.
+  export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:history_size=7:die_after_fork=0"
   pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -R "$pattern" || status=$?
 fi
