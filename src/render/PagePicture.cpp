@@ -1,7 +1,6 @@
 #include "render/PagePicture.h"
 
 #include "platform/ResourcePaths.h"
-#include "render/PageRasterProtocol.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -56,10 +55,6 @@ Failure notDrawn(const RasterHeader &header, int number, const QString &pdfPath,
     case Outcome::NoSuchPage:
         return unreadable(
             QCoreApplication::translate("PagePicture", "\"%1\" has no page %2.").arg(pdfPath).arg(number));
-    case Outcome::TooLarge:
-        return unreadable(QCoreApplication::translate("PagePicture", "%1 is too large to preview (%2 x %3 points).")
-                              .arg(pageOf(number, pdfPath), QString::number(qRound(header.pageWidth)),
-                                   QString::number(qRound(header.pageHeight))));
     case Outcome::TookTooLong:
         return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
                               .arg(pageOf(number, pdfPath), seconds(timeLimit)));
@@ -77,6 +72,7 @@ QImage pictureIn(QByteArray output, const RasterHeader &header)
 {
     const auto format = static_cast<QImage::Format>(header.format);
     if (header.width < 1 || header.height < 1 || qint64(header.width) * header.height > PageRaster::maxPixels
+        || !(header.pixelsPerPoint > 0 && header.pixelsPerPoint <= 1)
         || (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
             && format != QImage::Format_ARGB32_Premultiplied)
         || header.bytesPerLine != header.width * 4
@@ -132,9 +128,10 @@ Result<QImage> page(const QString &pdfPath, int number, std::chrono::millisecond
     QImage picture = pictureIn(std::move(output), header);
     if (picture.isNull())
         return notDrawn(RasterHeader{}, number, pdfPath, timeLimit);
-    const int dotsPerMetre = qRound(pointsPerInch / metresPerInch);
+    const int dotsPerMetre = qRound(pointsPerInch * header.pixelsPerPoint / metresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
+    picture.setDevicePixelRatio(header.pixelsPerPoint);
     return picture;
 }
 

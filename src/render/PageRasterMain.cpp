@@ -12,6 +12,7 @@
 #include <poppler-qt6.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -111,17 +112,19 @@ int main(int argc, char *argv[])
     const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
     if (!page)
         return answer(Outcome::NotDrawn);
-    // Refused before a byte is allocated: PDF pages may be 200 inches square.
+    // PDF pages may be 200 inches square: such a page is drawn smaller, so
+    // that its picture stays within maxPixels before a byte is allocated.
     const QSizeF points = page->pageSizeF();
-    if (points.width() * points.height() > double(PageRaster::maxPixels))
-        return answer(
-            RasterHeader{.outcome = Outcome::TooLarge, .pageWidth = points.width(), .pageHeight = points.height()});
+    const double area = points.width() * points.height();
+    const double pixelsPerPoint =
+        area > double(PageRaster::maxPixels) ? std::sqrt(double(PageRaster::maxPixels) / area) : 1.0;
+    const double dotsPerInch = pointsPerInch * pixelsPerPoint;
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     // Poppler renders the crop box and applies the page's /Rotate by itself.
     RenderClock clock{QDeadlineTimer(timeLimit), false};
     const QImage picture =
-        page->renderToImage(pointsPerInch, pointsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+        page->renderToImage(dotsPerInch, dotsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                             &RenderClock::shouldAbort, QVariant::fromValue(reinterpret_cast<quintptr>(&clock)));
     if (clock.gaveUp)
         return answer(Outcome::TookTooLong);
@@ -131,6 +134,7 @@ int main(int argc, char *argv[])
                                .width = picture.width(),
                                .height = picture.height(),
                                .bytesPerLine = static_cast<qint32>(picture.bytesPerLine()),
-                               .format = picture.format()},
+                               .format = picture.format(),
+                               .pixelsPerPoint = pixelsPerPoint},
                   picture);
 }

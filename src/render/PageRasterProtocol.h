@@ -10,8 +10,10 @@
 namespace PageRaster {
 
 inline constexpr char programName[] = "brindle-page-raster";
-// The largest picture drawn, in pixels (points at one pixel per point).
-inline constexpr qint64 maxPixels = 50'000'000;
+// The largest picture drawn, in pixels: 64 MB of picture, which draws within
+// the result preview's few seconds; an A0 poster is half of it. A larger page
+// is drawn smaller.
+inline constexpr qint64 maxPixels = 16'000'000;
 
 enum class Outcome : qint32 {
     Drawn,
@@ -19,7 +21,6 @@ enum class Outcome : qint32 {
     Locked,
     NoPages,
     NoSuchPage,
-    TooLarge, // the page's points are in pageWidth and pageHeight
     TookTooLong,
     NotDrawn,
 };
@@ -30,9 +31,8 @@ struct RasterHeader
     qint32 width = 0;
     qint32 height = 0;
     qint32 bytesPerLine = 0;
-    qint32 format = 0; // a QImage::Format
-    double pageWidth = 0;
-    double pageHeight = 0;
+    qint32 format = 0;         // a QImage::Format
+    double pixelsPerPoint = 1; // below 1 for a page drawn smaller
 };
 
 // The exit status of a rasteriser that ran out of its memory.
