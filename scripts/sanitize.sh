@@ -48,7 +48,8 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 if [ "$mode" = address ]; then
   export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
-  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+  # A leak the suppressions name is no finding, and leaves no report.
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
   ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
 else

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/resource.h>
@@ -43,6 +44,15 @@ void limitMemory(rlim_t bytes)
     static_cast<void>(bytes);
 #endif
     std::set_new_handler(outOfMemory);
+}
+
+// The output pipe may come non-blocking (QProcess makes its pipes so); the
+// picture is larger than the pipe holds, so the writes wait for room.
+void blockingOutput()
+{
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(STDOUT_FILENO, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 bool writeAll(const void *data, size_t size)
@@ -96,6 +106,7 @@ int main(int argc, char *argv[])
     if (argc != 5)
         return EXIT_FAILURE;
     limitMemory(std::strtoull(argv[4], nullptr, 10));
+    blockingOutput();
     const QString pdfPath = QString::fromLocal8Bit(argv[1]);
     const int number = std::atoi(argv[2]);
     const std::chrono::milliseconds timeLimit(std::strtoll(argv[3], nullptr, 10));
