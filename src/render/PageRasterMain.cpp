@@ -47,12 +47,15 @@ void limitMemory(rlim_t bytes)
 }
 
 // The output pipe may come non-blocking (QProcess makes its pipes so); the
-// picture is larger than the pipe holds, so the writes wait for room.
+// picture is larger than the pipe holds, so the writes wait for room. A
+// larger pipe takes the picture in fewer turns between the two processes.
 void blockingOutput()
 {
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK))
         ::fcntl(STDOUT_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+    constexpr int pipeSize = 1 << 20;
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeSize);
 }
 
 bool writeAll(const void *data, size_t size)
@@ -74,9 +77,9 @@ int answer(const RasterHeader &header, const QImage &picture = QImage())
 {
     if (!writeAll(&header, sizeof header))
         return EXIT_FAILURE;
-    for (int y = 0; y < picture.height(); ++y)
-        if (!writeAll(picture.constScanLine(y), static_cast<size_t>(picture.bytesPerLine())))
-            return EXIT_FAILURE;
+    // The scan lines of a picture of 32-bit pixels follow each other.
+    if (!picture.isNull() && !writeAll(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())))
+        return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }
 
