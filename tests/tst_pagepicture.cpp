@@ -213,9 +213,8 @@ private Q_SLOTS:
     // memory limit, which also bounds what the preview takes.
     void pagesNeedingTooMuchMemoryAreGivenUp()
     {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-        QSKIP("the sanitizers' shadow memory needs more address space than the limit allows");
-#endif
+        if (!PageRaster::limitsMemory)
+            QSKIP("the sanitizers' shadow memory needs more address space than the limit allows");
         PageSpec bomb;
         bomb.rawContent = QByteArray("q\n").repeated(2'000'000);
         const QString file = path("saves.pdf");

@@ -32,17 +32,14 @@ constexpr double pointsPerInch = 72.0;
     ::_exit(PageRaster::exitOutOfMemory);
 }
 
-// The address space this process may have; a failed allocation ends it with
-// exitOutOfMemory. The sanitizers reserve terabytes of address space for
-// their shadow memory, so their builds run without the limit.
+// The address space this process may have (see PageRaster::limitsMemory); a
+// failed allocation ends it with exitOutOfMemory.
 void limitMemory(rlim_t bytes)
 {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    const rlimit limit{bytes, bytes};
-    ::setrlimit(RLIMIT_AS, &limit);
-#else
-    static_cast<void>(bytes);
-#endif
+    if (PageRaster::limitsMemory) {
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
     std::set_new_handler(outOfMemory);
 }
 
