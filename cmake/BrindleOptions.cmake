@@ -26,15 +26,22 @@ endif()
 
 include(cmake/QpdfClangCompat.cmake)
 
-# Instrumented builds: scripts/sanitize.sh runs the tests under the sanitizers,
+# Instrumented builds: scripts/sanitize.sh runs the tests under the sanitizers
+# (ThreadSanitizer, BRINDLE_TSAN, in a build of its own),
 # scripts/fuzz.sh builds the fuzz targets, whose code under test also needs
 # the coverage instrumentation libFuzzer steers by. Findings abort the run.
 set(BRINDLE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 if(BRINDLE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "BRINDLE_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
+if(BRINDLE_TSAN)
+  if(BRINDLE_SANITIZE OR BRINDLE_FUZZ)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use a build folder of its own")
+  endif()
+  set(BRINDLE_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
 set(BRINDLE_INSTRUMENTED OFF)
-if(BRINDLE_SANITIZE OR BRINDLE_FUZZ)
+if(BRINDLE_SANITIZE OR BRINDLE_FUZZ OR BRINDLE_TSAN)
   set(BRINDLE_INSTRUMENTED ON)
   set(instrumentation ${BRINDLE_SANITIZER_FLAGS})
   if(BRINDLE_FUZZ)

@@ -1,27 +1,65 @@
 #!/usr/bin/env bash
-# Builds brindle_core, brindle-cli and every test with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
-# there, leaks included (scripts/lsan.supp names the caches of system
-# libraries that are never freed). Fails on any finding, also one in a
-# brindle-cli a test started: every report is kept in
-# build-asan/sanitizer-reports/ and printed.
+# Runs the tests under the sanitizers; fails on any finding, also one in a
+# brindle-cli a test started: every report is kept in the build folder's
+# sanitizer-reports/ and printed.
+#
+#   scripts/sanitize.sh          AddressSanitizer and UndefinedBehaviorSanitizer
+#                                in build-asan/, the whole test suite, leaks
+#                                included (scripts/lsan.supp names the caches of
+#                                system libraries that are never freed)
+#   scripts/sanitize.sh thread   ThreadSanitizer in build-tsan/, the tests that
+#                                run threads (without tcmalloc, as every
+#                                instrumented build); scripts/tsan.supp names
+#                                the races inside uninstrumented libraries
+#
 # BRINDLE_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${BRINDLE_JOBS:-$(nproc)}
+mode=${1:-address}
 bash scripts/install-deps.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_SANITIZE=ON >/dev/null
-cmake --build build-asan --parallel "$jobs"
 
-reports=$PWD/build-asan/sanitizer-reports
+# The tests whose code runs on more than one thread: the batch job and its
+# workers, the stamp command with several workers, the content scan's pool,
+# the settings and source list used from workers, the termination guard.
+threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tst_privatetempfolder)
+
+case "$mode" in
+  address)
+    build=build-asan
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_SANITIZE=ON >/dev/null
+    cmake --build "$build" --parallel "$jobs"
+    ;;
+  thread)
+    build=build-tsan
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLE_TSAN=ON >/dev/null
+    cmake --build "$build" --parallel "$jobs" --target "${threaded_tests[@]}"
+    ;;
+  *)
+    echo "usage: scripts/sanitize.sh [thread]" >&2
+    exit 2
+    ;;
+esac
+
+reports=$PWD/$build/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 status=0
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || status=$?
+if [ "$mode" = address ]; then
+  export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
+  # A leak the suppressions name is no finding, and leaves no report.
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" || status=$?
+else
+  # history_size: the earlier access of a race is told with its stack (which
+  # the suppressions match); die_after_fork=0: QProcess forks the threaded
+  # tests to run brindle-cli and qpdf, and the child only executes them.
+  export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:history_size=7:die_after_fork=0"
+  pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -R "$pattern" || status=$?
+fi
 if compgen -G "$reports/*" >/dev/null; then
   for report in "$reports"/*; do
     echo "== $report"

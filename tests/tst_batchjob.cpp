@@ -13,9 +13,9 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSemaphore>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -125,6 +125,26 @@ QList<SourceItem::Status> statuses(const SourceList &sources)
     return found;
 }
 
+// The job's summary as this thread receives it. The job tells its end on its
+// own thread; a QSignalSpy would record it there while this thread reads it.
+class JobEnd : public QObject
+{
+public:
+    std::optional<BatchJobSummary> summary;
+
+    explicit JobEnd(BatchJob &job)
+    {
+        connect(
+            &job, &BatchJob::finished, this, [this](const BatchJobSummary &told) { summary = told; },
+            Qt::QueuedConnection);
+    }
+
+    bool wait()
+    {
+        return QTest::qWaitFor([this] { return summary.has_value(); }, 120000);
+    }
+};
+
 } // namespace
 
 class TestBatchJob : public QObject
@@ -157,14 +177,11 @@ class TestBatchJob : public QObject
     // Runs the job on its worker, as the Process command does, and waits for its end.
     static BatchJobSummary runOnWorker(BatchJob &job, const QString &record, const BatchJobOptions &options = {})
     {
-        QSignalSpy finished(&job, &BatchJob::finished);
-        if (!job.start(record, options))
-            return {};
-        // A quick job may have finished before the wait begins.
-        if (finished.isEmpty() && !finished.wait(120000))
+        JobEnd end(job);
+        if (!job.start(record, options) || !end.wait())
             return {};
         job.wait();
-        return finished.first().first().value<BatchJobSummary>();
+        return *end.summary;
     }
 
 private Q_SLOTS:
@@ -412,7 +429,7 @@ private Q_SLOTS:
                 acted.acquire();
             },
             Qt::DirectConnection);
-        QSignalSpy finished(&job, &BatchJob::finished);
+        JobEnd finished(job);
         QVERIFY(job.start(m_text));
         // Held as soon as the job is started, before the worker runs.
         QVERIFY(!list->removeRows(2, 1));
@@ -421,14 +438,14 @@ private Q_SLOTS:
         const bool removed = list->removeRows(1, 1);
         list->addFile(path("hold/late.pdf"));
         acted.release();
-        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY(finished.wait());
         job.wait();
 
         QVERIFY(refused);
         QVERIFY(!removed);
         QCOMPARE(list->paths(),
                  (QStringList{path("hold/s1.pdf"), path("hold/s2.pdf"), path("hold/s3.pdf"), path("hold/late.pdf")}));
-        const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
+        const BatchJobSummary summary = *finished.summary;
         QCOMPARE(summary.written, 4);
         QCOMPARE(statuses(*list), QList<SourceItem::Status>(4, SourceItem::Processed));
         for (const QString &name : QStringList{"s1_new.pdf", "s2_new.pdf", "s3_new.pdf", "late_new.pdf"})
@@ -702,7 +719,7 @@ private Q_SLOTS:
                 dropped.acquire();
             },
             Qt::DirectConnection);
-        QSignalSpy finished(&job, &BatchJob::finished);
+        JobEnd finished(job);
         BatchJobOptions options;
         options.workers = 8;
         QVERIFY(job.start(m_text, options));
@@ -710,10 +727,10 @@ private Q_SLOTS:
         list->addFile(path("pdrop/late1.pdf"));
         list->addFile(path("pdrop/late2.pdf"));
         dropped.release();
-        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY(finished.wait());
         job.wait();
 
-        const BatchJobSummary summary = finished.first().first().value<BatchJobSummary>();
+        const BatchJobSummary summary = *finished.summary;
         QCOMPARE(summary.written, 6);
         QTRY_COMPARE(statuses(*list), QList<SourceItem::Status>(6, SourceItem::Processed));
         for (const QString name : {"late1_new.pdf", "late2_new.pdf"})

@@ -103,6 +103,8 @@ private Q_SLOTS:
                                       << QByteArray("no such record file");
         QTest::newRow("not a plist") << QStringList{"show", "--record", QStringLiteral(BRINDLE_CLI_PATH)}
                                      << QByteArray("not a property-list dictionary");
+        QTest::newRow("device") << QStringList{"show", "--record", "/dev/zero"} << QByteArray("it is a device");
+        QTest::newRow("folder") << QStringList{"show", "--record", "/"} << QByteArray("it is a folder");
         QTest::newRow("no argument") << QStringList{"show"} << QByteArray("usage");
         QTest::newRow("name and record") << QStringList{"show", "Demo 1", "--record=/nonexistent/x_conf.plist"}
                                          << QByteArray("give one");

@@ -207,6 +207,25 @@ private Q_SLOTS:
         QVERIFY(!drawn);
         QVERIFY2(drawn.reason().contains("takes longer than 0.001 seconds"), qPrintable(drawn.reason()));
     }
+
+    // Two million saves of the graphics state (4 MB) take poppler gigabytes:
+    // the page is given up with a reason when the page rasteriser reaches its
+    // memory limit, which also bounds what the preview takes.
+    void pagesNeedingTooMuchMemoryAreGivenUp()
+    {
+        if (!PageRaster::limitsMemory)
+            QSKIP("the sanitizers' shadow memory needs more address space than the limit allows");
+        PageSpec bomb;
+        bomb.rawContent = QByteArray("q\n").repeated(2'000'000);
+        const QString file = path("saves.pdf");
+        QVERIFY(makePdf(file, {bomb}));
+        const Result<QImage> drawn = PagePicture::firstPage(file, std::chrono::minutes(5));
+        QVERIFY(!drawn);
+        QCOMPARE(drawn.failure().kind, Failure::Kind::Unreadable);
+        QVERIFY2(drawn.reason().contains(
+                     QStringLiteral("needs more memory than %1 MB to draw").arg(PagePicture::memoryLimit >> 20)),
+                 qPrintable(drawn.reason()));
+    }
 };
 
 BRINDLE_TEST_MAIN(TestPagePicture)

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct FileState
@@ -95,6 +97,24 @@ QStringList rowNames(const TemplateStore &store)
     for (const TemplateRow &row : store.rows())
         names.append(row.name());
     return names;
+}
+
+// Puts a FIFO (no writer ever opens it) or a device without end in the
+// place of path.
+void replaceBySpecialFile(const QString &path, const QString &kind)
+{
+    QVERIFY(QFile::remove(path));
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", path));
+}
+
+void specialFileKinds()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("device") << "device";
 }
 
 void writeList(const QStringList &names)
@@ -549,6 +569,33 @@ private Q_SLOTS:
         for (const QString &name : names)
             QVERIFY(QFile::exists(store.recordPath(name)) && QFile::exists(store.thumbnailPath(name)));
         QVERIFY(!QFile::exists(store.recordPath("Demo 1")));
+    }
+
+    // A record or thumbnail that is no regular file is refused at once
+    // with what it is, instead of blocking or reading without end.
+    void specialRecordIsRefused_data() { specialFileKinds(); }
+    void specialRecordIsRefused()
+    {
+        QFETCH(QString, kind);
+        TemplateStore store;
+        store.prepare();
+        replaceBySpecialFile(store.recordPath("Demo 1"), kind);
+        replaceBySpecialFile(store.thumbnailPath("Demo 1"), kind);
+        const Result<QString> copy = store.duplicateTemplate("Demo 1");
+        QVERIFY(!copy);
+        QVERIFY2(copy.reason().contains(kind), qPrintable(copy.reason()));
+        QVERIFY(store.rows().at(0).thumbnail().isNull());
+    }
+
+    void specialListIsRefused_data() { specialFileKinds(); }
+    void specialListIsRefused()
+    {
+        QFETCH(QString, kind);
+        TemplateStore store;
+        store.prepare();
+        replaceBySpecialFile(listFile(), kind);
+        QCOMPARE(store.listedRecordPath("Demo 1").failure().kind, Failure::Kind::Stale);
+        QVERIFY(TemplateStore().prepare().names.isEmpty());
     }
 
     // What another program does to the list reaches a watching store as its

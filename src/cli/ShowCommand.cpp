@@ -4,22 +4,22 @@
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
 int showRecordFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFileInfo::exists(path)) {
         printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(path));
         return ExitUsage;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QCoreApplication::translate("brindle-cli", "cannot read %1: %2").arg(path, file.errorString()));
+    const Result<QVariant> loaded = PropertyList::load(path);
+    if (!loaded) {
+        printError(loaded.reason());
         return ExitUsage;
     }
-    const QVariant root = PropertyList::fromData(file.readAll());
+    const QVariant &root = *loaded;
     if (root.metaType() != QMetaType::fromType<PlistDictionary>()) {
         printError(QCoreApplication::translate("brindle-cli", "%1 is not a property-list dictionary").arg(path));
         return ExitUsage;

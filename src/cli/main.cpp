@@ -2,7 +2,8 @@
 // that runs the command: each module brings the libraries its commands need,
 // so a command never pays for loading what it does not use (the stamping
 // engine, the page rasteriser, the template library's painting). The stamp,
-// unstamp and watch commands are a program of its own in libexec/ beside bin/,
+// unstamp and watch commands are a program of its own in the internal
+// programs' folder beside bin/ (BRINDLE_INTERNAL_PROGRAM_DIR),
 // which brindle-cli becomes.
 #include "cli/Usage.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char *argv[])
         return *answered;
     if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0
         || std::strcmp(argv[1], "watch") == 0) {
-        const std::string program = programFolder() + "/../libexec/brindle-cli-stamp";
+        const std::string program = programFolder() + "/../" BRINDLE_INTERNAL_PROGRAM_DIR "/brindle-cli-stamp";
         ::execv(program.c_str(), argv);
         std::fprintf(stderr, "brindle-cli: error: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
         return 2;

@@ -2,7 +2,7 @@
 
 #include "platform/PropertyList.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace TemplateNameList {
 
@@ -13,12 +13,12 @@ QStringList read(const QString &path)
 
 std::optional<QStringList> readIfList(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return QStringList();
-    if (!file.open(QIODevice::ReadOnly))
+    const Result<QVariant> loaded = PropertyList::load(path);
+    if (!loaded)
         return std::nullopt;
-    const QVariant root = PropertyList::fromData(file.readAll());
+    const QVariant &root = *loaded;
     if (root.metaType() != QMetaType::fromType<QVariantList>())
         return std::nullopt;
     QStringList names;

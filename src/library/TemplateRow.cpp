@@ -1,5 +1,7 @@
 #include "library/TemplateRow.h"
 
+#include "platform/ImageLoader.h"
+
 TemplateRow::TemplateRow(const QString &name, const QString &imagePath, const QString &text)
     : m_name(name)
     , m_caption(text)
@@ -9,7 +11,8 @@ TemplateRow::TemplateRow(const QString &name, const QString &imagePath, const QS
 const QImage &TemplateRow::thumbnail() const
 {
     if (!m_imageRead) {
-        m_thumbnail = QImage(m_imagePath);
+        const Result<QImage> picture = ImageLoader::load(m_imagePath);
+        m_thumbnail = picture ? *picture : QImage();
         m_imageRead = true;
     }
     return m_thumbnail;

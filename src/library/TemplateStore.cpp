@@ -5,10 +5,12 @@
 #include "library/TemplateNameList.h"
 #include "library/TemplateThumbnail.h"
 #include "model/TemplateRecord.h"
+#include "platform/PropertyList.h"
 #include "util/AtomicFile.h"
 #include "util/DataPaths.h"
 #include "util/FileWatch.h"
 #include "util/Log.h"
+#include "util/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -174,13 +176,10 @@ void TemplateStore::rememberRecords(const QStringList &names)
 
 QByteArray TemplateStore::recordDigest(const QString &name) const
 {
-    QFile record(recordPath(name));
-    if (!record.open(QIODevice::ReadOnly))
+    const Result<QByteArray> record = RegularFile::read(recordPath(name), PropertyList::maximumFileSize);
+    if (!record)
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&record))
-        return {};
-    return hash.result();
+    return QCryptographicHash::hash(*record, QCryptographicHash::Sha256);
 }
 
 void TemplateStore::watchForOutsideChanges()
@@ -284,13 +283,10 @@ std::optional<Alert> TemplateStore::checkNewName(const QString &name, const QStr
 
 Done TemplateStore::copyRecord(const QString &from, const QString &to) const
 {
-    QFile source(recordPath(from));
-    if (!source.open(QIODevice::ReadOnly))
-        return failure(Failure::Kind::Unreadable, source.errorString());
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return failure(Failure::Kind::Unreadable, source.errorString());
-    return AtomicFile::write(recordPath(to), bytes);
+    const Result<QByteArray> bytes = RegularFile::read(recordPath(from), PropertyList::maximumFileSize);
+    if (!bytes)
+        return bytes.failure();
+    return AtomicFile::write(recordPath(to), *bytes);
 }
 
 // Record, thumbnail, then the list: until the list names the template, a

@@ -1,8 +1,10 @@
 #include "model/RecordAccess.h"
 
+#include "platform/PropertyList.h"
+#include "util/RegularFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace RecordAccess {
@@ -17,8 +19,8 @@ bool writable(const QFileInfo &info)
 
 QByteArray contents(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    Result<QByteArray> bytes = RegularFile::read(path, PropertyList::maximumFileSize);
+    return bytes ? std::move(*bytes) : QByteArray();
 }
 
 QString writeRefusal(const QString &path)

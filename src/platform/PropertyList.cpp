@@ -259,14 +259,20 @@ QVariant fromData(const QByteArray &bytes)
     return tooDeep ? QVariant() : value;
 }
 
-Result<PlistDictionary> loadDictionary(const QString &path)
+Result<QVariant> load(const QString &path)
 {
-    // No real record comes near this; a larger file is no record.
-    constexpr qint64 maximumRecordSize = 8 * 1024 * 1024;
-    const Result<QByteArray> bytes = RegularFile::read(path, maximumRecordSize);
+    const Result<QByteArray> bytes = RegularFile::read(path, maximumFileSize);
     if (!bytes)
         return bytes.failure();
-    const QVariant root = fromData(*bytes);
+    return fromData(*bytes);
+}
+
+Result<PlistDictionary> loadDictionary(const QString &path)
+{
+    const Result<QVariant> loaded = load(path);
+    if (!loaded)
+        return loaded.failure();
+    const QVariant &root = *loaded;
     if (root.metaType() != QMetaType::fromType<PlistDictionary>())
         return failure(
             Failure::Kind::Unreadable,

@@ -44,6 +44,12 @@ QVariant fromData(const QByteArray &bytes);
 // False for bytes nesting deeper than any record or keyed archive does, told
 // before libplist builds (and recurses through) their tree.
 bool withinNestingLimit(QByteArrayView bytes);
+// No real record or template list comes near this; a larger file is none.
+constexpr qint64 maximumFileSize = 8 * 1024 * 1024;
+// The root value of the file, read through the guarded reader (a regular
+// file of at most maximumFileSize), or why it cannot be read; a null value
+// when the bytes are no property list.
+Result<QVariant> load(const QString &path);
 // The dictionary at the root of the file, or why there is none: the file is
 // missing, is no regular file, is too large for a record, is no property
 // list or holds something else.

@@ -28,4 +28,10 @@ QString module(const QString &name)
     return QStringLiteral("%1/lib%2.so").arg(moduleFolder(), name);
 }
 
+QString internalProgram(const QString &name)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../%1/%2").arg(QLatin1String(BRINDLE_INTERNAL_PROGRAM_DIR), name));
+}
+
 } // namespace ResourcePaths

@@ -14,4 +14,8 @@ QString moduleFolder();
 // The module called name there ("%1/lib%2.so").
 QString module(const QString &name);
 
+// The internal program called name, in the folder beside bin/ of the
+// programs that only Brindle's own programs run.
+QString internalProgram(const QString &name);
+
 } // namespace ResourcePaths

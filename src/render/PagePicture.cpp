@@ -1,43 +1,31 @@
 #include "render/PagePicture.h"
 
+#include "platform/ResourcePaths.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <poppler-qt6.h>
 
-#include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace PagePicture {
 namespace {
 
+using PageRaster::Outcome;
+using PageRaster::RasterHeader;
+
 constexpr double pointsPerInch = 72.0;
 constexpr double metresPerInch = 0.0254;
+// What the rasteriser may take to start and to hand its picture over,
+// beyond the time it may draw.
+constexpr std::chrono::seconds startAndHandOver(5);
 
 Failure unreadable(const QString &message)
 {
     return Failure{Failure::Kind::Unreadable, message};
-}
-
-// Poppler asks this between drawing operations whether to give up.
-struct RenderClock
-{
-    QDeadlineTimer deadline;
-    bool gaveUp = false;
-
-    static bool shouldAbort(const QVariant &payload)
-    {
-        auto *clock = reinterpret_cast<RenderClock *>(payload.value<quintptr>());
-        clock->gaveUp = clock->gaveUp || clock->deadline.hasExpired();
-        return clock->gaveUp;
-    }
-};
-
-// The file opened with password as its owner's and its user's: either opens it.
-std::unique_ptr<Poppler::Document> opened(const QString &pdfPath, const QByteArray &password)
-{
-    return Poppler::Document::load(pdfPath, password, password);
 }
 
 // The page as the reasons name it.
@@ -45,6 +33,63 @@ QString pageOf(int number, const QString &pdfPath)
 {
     return number == 1 ? QCoreApplication::translate("PagePicture", "The first page of \"%1\"").arg(pdfPath)
                        : QCoreApplication::translate("PagePicture", "Page %1 of \"%2\"").arg(number).arg(pdfPath);
+}
+
+QString seconds(std::chrono::milliseconds time)
+{
+    return QString::number(double(time.count()) / 1000.0);
+}
+
+// The file opened with password as its owner's and its user's: either opens it.
+std::unique_ptr<Poppler::Document> opened(const QString &pdfPath, const QByteArray &password)
+{
+    return Poppler::Document::load(pdfPath, password, password);
+}
+
+// Why the rasteriser drew no picture, as its header tells.
+Failure notDrawn(const RasterHeader &header, int number, const QString &pdfPath, std::chrono::milliseconds timeLimit)
+{
+    switch (header.outcome) {
+    case Outcome::NotPdf:
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "\"%1\" is not a readable PDF file.").arg(pdfPath));
+    case Outcome::Locked:
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "\"%1\" is protected by a password.").arg(pdfPath));
+    case Outcome::WrongPassword:
+        return unreadable(QCoreApplication::translate("PagePicture", "The password for \"%1\" is wrong.").arg(pdfPath));
+    case Outcome::NoPages:
+        return unreadable(QCoreApplication::translate("PagePicture", "\"%1\" has no pages.").arg(pdfPath));
+    case Outcome::NoSuchPage:
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "\"%1\" has no page %2.").arg(pdfPath).arg(number));
+    case Outcome::TookTooLong:
+        return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
+                              .arg(pageOf(number, pdfPath), seconds(timeLimit)));
+    case Outcome::Drawn:
+    case Outcome::NotDrawn: break;
+    }
+    return unreadable(
+        QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
+}
+
+// The picture that follows the header in the rasteriser's output, kept in
+// the bytes as they came, without a copy; null when the output does not
+// hold the picture the header describes.
+QImage pictureIn(QByteArray output, const RasterHeader &header)
+{
+    const auto format = static_cast<QImage::Format>(header.format);
+    if (header.width < 1 || header.height < 1 || qint64(header.width) * header.height > PageRaster::maxPixels
+        || !(header.pixelsPerPoint > 0 && header.pixelsPerPoint <= 1)
+        || (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
+            && format != QImage::Format_ARGB32_Premultiplied)
+        || header.bytesPerLine != header.width * 4
+        || output.size() != qsizetype(sizeof header) + qsizetype(header.bytesPerLine) * header.height)
+        return QImage();
+    auto *bytes = new QByteArray(std::move(output));
+    return QImage(
+        reinterpret_cast<uchar *>(bytes->data()) + sizeof header, header.width, header.height, header.bytesPerLine,
+        format, [](void *kept) { delete static_cast<QByteArray *>(kept); }, bytes);
 }
 
 } // namespace
@@ -58,47 +103,45 @@ Result<QImage> page(const QString &pdfPath, int number, std::chrono::millisecond
 {
     if (!QFileInfo(pdfPath).isFile())
         return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
-    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, password);
-    if (!document)
+    QProcess rasteriser;
+    rasteriser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString program = ResourcePaths::internalProgram(QLatin1String(PageRaster::programName));
+    rasteriser.start(
+        program, {pdfPath, QString::number(number), QString::number(timeLimit.count()), QString::number(memoryLimit)});
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit + startAndHandOver);
+    if (!rasteriser.waitForStarted(int(wait.count())))
         return unreadable(
-            QCoreApplication::translate("PagePicture", "\"%1\" is not a readable PDF file.").arg(pdfPath));
-    if (document->isLocked())
-        return unreadable(
-            password.isEmpty()
-                ? QCoreApplication::translate("PagePicture", "\"%1\" is protected by a password.").arg(pdfPath)
-                : QCoreApplication::translate("PagePicture", "The password for \"%1\" is wrong.").arg(pdfPath));
-    if (document->numPages() < 1)
-        return unreadable(QCoreApplication::translate("PagePicture", "\"%1\" has no pages.").arg(pdfPath));
-    if (number < 1 || number > document->numPages())
-        return unreadable(
-            QCoreApplication::translate("PagePicture", "\"%1\" has no page %2.").arg(pdfPath).arg(number));
-    const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
-    if (!page)
-        return unreadable(
-            QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
-    // PDF pages may be 200 inches square: such a page is drawn smaller, so
-    // that its picture stays within maxPixels before a byte is allocated.
-    const QSizeF points = page->pageSizeF();
-    const double area = points.width() * points.height();
-    const double pixelsPerPoint = area > double(maxPixels) ? std::sqrt(double(maxPixels) / area) : 1.0;
-    const double dotsPerInch = pointsPerInch * pixelsPerPoint;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    // Poppler renders the crop box and applies the page's /Rotate by itself.
-    RenderClock clock{QDeadlineTimer(timeLimit), false};
-    QImage picture =
-        page->renderToImage(dotsPerInch, dotsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                            &RenderClock::shouldAbort, QVariant::fromValue(reinterpret_cast<quintptr>(&clock)));
-    if (clock.gaveUp)
+            QCoreApplication::translate("PagePicture", "The page renderer \"%1\" could not be started: %2")
+                .arg(program, rasteriser.errorString()));
+    // The password goes through a pipe, never the arguments other users see.
+    rasteriser.write(password);
+    rasteriser.closeWriteChannel();
+    if (!rasteriser.waitForFinished(int(wait.count()))) {
+        rasteriser.kill();
+        rasteriser.waitForFinished();
         return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
-                              .arg(pageOf(number, pdfPath), QString::number(double(timeLimit.count()) / 1000.0)));
+                              .arg(pageOf(number, pdfPath), seconds(timeLimit)));
+    }
+    if (rasteriser.exitStatus() == QProcess::NormalExit && rasteriser.exitCode() == PageRaster::exitOutOfMemory)
+        return unreadable(QCoreApplication::translate("PagePicture", "%1 needs more memory than %2 MB to draw.")
+                              .arg(pageOf(number, pdfPath), QString::number(memoryLimit >> 20)));
+    if (rasteriser.exitStatus() != QProcess::NormalExit)
+        return unreadable(QCoreApplication::translate("PagePicture", "%1 could not be drawn: the renderer crashed.")
+                              .arg(pageOf(number, pdfPath)));
+    QByteArray output = rasteriser.readAllStandardOutput();
+    RasterHeader header;
+    if (rasteriser.exitCode() != 0 || output.size() < qsizetype(sizeof header))
+        return notDrawn(header, number, pdfPath, timeLimit);
+    std::memcpy(&header, output.constData(), sizeof header);
+    if (header.outcome != Outcome::Drawn)
+        return notDrawn(header, number, pdfPath, timeLimit);
+    QImage picture = pictureIn(std::move(output), header);
     if (picture.isNull())
-        return unreadable(
-            QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
-    const int dotsPerMetre = qRound(dotsPerInch / metresPerInch);
+        return notDrawn(RasterHeader{}, number, pdfPath, timeLimit);
+    const int dotsPerMetre = qRound(pointsPerInch * header.pixelsPerPoint / metresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
-    picture.setDevicePixelRatio(pixelsPerPoint);
+    picture.setDevicePixelRatio(header.pixelsPerPoint);
     return picture;
 }
 

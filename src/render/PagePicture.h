@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/PageRasterProtocol.h"
 #include "util/Result.h"
 
 #include <QImage>
@@ -14,14 +15,16 @@ namespace PagePicture {
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
 // readable PDF gives the reason instead, and so does a page that takes longer
-// than timeLimit to draw (pages can be made to take minutes and gigabytes). A
-// page whose picture would pass maxPixels is drawn smaller, at the largest
-// scale within it: the picture's devicePixelRatio is then its pixels per
-// point, below 1. A protected file opens with password (its user or its
-// owner password).
-// 64 MB of picture, which draws within the result preview's few seconds; an
-// A0 poster is half of it.
-constexpr qint64 maxPixels = 16'000'000;
+// than timeLimit or more than memoryLimit bytes of memory to draw (pages can
+// be made to take minutes and gigabytes). A page whose picture would pass
+// maxPixels is drawn smaller, at the largest scale within it: the picture's
+// devicePixelRatio is then its pixels per point, below 1. The page is drawn
+// by the page rasteriser, a process of its own with that memory limit, so
+// that neither the memory a page takes nor a crash of the renderer reaches
+// the caller. A protected file opens with password (its user or its owner
+// password), which the rasteriser reads from its standard input.
+constexpr qint64 maxPixels = PageRaster::maxPixels;
+constexpr qint64 memoryLimit = qint64(1) << 30;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
                          const QByteArray &password = {});
 // The same for page number (from 1) of the file.

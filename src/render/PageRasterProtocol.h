@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+
+// What the page rasteriser (a program of its own, brindle-page-raster) and
+// PagePicture, which runs it, say to each other. The rasteriser is called as
+//   brindle-page-raster PDF PAGE TIME_LIMIT_MS MEMORY_LIMIT_BYTES
+// with the password to open a protected PDF on its standard input (nothing
+// for none), and writes a RasterHeader to its standard output, followed, for a drawn
+// page, by the picture's scan lines: height * bytesPerLine raw bytes.
+namespace PageRaster {
+
+inline constexpr char programName[] = "brindle-page-raster";
+// The largest picture drawn, in pixels: 64 MB of picture, which draws within
+// the result preview's few seconds; an A0 poster is half of it. A larger page
+// is drawn smaller.
+inline constexpr qint64 maxPixels = 16'000'000;
+
+enum class Outcome : qint32 {
+    Drawn,
+    NotPdf,
+    Locked,
+    WrongPassword,
+    NoPages,
+    NoSuchPage,
+    TookTooLong,
+    NotDrawn,
+};
+
+struct RasterHeader
+{
+    Outcome outcome = Outcome::NotDrawn;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    qint32 format = 0;         // a QImage::Format
+    double pixelsPerPoint = 1; // below 1 for a page drawn smaller
+};
+
+// Whether the rasteriser's address space is limited: the sanitizers reserve
+// terabytes of it for their shadow memory, so their builds run without.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool limitsMemory = false;
+#elif defined(__has_feature)
+inline constexpr bool limitsMemory = !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
+#else
+inline constexpr bool limitsMemory = true;
+#endif
+
+// The exit status of a rasteriser that ran out of its memory.
+inline constexpr int exitOutOfMemory = 3;
+
+} // namespace PageRaster
