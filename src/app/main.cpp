@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("brindle"));
+    QApplication::setDesktopFileName(QStringLiteral(BRINDLE_APP_ID));
     Translations::install();
     QStringList files;
     for (const QString &argument : QApplication::arguments().mid(1))

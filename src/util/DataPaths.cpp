@@ -35,6 +35,11 @@ QString logFile()
     return path;
 }
 
+QString olderLogFile()
+{
+    return logFile() + QStringLiteral(".1");
+}
+
 bool exists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);

@@ -12,6 +12,8 @@ QString dataFolder();
 QString applicationName();
 // "%1/%2.log": the data folder and the application name, fixed at first use.
 QString logFile();
+// The log's one older generation, logFile() with ".1" appended.
+QString olderLogFile();
 
 // Something exists at path (a file, a folder or anything else).
 bool exists(const QString &path);
