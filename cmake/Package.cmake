@@ -21,6 +21,8 @@ add_custom_command(OUTPUT ${debian_changelog}
   COMMENT "Compressing the Debian changelog")
 add_custom_target(brindle_debian_changelog ALL DEPENDS ${debian_changelog})
 install(FILES resources/debian/copyright ${debian_changelog} DESTINATION ${BRINDLE_INSTALL_DOCDIR})
+install(FILES resources/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME brindle)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brindle)
