@@ -13,9 +13,12 @@
 #include "batch/ResultImageView.h"
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
+#include "library/TemplateListDelegate.h"
 #include "library/TemplateListModel.h"
 #include "library/TemplateStore.h"
+#include "library/TemplateThumbnail.h"
 #include "platform/PropertyList.h"
+#include "platform/ResourcePaths.h"
 #include "platform/Settings.h"
 #include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
@@ -32,10 +35,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -1088,6 +1093,90 @@ private Q_SLOTS:
         QTest::addColumn<bool>("present");
         QTest::newRow("present") << true;
         QTest::newRow("missing") << false;
+    }
+
+    // A template row under a dark palette, at scale 1 and 2: the name drawn
+    // in the palette's text colour (its selected form on a selected row)
+    // and the template picture drawn from the picture at the screen's
+    // resolution, not stretched from one of half the pixels.
+    void templateRowFollowsPaletteAndScale_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("scale 1") << qreal(1) << false;
+        QTest::newRow("scale 2") << qreal(2) << false;
+        QTest::newRow("scale 2, selected") << qreal(2) << true;
+    }
+
+    void templateRowFollowsPaletteAndScale()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(bool, selected);
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(QPalette::Highlight, QColor(0, 0, 160));
+        dark.setColor(QPalette::HighlightedText, QColor(255, 255, 0));
+        QStandardItemModel rows;
+        auto *row = new QStandardItem;
+        row->setData(QStringLiteral("Demo 2"), TemplateListModel::NameRole);
+        rows.appendRow(row);
+        QListView view;
+        view.setPalette(dark);
+        view.setModel(&rows);
+        TemplateListDelegate delegate;
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.palette = dark;
+        option.rect = QRect(0, 0, 300, TemplateListDelegate::rowHeight);
+        if (selected)
+            option.state |= QStyle::State_Selected;
+
+        QImage drawn(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(dark.color(QPalette::Base));
+        {
+            QPainter painter(&drawn);
+            delegate.paint(&painter, option, rows.index(0, 0));
+        }
+        const QColor text = dark.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const auto isName = [&text](QRgb pixel) {
+            return std::abs(qRed(pixel) - text.red()) + std::abs(qGreen(pixel) - text.green())
+                       + std::abs(qBlue(pixel) - text.blue())
+                   < 24;
+        };
+        const QRect thumbnail(TemplateListDelegate::pictureInset,
+                              (TemplateListDelegate::rowHeight - TemplateThumbnail::height + 1) / 2,
+                              TemplateThumbnail::width, TemplateThumbnail::height);
+        const QRect nameArea(thumbnail.left() * ratio, (thumbnail.bottom() - 24) * ratio, thumbnail.width() * ratio,
+                             24 * ratio);
+        const QRect name = PdfInspection::pageImageBounds(drawn.copy(nameArea), isName);
+        QVERIFY2(name.width() > 20 * ratio, qPrintable(QString::number(name.width())));
+
+        QImage picture(ResourcePaths::resource(QStringLiteral("thumb.png")));
+        QVERIFY(!picture.isNull());
+        picture = picture.scaled(picture.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Laid above the name, centred across the thumbnail, pixel for pixel.
+        const QSize pictureSize = picture.size() / ratio;
+        const QPoint at(thumbnail.left() + (thumbnail.width() - pictureSize.width()) / 2,
+                        thumbnail.bottom() - 1 - option.fontMetrics.height() - pictureSize.height());
+        QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(drawn.pixel(at * ratio - QPoint(1, 1)));
+        QPainter(&expected).drawImage(0, 0, picture);
+        const QImage shown =
+            drawn.copy(QRect(at * ratio, picture.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                const QRgb got = shown.pixel(x, y);
+                QVERIFY2(std::abs(qRed(want) - qRed(got)) + std::abs(qGreen(want) - qGreen(got))
+                                 + std::abs(qBlue(want) - qBlue(got))
+                             <= 6,
+                         qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
     }
 
     // The data folder is shown selected, or the Documents folder opened.

@@ -99,6 +99,29 @@ private Q_SLOTS:
         QVERIFY(!grey.isNull());
     }
 
+    // 200 inches by 100, as PDF allows: 104 megapixels at one pixel a point.
+    // Drawn smaller instead, within the limit, its ratio saying how much.
+    void hugePageIsDrawnSmaller()
+    {
+        PageSpec spec({14400, 7200});
+        spec.label = "Far";
+        spec.labelOrigin = {10000, 5000};
+        const QString file = path("huge.pdf");
+        QVERIFY(makePdf(file, {spec}));
+
+        const Result<QImage> drawn = PagePicture::firstPage(file);
+        QVERIFY2(drawn, qPrintable(drawn.reason()));
+        const double scale = drawn->devicePixelRatio();
+        QVERIFY2(scale > 0.39 && scale < 0.4, qPrintable(QString::number(scale)));
+        QVERIFY(qint64(drawn->width()) * drawn->height() <= PagePicture::maxPixels);
+        QVERIFY(std::abs(drawn->width() - 14400 * scale) <= 1);
+        QVERIFY(std::abs(drawn->height() - 7200 * scale) <= 1);
+        const QRect ink = pageImageBounds(*drawn, isDark);
+        QVERIFY(!ink.isNull());
+        QVERIFY(std::abs(ink.left() - 10000 * scale) <= 3);
+        QVERIFY(std::abs(ink.bottom() - (drawn->height() - 5000 * scale)) <= 6);
+    }
+
     void unreadableFilesGiveAReason_data()
     {
         QTest::addColumn<QString>("file");
@@ -110,8 +133,6 @@ private Q_SLOTS:
         QVERIFY(runQpdf({"--encrypt", "user", "owner", "256", "--", path("open.pdf"), path("locked.pdf")}));
         QVERIFY(runQpdf({"--empty", path("no-pages.pdf")}));
         QVERIFY(QDir().mkpath(path("folder.pdf")));
-        // 200 inches square, as PDF allows: 207 megapixels, 830 MB of picture.
-        QVERIFY(makePdf(path("huge.pdf"), {PageSpec({14400, 14400})}));
 
         QTest::newRow("missing") << path("missing.pdf") << "does not exist";
         QTest::newRow("folder") << path("folder.pdf") << "does not exist";
@@ -119,7 +140,6 @@ private Q_SLOTS:
         QTest::newRow("not a PDF") << path("words.pdf") << "is not a readable PDF file";
         QTest::newRow("user password") << path("locked.pdf") << "is protected by a password";
         QTest::newRow("no pages") << path("no-pages.pdf") << "has no pages";
-        QTest::newRow("over 50 megapixels") << path("huge.pdf") << "is too large to preview (14400 x 14400 points)";
     }
 
     void unreadableFilesGiveAReason()

@@ -426,6 +426,44 @@ private Q_SLOTS:
                     QVERIFY2(allowed.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
     }
 
+    // A page too large for a picture of one pixel a point comes drawn
+    // smaller: the stamp lands where it lands at full size, scaled alike.
+    void smallerPageDrawsTheStampToScale_data()
+    {
+        QTest::addColumn<qlonglong>("location");
+        QTest::addColumn<bool>("cover");
+        QTest::newRow("centred") << qlonglong(12) << false;
+        QTest::newRow("upper left, offset") << qlonglong(0) << false;
+        QTest::newRow("tiled") << qlonglong(8) << true;
+    }
+
+    void smallerPageDrawsTheStampToScale()
+    {
+        QFETCH(qlonglong, location);
+        QFETCH(bool, cover);
+        TemplateValues values = redText("SCALE", location, 60);
+        values.offsetH = qlonglong(40);
+        values.offsetV = qlonglong(-30);
+        values.coverPage = cover;
+        const QSize size(1200, 1600);
+        const QImage full = compose(page(size), DecodedTemplate(values));
+        QImage halfPage = page(size / 2);
+        halfPage.setDevicePixelRatio(0.5);
+        const QImage half = compose(halfPage, DecodedTemplate(values));
+        QCOMPARE(half.size(), size / 2);
+        QCOMPARE(half.devicePixelRatio(), 1.0);
+
+        const QRect fullInk = pageImageBounds(full, isReddish);
+        const QRect halfInk = pageImageBounds(half, isReddish);
+        QVERIFY(!fullInk.isNull());
+        const QRectF expected(QPointF(fullInk.topLeft()) / 2, QSizeF(fullInk.size()) / 2);
+        for (const auto &[got, want] : {std::pair{halfInk.left(), expected.left()},
+                                        {halfInk.top(), expected.top()},
+                                        {halfInk.width(), expected.width()},
+                                        {halfInk.height(), expected.height()}})
+            QVERIFY2(std::abs(got - want) <= 2, qPrintable(describe(QRectF(halfInk)) + " for " + describe(expected)));
+    }
+
     // The preview lays one drawn tile at every place and rasterises blurred
     // shadows coarsely; what it shows must be what drawing text after text
     // shows, tile order, passes, overlaps and transparence included.

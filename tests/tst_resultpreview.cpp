@@ -246,8 +246,6 @@ private Q_SLOTS:
         text.close();
         QTest::newRow("not a PDF") << words << "is not a readable PDF file";
         QTest::newRow("gone") << m_folder.filePath("gone.pdf") << "does not exist";
-        // 7200 x 7200 points would be a picture of 51.8 megapixels.
-        QTest::newRow("too large") << pdf("huge.pdf", {7200, 7200}) << "is too large to preview";
     }
 
     // A file that cannot be drawn shows its reason under its own path,
@@ -277,6 +275,22 @@ private Q_SLOTS:
         QCOMPARE(preview->pathField()->text(), good);
         QVERIFY(!preview->imageView()->image().isNull());
         QVERIFY(preview->imageView()->message().isEmpty());
+    }
+
+    // A page of 200 inches square is shown, drawn smaller, not refused.
+    void hugePageIsShown()
+    {
+        const QString file = pdf("huge.pdf", {14400, 14400});
+        MainWindow controller;
+        controller.openFiles({file});
+        ResultPreviewWindow *preview = controller.resultPreview();
+        controller.action(MainActions::Preview)->trigger();
+        const QImage shown = preview->imageView()->image();
+        QVERIFY2(!shown.isNull(), qPrintable(preview->imageView()->message()));
+        QVERIFY(qint64(shown.width()) * shown.height() <= PagePicture::maxPixels);
+        QCOMPARE(shown.width(), shown.height());
+        QCOMPARE(shown.devicePixelRatio(), 1.0);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
     }
 
     // The picture is drawn with the template selected at the time.

@@ -729,10 +729,6 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>„%1“ hat keine Seite %2.</translation>
     </message>
     <message>
-        <source>%1 is too large to preview (%2 x %3 points).</source>
-        <translation>%1 ist zu groß für die Vorschau (%2 x %3 Punkt).</translation>
-    </message>
-    <message>
         <source>%1 takes longer than %2 seconds to draw.</source>
         <translation>%1 braucht länger als %2 Sekunden zum Zeichnen.</translation>
     </message>

@@ -6,6 +6,7 @@
 
 #include <poppler-qt6.h>
 
+#include <cmath>
 #include <memory>
 
 namespace PagePicture {
@@ -64,31 +65,32 @@ Result<QImage> page(const QString &pdfPath, int number, std::chrono::millisecond
         return unreadable(
             QCoreApplication::translate("PagePicture", "\"%1\" has no page %2.").arg(pdfPath).arg(number));
     const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
-    // Refused before a byte is allocated: PDF pages may be 200 inches square.
-    if (page) {
-        const QSizeF points = page->pageSizeF();
-        if (points.width() * points.height() > double(maxPixels))
-            return unreadable(QCoreApplication::translate("PagePicture", "%1 is too large to preview (%2 x %3 points).")
-                                  .arg(pageOf(number, pdfPath), QString::number(qRound(points.width())),
-                                       QString::number(qRound(points.height()))));
-    }
+    if (!page)
+        return unreadable(
+            QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
+    // PDF pages may be 200 inches square: such a page is drawn smaller, so
+    // that its picture stays within maxPixels before a byte is allocated.
+    const QSizeF points = page->pageSizeF();
+    const double area = points.width() * points.height();
+    const double pixelsPerPoint = area > double(maxPixels) ? std::sqrt(double(maxPixels) / area) : 1.0;
+    const double dotsPerInch = pointsPerInch * pixelsPerPoint;
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
     // Poppler renders the crop box and applies the page's /Rotate by itself.
     RenderClock clock{QDeadlineTimer(timeLimit), false};
-    QImage picture = page ? page->renderToImage(pointsPerInch, pointsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0,
-                                                nullptr, nullptr, &RenderClock::shouldAbort,
-                                                QVariant::fromValue(reinterpret_cast<quintptr>(&clock)))
-                          : QImage();
+    QImage picture =
+        page->renderToImage(dotsPerInch, dotsPerInch, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                            &RenderClock::shouldAbort, QVariant::fromValue(reinterpret_cast<quintptr>(&clock)));
     if (clock.gaveUp)
         return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
                               .arg(pageOf(number, pdfPath), QString::number(double(timeLimit.count()) / 1000.0)));
     if (picture.isNull())
         return unreadable(
             QCoreApplication::translate("PagePicture", "%1 could not be drawn.").arg(pageOf(number, pdfPath)));
-    const int dotsPerMetre = qRound(pointsPerInch / metresPerInch);
+    const int dotsPerMetre = qRound(dotsPerInch / metresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
+    picture.setDevicePixelRatio(pixelsPerPoint);
     return picture;
 }
 

@@ -14,9 +14,13 @@ namespace PagePicture {
 // turned upright by its /Rotate. This is the frame the compositor places
 // stamps in, so the preview and the output agree. A file that is not a
 // readable PDF gives the reason instead, and so does a page that takes longer
-// than timeLimit to draw (pages can be made to take minutes and gigabytes), or
-// whose picture would pass maxPixels.
-constexpr qint64 maxPixels = 50'000'000;
+// than timeLimit to draw (pages can be made to take minutes and gigabytes). A
+// page whose picture would pass maxPixels is drawn smaller, at the largest
+// scale within it: the picture's devicePixelRatio is then its pixels per
+// point, below 1.
+// 64 MB of picture, which draws within the result preview's few seconds; an
+// A0 poster is half of it.
+constexpr qint64 maxPixels = 16'000'000;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));
 // The same for page number (from 1) of the file.
 Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10));

@@ -25,17 +25,22 @@ namespace {
 // drawn with its shadow into a picture of its own, laid along one row, and
 // that row laid at every row's place. Source-over being associative, that
 // shows what drawing tile after tile shows, without shaping, shadowing and
-// blurring each again. The painter is in compose's frame: one unit a pixel,
+// blurring each again. The painter is in compose's frame: one unit a point,
 // y up.
 void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Options &options, int degrees,
                const Placement::Tiles &tiles)
 {
     if (tiles.rows <= 0 || tiles.cols <= 0)
         return;
-    // Whole steps must move by whole pixels.
-    Q_ASSERT(painter.deviceTransform().type() <= QTransform::TxScale && std::abs(painter.deviceTransform().m11()) == 1.0
-             && std::abs(painter.deviceTransform().m22()) == 1.0);
-    const QTransform tileToDevice = Placement::turnedAt(QPointF(), degrees) * painter.deviceTransform();
+    // The painter may draw a large page smaller, the same in both directions;
+    // the steps are then rounded to whole pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    Q_ASSERT(toDevice.type() <= QTransform::TxScale && std::abs(toDevice.m11()) == std::abs(toDevice.m22()));
+    const double scale = std::abs(toDevice.m11());
+    const auto pixelsAlong = [scale](int steps, double step) {
+        return int(std::lround(steps * step * scale));
+    };
+    const QTransform tileToDevice = Placement::turnedAt(QPointF(), degrees) * toDevice;
     const QRect page(QPoint(), QSize(painter.device()->width(), painter.device()->height()));
     // Every tile's fill, then every tile's outline.
     for (const bool fill : {true, false}) {
@@ -59,9 +64,9 @@ void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Opt
             TextDrawing::drawText(tilePainter, style, pass);
         }
         // One row, as far as it lies across the page.
-        const QRect rowArea =
-            QRect(pixels.left(), pixels.top(), pixels.width() + (tiles.cols - 1) * tiles.colStep, pixels.height())
-                .intersected(QRect(page.left(), pixels.top(), page.width(), pixels.height()));
+        const QRect rowArea = QRect(pixels.left(), pixels.top(),
+                                    pixels.width() + pixelsAlong(tiles.cols - 1, tiles.colStep), pixels.height())
+                                  .intersected(QRect(page.left(), pixels.top(), page.width(), pixels.height()));
         if (rowArea.isEmpty())
             continue;
         QImage row = ScratchPicture::make(rowArea.size());
@@ -69,14 +74,14 @@ void drawTiles(QPainter &painter, const TextStyle &style, const TextDrawing::Opt
         {
             QPainter rowPainter(&row);
             for (int col = 0; col < tiles.cols; ++col)
-                rowPainter.drawImage(QPoint(pixels.left() - rowArea.left() + col * tiles.colStep, 0), tile);
+                rowPainter.drawImage(QPoint(pixels.left() - rowArea.left() + pixelsAlong(col, tiles.colStep), 0), tile);
         }
         painter.save();
         painter.resetTransform();
         painter.setOpacity(1);
         for (int r = 0; r < tiles.rows; ++r) {
             // Rows run downwards on the picture.
-            const QRect at = rowArea.translated(0, -r * tiles.rowStep);
+            const QRect at = rowArea.translated(0, -pixelsAlong(r, tiles.rowStep));
             if (page.intersects(at))
                 painter.drawImage(at.topLeft(), row);
         }
@@ -148,18 +153,22 @@ QImage compose(const QImage &background, const DecodedTemplate &stamp, const Tex
     QImage work = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (work.isNull())
         return work;
+    // A large page comes drawn smaller: the stamp is placed in points and
+    // drawn at the page's pixels per point.
+    const double pixelsPerPoint = background.devicePixelRatio();
+    work.setDevicePixelRatio(1);
     const QImage picture = stamp.behindContent() ? work : QImage();
     if (stamp.behindContent())
         work.fill(Qt::white);
     const DecodedTemplate drawn = stamp.forPage(page);
-    const QSizeF frame(work.width(), work.height());
+    const QSizeF frame = QSizeF(work.size()) / pixelsPerPoint;
     QPainter painter(&work);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.save();
     // Origin at the lower left, y up, as on a PDF page.
     painter.translate(0, work.height());
-    painter.scale(1, -1);
+    painter.scale(pixelsPerPoint, -pixelsPerPoint);
     drawText(painter, drawn, frame);
     const QString problem = drawPicture(painter, drawn, frame);
     if (pictureProblem)

@@ -14,7 +14,8 @@ class QPainter;
 namespace WatermarkRenderer {
 
 // A copy of background with the template drawn on it; background itself is
-// never changed. One unit is one pixel of the background. The picture comes
+// never changed. One point is one pixel of the background, or as many as its
+// devicePixelRatio says; the copy has a ratio of 1. The picture comes
 // from PictureCache: decoded again only when its file has changed. A text
 // that names the page or the file shows them as on page; a stamp behind the
 // content is drawn on white paper with the page multiplied over it, so white
