@@ -3,9 +3,10 @@
 # the /usr prefix; dpkg-shlibdeps finds the dependencies of the programs and
 # modules.
 
-# The release notes of the package and the software centre start with this
-# version.
+# The release notes of the package and of the software centre name the
+# version built.
 foreach(release_list resources/debian/changelog resources/${BRINDLE_APP_ID}.metainfo.xml)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${release_list})
   file(READ ${release_list} releases)
   if(NOT releases MATCHES "(brindle \\(|<release version=\")${PROJECT_VERSION}[)\"]")
     message(FATAL_ERROR "${release_list} names no release ${PROJECT_VERSION}")
