@@ -27,6 +27,8 @@ set(BRINDLE_RESOURCE_DIR ${CMAKE_BINARY_DIR}/${BRINDLE_INSTALL_DATADIR})
 # The way up from each program folder to the prefix ("..", "../..").
 file(RELATIVE_PATH BRINDLE_BIN_TO_PREFIX /prefix/${CMAKE_INSTALL_BINDIR} /prefix)
 file(RELATIVE_PATH BRINDLE_LIBEXEC_TO_PREFIX /prefix/${BRINDLE_INSTALL_LIBEXECDIR} /prefix)
+string(REGEX REPLACE "/$" "" BRINDLE_BIN_TO_PREFIX ${BRINDLE_BIN_TO_PREFIX})
+string(REGEX REPLACE "/$" "" BRINDLE_LIBEXEC_TO_PREFIX ${BRINDLE_LIBEXEC_TO_PREFIX})
 
 add_library(brindle_layout INTERFACE)
 target_compile_definitions(brindle_layout INTERFACE
