@@ -1,4 +1,6 @@
-# Every install rule, in the layout of cmake/Layout.cmake. Stripped on
+# The install rules of the programs and their resources, in the layout of
+# cmake/Layout.cmake (the man pages and shell completions are installed
+# beside their sources in src/usage/). Stripped on
 # `cmake --install build --strip` and in the package (cmake/Package.cmake).
 
 install(TARGETS brindle brindle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -34,7 +34,8 @@ status=0
 timeout 2 /usr/bin/brindle >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || { echo "brindle ended with $status at start" >&2; exit 1; }
 
-/usr/bin/brindle-cli --help >/dev/null
+/usr/bin/brindle --version >/dev/null
+/usr/bin/brindle-cli stamp --help >/dev/null
 template="$(/usr/bin/brindle-cli templates | head -1)"
 sample=../shared/samples/pdf/qpdf-link-annots.pdf
 if [ ! -f "$sample" ]; then
@@ -42,7 +43,6 @@ if [ ! -f "$sample" ]; then
   qpdf "$scratch/raw.pdf" "$scratch/sample.pdf" 2>/dev/null || [ $? -eq 3 ]
   sample="$scratch/sample.pdf"
 fi
-mkdir -p "$scratch/out"
 # brindle-cli reads each copy back and reports it stamped only when the
 # watermark is on its pages.
 /usr/bin/brindle-cli stamp --template "$template" --output-folder "$scratch/out" "$sample" >/dev/null

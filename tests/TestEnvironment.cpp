@@ -47,10 +47,11 @@ QString samplesFolder()
     return QFileInfo(folder + QStringLiteral("/MANIFEST.tsv")).exists() ? folder : QString();
 }
 
-CliResult runCli(const QStringList &arguments, int timeoutMs)
+CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &input)
 {
     QProcess process;
     process.start(QStringLiteral(BRINDLE_CLI_PATH), arguments);
+    process.write(input);
     process.closeWriteChannel();
     CliResult result;
     if (!process.waitForFinished(timeoutMs)) {

@@ -24,8 +24,8 @@ struct CliResult
     QByteArray out;
     QByteArray err;
 };
-// Runs brindle-cli with the test's environment.
-CliResult runCli(const QStringList &arguments, int timeoutMs = 300000);
+// Runs brindle-cli with the test's environment, input on its standard input.
+CliResult runCli(const QStringList &arguments, int timeoutMs = 300000, const QByteArray &input = {});
 
 // Runs command with every file this process writes limited to limit bytes:
 // a write beyond fails with EFBIG, as on a full disk, for root too, whom

@@ -41,6 +41,8 @@ private Q_SLOTS:
         QVERIFY(!positions.contains(-1));
         QVERIFY(std::is_sorted(positions.begin(), positions.end()));
         QVERIFY(result.out.contains("\"rotation\": 30.0"));
+        // Each number in the shortest form that reads back the same.
+        QVERIFY2(result.out.contains("\"transparence\": 0.8,"), result.out.constData());
         QVERIFY(result.out.contains("\"position\": 12,"));
 
         const QJsonObject json = parse(result.out);
@@ -102,6 +104,10 @@ private Q_SLOTS:
         QTest::newRow("not a plist") << QStringList{"show", "--record", QStringLiteral(BRINDLE_CLI_PATH)}
                                      << QByteArray("not a property-list dictionary");
         QTest::newRow("no argument") << QStringList{"show"} << QByteArray("usage");
+        QTest::newRow("name and record") << QStringList{"show", "Demo 1", "--record=/nonexistent/x_conf.plist"}
+                                         << QByteArray("give one");
+        QTest::newRow("--record= form") << QStringList{"show", "--record=/nonexistent/x_conf.plist"}
+                                        << QByteArray("no such record file: /nonexistent/x_conf.plist");
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray("unknown command");
     }
 

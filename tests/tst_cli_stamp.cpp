@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -412,6 +414,228 @@ private Q_SLOTS:
         QCOMPARE(kept.exitCode, 0);
         QVERIFY2(kept.out.startsWith("warning " + source + ": The file is digitally signed: its signatures stay valid"),
                  kept.out.constData());
+    }
+
+    // Every option that takes a value takes it as "--option=VALUE" too, a
+    // short one as "-jVALUE"; flags group ("-qr").
+    void optionValueForms_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("--record=") << QStringList{"--record=RECORD", "--suffix", "_eq"} << "forms/f_eq.pdf";
+        QTest::newRow("--suffix=") << QStringList{"--record", "RECORD", "--suffix=_s"} << "forms/f_s.pdf";
+        QTest::newRow("--output-folder=")
+            << QStringList{"--record", "RECORD", "--output-folder=FORMS/out"} << "forms/out/f_new.pdf";
+        QTest::newRow("--jobs= and --page-range=")
+            << QStringList{"--record", "RECORD", "--jobs=2", "--page-range=first", "--suffix", "_j"} << "forms/f_j.pdf";
+        QTest::newRow("-j2 and grouped flags")
+            << QStringList{"--record", "RECORD", "-j2", "-qr", "--suffix", "_g"} << "forms/f_g.pdf";
+        QTest::newRow("--pages=") << QStringList{"--record", "RECORD", "--pages=1", "--suffix", "_p"}
+                                  << "forms/f_p.pdf";
+    }
+
+    void optionValueForms()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QDir().mkpath(path("forms"));
+        QFile::copy(path("a.pdf"), path("forms/f.pdf"));
+        options.replaceInStrings("RECORD", m_record).replaceInStrings("FORMS", path("forms"));
+        const auto result = TestEnvironment::runCli(QStringList{"stamp"} + options + QStringList{path("forms/f.pdf")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(stamped(path(output), 0));
+    }
+
+    // Files listed on standard input or in a file, one a line or NUL-separated,
+    // follow the files named; names with spaces and dashes stay whole.
+    void filesFromAList_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("list");
+        const QByteArray one = path("list/one.pdf").toLocal8Bit();
+        const QByteArray two = path("list/-two three.pdf").toLocal8Bit();
+        QTest::newRow("lines on standard input")
+            << QStringList{"--files-from", "-"} << QByteArray(one + "\n" + two + "\n") << QByteArray();
+        QTest::newRow("NULs on standard input")
+            << QStringList{"--files-from=-", "--null"} << QByteArray(one + '\0' + two + '\0') << QByteArray();
+        QTest::newRow("lines in a file") << QStringList{"--files-from", path("list/files.txt")} << QByteArray()
+                                         << QByteArray(one + "\n" + two);
+    }
+
+    void filesFromAList()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, list);
+        QDir(path("list")).removeRecursively();
+        QDir().mkpath(path("list/out"));
+        for (const char *name : {"zero.pdf", "one.pdf", "-two three.pdf"})
+            QVERIFY(QFile::copy(path("a.pdf"), path("list/") + name));
+        QFile listFile(path("list/files.txt"));
+        QVERIFY(listFile.open(QIODevice::WriteOnly));
+        listFile.write(list);
+        listFile.close();
+        const auto result = TestEnvironment::runCli(
+            QStringList{"stamp", "--record", m_record, "--output-folder", path("list/out"), path("list/zero.pdf")}
+                + options,
+            300000, input);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"ok " + path("list/zero.pdf") + " -> " + path("list/out/zero_new.pdf"),
+                              "ok " + path("list/one.pdf") + " -> " + path("list/out/one_new.pdf"),
+                              "ok " + path("list/-two three.pdf") + " -> " + path("list/out/-two three_new.pdf")}));
+        QVERIFY(stamped(path("list/out/-two three_new.pdf"), 0));
+    }
+
+    void listThatCannotBeReadIsAUsageError()
+    {
+        const auto result = TestEnvironment::runCli({"stamp", "--record", m_record, "--files-from", path("none.txt")});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains("cannot read the list " + path("none.txt").toLocal8Bit()), result.err.constData());
+    }
+
+    // With -r a folder stands for its .pdf files and its subfolders', in name
+    // order; without, it fails and says how to take them. A missing output
+    // folder is made with its parents.
+    void foldersAndMissingOutputFolders()
+    {
+        QDir().mkpath(path("tree/b"));
+        QDir().mkpath(path("tree/a/deeper"));
+        for (const char *name : {"tree/c.pdf", "tree/b/x.pdf", "tree/a/deeper/y.pdf", "tree/a/z.PDF"})
+            QVERIFY(QFile::copy(path("a.pdf"), path(name)));
+        QFile note(path("tree/note.txt"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        const QString out = path("made/for/you");
+        const auto result = TestEnvironment::runCli(
+            {"stamp", "--record", m_record, "--keep-name", "--output-folder", out, "-r", path("tree")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QStringList sources;
+        for (const QString &line : QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts))
+            sources.append(line.section(' ', 1, 1));
+        QCOMPARE(sources, (QStringList{path("tree/a/deeper/y.pdf"), path("tree/a/z.PDF"), path("tree/b/x.pdf"),
+                                       path("tree/c.pdf")}));
+        QVERIFY(stamped(out + "/y.pdf", 0));
+
+        const auto refused = TestEnvironment::runCli({"stamp", "--record", m_record, path("tree"), path("a.pdf")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.out.startsWith("failed " + path("tree").toLocal8Bit()
+                                        + ": it is a folder; give -r to take the .pdf files in it\nok "),
+                 refused.out.constData());
+    }
+
+    // --no-clobber leaves existing outputs as they are and says so; the
+    // others are written. The same for unstamp.
+    void noClobberSkipsExistingOutputs()
+    {
+        QDir(path("clobber")).removeRecursively();
+        QDir().mkpath(path("clobber"));
+        QVERIFY(QFile::copy(path("a.pdf"), path("clobber/a.pdf")));
+        QVERIFY(QFile::copy(path("b.pdf"), path("clobber/b.pdf")));
+        QFile existing(path("clobber/a_new.pdf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        const auto result = TestEnvironment::runCli(
+            {"stamp", "--record", m_record, "--no-clobber", path("clobber/a.pdf"), path("clobber/b.pdf")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"skipped " + path("clobber/a.pdf") + ": " + path("clobber/a_new.pdf") + " exists",
+                              "ok " + path("clobber/b.pdf") + " -> " + path("clobber/b_new.pdf")}));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("keep me"));
+        existing.close();
+
+        QVERIFY(QFile::copy(path("clobber/b_new.pdf"), path("clobber/b_new_new.pdf")));
+        const auto unstamp = TestEnvironment::runCli({"unstamp", "--no-clobber", path("clobber/b_new.pdf")});
+        QCOMPARE(unstamp.exitCode, 0);
+        QVERIFY2(unstamp.out.startsWith("skipped " + path("clobber/b_new.pdf").toLocal8Bit()), unstamp.out.constData());
+    }
+
+    // One JSON object a line: written, skipped and failed files, and unstamp's.
+    void jsonLines()
+    {
+        QDir(path("json")).removeRecursively();
+        QDir().mkpath(path("json"));
+        QVERIFY(PdfInspection::makePdf(path("json/three.pdf"), {PageSpec{}, PageSpec{}, PageSpec{}}));
+        QVERIFY(QFile::copy(path("a.pdf"), path("json/a -> b.pdf")));
+        QVERIFY(QFile::copy(path("a.pdf"), path("json/a -> b_new.pdf")));
+        QVERIFY(QFile::copy(path("junk.pdf"), path("json/junk.pdf")));
+        const auto parse = [](const QByteArray &out) {
+            QList<QJsonObject> objects;
+            for (const QByteArray &line : out.split('\n')) {
+                if (line.isEmpty())
+                    continue;
+                QJsonParseError error;
+                objects.append(QJsonDocument::fromJson(line, &error).object());
+                if (error.error != QJsonParseError::NoError)
+                    qWarning() << error.errorString() << line;
+            }
+            return objects;
+        };
+        const auto stampedJson =
+            TestEnvironment::runCli({"stamp", "--json", "--layer", "--no-clobber", "--record", m_record, "--pages=2-",
+                                     path("json/three.pdf"), path("json/a -> b.pdf"), path("json/junk.pdf")});
+        QCOMPARE(stampedJson.exitCode, 1);
+        const QList<QJsonObject> lines = parse(stampedJson.out);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), (QJsonObject{{"source", path("json/three.pdf")},
+                                           {"output", path("json/three_new.pdf")},
+                                           {"status", "ok"},
+                                           {"reason", QJsonValue::Null},
+                                           {"pages", 2}}));
+        QCOMPARE(lines.at(1).value("status"), "skipped");
+        QCOMPARE(lines.at(1).value("source"), path("json/a -> b.pdf"));
+        QCOMPARE(lines.at(1).value("output"), path("json/a -> b_new.pdf"));
+        QCOMPARE(lines.at(2).value("status"), "failed");
+        QCOMPARE(lines.at(2).value("output"), QJsonValue::Null);
+        QVERIFY(lines.at(2).value("reason").toString().startsWith("cannot open the source"));
+
+        const auto unstamped = TestEnvironment::runCli({"unstamp", "--json", path("json/three_new.pdf")});
+        QCOMPARE(unstamped.exitCode, 0);
+        const QJsonObject unstampedLine{{"source", path("json/three_new.pdf")},
+                                        {"output", path("json/three_new_new.pdf")},
+                                        {"status", "ok"},
+                                        {"reason", QJsonValue::Null},
+                                        {"pages", 2}};
+        QCOMPARE(parse(unstamped.out), QList<QJsonObject>{unstampedLine});
+    }
+
+    // -q prints failures only, -v adds the pages and a closing count; every
+    // line on standard error, the engine's too, says whose and what it is.
+    void quietVerboseAndStandardError()
+    {
+        QDir(path("talk")).removeRecursively();
+        QDir().mkpath(path("talk"));
+        QVERIFY(QFile::copy(path("a.pdf"), path("talk/a.pdf")));
+        QVERIFY(QFile::copy(path("junk.pdf"), path("talk/junk.pdf")));
+        const QStringList files{path("talk/a.pdf"), path("talk/junk.pdf"), path("talk/a.pdf")};
+        const auto quiet = TestEnvironment::runCli(QStringList{"stamp", "-q", "--record", m_record} + files);
+        QCOMPARE(quiet.exitCode, 1);
+        QVERIFY2(quiet.out.startsWith("failed " + path("talk/junk.pdf").toLocal8Bit()), quiet.out.constData());
+        QCOMPARE(quiet.out.count('\n'), 1);
+        // Neither the warning of the file given twice nor the engine's.
+        QVERIFY2(!quiet.err.contains("given twice") && !quiet.err.contains("PDFDocumentRef"), quiet.err.constData());
+
+        const auto verbose =
+            TestEnvironment::runCli(QStringList{"stamp", "--verbose", "--suffix", "_v", "--record", m_record} + files);
+        QCOMPARE(verbose.exitCode, 1);
+        QVERIFY2(verbose.out.startsWith("ok " + path("talk/a.pdf").toLocal8Bit() + " -> "
+                                        + path("talk/a_v.pdf").toLocal8Bit() + " (2 pages)\n"),
+                 verbose.out.constData());
+        QVERIFY2(verbose.out.endsWith("\n1 written, 0 skipped, 1 failed\n"), verbose.out.constData());
+        // The file given twice is a warning; the junk file makes the engine speak.
+        QVERIFY(!verbose.err.isEmpty());
+        for (const QByteArray &line : verbose.err.split('\n'))
+            QVERIFY2(line.isEmpty() || line.startsWith("brindle-cli: warning: ")
+                         || line.startsWith("brindle-cli: error: "),
+                     line.constData());
+        QVERIFY2(verbose.err.contains("brindle-cli: warning: Can't create PDFDocumentRef for source input file!"),
+                 verbose.err.constData());
+        const auto refused = TestEnvironment::runCli({"stamp", "--record", m_record, "--frobnicate", path("a.pdf")});
+        QVERIFY2(refused.err.contains("brindle-cli: error: unknown option --frobnicate; usage: brindle-cli stamp"),
+                 refused.err.constData());
     }
 
     void missingRecordIsAUsageError()

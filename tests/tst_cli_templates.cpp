@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -75,6 +76,45 @@ private Q_SLOTS:
                  QMetaType::fromType<QVariantList>());
         QCOMPARE(countOf("templates 0"), 1);
         QCOMPARE(TestEnvironment::runCli({"new", "Mine"}).exitCode, 0);
+    }
+
+    // --help and --version print and exit 0 before anything is set up: no
+    // platform is loaded (one that does not exist would abort) and the library
+    // is not touched.
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("version") << QStringList{"--version"} << QByteArray("brindle-cli " BRINDLE_VERSION "\n");
+        QTest::newRow("help") << QStringList{"--help"} << QByteArray("usage: brindle-cli COMMAND");
+        QTest::newRow("-h") << QStringList{"-h"} << QByteArray("usage: brindle-cli COMMAND");
+        QTest::newRow("stamp --help") << QStringList{"stamp", "--help"} << QByteArray("usage: brindle-cli stamp (");
+        QTest::newRow("stamp options and -h")
+            << QStringList{"stamp", "--record", "x", "-h"} << QByteArray("usage: brindle-cli stamp (");
+        QTest::newRow("unstamp --help") << QStringList{"unstamp", "--help"} << QByteArray("usage: brindle-cli unstamp");
+        QTest::newRow("preview --help") << QStringList{"preview", "--help"} << QByteArray("usage: brindle-cli preview");
+        QTest::newRow("show --help") << QStringList{"show", "--help"} << QByteArray("usage: brindle-cli show");
+        QTest::newRow("new --help") << QStringList{"new", "--help"} << QByteArray("usage: brindle-cli new NAME\n");
+        QTest::newRow("templates -h") << QStringList{"templates", "-h"} << QByteArray("usage: brindle-cli templates\n");
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, start);
+        // A documents folder of its own, where no library may appear.
+        QTemporaryDir documents;
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        const QByteArray documentsFolder = qgetenv("XDG_DOCUMENTS_DIR");
+        qputenv("QT_QPA_PLATFORM", "no-such-platform");
+        qputenv("XDG_DOCUMENTS_DIR", documents.path().toLocal8Bit());
+        const auto result = TestEnvironment::runCli(arguments);
+        qputenv("QT_QPA_PLATFORM", platform);
+        qputenv("XDG_DOCUMENTS_DIR", documentsFolder);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(start), result.out.constData());
+        QCOMPARE(result.err, QByteArray());
+        QCOMPARE(QDir(documents.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void refusalsExitWithTwo_data()

@@ -825,6 +825,20 @@ private Q_SLOTS:
             QCOMPARE(second.exitCode(), 0);
             QCOMPARE(opened.count(), 1);
             QCOMPARE(opened.first().first().toStringList(), QStringList{path("my file.pdf")});
+
+            // --version and --help are answered, not handed to the running copy.
+            for (const QString &option : {QStringLiteral("--version"), QStringLiteral("--help")}) {
+                QProcess asked;
+                asked.setProcessEnvironment(environment);
+                asked.start(QStringLiteral(BRINDLE_GUI_PATH), {option});
+                QVERIFY(asked.waitForFinished(20000));
+                QCOMPARE(asked.exitCode(), 0);
+                QVERIFY2(asked.readAllStandardOutput().startsWith(option == QLatin1String("--version")
+                                                                      ? QByteArray("brindle " BRINDLE_VERSION "\n")
+                                                                      : QByteArray("usage: brindle ")),
+                         qPrintable(option));
+            }
+            QCOMPARE(opened.count(), 1);
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("first"));
         QDBusConnection::disconnectFromBus(QStringLiteral("other"));
@@ -832,6 +846,35 @@ private Q_SLOTS:
         bus.waitForFinished();
 
         QVERIFY(SingleInstance(QDBusConnection(QStringLiteral("no bus"))).claim());
+    }
+
+    // --version and --help need no display: no platform is named and no
+    // display is there to connect to.
+    void versionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("version") << "--version" << QByteArray("brindle " BRINDLE_VERSION "\n");
+        QTest::newRow("help") << "--help" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
+        QTest::newRow("-h") << "-h" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
+    }
+
+    void versionWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, start);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name :
+             {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
+            environment.remove(name);
+        QProcess asked;
+        asked.setProcessEnvironment(environment);
+        asked.start(QStringLiteral(BRINDLE_GUI_PATH), {option});
+        QVERIFY(asked.waitForFinished(20000));
+        QCOMPARE(asked.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(asked.exitCode(), 0);
+        QVERIFY(asked.readAllStandardOutput().startsWith(start));
+        QCOMPARE(asked.readAllStandardError(), QByteArray());
     }
 
     // Files handed over are listed as dropped ones.

@@ -1500,14 +1500,17 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     </message>
 </context>
 <context>
+    <name>brindle</name>
+    <message>
+        <source>unknown option %1 (see &quot;brindle --help&quot;)</source>
+        <translation>unbekannte Option %1 (siehe „brindle --help“)</translation>
+    </message>
+</context>
+<context>
     <name>brindle-cli</name>
     <message>
         <source>no template named &quot;%1&quot;</source>
         <translation>keine Vorlage namens „%1“</translation>
-    </message>
-    <message>
-        <source>unknown command &quot;%1&quot;</source>
-        <translation>unbekannter Befehl „%1“</translation>
     </message>
     <message>
         <source>no such record file: %1</source>
@@ -1542,10 +1545,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>geben Sie entweder --page-range oder --pages an</translation>
     </message>
     <message>
-        <source>--pages needs a list of pages, such as &quot;1-3,7,10-,z&quot;</source>
-        <translation>--pages braucht eine Liste von Seiten, z. B. „1-3,7,10-,z“</translation>
-    </message>
-    <message>
         <source>--page-range takes all, odd, even or first</source>
         <translation>--page-range nimmt all, odd, even oder first</translation>
     </message>
@@ -1560,10 +1559,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>give one of --suffix and --keep-name</source>
         <translation>geben Sie entweder --suffix oder --keep-name an</translation>
-    </message>
-    <message>
-        <source>--suffix needs a text</source>
-        <translation>--suffix braucht einen Text</translation>
     </message>
     <message>
         <source>-j takes the number of files to stamp at once, 1 or more</source>
@@ -1584,6 +1579,66 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>it holds no watermark of Brindle&apos;s (stamps made before watermarks went into the &quot;Watermark&quot; layer are not recognised)</source>
         <translation>sie enthält kein Wasserzeichen von Brindle (Stempel aus der Zeit, bevor Wasserzeichen in die Ebene „Watermark“ kamen, werden nicht erkannt)</translation>
+    </message>
+    <message>
+        <source>unknown command &quot;%1&quot; (see &quot;brindle-cli --help&quot;)</source>
+        <translation>unbekannter Befehl „%1“ (siehe „brindle-cli --help“)</translation>
+    </message>
+    <message>
+        <source>templates takes no arguments</source>
+        <translation>templates nimmt keine Argumente</translation>
+    </message>
+    <message>
+        <source>give the name of the new template</source>
+        <translation>geben Sie den Namen der neuen Vorlage an</translation>
+    </message>
+    <message>
+        <source>give the template&apos;s name and its new name</source>
+        <translation>geben Sie den Namen der Vorlage und ihren neuen Namen an</translation>
+    </message>
+    <message>
+        <source>give the name of the template to remove</source>
+        <translation>geben Sie den Namen der zu entfernenden Vorlage an</translation>
+    </message>
+    <message>
+        <source>give a record file (--record) or a template (--template)</source>
+        <translation>geben Sie eine Datensatzdatei (--record) oder eine Vorlage (--template) an</translation>
+    </message>
+    <message>
+        <source>give one PDF file</source>
+        <translation>geben Sie eine PDF-Datei an</translation>
+    </message>
+    <message>
+        <source>-o takes OUT.jpg, OUT.jpeg or OUT.png</source>
+        <translation>-o nimmt OUT.jpg, OUT.jpeg oder OUT.png</translation>
+    </message>
+    <message>
+        <source>give one template name or one record file</source>
+        <translation>geben Sie einen Vorlagennamen oder eine Datensatzdatei an</translation>
+    </message>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>give the PDF files</source>
+        <translation>geben Sie die PDF-Dateien an</translation>
+    </message>
+    <message>
+        <source>%1; give -r to take the .pdf files in it</source>
+        <translation>%1; geben Sie -r an, um die .pdf-Dateien darin zu nehmen</translation>
+    </message>
+    <message>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot make the output folder %1</source>
+        <translation>der Ausgabeordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1 exists</source>
+        <translation>%1 existiert</translation>
     </message>
 </context>
 </TS>

@@ -1,25 +1,28 @@
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
+#include "app/StartArguments.h"
 #include "app/window/MainWindow.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Translations.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> answered = StartArguments::answerUsage(argc, argv))
+        return *answered;
     PrivateTempFolder::guardAgainstTermination();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BRINDLE_APP_ID));
     Translations::install();
-    QStringList files;
-    for (const QString &argument : QApplication::arguments().mid(1))
-        files.append(QFileInfo(argument).absoluteFilePath());
+    const std::optional<QStringList> given = StartArguments::files(QApplication::arguments());
+    if (!given)
+        return 2;
+    const QStringList &files = *given;
 
     SingleInstance instance;
     if (!instance.claim() && instance.handOver(files))

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -48,7 +49,18 @@ struct Outcome
     int row = 0;
     QString failure;
     QString warning;
+    int pages = 0; // stamped
 };
+
+// How many pages of the output draw a stamp (a text and a picture stamp on
+// one page count once).
+int pagesOf(const Stamped &stamped)
+{
+    std::set<size_t> pages;
+    for (const StampVerification::PageStamp &stamp : stamped.stamps)
+        pages.insert(stamp.pageIndex);
+    return int(pages.size());
+}
 
 // The threads that stamp the files of one job, each with its own qpdf
 // objects and its own intermediate file; they share only the job's values
@@ -122,7 +134,8 @@ private:
             const Result<Stamped> stamped =
                 stamper(task.source, task.output, m_stamp, files, task.pageRange, std::move(stampOptions));
             lock.lock();
-            m_outcomes.push_back({task.row, stamped.reason(), stamped ? stamped->warning : QString()});
+            m_outcomes.push_back(
+                {task.row, stamped.reason(), stamped ? stamped->warning : QString(), stamped ? pagesOf(*stamped) : 0});
             m_outcomeAdded.notify_one();
         }
     }
@@ -318,7 +331,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     std::optional<std::pair<Task, Running>> waiting;
     bool taking = true;
 
-    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {}) {
+    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {},
+                            int pages = 0) {
         if (!warning.isEmpty()) {
             warnings[row] = {file.source, warning};
             Q_EMIT fileWarned(row, file.source, warning);
@@ -332,7 +346,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             failures[row] = {file.source, failure};
             m_sources.mark(file.id, SourceItem::Failed, failure);
         }
-        Q_EMIT fileFinished(row, file.source, file.output, failure);
+        Q_EMIT fileFinished(row, file.source, file.output, failure, pages);
     };
     const auto conflicts = [&](const Running &file) {
         const FileIdentity sourceIdentity = FileIdentity::of(file.source);
@@ -386,6 +400,12 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 finish(taken, file, decision.message);
                 continue;
             }
+            if (const QFileInfo existing(decision.output);
+                options.noClobber && (existing.exists() || existing.isSymLink())) {
+                ++summary.skipped;
+                Q_EMIT fileSkipped(taken, source, decision.output);
+                continue;
+            }
             // A stored page list that cannot be read fails the file, with its reason.
             const Result<PageSelection> pageRange =
                 options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
@@ -415,7 +435,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         bytesRunning -= done->second.bytes;
         const Running file = std::move(done->second);
         running.erase(done);
-        finish(outcome.row, file, outcome.failure, outcome.warning);
+        finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
         if (waiting && !conflicts(waiting->second)) {
             bytesRunning += waiting->second.bytes;
             running.emplace(waiting->first.row, waiting->second);

@@ -34,6 +34,8 @@ struct BatchJobOptions
     // larger than that waits until it can run alone. An eighth of the
     // machine's memory when unset.
     std::optional<qint64> memoryBudget;
+    // Leave a file whose output exists already alone (fileSkipped tells of it).
+    bool noClobber = false;
 };
 
 struct BatchJobFailure
@@ -45,6 +47,7 @@ struct BatchJobFailure
 struct BatchJobSummary
 {
     int written = 0;
+    int skipped = 0; // outputs that existed, under noClobber
     QList<BatchJobFailure> failures;
     // What the job has to say of files it wrote (a signed source, say), in
     // list order.
@@ -102,8 +105,12 @@ Q_SIGNALS:
     // From the job's thread, in list order; a started file always finishes.
     void fileStarted(int row, int count, const QString &source);
     // From the job's thread, as files end (not necessarily in list order);
-    // failure is empty when the output was written.
-    void fileFinished(int row, const QString &source, const QString &output, const QString &failure);
+    // failure is empty when the output was written, pages how many of its
+    // pages were stamped.
+    void fileFinished(int row, const QString &source, const QString &output, const QString &failure, int pages);
+    // In place of fileFinished, in list order: a file left alone because its
+    // output exists.
+    void fileSkipped(int row, const QString &source, const QString &output);
     // Just before fileFinished of a written file that has something to tell.
     void fileWarned(int row, const QString &source, const QString &warning);
     void finished(const BatchJobSummary &summary);

@@ -32,6 +32,11 @@ bool libraryUnprepared()
 
 int run(int argc, char *argv[], std::initializer_list<Command> commands)
 {
+    // Asked for help or the version, a command prints it before anything is
+    // set up, as brindle-cli itself does.
+    if (const std::optional<int> answered = Usage::answer(argc, argv))
+        return *answered;
+    routeDiagnostics();
     PrivateTempFolder::guardAgainstTermination();
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QStringList arguments;
@@ -58,8 +63,8 @@ int run(int argc, char *argv[], std::initializer_list<Command> commands)
     Preference::registerDefaults();
 
     if (!command) {
-        printError(QCoreApplication::translate("brindle-cli", "unknown command \"%1\"").arg(name));
-        printOut(cliUsage);
+        printError(QCoreApplication::translate("brindle-cli", "unknown command \"%1\" (see \"brindle-cli --help\")")
+                       .arg(name));
         return ExitUsage;
     }
     return command->run(arguments);

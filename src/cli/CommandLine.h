@@ -7,9 +7,27 @@
 // Exit codes of brindle-cli.
 enum ExitCode : int { ExitOk = 0, ExitSomeFailed = 1, ExitUsage = 2 };
 
-// Prints "brindle-cli: message" on standard error.
+// How much a command prints: -q only failures and errors, -v more.
+enum class Verbosity { Quiet, Normal, Verbose };
+void setVerbosity(Verbosity verbosity);
+Verbosity verbosity();
+
+// Every line of message on standard error after "brindle-cli: error: ".
 void printError(const QString &message);
+// The same after "brindle-cli: warning: ", unless quiet.
+void printWarning(const QString &message);
 void printOut(const QByteArray &bytes);
+
+// A usage error of command: the reason and the command's usage line.
+int usageError(const char *command, const QString &reason);
+
+// The value of the option --name ("--name VALUE" or "--name=VALUE") among
+// arguments before any "--"; empty when it is not given. For a look ahead,
+// before the command parses its arguments.
+QString optionValue(const QStringList &arguments, const QString &name);
+
+// The engine's messages and Qt's go through printWarning from now on.
+void routeDiagnostics();
 
 // The record of the template called name, after preparing the library as
 // the application's start-up does; nothing, after saying so, when there is no

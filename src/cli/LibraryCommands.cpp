@@ -14,12 +14,6 @@ int refused(const std::optional<Alert> &alert)
     return ExitUsage;
 }
 
-int usageError(const char *usage)
-{
-    printError(QStringLiteral("usage: brindle-cli %1").arg(QLatin1String(usage)));
-    return ExitUsage;
-}
-
 // The row of name in the list, or -1 after saying so.
 int rowOf(const QStringList &names, const QString &name)
 {
@@ -34,7 +28,7 @@ int rowOf(const QStringList &names, const QString &name)
 int runTemplates(const QStringList &arguments)
 {
     if (!arguments.isEmpty())
-        return usageError("templates");
+        return usageError("templates", QCoreApplication::translate("brindle-cli", "templates takes no arguments"));
     TemplateStore store;
     QString listing;
     for (const QString &name : store.prepare().names)
@@ -46,7 +40,7 @@ int runTemplates(const QStringList &arguments)
 int runNew(const QStringList &arguments)
 {
     if (arguments.size() != 1)
-        return usageError("new NAME");
+        return usageError("new", QCoreApplication::translate("brindle-cli", "give the name of the new template"));
     TemplateStore store;
     store.prepare();
     return refused(store.addTemplate(arguments.first()));
@@ -55,7 +49,8 @@ int runNew(const QStringList &arguments)
 int runRename(const QStringList &arguments)
 {
     if (arguments.size() != 2)
-        return usageError("rename OLD NEW");
+        return usageError("rename",
+                          QCoreApplication::translate("brindle-cli", "give the template's name and its new name"));
     TemplateStore store;
     const QString &old = arguments.first();
     const int row = rowOf(store.prepare().names, old);
@@ -67,7 +62,8 @@ int runRename(const QStringList &arguments)
 int runRemove(const QStringList &arguments)
 {
     if (arguments.size() != 1)
-        return usageError("remove NAME");
+        return usageError("remove",
+                          QCoreApplication::translate("brindle-cli", "give the name of the template to remove"));
     TemplateStore store;
     const QString &name = arguments.first();
     const int row = rowOf(store.prepare().names, name);

@@ -12,7 +12,7 @@ bool whenUnprepared(const QStringList &)
 // A record file named on the command line needs no library.
 bool showPaints(const QStringList &arguments)
 {
-    return arguments.value(0) != QLatin1String("--record") && CliModule::libraryUnprepared();
+    return optionValue(arguments, QStringLiteral("record")).isEmpty() && CliModule::libraryUnprepared();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "util/AtomicFile.h"
@@ -10,48 +11,57 @@
 
 namespace {
 
-const QString previewUsage =
-    QStringLiteral("usage: brindle-cli preview (--record FILE | --template NAME) -o OUT.jpg|OUT.png [--] PDF");
+struct PreviewArguments
+{
+    QString record;
+    QString templateName;
+    QString output;
+    bool templateGiven = false;
+};
+
+OptionTable<PreviewArguments> previewOptions()
+{
+    const QString oneTemplate = QCoreApplication::translate("brindle-cli", "give one record file or one template name");
+    const auto templateOption = [&](const QString &name, const QString &valueName, QString PreviewArguments::*field) {
+        return exclusiveOption<PreviewArguments>({name}, valueName, &PreviewArguments::templateGiven, oneTemplate,
+                                                 [=](PreviewArguments &arguments, const QString &value) {
+                                                     arguments.*field = value;
+                                                     return QString();
+                                                 });
+    };
+    return {
+        templateOption(QStringLiteral("record"), QStringLiteral("FILE"), &PreviewArguments::record),
+        templateOption(QStringLiteral("template"), QStringLiteral("NAME"), &PreviewArguments::templateName),
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("OUT"),
+         [](PreviewArguments &arguments, const QStringList &values) {
+             arguments.output = values.last();
+             return QString();
+         }},
+    };
+}
 
 } // namespace
 
 int runPreview(const QStringList &arguments)
 {
-    QString record;
-    QString templateName;
-    QString source;
-    QString output;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (optionsEnded && source.isEmpty()) {
-            source = argument;
-        } else if (argument == QLatin1String("--") && !optionsEnded) {
-            // What follows is the file, whatever its name.
-            optionsEnded = true;
-        } else if (optionsEnded) {
-            printError(previewUsage);
-            return ExitUsage;
-        } else if (argument == QLatin1String("--record") && hasValue && templateName.isEmpty()) {
-            record = arguments.at(++i);
-        } else if (argument == QLatin1String("--template") && hasValue && record.isEmpty()) {
-            templateName = arguments.at(++i);
-        } else if ((argument == QLatin1String("-o") || argument == QLatin1String("--output")) && hasValue) {
-            output = arguments.at(++i);
-        } else if (!argument.startsWith(QLatin1Char('-')) && source.isEmpty()) {
-            source = argument;
-        } else {
-            printError(previewUsage);
-            return ExitUsage;
-        }
-    }
+    PreviewArguments given;
+    QStringList sources;
+    if (const QString refused = parseOptions(previewOptions(), arguments, given, sources); !refused.isEmpty())
+        return usageError("preview", refused);
+    QString record = given.record;
+    const QString &templateName = given.templateName;
+    const QString &output = given.output;
+    if (record.isEmpty() && templateName.isEmpty())
+        return usageError("preview", QCoreApplication::translate(
+                                         "brindle-cli", "give a record file (--record) or a template (--template)"));
+    if (sources.size() != 1)
+        return usageError("preview", QCoreApplication::translate("brindle-cli", "give one PDF file"));
+    const QString &source = sources.first();
     const QString format = QFileInfo(output).suffix().toLower();
-    if ((record.isEmpty() && templateName.isEmpty()) || source.isEmpty() || output.isEmpty()
-        || (format != QLatin1String("jpg") && format != QLatin1String("jpeg") && format != QLatin1String("png"))) {
-        printError(previewUsage);
-        return ExitUsage;
-    }
+    if (format != QLatin1String("jpg") && format != QLatin1String("jpeg") && format != QLatin1String("png"))
+        return usageError("preview",
+                          QCoreApplication::translate("brindle-cli", "-o takes OUT.jpg, OUT.jpeg or OUT.png"));
     if (!templateName.isEmpty()) {
         const std::optional<QString> templateRecord = templateRecordPath(templateName);
         if (!templateRecord)

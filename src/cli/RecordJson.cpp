@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -37,7 +38,9 @@ QByteArray real(double value)
 {
     if (!std::isfinite(value))
         return "null";
-    QByteArray text = QByteArray::number(value, 'g', 17);
+    // The shortest form that reads back as the same number: 0.8, not
+    // 0.80000000000000004.
+    QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
     // Keep a real recognisable as one: 30.0 is not the integer 30.
     if (!text.contains('.') && !text.contains('e'))
         text += ".0";

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 #include "cli/RecordJson.h"
 #include "platform/PropertyList.h"
 
@@ -31,12 +32,20 @@ int showRecordFile(const QString &path)
 
 int runShow(const QStringList &arguments)
 {
-    if (arguments.size() == 2 && arguments.at(0) == QLatin1String("--record"))
-        return showRecordFile(arguments.at(1));
-    if (arguments.size() == 1 && !arguments.at(0).startsWith(QLatin1String("--"))) {
-        const std::optional<QString> record = templateRecordPath(arguments.at(0));
-        return record ? showRecordFile(*record) : ExitUsage;
-    }
-    printError(QStringLiteral("usage: brindle-cli show (NAME | --record FILE)"));
-    return ExitUsage;
+    QString record;
+    QStringList names;
+    const OptionTable<QString> options{
+        {{QStringLiteral("record")}, QStringLiteral("FILE"), [](QString &path, const QStringList &values) {
+             path = values.last();
+             return QString();
+         }}};
+    if (const QString refused = parseOptions(options, arguments, record, names); !refused.isEmpty())
+        return usageError("show", refused);
+    if (names.size() + (record.isEmpty() ? 0 : 1) != 1)
+        return usageError("show",
+                          QCoreApplication::translate("brindle-cli", "give one template name or one record file"));
+    if (!record.isEmpty())
+        return showRecordFile(record);
+    const std::optional<QString> path = templateRecordPath(names.first());
+    return path ? showRecordFile(*path) : ExitUsage;
 }

@@ -1,7 +1,9 @@
 #include "batch/BatchJob.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
+#include "cli/FileReport.h"
 #include "cli/ProgressBar.h"
+#include "cli/StampArguments.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
@@ -9,159 +11,30 @@
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QThread>
 #include <map>
 
 namespace {
 
-const QString stampUsage = QStringLiteral(
-    "usage: brindle-cli stamp (--record FILE | --template NAME)\n"
-    "                         [--page-range all|odd|even|first | --pages LIST] [--replace] [--layer]\n"
-    "                         [--keep-signatures]\n"
-    "                         [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name] [-j N]\n"
-    "                         [--] PDF...");
-const QString unstampUsage =
-    QStringLiteral("usage: brindle-cli unstamp [--output-folder DIR | --source-folder] [--suffix TEXT | --keep-name]\n"
-                   "                           [--] PDF...");
+using Command = StampArguments::Command;
 
-// What stamp and unstamp are asked to do.
-enum class Command { Stamp, Unstamp };
-
-struct StampOptions
+const char *commandName(Command command)
 {
-    QString record;
-    QString templateName;
-    BatchJobOptions job;
-    QStringList sources;
-};
-
-std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
-{
-    using Placement::PageRange;
-    static const QHash<QString, PageRange> ranges{{QStringLiteral("all"), PageRange::All},
-                                                  {QStringLiteral("odd"), PageRange::Odd},
-                                                  {QStringLiteral("even"), PageRange::Even},
-                                                  {QStringLiteral("first"), PageRange::First}};
-    const auto found = ranges.constFind(name);
-    if (found == ranges.cend())
-        return std::nullopt;
-    return *found;
+    return command == Command::Stamp ? "stamp" : "unstamp";
 }
 
-// Options override the preferences for this run only.
-std::optional<StampOptions> parse(const QStringList &arguments, Command command, QString *error)
+// A folder given without -r fails, saying how to take its files.
+QString withFolderHint(const QString &source, const QString &reason)
 {
-    StampOptions options;
-    OutputSettings output = OutputSettings::fromSettings();
-    bool outputGiven = false;
-    bool rangeGiven = false;
-    bool folderGiven = false;
-    bool nameGiven = false;
-    const auto refuse = [&](const QString &reason) -> std::optional<StampOptions> {
-        *error = reason;
-        return std::nullopt;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments.at(++i);
-        };
-        const bool stamping = command == Command::Stamp;
-        if (stamping && (argument == QLatin1String("--record") || argument == QLatin1String("--template"))) {
-            const auto given = value();
-            if (!given || given->isEmpty() || !options.record.isEmpty() || !options.templateName.isEmpty())
-                return refuse(QCoreApplication::translate("brindle-cli", "give one record file or one template name"));
-            (argument == QLatin1String("--record") ? options.record : options.templateName) = *given;
-        } else if (stamping && (argument == QLatin1String("--page-range") || argument == QLatin1String("--pages"))) {
-            if (rangeGiven)
-                return refuse(QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages"));
-            rangeGiven = true;
-            const auto given = value();
-            if (argument == QLatin1String("--pages")) {
-                if (!given)
-                    return refuse(QCoreApplication::translate(
-                        "brindle-cli", "--pages needs a list of pages, such as \"1-3,7,10-,z\""));
-                // Refused before any file is touched.
-                const Result<PageSelection> pages = PageSelection::fromText(*given);
-                if (!pages)
-                    return refuse(pages.reason());
-                options.job.pageRange = *pages;
-            } else {
-                const auto range = given ? pageRangeNamed(*given) : std::nullopt;
-                if (!range)
-                    return refuse(
-                        QCoreApplication::translate("brindle-cli", "--page-range takes all, odd, even or first"));
-                options.job.pageRange = *range;
-            }
-        } else if (stamping && argument == QLatin1String("--replace")) {
-            options.job.replaceStamps = true;
-        } else if (stamping && argument == QLatin1String("--layer")) {
-            options.job.removable = true;
-        } else if (stamping && argument == QLatin1String("--keep-signatures")) {
-            options.job.keepSignatures = true;
-        } else if (argument == QLatin1String("--output-folder") || argument == QLatin1String("--source-folder")) {
-            if (folderGiven)
-                return refuse(
-                    QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder"));
-            folderGiven = outputGiven = true;
-            if (argument == QLatin1String("--source-folder")) {
-                output.radioOutputFolder = OutputSettings::OutputFolder::SourceFolder;
-            } else {
-                const auto folder = value();
-                if (!folder || folder->isEmpty())
-                    return refuse(QCoreApplication::translate("brindle-cli", "--output-folder needs a folder"));
-                output.radioOutputFolder = OutputSettings::OutputFolder::OtherFolder;
-                output.outputFolderPath = *folder;
-            }
-        } else if (argument == QLatin1String("--suffix") || argument == QLatin1String("--keep-name")) {
-            if (nameGiven)
-                return refuse(QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name"));
-            nameGiven = outputGiven = true;
-            if (argument == QLatin1String("--keep-name")) {
-                output.radioOutputName = OutputSettings::OutputName::KeepName;
-            } else {
-                const auto suffix = value();
-                if (!suffix)
-                    return refuse(QCoreApplication::translate("brindle-cli", "--suffix needs a text"));
-                output.radioOutputName = OutputSettings::OutputName::AddSuffix;
-                output.suffix = *suffix;
-            }
-        } else if (argument == QLatin1String("-j") || argument == QLatin1String("--jobs")) {
-            const auto count = value();
-            bool ok = false;
-            const int workers = count ? count->toInt(&ok) : 0;
-            if (!ok || workers < 1)
-                return refuse(QCoreApplication::translate("brindle-cli",
-                                                          "-j takes the number of files to stamp at once, 1 or more"));
-            options.job.workers = workers;
-        } else if (argument == QLatin1String("--")) {
-            // Everything after is a file, whatever its name.
-            options.sources.append(arguments.mid(i + 1));
-            break;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return refuse(QCoreApplication::translate("brindle-cli", "unknown option %1").arg(argument));
-        } else {
-            options.sources.append(argument);
-        }
-    }
-    if ((command == Command::Stamp && options.record.isEmpty() && options.templateName.isEmpty())
-        || options.sources.isEmpty())
-        return refuse(QString());
-    if (outputGiven)
-        options.job.outputSettings = output;
-    // Every core by default, whatever the window's preference says.
-    if (!options.job.workers)
-        options.job.workers = QThread::idealThreadCount();
-    return options;
+    if (!QFileInfo(source).isDir())
+        return reason;
+    return QCoreApplication::translate("brindle-cli", "%1; give -r to take the .pdf files in it").arg(reason);
 }
 
 // The files go into a source list as the window's would; names it does not
 // take are reported here. Answers how many failed.
-int listSources(SourceList &sources, const QStringList &files, Command command)
+int listSources(SourceList &sources, const QStringList &files, Command command, FileReport &report)
 {
     int failures = 0;
     for (const QString &source : files) {
@@ -170,31 +43,56 @@ int listSources(SourceList &sources, const QStringList &files, Command command)
         if (sources.fileCount() > before)
             continue;
         if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-            printError((command == Command::Stamp
-                            ? QCoreApplication::translate("brindle-cli", "%1 is given twice; it is stamped once")
-                            : QCoreApplication::translate("brindle-cli", "%1 is given twice; it is unstamped once"))
-                           .arg(source));
+            printWarning((command == Command::Stamp
+                              ? QCoreApplication::translate("brindle-cli", "%1 is given twice; it is stamped once")
+                              : QCoreApplication::translate("brindle-cli", "%1 is given twice; it is unstamped once"))
+                             .arg(source));
         } else {
             ++failures;
-            printOut(QStringLiteral("failed %1: not a .pdf file\n").arg(source).toLocal8Bit());
+            const QString reason = QFileInfo(source).isDir()
+                                       ? QCoreApplication::translate("brindle-cli", "it is a folder")
+                                       : QStringLiteral("not a .pdf file");
+            printOut(report.lines({source, QString(), FileResult::Failed, withFolderHint(source, reason)}));
         }
     }
     return failures;
+}
+
+// A missing output folder is made, with its parents.
+bool makeOutputFolder(const OutputSettings &settings)
+{
+    if (settings.radioOutputFolder != OutputSettings::OutputFolder::OtherFolder
+        || QFileInfo(settings.outputFolderPath).isDir() || QDir().mkpath(settings.outputFolderPath))
+        return true;
+    printError(
+        QCoreApplication::translate("brindle-cli", "cannot make the output folder %1").arg(settings.outputFolderPath));
+    return false;
+}
+
+QString existsReason(const QString &output)
+{
+    return QCoreApplication::translate("brindle-cli", "%1 exists").arg(output);
+}
+
+std::optional<StampArguments> parsed(const QStringList &arguments, Command command)
+{
+    QString error;
+    std::optional<StampArguments> options = StampArgumentParsing::parse(arguments, command, &error);
+    if (!options)
+        usageError(commandName(command), error);
+    return options;
 }
 
 } // namespace
 
 bool stampPaints(const QStringList &arguments)
 {
-    QString record;
-    for (qsizetype i = 0; i + 1 < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
-        if (arguments.at(i) == QLatin1String("--record")) {
-            record = arguments.at(i + 1);
-        } else if (arguments.at(i) == QLatin1String("--template")) {
-            if (CliModule::libraryUnprepared())
-                return true;
-            record = TemplateStore().recordPath(arguments.at(i + 1));
-        }
+    QString record = optionValue(arguments, QStringLiteral("record"));
+    const QString templateName = optionValue(arguments, QStringLiteral("template"));
+    if (!templateName.isEmpty()) {
+        if (CliModule::libraryUnprepared())
+            return true;
+        record = TemplateStore().recordPath(templateName);
     }
     // A record that cannot be read is reported by the command.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
@@ -203,14 +101,9 @@ bool stampPaints(const QStringList &arguments)
 
 int runStamp(const QStringList &arguments)
 {
-    QString error;
-    std::optional<StampOptions> options = parse(arguments, Command::Stamp, &error);
-    if (!options) {
-        if (!error.isEmpty())
-            printError(error);
-        printError(stampUsage);
+    std::optional<StampArguments> options = parsed(arguments, Command::Stamp);
+    if (!options)
         return ExitUsage;
-    }
     if (!options->templateName.isEmpty()) {
         const std::optional<QString> record = templateRecordPath(options->templateName);
         if (!record)
@@ -222,62 +115,72 @@ int runStamp(const QStringList &arguments)
         return ExitUsage;
     }
 
+    FileReport report(options->json);
     SourceList sources;
-    int failures = listSources(sources, options->sources, Command::Stamp);
+    int failures = listSources(sources, options->sources, Command::Stamp, report);
+    if (sources.fileCount() > 0
+        && !makeOutputFolder(options->job.outputSettings.value_or(OutputSettings::fromSettings())))
+        return ExitUsage;
 
     BatchJob job(sources);
-    ProgressBar progress(sources.fileCount());
+    ProgressBar progress(verbosity() == Verbosity::Quiet || options->json ? 0 : sources.fileCount());
     // Files end in any order; their lines are printed in list order.
-    std::map<int, QByteArray> ended;
+    std::map<int, FileResult> ended;
+    QHash<int, QString> warnings;
     int printed = 0;
     int done = 0;
-    QObject::connect(&job, &BatchJob::fileWarned, &job, [&](int row, const QString &source, const QString &warning) {
-        ended[row] = QStringLiteral("warning %1: %2\n").arg(source, warning).toLocal8Bit();
-    });
+    const auto end = [&](int row, FileResult result) {
+        progress.clear();
+        const QString source = result.source;
+        ended.emplace(row, std::move(result));
+        for (auto line = ended.begin(); line != ended.end() && line->first == printed;
+             line = ended.erase(line), ++printed)
+            printOut(report.lines(line->second));
+        progress.show(++done, source);
+    };
+    QObject::connect(&job, &BatchJob::fileWarned, &job,
+                     [&](int row, const QString &, const QString &warning) { warnings.insert(row, warning); });
     QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [&](int row, const QString &source, const QString &output, const QString &failure) {
-                         progress.clear();
+                     [&](int row, const QString &source, const QString &output, const QString &failure, int pages) {
                          if (failure.isEmpty()) {
-                             ended[row] += QStringLiteral("ok %1 -> %2\n").arg(source, output).toLocal8Bit();
+                             end(row, {source, output, FileResult::Ok, warnings.take(row), pages});
                          } else {
                              ++failures;
-                             ended[row] = QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit();
+                             end(row, {source, QString(), FileResult::Failed, withFolderHint(source, failure)});
                          }
-                         for (auto line = ended.begin(); line != ended.end() && line->first == printed;
-                              line = ended.erase(line), ++printed)
-                             printOut(line->second);
-                         progress.show(++done, source);
                      });
+    QObject::connect(&job, &BatchJob::fileSkipped, &job, [&](int row, const QString &source, const QString &output) {
+        end(row, {source, output, FileResult::Skipped, existsReason(output)});
+    });
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);
+    progress.clear();
     if (!summary.jobFailure.isEmpty()) {
         ++failures;
-        printOut(QStringLiteral("failed: %1\n").arg(summary.jobFailure).toLocal8Bit());
+        printOut(report.lines({QString(), QString(), FileResult::Failed, summary.jobFailure}));
     }
-    progress.clear();
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;
     }
+    printOut(report.summary());
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }
 
 int runUnstamp(const QStringList &arguments)
 {
-    QString error;
-    const std::optional<StampOptions> options = parse(arguments, Command::Unstamp, &error);
-    if (!options) {
-        if (!error.isEmpty())
-            printError(error);
-        printError(unstampUsage);
+    const std::optional<StampArguments> options = parsed(arguments, Command::Unstamp);
+    if (!options)
         return ExitUsage;
-    }
+    FileReport report(options->json);
     SourceList sources;
-    int failures = listSources(sources, options->sources, Command::Unstamp);
+    int failures = listSources(sources, options->sources, Command::Unstamp, report);
     // Named as stamp names its outputs, and refused where stamp refuses.
     const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromSettings());
     const QStringList paths = sources.paths();
+    if (!paths.isEmpty() && !makeOutputFolder(settings))
+        return ExitUsage;
     const ListedSources listed(paths);
     for (const QString &source : paths) {
         const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
@@ -285,22 +188,31 @@ int runUnstamp(const QStringList &arguments)
             printError(decision.message);
             return ExitUsage;
         }
+        if (const QFileInfo existing(decision.output);
+            options->job.noClobber && (existing.exists() || existing.isSymLink())) {
+            printOut(report.lines({source, decision.output, FileResult::Skipped, existsReason(decision.output)}));
+            continue;
+        }
         QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
+        int pages = 0;
         if (failure.isEmpty()) {
             const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
             if (!removed)
-                failure = removed.reason();
+                failure = withFolderHint(source, removed.reason());
             else if (!removed->any())
                 failure = QCoreApplication::translate(
                     "brindle-cli", "it holds no watermark of Brindle's (stamps made before watermarks went into "
                                    "the \"Watermark\" layer are not recognised)");
             else
-                printOut(QStringLiteral("ok %1 -> %2\n").arg(source, decision.output).toLocal8Bit());
+                pages = removed->pages;
         }
-        if (!failure.isEmpty()) {
+        if (failure.isEmpty()) {
+            printOut(report.lines({source, decision.output, FileResult::Ok, QString(), pages}));
+        } else {
             ++failures;
-            printOut(QStringLiteral("failed %1: %2\n").arg(source, failure).toLocal8Bit());
+            printOut(report.lines({source, QString(), FileResult::Failed, failure}));
         }
     }
+    printOut(report.summary());
     return failures == 0 ? ExitOk : ExitSomeFailed;
 }

@@ -1,8 +1,8 @@
-// brindle-cli itself only prints its usage and loads the module that runs
-// the command: each module brings the libraries its commands need, so a
-// command never pays for loading what it does not use (the stamping engine,
-// the page rasteriser, the template library's painting). The stamp and
-// unstamp commands are a program of their own in libexec/brindle/, which
+// brindle-cli itself only answers --help and --version and loads the module
+// that runs the command: each module brings the libraries its commands need,
+// so a command never pays for loading what it does not use (the stamping
+// engine, the page rasteriser, the template library's painting). The stamp
+// and unstamp commands are a program of their own in libexec/brindle/, which
 // brindle-cli becomes.
 #include "cli/Usage.h"
 
@@ -30,14 +30,12 @@ std::string prefix()
 
 int main(int argc, char *argv[])
 {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(cliUsage, stdout);
-        return argc < 2 ? 2 : 0;
-    }
+    if (const std::optional<int> answered = Usage::answer(argc, argv))
+        return *answered;
     if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0) {
         const std::string program = prefix() + "/" BRINDLE_LIBEXECDIR "/brindle-cli-stamp";
         ::execv(program.c_str(), argv);
-        std::fprintf(stderr, "brindle-cli: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "brindle-cli: error: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
         return 2;
     }
     const std::string path = prefix() + "/" BRINDLE_MODULEDIR "/lib"
@@ -47,7 +45,7 @@ int main(int argc, char *argv[])
     using Run = int (*)(int, char **);
     const auto run = module ? reinterpret_cast<Run>(::dlsym(module, "brindleCliMain")) : nullptr;
     if (!run) {
-        std::fprintf(stderr, "brindle-cli: cannot load %s: %s\n", path.c_str(), ::dlerror());
+        std::fprintf(stderr, "brindle-cli: error: cannot load %s: %s\n", path.c_str(), ::dlerror());
         return 2;
     }
     return run(argc, argv);

@@ -1,5 +1,6 @@
 #include "platform/FontCatalog.h"
 
+#include "util/Diagnostics.h"
 #include "util/Log.h"
 
 #include <QFontDatabase>
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
-#include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 
@@ -171,7 +171,7 @@ Resolved fontForPostScriptName(const QString &postScriptName, double pointSize)
         const QString warning =
             QStringLiteral("Font \"%1\" is not installed; using \"%2\" instead.")
                 .arg(postScriptName, face.postScriptName.isEmpty() ? face.family : face.postScriptName);
-        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+        Diagnostics::report(warning);
         Log::write(warning);
     }
     return Resolved{makeFont(face, pointSize), face.postScriptName, exact};

@@ -3,6 +3,7 @@
 #include "platform/ImageLoader.h"
 #include "stamp/document/TextDrawing.h"
 #include "stamp/output/PdfWriter.h"
+#include "util/Diagnostics.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ namespace {
 
 void report(const char *message)
 {
-    std::fputs(message, stderr);
+    Diagnostics::report(QString::fromUtf8(message));
 }
 
 // A one-page PDF of at least the given size in points, drawn by paint in a
@@ -135,7 +136,7 @@ Done textIsDrawable(const TextStyle &style)
         report("Couldn't get ATSU font!\n");
         report("Got error -43 creating ATSU style!\n");
     }
-    std::fprintf(stderr, "%s\n", style.fontFailure.toLocal8Bit().constData());
+    Diagnostics::report(style.fontFailure);
     return Failure{Failure::Kind::Invalid, style.fontFailure};
 }
 
@@ -193,7 +194,7 @@ Done writePictureStamp(const DecodedTemplate &stamp, const QString &path)
     }
     const Result<QImage> loaded = ImageLoader::load(style.path);
     if (!loaded) {
-        std::fprintf(stderr, "%s\n", loaded.reason().toLocal8Bit().constData());
+        Diagnostics::report(loaded.reason());
         report("Couldn't create PDF context!\n");
         return loaded.failure();
     }

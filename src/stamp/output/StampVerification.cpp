@@ -1,8 +1,9 @@
 #include "stamp/output/StampVerification.h"
 
+#include "util/Diagnostics.h"
+
 #include <QCoreApplication>
 #include <cctype>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,9 @@ Failure unverified()
 // What was wrong goes to standard error with the other messages of stamping.
 Failure unverified(const char *what, size_t pageIndex)
 {
-    std::fprintf(stderr, "The watermark could not be verified: %s on page %zu!\n", what, pageIndex + 1);
+    Diagnostics::report(QStringLiteral("The watermark could not be verified: %1 on page %2!")
+                            .arg(QString::fromUtf8(what))
+                            .arg(pageIndex + 1));
     return unverified();
 }
 
@@ -117,7 +120,7 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected)
                 return unverified("the page does not draw the stamp", stamp.pageIndex);
         }
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "The watermark could not be verified: %s\n", e.what());
+        Diagnostics::report(QStringLiteral("The watermark could not be verified: %1").arg(QString::fromUtf8(e.what())));
         return unverified();
     }
     return {};

@@ -12,6 +12,7 @@
 #include "stamp/source/Signatures.h"
 #include "stamp/source/SourcePdf.h"
 #include "util/AtomicFile.h"
+#include "util/Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ namespace {
 
 void report(const char *message)
 {
-    std::fputs(message, stderr);
+    Diagnostics::report(QString::fromUtf8(message));
 }
 
 Failure failed(Failure::Kind kind, const char *message, const QString &reason)

@@ -3,8 +3,8 @@
 #include "stamp/output/PdfWriter.h"
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/source/SourcePdf.h"
+#include "util/Diagnostics.h"
 
-#include <cstdio>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -13,7 +13,7 @@
 bool writeUprightCopy(const QString &source, const QString &output)
 {
     if (source.isEmpty()) {
-        std::fputs("Couldn't create URL for input file!\n", stderr);
+        Diagnostics::report(QStringLiteral("Couldn't create URL for input file!"));
         return false;
     }
     // Not a PDF counts as not turned; compositing reports it.

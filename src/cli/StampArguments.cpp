@@ -1,0 +1,185 @@
+#include "cli/StampArguments.h"
+
+#include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+
+namespace StampArgumentParsing {
+namespace {
+
+// The arguments as they are parsed: the output settings start from the
+// preferences and are kept only when an option changes them.
+struct Parsed
+{
+    StampArguments arguments;
+    OutputSettings output = OutputSettings::fromSettings();
+    bool templateGiven = false;
+    bool rangeGiven = false;
+    bool folderGiven = false;
+    bool nameGiven = false;
+};
+
+using Row = OptionRow<Parsed>;
+
+std::optional<Placement::PageRange> pageRangeNamed(const QString &name)
+{
+    using Placement::PageRange;
+    static const QHash<QString, PageRange> ranges{{QStringLiteral("all"), PageRange::All},
+                                                  {QStringLiteral("odd"), PageRange::Odd},
+                                                  {QStringLiteral("even"), PageRange::Even},
+                                                  {QStringLiteral("first"), PageRange::First}};
+    const auto found = ranges.constFind(name);
+    if (found == ranges.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// A flag that sets one thing.
+Row flag(const QStringList &names, const std::function<void(Parsed &)> &set)
+{
+    return {names, QString(), [set](Parsed &parsed, const QStringList &) {
+                set(parsed);
+                return QString();
+            }};
+}
+
+// The options of both commands: where the outputs go, where the files come
+// from and what is printed.
+OptionTable<Parsed> commonOptions()
+{
+    using Folder = OutputSettings::OutputFolder;
+    using Name = OutputSettings::OutputName;
+    const QString oneFolder =
+        QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder");
+    const QString oneName = QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name");
+    return {
+        exclusiveOption<Parsed>(
+            {QStringLiteral("output-folder")}, QStringLiteral("DIR"), &Parsed::folderGiven, oneFolder,
+            [](Parsed &parsed, const QString &folder) {
+                if (folder.isEmpty())
+                    return QCoreApplication::translate("brindle-cli", "--output-folder needs a folder");
+                parsed.output.radioOutputFolder = Folder::OtherFolder;
+                parsed.output.outputFolderPath = folder;
+                return QString();
+            }),
+        exclusiveOption<Parsed>({QStringLiteral("source-folder")}, QString(), &Parsed::folderGiven, oneFolder,
+                                [](Parsed &parsed, const QString &) {
+                                    parsed.output.radioOutputFolder = Folder::SourceFolder;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("suffix")}, QStringLiteral("TEXT"), &Parsed::nameGiven, oneName,
+                                [](Parsed &parsed, const QString &suffix) {
+                                    parsed.output.radioOutputName = Name::AddSuffix;
+                                    parsed.output.suffix = suffix;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("keep-name")}, QString(), &Parsed::nameGiven, oneName,
+                                [](Parsed &parsed, const QString &) {
+                                    parsed.output.radioOutputName = Name::KeepName;
+                                    return QString();
+                                }),
+        flag({QStringLiteral("no-clobber")}, [](Parsed &parsed) { parsed.arguments.job.noClobber = true; }),
+        {{QStringLiteral("files-from")},
+         QStringLiteral("FILE"),
+         [](Parsed &parsed, const QStringList &values) {
+             parsed.arguments.selection.listFiles = values;
+             return QString();
+         }},
+        flag({QStringLiteral("null")}, [](Parsed &parsed) { parsed.arguments.selection.nullSeparated = true; }),
+        flag({QStringLiteral("r"), QStringLiteral("recursive")},
+             [](Parsed &parsed) { parsed.arguments.selection.recursive = true; }),
+        flag({QStringLiteral("json")}, [](Parsed &parsed) { parsed.arguments.json = true; }),
+        flag({QStringLiteral("q"), QStringLiteral("quiet")}, [](Parsed &) { setVerbosity(Verbosity::Quiet); }),
+        flag({QStringLiteral("v"), QStringLiteral("verbose")}, [](Parsed &) { setVerbosity(Verbosity::Verbose); }),
+    };
+}
+
+// The options of stamp alone: the template, the pages and how to stamp them.
+OptionTable<Parsed> stampOptions()
+{
+    const QString oneTemplate = QCoreApplication::translate("brindle-cli", "give one record file or one template name");
+    const QString oneRange = QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages");
+    const auto templateOption = [&](const QString &name, const QString &valueName, QString StampArguments::*field) {
+        return exclusiveOption<Parsed>({name}, valueName, &Parsed::templateGiven, oneTemplate,
+                                       [=](Parsed &parsed, const QString &value) {
+                                           parsed.arguments.*field = value;
+                                           return value.isEmpty() ? oneTemplate : QString();
+                                       });
+    };
+    return {
+        templateOption(QStringLiteral("record"), QStringLiteral("FILE"), &StampArguments::record),
+        templateOption(QStringLiteral("template"), QStringLiteral("NAME"), &StampArguments::templateName),
+        exclusiveOption<Parsed>({QStringLiteral("page-range")}, QStringLiteral("RANGE"), &Parsed::rangeGiven, oneRange,
+                                [](Parsed &parsed, const QString &name) {
+                                    const std::optional<Placement::PageRange> range = pageRangeNamed(name);
+                                    if (!range)
+                                        return QCoreApplication::translate(
+                                            "brindle-cli", "--page-range takes all, odd, even or first");
+                                    parsed.arguments.job.pageRange = *range;
+                                    return QString();
+                                }),
+        exclusiveOption<Parsed>({QStringLiteral("pages")}, QStringLiteral("LIST"), &Parsed::rangeGiven, oneRange,
+                                [](Parsed &parsed, const QString &list) {
+                                    // Refused before any file is touched.
+                                    const Result<PageSelection> pages = PageSelection::fromText(list);
+                                    if (!pages)
+                                        return pages.reason();
+                                    parsed.arguments.job.pageRange = *pages;
+                                    return QString();
+                                }),
+        flag({QStringLiteral("replace")}, [](Parsed &parsed) { parsed.arguments.job.replaceStamps = true; }),
+        flag({QStringLiteral("layer")}, [](Parsed &parsed) { parsed.arguments.job.removable = true; }),
+        flag({QStringLiteral("keep-signatures")}, [](Parsed &parsed) { parsed.arguments.job.keepSignatures = true; }),
+        {{QStringLiteral("j"), QStringLiteral("jobs")},
+         QStringLiteral("N"),
+         [](Parsed &parsed, const QStringList &values) {
+             bool ok = false;
+             const int workers = values.last().toInt(&ok);
+             if (!ok || workers < 1)
+                 return QCoreApplication::translate("brindle-cli",
+                                                    "-j takes the number of files to stamp at once, 1 or more");
+             parsed.arguments.job.workers = workers;
+             return QString();
+         }},
+    };
+}
+
+} // namespace
+
+std::optional<StampArguments> parse(const QStringList &arguments, StampArguments::Command command, QString *error)
+{
+    const bool stamping = command == StampArguments::Command::Stamp;
+    OptionTable<Parsed> table = stamping ? stampOptions() : OptionTable<Parsed>();
+    for (Row &row : commonOptions())
+        table.push_back(std::move(row));
+    Parsed parsed;
+    QStringList operands;
+    *error = parseOptions(table, arguments, parsed, operands);
+    if (!error->isEmpty())
+        return std::nullopt;
+    StampArguments result = std::move(parsed.arguments);
+    if (stamping && result.record.isEmpty() && result.templateName.isEmpty()) {
+        *error = QCoreApplication::translate("brindle-cli", "give a record file (--record) or a template (--template)");
+        return std::nullopt;
+    }
+    // An empty list, or a folder without PDF files, is nothing to do.
+    if (operands.isEmpty() && result.selection.listFiles.isEmpty()) {
+        *error = QCoreApplication::translate("brindle-cli", "give the PDF files");
+        return std::nullopt;
+    }
+    const std::optional<QStringList> sources = SourceFiles::gather(operands, result.selection, error);
+    if (!sources)
+        return std::nullopt;
+    result.sources = *sources;
+    if (parsed.folderGiven || parsed.nameGiven)
+        result.job.outputSettings = parsed.output;
+    // Every core by default, whatever the window's preference says.
+    if (!result.job.workers)
+        result.job.workers = QThread::idealThreadCount();
+    return result;
+}
+
+} // namespace StampArgumentParsing

@@ -1,0 +1,72 @@
+# bash completion for brindle-cli
+_brindle_cli()
+{
+    local cur prev words cword
+    _init_completion -s || return
+
+    local commands="templates new rename remove show stamp unstamp preview"
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    local command=${words[1]}
+    case $prev in
+        --record | --files-from)
+            _filedir
+            return
+            ;;
+        --output-folder)
+            _filedir -d
+            return
+            ;;
+        -o | --output)
+            _filedir '@(jpg|jpeg|png)'
+            return
+            ;;
+        --template)
+            local IFS=$'\n'
+            COMPREPLY=($(compgen -W "$(brindle-cli templates 2>/dev/null)" -- "$cur"))
+            return
+            ;;
+        --page-range)
+            COMPREPLY=($(compgen -W "all odd even first" -- "$cur"))
+            return
+            ;;
+        --pages | --suffix | -j | --jobs)
+            return
+            ;;
+    esac
+    $split && return
+
+    local options="--help"
+    case $command in
+        stamp)
+            options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --jobs= --files-from=
+                --null --recursive --json --quiet --verbose"
+            ;;
+        unstamp)
+            options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --files-from=
+                --null --recursive --json --quiet --verbose"
+            ;;
+        show) options+=" --record=" ;;
+        preview) options+=" --record= --template= --output=" ;;
+        rename | remove)
+            if [[ $cur != -* ]]; then
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -W "$(brindle-cli templates 2>/dev/null)" -- "$cur"))
+                return
+            fi
+            ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    case $command in
+        stamp | unstamp) _filedir pdf ;;
+        preview) _filedir pdf ;;
+    esac
+} && complete -F _brindle_cli brindle-cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The engine's messages on standard error, which no caller is told of (a
+// missing font, a page it could not draw on): every one goes through
+// report(), so that a program can write them its own way.
+namespace Diagnostics {
+
+// Writes message, without its closing line break, as one line (or one per
+// line it holds) to standard error, or hands it to the sink set.
+void report(const QString &message);
+
+// Called, from any thread, for every message in place of writing it; the
+// default writer again for nullptr. Set before any work starts.
+using Sink = void (*)(const QString &message);
+void setSink(Sink sink);
+
+} // namespace Diagnostics
