@@ -1,6 +1,7 @@
 # The install rules of the programs and their resources, in the layout of
 # cmake/Layout.cmake (the man pages and shell completions are installed
-# beside their sources in src/usage/). Stripped on
+# beside their sources in src/usage/, the watch's systemd unit in
+# resources/). Stripped on
 # `cmake --install build --strip` and in the package (cmake/Package.cmake).
 
 install(TARGETS brindle brindle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

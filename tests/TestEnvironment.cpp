@@ -26,6 +26,7 @@ void isolate()
     qputenv("XDG_DOCUMENTS_DIR", (base + QStringLiteral("/home/Documents")).toLocal8Bit());
     qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/home/.cache")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (base + QStringLiteral("/home/.local/state")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "en_US.UTF-8");

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Points HOME, XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR, XDG_CACHE_HOME and TMPDIR of this test
+// Points HOME, XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR, XDG_CACHE_HOME, XDG_STATE_HOME and TMPDIR of this test
 // process at a fresh temporary folder, before anything reads them.
 namespace TestEnvironment {
 

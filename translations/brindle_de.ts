@@ -30,6 +30,13 @@
     </message>
 </context>
 <context>
+    <name>ClosedFileWatch</name>
+    <message>
+        <source>%1 cannot be watched: %2</source>
+        <translation>%1 kann nicht beobachtet werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>ColorButton</name>
     <message>
         <source>Choose Colour</source>
@@ -1639,6 +1646,26 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>%1 exists</source>
         <translation>%1 existiert</translation>
+    </message>
+    <message>
+        <source>give the folders to watch, and no list of files</source>
+        <translation>geben Sie die zu beobachtenden Ordner an, und keine Liste von Dateien</translation>
+    </message>
+    <message>
+        <source>no such folder: %1</source>
+        <translation>kein solcher Ordner: %1</translation>
+    </message>
+    <message>
+        <source>watching %1</source>
+        <translation>beobachte %1</translation>
+    </message>
+    <message>
+        <source>it is not a complete PDF file</source>
+        <translation>es ist keine vollständige PDF-Datei</translation>
+    </message>
+    <message>
+        <source>%1 cannot be remembered as stamped: %2</source>
+        <translation>%1 kann nicht als gestempelt vermerkt werden: %2</translation>
     </message>
 </context>
 </TS>

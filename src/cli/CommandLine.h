@@ -44,4 +44,5 @@ int runStamp(const QStringList &arguments);
 // library still to be prepared; a picture template alone paints nothing.
 bool stampPaints(const QStringList &arguments);
 int runUnstamp(const QStringList &arguments);
+int runWatch(const QStringList &arguments);
 int runPreview(const QStringList &arguments);

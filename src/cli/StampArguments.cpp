@@ -4,6 +4,7 @@
 #include "cli/OptionTable.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 
@@ -151,7 +152,7 @@ OptionTable<Parsed> stampOptions()
 
 std::optional<StampArguments> parse(const QStringList &arguments, StampArguments::Command command, QString *error)
 {
-    const bool stamping = command == StampArguments::Command::Stamp;
+    const bool stamping = command != StampArguments::Command::Unstamp;
     OptionTable<Parsed> table = stamping ? stampOptions() : OptionTable<Parsed>();
     for (Row &row : commonOptions())
         table.push_back(std::move(row));
@@ -165,21 +166,46 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
         *error = QCoreApplication::translate("brindle-cli", "give a record file (--record) or a template (--template)");
         return std::nullopt;
     }
+    if (command == StampArguments::Command::Watch) {
+        // A watch takes its files as they come, from the folders alone.
+        if (!result.selection.listFiles.isEmpty() || result.selection.recursive || operands.isEmpty()) {
+            *error = QCoreApplication::translate("brindle-cli", "give the folders to watch, and no list of files");
+            return std::nullopt;
+        }
+        operands.swap(result.sources);
+    }
     // An empty list, or a folder without PDF files, is nothing to do.
-    if (operands.isEmpty() && result.selection.listFiles.isEmpty()) {
+    else if (operands.isEmpty() && result.selection.listFiles.isEmpty()) {
         *error = QCoreApplication::translate("brindle-cli", "give the PDF files");
         return std::nullopt;
     }
-    const std::optional<QStringList> sources = SourceFiles::gather(operands, result.selection, error);
-    if (!sources)
-        return std::nullopt;
-    result.sources = *sources;
+    if (command != StampArguments::Command::Watch) {
+        const std::optional<QStringList> sources = SourceFiles::gather(operands, result.selection, error);
+        if (!sources)
+            return std::nullopt;
+        result.sources = *sources;
+    }
     if (parsed.folderGiven || parsed.nameGiven)
         result.job.outputSettings = parsed.output;
     // Every core by default, whatever the window's preference says.
     if (!result.job.workers)
         result.job.workers = QThread::idealThreadCount();
     return result;
+}
+
+bool findRecord(StampArguments &arguments)
+{
+    if (!arguments.templateName.isEmpty()) {
+        const std::optional<QString> record = templateRecordPath(arguments.templateName);
+        if (!record)
+            return false;
+        arguments.record = *record;
+    }
+    if (!QFileInfo(arguments.record).isFile()) {
+        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(arguments.record));
+        return false;
+    }
+    return true;
 }
 
 } // namespace StampArgumentParsing

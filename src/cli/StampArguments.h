@@ -7,17 +7,17 @@
 #include <QStringList>
 #include <optional>
 
-// What stamp and unstamp are asked to do; the options override the
+// What stamp, unstamp and watch are asked to do; the options override the
 // preferences for this run only.
 struct StampArguments
 {
-    enum class Command { Stamp, Unstamp };
+    enum class Command { Stamp, Unstamp, Watch };
 
     QString record;
     QString templateName;
     BatchJobOptions job;
     SourceSelection selection;
-    QStringList sources;
+    QStringList sources; // for watch, the folders to watch
     bool json = false;
 };
 
@@ -26,5 +26,9 @@ namespace StampArgumentParsing {
 // The arguments after the command's name; nothing, with the reason in
 // error, when they are refused.
 std::optional<StampArguments> parse(const QStringList &arguments, StampArguments::Command command, QString *error);
+
+// Sets the record to the named template's, if a name was given, and checks
+// that it is a file; false after saying why not.
+bool findRecord(StampArguments &arguments);
 
 } // namespace StampArgumentParsing

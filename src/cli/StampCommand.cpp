@@ -2,7 +2,7 @@
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/FileReport.h"
-#include "cli/ProgressBar.h"
+#include "cli/JobReport.h"
 #include "cli/StampArguments.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <map>
 
 namespace {
 
@@ -22,14 +21,6 @@ using Command = StampArguments::Command;
 const char *commandName(Command command)
 {
     return command == Command::Stamp ? "stamp" : "unstamp";
-}
-
-// A folder given without -r fails, saying how to take its files.
-QString withFolderHint(const QString &source, const QString &reason)
-{
-    if (!QFileInfo(source).isDir())
-        return reason;
-    return QCoreApplication::translate("brindle-cli", "%1; give -r to take the .pdf files in it").arg(reason);
 }
 
 // The files go into a source list as the window's would; names it does not
@@ -52,7 +43,7 @@ int listSources(SourceList &sources, const QStringList &files, Command command, 
             const QString reason = QFileInfo(source).isDir()
                                        ? QCoreApplication::translate("brindle-cli", "it is a folder")
                                        : QStringLiteral("not a .pdf file");
-            printOut(report.lines({source, QString(), FileResult::Failed, withFolderHint(source, reason)}));
+            printOut(report.lines({source, QString(), FileResult::Failed, JobReport::withFolderHint(source, reason)}));
         }
     }
     return failures;
@@ -67,11 +58,6 @@ bool makeOutputFolder(const OutputSettings &settings)
     printError(
         QCoreApplication::translate("brindle-cli", "cannot make the output folder %1").arg(settings.outputFolderPath));
     return false;
-}
-
-QString existsReason(const QString &output)
-{
-    return QCoreApplication::translate("brindle-cli", "%1 exists").arg(output);
 }
 
 std::optional<StampArguments> parsed(const QStringList &arguments, Command command)
@@ -104,16 +90,8 @@ int runStamp(const QStringList &arguments)
     std::optional<StampArguments> options = parsed(arguments, Command::Stamp);
     if (!options)
         return ExitUsage;
-    if (!options->templateName.isEmpty()) {
-        const std::optional<QString> record = templateRecordPath(options->templateName);
-        if (!record)
-            return ExitUsage;
-        options->record = *record;
-    }
-    if (!QFileInfo(options->record).isFile()) {
-        printError(QCoreApplication::translate("brindle-cli", "no such record file: %1").arg(options->record));
+    if (!StampArgumentParsing::findRecord(*options))
         return ExitUsage;
-    }
 
     FileReport report(options->json);
     SourceList sources;
@@ -123,43 +101,11 @@ int runStamp(const QStringList &arguments)
         return ExitUsage;
 
     BatchJob job(sources);
-    ProgressBar progress(verbosity() == Verbosity::Quiet || options->json ? 0 : sources.fileCount());
-    // Files end in any order; their lines are printed in list order.
-    std::map<int, FileResult> ended;
-    QHash<int, QString> warnings;
-    int printed = 0;
-    int done = 0;
-    const auto end = [&](int row, FileResult result) {
-        progress.clear();
-        const QString source = result.source;
-        ended.emplace(row, std::move(result));
-        for (auto line = ended.begin(); line != ended.end() && line->first == printed;
-             line = ended.erase(line), ++printed)
-            printOut(report.lines(line->second));
-        progress.show(++done, source);
-    };
-    QObject::connect(&job, &BatchJob::fileWarned, &job,
-                     [&](int row, const QString &, const QString &warning) { warnings.insert(row, warning); });
-    QObject::connect(&job, &BatchJob::fileFinished, &job,
-                     [&](int row, const QString &source, const QString &output, const QString &failure, int pages) {
-                         if (failure.isEmpty()) {
-                             end(row, {source, output, FileResult::Ok, warnings.take(row), pages});
-                         } else {
-                             ++failures;
-                             end(row, {source, QString(), FileResult::Failed, withFolderHint(source, failure)});
-                         }
-                     });
-    QObject::connect(&job, &BatchJob::fileSkipped, &job, [&](int row, const QString &source, const QString &output) {
-        end(row, {source, output, FileResult::Skipped, existsReason(output)});
-    });
+    JobReport lines(job, report, options->json, sources.fileCount());
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);
-    progress.clear();
-    if (!summary.jobFailure.isEmpty()) {
-        ++failures;
-        printOut(report.lines({QString(), QString(), FileResult::Failed, summary.jobFailure}));
-    }
+    failures += lines.finish(summary);
     if (summary.refusal) {
         printError(summary.refusal->text);
         return ExitUsage;
@@ -190,7 +136,8 @@ int runUnstamp(const QStringList &arguments)
         }
         if (const QFileInfo existing(decision.output);
             options->job.noClobber && (existing.exists() || existing.isSymLink())) {
-            printOut(report.lines({source, decision.output, FileResult::Skipped, existsReason(decision.output)}));
+            printOut(
+                report.lines({source, decision.output, FileResult::Skipped, JobReport::existsReason(decision.output)}));
             continue;
         }
         QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
@@ -198,7 +145,7 @@ int runUnstamp(const QStringList &arguments)
         if (failure.isEmpty()) {
             const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
             if (!removed)
-                failure = withFolderHint(source, removed.reason());
+                failure = JobReport::withFolderHint(source, removed.reason());
             else if (!removed->any())
                 failure = QCoreApplication::translate(
                     "brindle-cli", "it holds no watermark of Brindle's (stamps made before watermarks went into "

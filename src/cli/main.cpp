@@ -1,9 +1,9 @@
 // brindle-cli itself only answers --help and --version and loads the module
 // that runs the command: each module brings the libraries its commands need,
 // so a command never pays for loading what it does not use (the stamping
-// engine, the page rasteriser, the template library's painting). The stamp
-// and unstamp commands are a program of their own in libexec/brindle/, which
-// brindle-cli becomes.
+// engine, the page rasteriser, the template library's painting). The stamp,
+// unstamp and watch commands are a program of their own in libexec/brindle/,
+// which brindle-cli becomes.
 #include "cli/Usage.h"
 
 #include <cerrno>
@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> answered = Usage::answer(argc, argv))
         return *answered;
-    if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0) {
+    if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0
+        || std::strcmp(argv[1], "watch") == 0) {
         const std::string program = prefix() + "/" BRINDLE_LIBEXECDIR "/brindle-cli-stamp";
         ::execv(program.c_str(), argv);
         std::fprintf(stderr, "brindle-cli: error: cannot run %s: %s\n", program.c_str(), std::strerror(errno));

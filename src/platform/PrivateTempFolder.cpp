@@ -92,7 +92,13 @@ void guardAgainstTermination()
 {
     // Every thread started from here on inherits the blocked signals; one
     // watcher takes them in an ordinary thread, where removing files is safe.
-    const sigset_t signals = terminationSignals();
+    // A signal the program blocked already is one it takes itself.
+    sigset_t signals = terminationSignals();
+    sigset_t taken;
+    pthread_sigmask(SIG_BLOCK, nullptr, &taken);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        if (sigismember(&taken, signal))
+            sigdelset(&signals, signal);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::thread([signals] {
         int signal = 0;

@@ -19,7 +19,9 @@ QString filePath(const QString &fileName);
 // Call first thing in main, before any other thread starts: termination
 // signals then remove the private folder before the process ends as the
 // signal says, and folders left by processes of this user that no longer
-// exist (killed outright, or crashed) are removed.
+// exist (killed outright, or crashed) are removed. A signal already blocked
+// when it is called is left to the program, which takes it itself (see
+// StopSignals) and ends normally, removing the folder on its way out.
 void guardAgainstTermination();
 
 // Removes the private folders in tempFolder of this user whose processes are

@@ -40,6 +40,15 @@ QString olderLogFile()
     return logFile() + QStringLiteral(".1");
 }
 
+QString stateFolder()
+{
+    // Qt names no state location before 6.7; the XDG rule is short.
+    const QString fromEnvironment = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = QDir::isAbsolutePath(fromEnvironment) ? QDir::cleanPath(fromEnvironment)
+                                                               : QDir::homePath() + QStringLiteral("/.local/state");
+    return QStringLiteral("%1/Brindle").arg(base);
+}
+
 bool exists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);

@@ -14,6 +14,9 @@ QString applicationName();
 QString logFile();
 // The log's one older generation, logFile() with ".1" appended.
 QString olderLogFile();
+// "%1/Brindle" in the XDG state folder ($XDG_STATE_HOME, ~/.local/state
+// when unset or relative): what the program remembers that is no document.
+QString stateFolder();
 
 // Something exists at path (a file, a folder or anything else).
 bool exists(const QString &path);

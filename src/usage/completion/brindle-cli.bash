@@ -4,7 +4,7 @@ _brindle_cli()
     local cur prev words cword
     _init_completion -s || return
 
-    local commands="templates new rename remove show stamp unstamp preview"
+    local commands="templates new rename remove show stamp unstamp watch preview"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -50,6 +50,11 @@ _brindle_cli()
             options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --files-from=
                 --null --recursive --json --quiet --verbose"
             ;;
+        watch)
+            options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --jobs= --json --quiet
+                --verbose"
+            ;;
         show) options+=" --record=" ;;
         preview) options+=" --record= --template= --output=" ;;
         rename | remove)
@@ -68,5 +73,6 @@ _brindle_cli()
     case $command in
         stamp | unstamp) _filedir pdf ;;
         preview) _filedir pdf ;;
+        watch) _filedir -d ;;
     esac
 } && complete -F _brindle_cli brindle-cli

@@ -1,5 +1,5 @@
 # fish completion for brindle-cli
-set -l commands templates new rename remove show stamp unstamp preview
+set -l commands templates new rename remove show stamp unstamp watch preview
 set -l output_commands stamp unstamp
 
 function __brindle_cli_templates
@@ -16,27 +16,29 @@ complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a remove
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a show -d 'Print a template record as JSON'
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a stamp -d 'Write a watermarked copy of each PDF'
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a unstamp -d 'Write a copy of each PDF without the removable watermarks'
+complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a watch -d 'Stamp each PDF that appears in folders, until stopped'
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a preview -d 'Draw the first page of a PDF with a template on it'
 
 complete -c brindle-cli -n "__fish_seen_subcommand_from rename remove show" -a '(__brindle_cli_templates)'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp preview" -l template -x -a '(__brindle_cli_templates)' -d 'The template to use'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp preview show" -l record -r -F -d 'The template record to use'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l page-range -x -a 'all odd even first' -d 'The pages to stamp'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l pages -x -d 'The pages to stamp, as 1-3,7,10-,z'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l replace -d 'Take out earlier removable watermarks first'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l layer -d 'Make the watermarks removable'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l keep-signatures -d "Keep a signed file's signatures valid"
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -s j -l jobs -x -d 'Stamp N files at once'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l output-folder -x -a '(__fish_complete_directories)' -d 'Write the outputs into DIR'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l source-folder -d 'Write each output beside its source'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l suffix -x -d "Add TEXT to the source's name"
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l keep-name -d "Keep the source's name"
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l no-clobber -d 'Skip a file whose output exists'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp preview watch" -l template -x -a '(__brindle_cli_templates)' -d 'The template to use'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp preview show watch" -l record -r -F -d 'The template record to use'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l page-range -x -a 'all odd even first' -d 'The pages to stamp'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l pages -x -d 'The pages to stamp, as 1-3,7,10-,z'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l replace -d 'Take out earlier removable watermarks first'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l layer -d 'Make the watermarks removable'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l keep-signatures -d "Keep a signed file's signatures valid"
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -s j -l jobs -x -d 'Stamp N files at once'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l output-folder -x -a '(__fish_complete_directories)' -d 'Write the outputs into DIR'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l source-folder -d 'Write each output beside its source'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l suffix -x -d "Add TEXT to the source's name"
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l keep-name -d "Keep the source's name"
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l no-clobber -d 'Skip a file whose output exists'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l files-from -r -F -d 'Take the files listed in FILE too'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l null -d 'The list is separated by NUL characters'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -s r -l recursive -d 'Take the .pdf files of folders given'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l json -d 'Print one JSON object a file'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -s q -l quiet -d 'Print only failures and errors'
-complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -s v -l verbose -d 'Add page counts and a closing count'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l json -d 'Print one JSON object a file'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -s q -l quiet -d 'Print only failures and errors'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -s v -l verbose -d 'Add page counts and a closing count'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands preview" -k -a '(__fish_complete_suffix .pdf)'
 complete -c brindle-cli -n "__fish_seen_subcommand_from preview" -s o -l output -r -F -d 'The picture to write'
+complete -c brindle-cli -n "__fish_seen_subcommand_from watch" -a '(__fish_complete_directories)'
