@@ -23,12 +23,14 @@
 #include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/PasswordDialog.h"
 #include "util/DataPaths.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -661,6 +663,61 @@ private Q_SLOTS:
         }
         QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
         Settings::shared().remove(Preference::revealAfterJob);
+    }
+
+    // A protected file asks for its password when the job reaches it, again
+    // after a wrong one; Cancel fails it alone. The password is kept nowhere.
+    void protectedFileAsks_data()
+    {
+        QTest::addColumn<QList<QString>>("answers"); // an empty one: Cancel
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("answered") << QList<QString>{"Zebra-Pass-7"} << QString();
+        QTest::newRow("cancelled") << QList<QString>{QString()} << "password required";
+        QTest::newRow("wrong, then answered") << QList<QString>{"zebra", "Zebra-Pass-7"} << QString();
+        QTest::newRow("wrong, then cancelled") << QList<QString>{"zebra", QString()} << "wrong password";
+    }
+
+    void protectedFileAsks()
+    {
+        QFETCH(QList<QString>, answers);
+        QFETCH(QString, failure);
+        QStringList files = makePdfs(QStringLiteral("protected"), 3);
+        const QString plain = files.at(1) + ".plain";
+        QVERIFY(QFile::rename(files.at(1), plain));
+        QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "Zebra-Pass-7", "owner", "256", "--", plain, files.at(1)}), 0);
+        QFile::remove(plain);
+        for (const QString &answer : answers)
+            PasswordDialog::queueAnswer(answer.isEmpty() ? std::nullopt : std::optional(answer));
+        MainWindow controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+
+        QList<PasswordDialog::Asked> expected;
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            expected.append({files.at(1), i > 0});
+        QCOMPARE(PasswordDialog::takeAsked(), expected);
+        QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Processed);
+        QCOMPARE(controller.sources().itemAt(2)->status, SourceItem::Processed);
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        if (failure.isEmpty()) {
+            QCOMPARE(controller.sources().itemAt(1)->status, SourceItem::Processed);
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(controller.sources().itemAt(1)->status, SourceItem::Failed);
+            QCOMPARE(controller.sources().index(1, SourceList::IconColumn).data(Qt::ToolTipRole).toString(), failure);
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown.first().text.contains(files.at(1) + "\n    " + failure));
+        }
+        // Neither the settings, the log, the temporary files nor the outputs
+        // hold the password.
+        QDirIterator all(TestEnvironment::home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            QFile file(all.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(!file.readAll().contains("Zebra-Pass-7"), qPrintable(file.fileName()));
+        }
     }
 
     // The job goes on while Stop asks; "Cancel" leaves it running.

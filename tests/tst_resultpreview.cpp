@@ -9,6 +9,7 @@
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "sources/SourceListView.h"
+#include "ui/PasswordDialog.h"
 #include "util/DataPaths.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -275,6 +277,40 @@ private Q_SLOTS:
         QCOMPARE(preview->pathField()->text(), good);
         QVERIFY(!preview->imageView()->image().isNull());
         QVERIFY(preview->imageView()->message().isEmpty());
+    }
+
+    // A protected file is drawn once its password is given, asked again
+    // after a wrong one; cancelled, it says why it is not drawn.
+    void protectedFileAsks_data()
+    {
+        QTest::addColumn<QList<QString>>("answers"); // an empty one: Cancel
+        QTest::addColumn<QString>("reason");         // empty: drawn
+        QTest::newRow("answered") << QList<QString>{"user"} << QString();
+        QTest::newRow("owner's") << QList<QString>{"owner"} << QString();
+        QTest::newRow("wrong, then answered") << QList<QString>{"resu", "user"} << QString();
+        QTest::newRow("cancelled") << QList<QString>{QString()} << "is protected by a password";
+        QTest::newRow("wrong, then cancelled") << QList<QString>{"resu", QString()} << "is wrong";
+    }
+
+    void protectedFileAsks()
+    {
+        QFETCH(QList<QString>, answers);
+        QFETCH(QString, reason);
+        const QString file = m_folder.filePath("protected.pdf");
+        if (!QFile::exists(file))
+            QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "user", "owner", "256", "--", pdf("plain.pdf"), file}), 0);
+        for (const QString &answer : answers)
+            PasswordDialog::queueAnswer(answer.isEmpty() ? std::nullopt : std::optional(answer));
+        MainWindow controller;
+        controller.openFiles({file});
+        ResultPreviewWindow *preview = controller.resultPreview();
+        controller.action(MainActions::Preview)->trigger();
+        QList<PasswordDialog::Asked> expected;
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            expected.append({file, i > 0});
+        QCOMPARE(PasswordDialog::takeAsked(), expected);
+        QCOMPARE(preview->imageView()->image().isNull(), !reason.isEmpty());
+        QVERIFY2(preview->imageView()->message().contains(reason), qPrintable(preview->imageView()->message()));
     }
 
     // A page of 200 inches square is shown, drawn smaller, not refused.

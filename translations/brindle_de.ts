@@ -743,6 +743,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>%1 could not be drawn.</source>
         <translation>%1 konnte nicht gezeichnet werden.</translation>
     </message>
+    <message>
+        <source>The password for &quot;%1&quot; is wrong.</source>
+        <translation>Das Passwort für „%1“ ist falsch.</translation>
+    </message>
 </context>
 <context>
     <name>PageSelection</name>
@@ -784,6 +788,21 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>The text stamps could not be made: %1</source>
         <translation>Die Textstempel konnten nicht erstellt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordDialog</name>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>The password for &quot;%1&quot; is wrong. Enter its password:</source>
+        <translation>Das Passwort für „%1“ ist falsch. Geben Sie das Passwort ein:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is protected by a password. Enter its password:</source>
+        <translation>„%1“ ist durch ein Passwort geschützt. Geben Sie das Passwort ein:</translation>
     </message>
 </context>
 <context>
@@ -1075,6 +1094,17 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Files to watermark</source>
         <translation>Dateien für Wasserzeichen</translation>
+    </message>
+</context>
+<context>
+    <name>SourcePdf</name>
+    <message>
+        <source>wrong password</source>
+        <translation>falsches Passwort</translation>
+    </message>
+    <message>
+        <source>password required</source>
+        <translation>Passwort erforderlich</translation>
     </message>
 </context>
 <context>
@@ -1586,6 +1616,18 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>it holds no watermark of Brindle&apos;s (stamps made before watermarks went into the &quot;Watermark&quot; layer are not recognised)</source>
         <translation>sie enthält kein Wasserzeichen von Brindle (Stempel aus der Zeit, bevor Wasserzeichen in die Ebene „Watermark“ kamen, werden nicht erkannt)</translation>
+    </message>
+    <message>
+        <source>cannot read the password file %1: %2</source>
+        <translation>die Passwortdatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the password file %1 holds no password on its first line</source>
+        <translation>die Passwortdatei %1 enthält in ihrer ersten Zeile kein Passwort</translation>
+    </message>
+    <message>
+        <source>--password-file needs one file</source>
+        <translation>--password-file braucht eine Datei</translation>
     </message>
     <message>
         <source>unknown command &quot;%1&quot; (see &quot;brindle-cli --help&quot;)</source>

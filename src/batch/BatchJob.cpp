@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -40,15 +41,23 @@ struct Task
     int pageThreads = 1;
     // The source as read while the stamp documents were drawn, if it was.
     ReadSource readAhead;
+    // What a protected source opens with.
+    QByteArray password;
 };
 
 // A file a worker has ended: why it got no output, empty when it was
-// written, and what there is to tell of a written one.
+// written, and what there is to tell of a written one; or the answer to the
+// password question of a file.
 struct Outcome
 {
     int row = 0;
     QString failure;
     QString warning;
+    // It failed for want of the right password.
+    bool passwordNeeded = false;
+    // The password question was answered: with this password, or without.
+    bool answered = false;
+    std::optional<QByteArray> password;
     int pages = 0; // stamped
 };
 
@@ -75,6 +84,7 @@ public:
     {}
     ~WorkerPool()
     {
+        m_answers->close();
         {
             std::lock_guard lock(m_mutex);
             m_closing = true;
@@ -97,17 +107,58 @@ public:
         }
     }
 
-    // Blocks until a worker has ended a file.
-    Outcome next()
+    // Blocks until a worker has ended a file or an answer came, or at most
+    // for patience when it is given.
+    std::optional<Outcome> next(std::optional<std::chrono::milliseconds> patience = std::nullopt)
     {
         std::unique_lock lock(m_mutex);
-        m_outcomeAdded.wait(lock, [this] { return !m_outcomes.empty(); });
+        const auto arrived = [this] {
+            return !m_outcomes.empty();
+        };
+        if (!patience)
+            m_outcomeAdded.wait(lock, arrived);
+        else if (!m_outcomeAdded.wait_for(lock, *patience, arrived))
+            return std::nullopt;
         Outcome outcome = std::move(m_outcomes.front());
         m_outcomes.pop_front();
         return outcome;
     }
 
+    // Where the answers to password questions go, from any thread. An
+    // answer that comes after the job has ended goes nowhere.
+    class Answers
+    {
+    public:
+        void post(Outcome outcome)
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_pool)
+                m_pool->post(std::move(outcome));
+        }
+        void close()
+        {
+            std::lock_guard lock(m_mutex);
+            m_pool = nullptr;
+        }
+
+    private:
+        friend class WorkerPool;
+        explicit Answers(WorkerPool *pool)
+            : m_pool(pool)
+        {}
+        std::mutex m_mutex;
+        WorkerPool *m_pool;
+    };
+    const std::shared_ptr<Answers> &answers() const { return m_answers; }
+
 private:
+    void post(Outcome outcome)
+    {
+        std::lock_guard lock(m_mutex);
+        m_outcomes.push_back(std::move(outcome));
+        m_outcomeAdded.notify_one();
+    }
+
     void work(int index)
     {
         const StampFiles files = m_files.forWorker(index);
@@ -127,6 +178,7 @@ private:
             StampOptions stampOptions;
             stampOptions.keepSignatures = task.keepSignatures;
             stampOptions.stamps = &stamps;
+            stampOptions.password = task.password;
             if (task.readAhead)
                 stampOptions.openInput = [read = task.readAhead] {
                     return read->get();
@@ -134,8 +186,13 @@ private:
             const Result<Stamped> stamped =
                 stamper(task.source, task.output, m_stamp, files, task.pageRange, std::move(stampOptions));
             lock.lock();
-            m_outcomes.push_back(
-                {task.row, stamped.reason(), stamped ? stamped->warning : QString(), stamped ? pagesOf(*stamped) : 0});
+            Outcome outcome;
+            outcome.row = task.row;
+            outcome.failure = stamped.reason();
+            outcome.warning = stamped ? stamped->warning : QString();
+            outcome.pages = stamped ? pagesOf(*stamped) : 0;
+            outcome.passwordNeeded = !stamped && stamped.failure().kind == Failure::Kind::PasswordNeeded;
+            m_outcomes.push_back(std::move(outcome));
             m_outcomeAdded.notify_one();
         }
     }
@@ -151,6 +208,7 @@ private:
     std::vector<std::thread> m_threads;
     int m_idle = 0;
     bool m_closing = false;
+    const std::shared_ptr<Answers> m_answers{new Answers(this)};
 };
 
 int workersFor(const BatchJobOptions &options)
@@ -311,6 +369,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     };
     std::map<int, Running> running;
     qint64 bytesRunning = 0;
+    // Made before the lambdas that hand it work, destroyed after them.
+    WorkerPool pool(workers, *stamp, *files);
     std::map<int, BatchJobFailure> failures;
     std::map<int, BatchJobFailure> warnings;
     int lastTaken = -1;
@@ -330,6 +390,20 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // a time.
     std::optional<std::pair<Task, Running>> waiting;
     bool taking = true;
+    // The tasks handed to the workers, kept for a file that is run again
+    // with a password.
+    std::map<int, Task> sent;
+    // Protected files waiting for the answer to their password question,
+    // with the reason they fail with when none comes.
+    struct Asked
+    {
+        Task task;
+        Running file;
+        QString failure;
+    };
+    std::map<int, Asked> asking;
+    // Protected files answered with a password, to run again first.
+    std::deque<std::pair<Task, Running>> answered;
 
     const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {},
                             int pages = 0) {
@@ -355,13 +429,36 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 return true;
         return false;
     };
+    const auto send = [&](Task task, const Running &file) {
+        bytesRunning += file.bytes;
+        running.emplace(task.row, file);
+        Task kept = task;
+        kept.readAhead.reset();
+        sent.insert_or_assign(task.row, std::move(kept));
+        pool.run(std::move(task));
+    };
+    const auto askPassword = [&](int row, Task task, const Running &file, const QString &failure) {
+        const bool wrongBefore = !task.password.isEmpty();
+        asking.emplace(row, Asked{std::move(task), file, failure});
+        options.askPassword(file.source, wrongBefore,
+                            [answers = pool.answers(), row](std::optional<QByteArray> password) {
+                                Outcome answer;
+                                answer.row = row;
+                                answer.answered = true;
+                                answer.password = std::move(password);
+                                answers->post(std::move(answer));
+                            });
+    };
 
-    WorkerPool pool(workers, *stamp, *files);
     // The list only grows while the job holds it, so walking it by position
     // skips nothing. The count is read again whenever a worker is free:
     // files added meanwhile are taken too.
     int row = 0;
     for (;;) {
+        while (!answered.empty() && int(running.size()) < workers && !conflicts(answered.front().second)) {
+            send(std::move(answered.front().first), answered.front().second);
+            answered.pop_front();
+        }
         while (taking && !waiting && int(running.size()) < workers) {
             if (m_stopRequested) {
                 summary.stopped = row < m_sources.fileCount();
@@ -419,27 +516,55 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
             waiting.emplace(Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
                                  pageThreads,
-                                 taken == 0 && first && source == first->path ? std::move(firstSource) : ReadSource()},
+                                 taken == 0 && first && source == first->path ? std::move(firstSource) : ReadSource(),
+                                 QByteArray()},
                             std::move(file));
             if (conflicts(waiting->second))
                 break;
-            bytesRunning += bytes;
-            running.emplace(taken, waiting->second);
-            pool.run(std::move(waiting->first));
+            send(std::move(waiting->first), waiting->second);
             waiting.reset();
         }
-        if (running.empty())
+        if (running.empty() && asking.empty() && answered.empty())
             break;
-        const Outcome outcome = pool.next();
+        // While a question is out, the job looks at its stop request now and
+        // then: nobody may answer once it is to stop (the window closes).
+        using namespace std::chrono_literals;
+        const std::optional<Outcome> arrived = pool.next(asking.empty() ? std::nullopt : std::optional(100ms));
+        if (!arrived) {
+            if (m_stopRequested) {
+                for (const auto &[askedRow, asked] : asking)
+                    finish(askedRow, asked.file, asked.failure);
+                asking.clear();
+            }
+            continue;
+        }
+        const Outcome &outcome = *arrived;
+        if (outcome.answered) {
+            const auto found = asking.find(outcome.row);
+            // One the job gave up when it was stopped.
+            if (found == asking.end())
+                continue;
+            Asked asked = std::move(found->second);
+            asking.erase(found);
+            if (outcome.password) {
+                asked.task.password = *outcome.password;
+                answered.emplace_back(std::move(asked.task), std::move(asked.file));
+            } else {
+                finish(outcome.row, asked.file, asked.failure);
+            }
+            continue;
+        }
         const auto done = running.find(outcome.row);
         bytesRunning -= done->second.bytes;
         const Running file = std::move(done->second);
         running.erase(done);
-        finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
+        Task task = std::move(sent.extract(outcome.row).mapped());
+        if (outcome.passwordNeeded && options.askPassword)
+            askPassword(outcome.row, std::move(task), file, outcome.failure);
+        else
+            finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
         if (waiting && !conflicts(waiting->second)) {
-            bytesRunning += waiting->second.bytes;
-            running.emplace(waiting->first.row, waiting->second);
-            pool.run(std::move(waiting->first));
+            send(std::move(waiting->first), waiting->second);
             waiting.reset();
         }
     }

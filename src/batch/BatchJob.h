@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/OutputNaming.h"
+#include "batch/PasswordQuestion.h"
 #include "model/PageSelection.h"
 #include "util/Alert.h"
 
@@ -34,6 +35,12 @@ struct BatchJobOptions
     // larger than that waits until it can run alone. An eighth of the
     // machine's memory when unset.
     std::optional<qint64> memoryBudget;
+    // Asked for the password of each protected file the job reaches; the
+    // file waits for the answer while the others go on, and is asked again
+    // after a wrong one. Without an answer the file fails with "password
+    // required" ("wrong password" after a wrong one); so does every
+    // protected file when unset.
+    AskPassword askPassword;
     // Leave a file whose output exists already alone (fileSkipped tells of it).
     bool noClobber = false;
 };

@@ -5,6 +5,7 @@
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "sources/SourceList.h"
+#include "ui/PasswordDialog.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
@@ -28,9 +29,9 @@ struct ShownPage
 };
 
 // The first page the job would stamp: the page range as Preferences holds it now.
-Result<ShownPage> firstStampedPage(const QString &path)
+Result<ShownPage> firstStampedPage(const QString &path, const QByteArray &password)
 {
-    const int count = PagePicture::pageCount(path).value_or(0);
+    const int count = PagePicture::pageCount(path, password).value_or(0);
     if (count < 1)
         return ShownPage{};
     const Result<PageSelection> selection = PageSelection::fromSettings();
@@ -182,15 +183,25 @@ void ResultPreviewWindow::showRow(int i)
     i = std::clamp(i, 0, count - 1);
     const QString path = m_sources.itemAt(i).value_or(SourceItem()).path;
 
+    // A protected file is drawn once its password is given, asked again
+    // while it is wrong; Cancel shows why it is not drawn.
+    QByteArray password;
+    for (bool wrongBefore = false; PagePicture::isLocked(path, password); wrongBefore = true) {
+        const std::optional<QByteArray> given = PasswordDialog::ask(this, path, wrongBefore);
+        if (!given)
+            break;
+        password = *given;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<ShownPage> shown = firstStampedPage(path);
+    const Result<ShownPage> shown = firstStampedPage(path, password);
     const Result<QImage> page =
-        shown ? PagePicture::page(path, shown->number, pageTimeLimit) : Result<QImage>(shown.failure());
+        shown ? PagePicture::page(path, shown->number, pageTimeLimit, password) : Result<QImage>(shown.failure());
     const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
     QString note;
     QString pageText;
     if (page && record) {
-        const DrawnWatermark drawn = drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number);
+        const DrawnWatermark drawn =
+            drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password);
         pageText = tr("Page %1 of %2").arg(shown->number).arg(shown->count);
         m_imageView->setImage(drawn.picture);
         note = drawn.note();

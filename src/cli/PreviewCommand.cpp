@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/OptionTable.h"
+#include "cli/PasswordFile.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "util/AtomicFile.h"
@@ -16,6 +17,8 @@ struct PreviewArguments
     QString record;
     QString templateName;
     QString output;
+    // What a protected source opens with, from the password file.
+    std::optional<QByteArray> password;
     bool templateGiven = false;
 };
 
@@ -38,6 +41,11 @@ OptionTable<PreviewArguments> previewOptions()
              arguments.output = values.last();
              return QString();
          }},
+        {{QStringLiteral("password-file")},
+         QStringLiteral("FILE"),
+         [](PreviewArguments &arguments, const QStringList &values) {
+             return PasswordFile::take(values, arguments.password);
+         }},
     };
 }
 
@@ -52,6 +60,7 @@ int runPreview(const QStringList &arguments)
     QString record = given.record;
     const QString &templateName = given.templateName;
     const QString &output = given.output;
+    const std::optional<QByteArray> &password = given.password;
     if (record.isEmpty() && templateName.isEmpty())
         return usageError("preview", QCoreApplication::translate(
                                          "brindle-cli", "give a record file (--record) or a template (--template)"));
@@ -73,12 +82,15 @@ int runPreview(const QStringList &arguments)
         return ExitUsage;
     }
 
-    const Result<QImage> page = PagePicture::firstPage(source);
+    const Result<QImage> page =
+        PagePicture::firstPage(source, std::chrono::seconds(10), password.value_or(QByteArray()));
     if (!page) {
         printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
-    QImage result = drawWatermark(*page, false, QRectF(), false, source, record).picture;
+    QImage result =
+        drawWatermark(*page, false, QRectF(), false, source, record, nullptr, 1, password.value_or(QByteArray()))
+            .picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
     QBuffer encoded;

@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/OptionTable.h"
+#include "cli/PasswordFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ Row flag(const QStringList &names, const std::function<void(Parsed &)> &set)
 }
 
 // The options of both commands: where the outputs go, where the files come
-// from and what is printed.
+// from, what protected ones open with and what is printed.
 OptionTable<Parsed> commonOptions()
 {
     using Folder = OutputSettings::OutputFolder;
@@ -83,6 +84,11 @@ OptionTable<Parsed> commonOptions()
                                     return QString();
                                 }),
         flag({QStringLiteral("no-clobber")}, [](Parsed &parsed) { parsed.arguments.job.noClobber = true; }),
+        {{QStringLiteral("password-file")},
+         QStringLiteral("FILE"),
+         [](Parsed &parsed, const QStringList &values) {
+             return PasswordFile::take(values, parsed.arguments.password);
+         }},
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
          [](Parsed &parsed, const QStringList &values) {
@@ -190,6 +196,13 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
     // Every core by default, whatever the window's preference says.
     if (!result.job.workers)
         result.job.workers = QThread::idealThreadCount();
+    // The file's password for every protected source; asked again after a
+    // wrong one, there is no other to give.
+    if (result.password)
+        result.job.askPassword = [password = *result.password](const QString &, bool wrongBefore,
+                                                               const PasswordAnswer &answer) {
+            answer(wrongBefore ? std::nullopt : std::optional(password));
+        };
     return result;
 }
 

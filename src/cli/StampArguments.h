@@ -3,6 +3,7 @@
 #include "batch/BatchJob.h"
 #include "cli/SourceFiles.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,6 +20,8 @@ struct StampArguments
     SourceSelection selection;
     QStringList sources; // for watch, the folders to watch
     bool json = false;
+    // What protected sources open with, from the password file.
+    std::optional<QByteArray> password;
 };
 
 namespace StampArgumentParsing {

@@ -143,7 +143,8 @@ int runUnstamp(const QStringList &arguments)
         QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
         int pages = 0;
         if (failure.isEmpty()) {
-            const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, decision.output);
+            const Result<StampRemoval::Removed> removed =
+                StampRemoval::removeStamps(source, decision.output, options->password.value_or(QByteArray()));
             if (!removed)
                 failure = JobReport::withFolderHint(source, removed.reason());
             else if (!removed->any())

@@ -34,6 +34,12 @@ struct RenderClock
     }
 };
 
+// The file opened with password as its owner's and its user's: either opens it.
+std::unique_ptr<Poppler::Document> opened(const QString &pdfPath, const QByteArray &password)
+{
+    return Poppler::Document::load(pdfPath, password, password);
+}
+
 // The page as the reasons name it.
 QString pageOf(int number, const QString &pdfPath)
 {
@@ -43,22 +49,24 @@ QString pageOf(int number, const QString &pdfPath)
 
 } // namespace
 
-Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit)
+Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit, const QByteArray &password)
 {
-    return page(pdfPath, 1, timeLimit);
+    return page(pdfPath, 1, timeLimit, password);
 }
 
-Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit)
+Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit, const QByteArray &password)
 {
     if (!QFileInfo(pdfPath).isFile())
         return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, password);
     if (!document)
         return unreadable(
             QCoreApplication::translate("PagePicture", "\"%1\" is not a readable PDF file.").arg(pdfPath));
     if (document->isLocked())
         return unreadable(
-            QCoreApplication::translate("PagePicture", "\"%1\" is protected by a password.").arg(pdfPath));
+            password.isEmpty()
+                ? QCoreApplication::translate("PagePicture", "\"%1\" is protected by a password.").arg(pdfPath)
+                : QCoreApplication::translate("PagePicture", "The password for \"%1\" is wrong.").arg(pdfPath));
     if (document->numPages() < 1)
         return unreadable(QCoreApplication::translate("PagePicture", "\"%1\" has no pages.").arg(pdfPath));
     if (number < 1 || number > document->numPages())
@@ -94,14 +102,22 @@ Result<QImage> page(const QString &pdfPath, int number, std::chrono::millisecond
     return picture;
 }
 
-std::optional<int> pageCount(const QString &pdfPath)
+std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password)
 {
     if (!QFileInfo(pdfPath).isFile())
         return std::nullopt;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, password);
     if (!document || document->isLocked())
         return std::nullopt;
     return document->numPages();
+}
+
+bool isLocked(const QString &pdfPath, const QByteArray &password)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return false;
+    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, password);
+    return document && document->isLocked();
 }
 
 } // namespace PagePicture

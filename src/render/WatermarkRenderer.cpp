@@ -222,14 +222,15 @@ QString DrawnWatermark::note() const
 
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination,
-                             int pageNumber)
+                             int pageNumber, const QByteArray &password)
 {
     const DecodedTemplate stamp(TemplateValues::loadRecord(recordPath));
     TextPlaceholders::PageContext page = TextPlaceholders::samplePage();
     // The file is only opened for a text that counts its pages.
     if (!sourcePath.isEmpty() && stamp.hasPagePlaceholders())
-        page = TextPlaceholders::PageContext{pageNumber, PagePicture::pageCount(sourcePath).value_or(pageNumber),
-                                             QFileInfo(sourcePath).fileName()};
+        page =
+            TextPlaceholders::PageContext{pageNumber, PagePicture::pageCount(sourcePath, password).value_or(pageNumber),
+                                          QFileInfo(sourcePath).fileName()};
     QString pictureProblem;
     const QImage result = WatermarkRenderer::compose(background, stamp, page, &pictureProblem);
 

@@ -58,7 +58,8 @@ struct DrawnWatermark
 // intoView, draws the result scaled into inRect of destination (both
 // directions independently), or with forPreview writes it as the preview
 // JPEG. Answers the composed picture and the values read, which the owner of
-// the current template values takes over.
+// the current template values takes over. A protected source is counted
+// with password.
 DrawnWatermark drawWatermark(const QImage &background, bool intoView, const QRectF &inRect, bool forPreview,
                              const QString &sourcePath, const QString &recordPath, QPainter *destination = nullptr,
-                             int pageNumber = 1);
+                             int pageNumber = 1, const QByteArray &password = {});

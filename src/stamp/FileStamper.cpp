@@ -53,7 +53,7 @@ Result<Stamped> restampFile(const QString &source, const QString &output, const 
                             const StampFiles &files, const PageSelection &pageRange, StampOptions options)
 {
     const QString unstamped = files.unstampedPath();
-    const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, unstamped);
+    const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(source, unstamped, options.password);
     if (!removed)
         return removed.failure();
     if (removed->any())

@@ -16,6 +16,8 @@ struct Failure
         Invalid,     // a template or a setting that cannot produce what was asked
         Conflict,    // the work would destroy or replace something it must not
         Stale,       // what the caller acted on changed meanwhile
+        // a protected input whose password was not given, or not the right one
+        PasswordNeeded,
     };
 
     Kind kind = Kind::Invalid;

@@ -6,6 +6,7 @@
 #include "library/TemplateStore.h"
 #include "sources/SourceList.h"
 #include "ui/MessageBox.h"
+#include "ui/PasswordDialog.h"
 
 JobCommands::JobCommands(BatchJob &job, JobProgress *progress, SourceList &sources, TemplateStore &store,
                          TemplatePane *templatePane, QWidget *window, QObject *parent)
@@ -38,7 +39,9 @@ void JobCommands::process()
         MessageBox::show(m_window, Alert::notice(QString(), text.arg(name)));
         return;
     }
-    if (!m_job.start(*record))
+    BatchJobOptions options;
+    options.askPassword = PasswordDialog::asker(m_window);
+    if (!m_job.start(*record, options))
         return;
     m_progress->begin(m_sources.fileCount());
 }

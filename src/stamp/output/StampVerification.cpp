@@ -86,14 +86,15 @@ StampContent StampContent::of(QPDFObjectHandle form)
     return {streamData(form, stored), stored};
 }
 
-Done verify(const QByteArray &written, const std::vector<PageStamp> &expected)
+Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password)
 {
     if (expected.empty())
         return {};
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("output", written.constData(), static_cast<size_t>(written.size()));
+        pdf.processMemoryFile("output", written.constData(), static_cast<size_t>(written.size()),
+                              password.isEmpty() ? nullptr : password.constData());
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         StreamReader reader;
         for (const PageStamp &stamp : expected) {

@@ -41,9 +41,9 @@ struct PageStamp
     int depth = 0;
 };
 
-// Reads the output's bytes and checks every page in expected; fails with
-// "the watermark could not be verified" (what was wrong goes to standard
-// error).
-Done verify(const QByteArray &written, const std::vector<PageStamp> &expected);
+// Reads the output's bytes (opened with password where they are protected)
+// and checks every page in expected; fails with "the watermark could not be
+// verified" (what was wrong goes to standard error).
+Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password = {});
 
 } // namespace StampVerification

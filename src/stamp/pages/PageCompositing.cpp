@@ -327,7 +327,10 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
                       QStringLiteral("no stamp document given"));
 
-    auto opened = options.openInput ? options.openInput() : SourcePdf::open(input);
+    auto opened = options.openInput ? options.openInput() : SourcePdf::open(input, options.password);
+    // Nothing to say on standard error: the file may yet open with the password asked for.
+    if (!opened && opened.failure().kind == Kind::PasswordNeeded)
+        return opened.failure();
     if (!opened)
         return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
                       QStringLiteral("cannot open the source: %1").arg(opened.reason()));
@@ -505,7 +508,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
             ++earlier.depth;
             checked.push_back(std::move(earlier));
         }
-    if (const Done verified = StampVerification::verify(*bytes, checked); !verified)
+    if (const Done verified = StampVerification::verify(*bytes, checked, options.password); !verified)
         return verified.failure();
     if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",

@@ -59,6 +59,9 @@ struct StampOptions
     // The stamps an earlier stamping put into input, verified again in the
     // output, where this stamping wraps them.
     std::vector<StampVerification::PageStamp> earlierStamps;
+    // The password a protected input opens with; the output keeps the
+    // input's encryption and so opens with the same passwords.
+    QByteArray password;
 };
 
 // Stamps input into output, written whole as a new file (the source is never
@@ -69,7 +72,8 @@ struct StampOptions
 // says so; a removable stamp goes into Brindle's watermark layer. A text
 // that names the page or the file gets a stamp per distinct text, made here
 // (stampPath is then not read). A page list that names no page of input
-// fails.
+// fails. A protected input opened without its password fails as
+// PasswordNeeded, with SourcePdf's reason alone and no message.
 Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
                            const DecodedTemplate &stamp, const PageSelection &pageRange,
                            const StampOptions &options = {});

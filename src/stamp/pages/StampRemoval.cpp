@@ -249,12 +249,14 @@ private:
 
 } // namespace
 
-Result<Removed> removeStamps(const QString &input, const QString &output)
+Result<Removed> removeStamps(const QString &input, const QString &output, const QByteArray &password)
 {
     const auto tr = [](const char *text) {
         return QCoreApplication::translate("StampRemoval", text);
     };
-    auto opened = SourcePdf::open(input);
+    auto opened = SourcePdf::open(input, password);
+    if (!opened && opened.failure().kind == Failure::Kind::PasswordNeeded)
+        return opened.failure();
     if (!opened)
         return failure(Failure::Kind::Unreadable, tr("cannot open the file: %1").arg(opened.reason()));
     QPDF &pdf = (*opened)->pdf();

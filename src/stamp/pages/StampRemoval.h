@@ -22,7 +22,9 @@ struct Removed
 // without it to output, atomically (input is never changed). Answers what
 // was removed; nothing is written when there was nothing to remove. A file
 // with a fixed stamp (drawn into the page, not in the layer) fails: what
-// would be written would still carry it.
-Result<Removed> removeStamps(const QString &input, const QString &output);
+// would be written would still carry it. A protected input opens with
+// password (it fails as PasswordNeeded without the right one); the output
+// keeps its encryption.
+Result<Removed> removeStamps(const QString &input, const QString &output, const QByteArray &password = {});
 
 } // namespace StampRemoval

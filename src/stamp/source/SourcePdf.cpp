@@ -2,16 +2,19 @@
 
 #include "util/RegularFile.h"
 
+#include <QCoreApplication>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
 namespace {
 
 // A user's words for why qpdf could not read a file.
-QString describe(const QPDFExc &e)
+QString describe(const QPDFExc &e, bool passwordGiven)
 {
     switch (e.getErrorCode()) {
-    case qpdf_e_password: return QStringLiteral("the file is protected by a password");
+    case qpdf_e_password:
+        return passwordGiven ? QCoreApplication::translate("SourcePdf", "wrong password")
+                             : QCoreApplication::translate("SourcePdf", "password required");
     case qpdf_e_damaged_pdf:
         return QStringLiteral("the file is damaged: %1").arg(QString::fromStdString(e.getMessageDetail()));
     case qpdf_e_system:
@@ -22,16 +25,17 @@ QString describe(const QPDFExc &e)
 
 } // namespace
 
-Result<std::unique_ptr<SourcePdf>> SourcePdf::open(const QString &path)
+Result<std::unique_ptr<SourcePdf>> SourcePdf::open(const QString &path, const QByteArray &password)
 {
     QString error;
-    auto opened = std::make_unique<SourcePdf>(path, &error);
+    bool passwordNeeded = false;
+    auto opened = std::make_unique<SourcePdf>(path, &error, password, &passwordNeeded);
     if (!opened->isOpen())
-        return failure(Failure::Kind::Unreadable, error);
+        return failure(passwordNeeded ? Failure::Kind::PasswordNeeded : Failure::Kind::Unreadable, error);
     return opened;
 }
 
-SourcePdf::SourcePdf(const QString &path, QString *error)
+SourcePdf::SourcePdf(const QString &path, QString *error, const QByteArray &password, bool *passwordNeeded)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
@@ -52,11 +56,14 @@ SourcePdf::SourcePdf(const QString &path, QString *error)
     m_pdf = std::make_unique<QPDF>();
     m_pdf->setSuppressWarnings(true);
     try {
-        m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+        m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()),
+                                 password.isEmpty() ? nullptr : password.constData());
         // Reading the page tree is where many damaged files give up.
         m_pdf->getAllPages();
     } catch (const QPDFExc &e) {
-        fail(describe(e));
+        if (passwordNeeded)
+            *passwordNeeded = e.getErrorCode() == qpdf_e_password;
+        fail(describe(e, !password.isEmpty()));
     } catch (const std::exception &e) {
         fail(QString::fromLocal8Bit(e.what()));
     }

@@ -15,10 +15,13 @@ class SourcePdf
 {
 public:
     // Opens a PDF, or says why it cannot be read (not a PDF, damaged beyond
-    // repair, protected by a password); qpdf's exceptions stop here.
-    static Result<std::unique_ptr<SourcePdf>> open(const QString &path);
+    // repair); qpdf's exceptions stop here. A file protected by a user
+    // password opens with that password or with its owner password; without
+    // one it fails as PasswordNeeded with "password required", with another
+    // as PasswordNeeded with "wrong password".
+    static Result<std::unique_ptr<SourcePdf>> open(const QString &path, const QByteArray &password = {});
 
-    SourcePdf(const QString &path, QString *error);
+    SourcePdf(const QString &path, QString *error, const QByteArray &password = {}, bool *passwordNeeded = nullptr);
     ~SourcePdf();
 
     bool isOpen() const { return m_pdf != nullptr; }

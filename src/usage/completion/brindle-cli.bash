@@ -12,7 +12,7 @@ _brindle_cli()
 
     local command=${words[1]}
     case $prev in
-        --record | --files-from)
+        --record | --files-from | --password-file)
             _filedir
             return
             ;;
@@ -43,12 +43,12 @@ _brindle_cli()
     case $command in
         stamp)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
-                --output-folder= --source-folder --suffix= --keep-name --no-clobber --jobs= --files-from=
-                --null --recursive --json --quiet --verbose"
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --password-file= --jobs=
+                --files-from= --null --recursive --json --quiet --verbose"
             ;;
         unstamp)
-            options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --files-from=
-                --null --recursive --json --quiet --verbose"
+            options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --password-file=
+                --files-from= --null --recursive --json --quiet --verbose"
             ;;
         watch)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
@@ -56,7 +56,7 @@ _brindle_cli()
                 --verbose"
             ;;
         show) options+=" --record=" ;;
-        preview) options+=" --record= --template= --output=" ;;
+        preview) options+=" --record= --template= --output= --password-file=" ;;
         rename | remove)
             if [[ $cur != -* ]]; then
                 local IFS=$'\n'

@@ -33,6 +33,7 @@ complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" 
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l suffix -x -d "Add TEXT to the source's name"
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l keep-name -d "Keep the source's name"
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l no-clobber -d 'Skip a file whose output exists'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands preview watch" -l password-file -r -F -d 'Open protected PDF files with the password in FILE'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l files-from -r -F -d 'Take the files listed in FILE too'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l null -d 'The list is separated by NUL characters'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -s r -l recursive -d 'Take the .pdf files of folders given'
