@@ -1,5 +1,6 @@
 # One place for the language level, warnings and Qt strictness of every target.
 add_library(brindle_options INTERFACE)
+target_link_libraries(brindle_options INTERFACE brindle_layout)
 target_compile_features(brindle_options INTERFACE cxx_std_20)
 set(BRINDLE_WARNINGS -Wall -Wextra -pedantic -Wshadow -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
 target_compile_options(brindle_options INTERFACE ${BRINDLE_WARNINGS})

@@ -14,6 +14,7 @@ packages=(
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
   xvfb xauth groff-base
+  dpkg-dev file appstream desktop-file-utils lintian
   "$@"
 )
 

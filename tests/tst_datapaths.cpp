@@ -65,6 +65,43 @@ private Q_SLOTS:
                              "e"));
     }
 
+    // A record that would take the log past its size first moves the log to
+    // its one older generation; the generation before that is dropped.
+    void logRotatesBeforeOutgrowingItsSize()
+    {
+        QVERIFY(QDir().mkpath(DataPaths::dataFolder()));
+        QCOMPARE(DataPaths::olderLogFile(), DataPaths::logFile() + QStringLiteral(".1"));
+        const auto fillLog = [](char filler) {
+            QFile log(DataPaths::logFile());
+            QVERIFY(log.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            log.write(QByteArray(Log::rotationSize - 64, filler));
+        };
+        QFile::remove(DataPaths::olderLogFile());
+
+        fillLog('a');
+        Log::write(QStringLiteral("fits"));
+        QVERIFY(!QFileInfo::exists(DataPaths::olderLogFile()));
+        const QByteArray full = logContents();
+        QVERIFY(full.startsWith("aaaa"));
+        QVERIFY(full.endsWith("] fits\n"));
+
+        const QString overflowing(64, QLatin1Char('x'));
+        Log::write(overflowing);
+        QFile older(DataPaths::olderLogFile());
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), full);
+        static const QRegularExpression oneRecord(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d \\S+\\] x{64}\\n$"));
+        QVERIFY2(oneRecord.match(QString::fromUtf8(logContents())).hasMatch(), logContents().constData());
+
+        fillLog('b');
+        Log::write(overflowing);
+        older.close();
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QVERIFY(older.readAll().startsWith("bbbb"));
+        QVERIFY(!QFileInfo::exists(DataPaths::logFile() + QStringLiteral(".2")));
+        QVERIFY(oneRecord.match(QString::fromUtf8(logContents())).hasMatch());
+    }
+
     void currentDateStyles_data()
     {
         QTest::addColumn<QString>("locale");

@@ -1,4 +1,5 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
     <name>BatchJob</name>
@@ -67,67 +68,67 @@
         <translation>Die Vorlage hat keine Schrift für den Text.</translation>
     </message>
     <message>
-        <source>The template's text font is the text "%1", not a font.</source>
+        <source>The template&apos;s text font is the text &quot;%1&quot;, not a font.</source>
         <translation>Die Schrift des Textes der Vorlage ist der Text „%1“, keine Schrift.</translation>
     </message>
     <message>
-        <source>The template's text font is the number %1, not a font.</source>
+        <source>The template&apos;s text font is the number %1, not a font.</source>
         <translation>Die Schrift des Textes der Vorlage ist die Zahl %1, keine Schrift.</translation>
     </message>
     <message>
-        <source>The template's text font is a %1, not a font.</source>
+        <source>The template&apos;s text font is a %1, not a font.</source>
         <translation>Die Schrift des Textes der Vorlage ist ein %1, keine Schrift.</translation>
     </message>
     <message>
-        <source>The template's text cannot be drawn without a GUI application.</source>
+        <source>The template&apos;s text cannot be drawn without a GUI application.</source>
         <translation>Der Text der Vorlage kann ohne grafische Anwendung nicht gezeichnet werden.</translation>
     </message>
     <message>
-        <source>The template's text font cannot be read: %1.</source>
+        <source>The template&apos;s text font cannot be read: %1.</source>
         <translation>Die Schrift des Textes der Vorlage kann nicht gelesen werden: %1.</translation>
     </message>
     <message>
-        <source>The template's text font size %1 is not a size above 0 and up to %2 points.</source>
+        <source>The template&apos;s text font size %1 is not a size above 0 and up to %2 points.</source>
         <translation>Die Schriftgröße %1 der Vorlage ist keine Größe über 0 und bis zu %2 Punkt.</translation>
     </message>
     <message>
-        <source>No installed font can draw any character of the text "%1".</source>
+        <source>No installed font can draw any character of the text &quot;%1&quot;.</source>
         <translation>Keine installierte Schrift kann ein Zeichen des Textes „%1“ darstellen.</translation>
     </message>
     <message>
-        <source>"%1" is missing</source>
-        <translation>"%1" fehlt</translation>
+        <source>&quot;%1&quot; is missing</source>
+        <translation>&quot;%1&quot; fehlt</translation>
     </message>
     <message>
-        <source>"%1" is NO</source>
-        <translation>"%1" ist NEIN</translation>
+        <source>&quot;%1&quot; is NO</source>
+        <translation>&quot;%1&quot; ist NEIN</translation>
     </message>
     <message>
-        <source>"%1" is the text "%2"</source>
-        <translation>"%1" ist der Text "%2"</translation>
+        <source>&quot;%1&quot; is the text &quot;%2&quot;</source>
+        <translation>&quot;%1&quot; ist der Text &quot;%2&quot;</translation>
     </message>
     <message>
-        <source>"%1" is data</source>
-        <translation>"%1" sind Daten</translation>
+        <source>&quot;%1&quot; is data</source>
+        <translation>&quot;%1&quot; sind Daten</translation>
     </message>
     <message>
-        <source>"%1" is an array</source>
-        <translation>"%1" ist eine Liste</translation>
+        <source>&quot;%1&quot; is an array</source>
+        <translation>&quot;%1&quot; ist eine Liste</translation>
     </message>
     <message>
-        <source>"%1" is a date</source>
-        <translation>"%1" ist ein Datum</translation>
+        <source>&quot;%1&quot; is a date</source>
+        <translation>&quot;%1&quot; ist ein Datum</translation>
     </message>
     <message>
-        <source>"%1" is the number %2</source>
-        <translation>"%1" ist die Zahl %2</translation>
+        <source>&quot;%1&quot; is the number %2</source>
+        <translation>&quot;%1&quot; ist die Zahl %2</translation>
     </message>
     <message>
-        <source>"%1" is a dictionary</source>
-        <translation>"%1" ist ein Verzeichnis</translation>
+        <source>&quot;%1&quot; is a dictionary</source>
+        <translation>&quot;%1&quot; ist ein Verzeichnis</translation>
     </message>
     <message>
-        <source>The template's text draws nothing: %1 and %2; one of them must be YES.</source>
+        <source>The template&apos;s text draws nothing: %1 and %2; one of them must be YES.</source>
         <translation>Der Text der Vorlage zeichnet nichts: %1 und %2; eines davon muss JA sein.</translation>
     </message>
 </context>
@@ -214,7 +215,7 @@
         <translation>Datum einfügen</translation>
     </message>
     <message>
-        <source>Appends {DATE_MEDIUM}: the date of the day of stamping, as in "Dec 18, 2026"</source>
+        <source>Appends {DATE_MEDIUM}: the date of the day of stamping, as in &quot;Dec 18, 2026&quot;</source>
         <translation>Fügt {DATE_MEDIUM} an: das Datum des Tages, an dem gestempelt wird, z. B. „18.12.2026“</translation>
     </message>
     <message>
@@ -222,7 +223,7 @@
         <translation>Langes Datum einfügen</translation>
     </message>
     <message>
-        <source>Appends {DATE_LONG}: the date of the day of stamping, as in "December 18, 2026"</source>
+        <source>Appends {DATE_LONG}: the date of the day of stamping, as in &quot;December 18, 2026&quot;</source>
         <translation>Fügt {DATE_LONG} an: das Datum des Tages, an dem gestempelt wird, z. B. „18. Dezember 2026“</translation>
     </message>
     <message>
@@ -230,7 +231,7 @@
         <translation>Seitenzahl einfügen</translation>
     </message>
     <message>
-        <source>Appends {PAGE}: the number of the page stamped, as in "3"</source>
+        <source>Appends {PAGE}: the number of the page stamped, as in &quot;3&quot;</source>
         <translation>Fügt {PAGE} an: die Nummer der gestempelten Seite, z. B. „3“</translation>
     </message>
     <message>
@@ -238,7 +239,7 @@
         <translation>Seitenanzahl einfügen</translation>
     </message>
     <message>
-        <source>Appends {PAGES}: how many pages the file has, as in "12"</source>
+        <source>Appends {PAGES}: how many pages the file has, as in &quot;12&quot;</source>
         <translation>Fügt {PAGES} an: die Anzahl der Seiten der Datei, z. B. „12“</translation>
     </message>
     <message>
@@ -246,11 +247,11 @@
         <translation>Dateinamen einfügen</translation>
     </message>
     <message>
-        <source>Appends {FILENAME}: the name of the file stamped, as in "report.pdf"</source>
+        <source>Appends {FILENAME}: the name of the file stamped, as in &quot;report.pdf&quot;</source>
         <translation>Fügt {FILENAME} an: der Name der gestempelten Datei, z. B. „bericht.pdf“</translation>
     </message>
     <message>
-        <source>The font's PostScript name</source>
+        <source>The font&apos;s PostScript name</source>
         <translation>Der PostScript-Name der Schrift</translation>
     </message>
     <message>
@@ -362,7 +363,7 @@
         <translation>Hinter dem Seiteninhalt</translation>
     </message>
     <message>
-        <source>The page's text and pictures are drawn over the watermark</source>
+        <source>The page&apos;s text and pictures are drawn over the watermark</source>
         <translation>Text und Bilder der Seite werden über das Wasserzeichen gezeichnet</translation>
     </message>
     <message>
@@ -418,7 +419,7 @@
         <translation>Bates-Nummer einfügen</translation>
     </message>
     <message>
-        <source>Appends {BATES}: the page's running number across all files of the job, as in "000042"</source>
+        <source>Appends {BATES}: the page&apos;s running number across all files of the job, as in &quot;000042&quot;</source>
         <translation>Fügt {BATES} an: die fortlaufende Nummer der Seite über alle Dateien der Verarbeitung, z. B. „000042“</translation>
     </message>
 </context>
@@ -427,7 +428,7 @@
     <message>
         <source>The template “%1” was changed by another program while your changes could not be saved.
 
-Discard your changes and take the file's version, or save yours over it?</source>
+Discard your changes and take the file&apos;s version, or save yours over it?</source>
         <translation>Die Vorlage „%1“ wurde von einem anderen Programm geändert, während Ihre Änderungen nicht gespeichert werden konnten.
 
 Ihre Änderungen verwerfen und die Fassung der Datei übernehmen, oder Ihre darüber speichern?</translation>
@@ -482,7 +483,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>ImageLoader</name>
     <message>
-        <source>"%1" cannot be read: %2</source>
+        <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
@@ -505,7 +506,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage aus, um Wasserzeichen anzubringen.</translation>
     </message>
     <message>
-        <source>The template "%1" is no longer in the template list; it has been reloaded.</source>
+        <source>The template &quot;%1&quot; is no longer in the template list; it has been reloaded.</source>
         <translation>Die Vorlage „%1“ ist nicht mehr in der Vorlagenliste; die Liste wurde neu geladen.</translation>
     </message>
     <message>
@@ -532,7 +533,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Wasserzeichen für %1</translation>
     </message>
     <message>
-        <source>The pages were numbered %1 to %2; each file's numbers are listed in %3.</source>
+        <source>The pages were numbered %1 to %2; each file&apos;s numbers are listed in %3.</source>
         <translation>Die Seiten wurden von %1 bis %2 nummeriert; die Nummern jeder Datei stehen in %3.</translation>
     </message>
 </context>
@@ -751,7 +752,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>OutputNaming</name>
     <message>
-        <source>You can't save watermarked file to original folder with original name!, please open 'Preference' panel to reset.</source>
+        <source>You can&apos;t save watermarked file to original folder with original name!, please open &apos;Preference&apos; panel to reset.</source>
         <translation>Die mit Wasserzeichen versehene Datei kann nicht unter dem ursprünglichen Namen im ursprünglichen Ordner gespeichert werden. Bitte ändern Sie dies in den Einstellungen.</translation>
     </message>
     <message>
@@ -773,31 +774,31 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>PagePicture</name>
     <message>
-        <source>The file "%1" does not exist.</source>
+        <source>The file &quot;%1&quot; does not exist.</source>
         <translation>Die Datei „%1“ existiert nicht.</translation>
     </message>
     <message>
-        <source>"%1" is not a readable PDF file.</source>
+        <source>&quot;%1&quot; is not a readable PDF file.</source>
         <translation>„%1“ ist keine lesbare PDF-Datei.</translation>
     </message>
     <message>
-        <source>"%1" is protected by a password.</source>
+        <source>&quot;%1&quot; is protected by a password.</source>
         <translation>„%1“ ist durch ein Passwort geschützt.</translation>
     </message>
     <message>
-        <source>"%1" has no pages.</source>
+        <source>&quot;%1&quot; has no pages.</source>
         <translation>„%1“ hat keine Seiten.</translation>
     </message>
     <message>
-        <source>The first page of "%1"</source>
+        <source>The first page of &quot;%1&quot;</source>
         <translation>Die erste Seite von „%1“</translation>
     </message>
     <message>
-        <source>Page %1 of "%2"</source>
+        <source>Page %1 of &quot;%2&quot;</source>
         <translation>Seite %1 von „%2“</translation>
     </message>
     <message>
-        <source>"%1" has no page %2.</source>
+        <source>&quot;%1&quot; has no page %2.</source>
         <translation>„%1“ hat keine Seite %2.</translation>
     </message>
     <message>
@@ -809,12 +810,12 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>%1 konnte nicht gezeichnet werden.</translation>
     </message>
     <message>
-        <source>The password for "%1" is wrong.</source>
+        <source>The password for &quot;%1&quot; is wrong.</source>
         <translation>Das Passwort für „%1“ ist falsch.</translation>
     </message>
-<message>
-        <source>The page renderer "%1" could not be started: %2</source>
-        <translation>Das Seitenzeichenprogramm "%1" konnte nicht gestartet werden: %2</translation>
+    <message>
+        <source>The page renderer &quot;%1&quot; could not be started: %2</source>
+        <translation>Das Seitenzeichenprogramm &quot;%1&quot; konnte nicht gestartet werden: %2</translation>
     </message>
     <message>
         <source>%1 needs more memory than %2 MB to draw.</source>
@@ -828,15 +829,15 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>PageSelection</name>
     <message>
-        <source>The page range "%1" cannot be used: %2</source>
+        <source>The page range &quot;%1&quot; cannot be used: %2</source>
         <translation>Der Seitenbereich „%1“ kann nicht verwendet werden: %2</translation>
     </message>
     <message>
-        <source>"%1" is not a page: write a number, "z" for the last page or "r" and a number to count from the end.</source>
+        <source>&quot;%1&quot; is not a page: write a number, &quot;z&quot; for the last page or &quot;r&quot; and a number to count from the end.</source>
         <translation>„%1“ ist keine Seite: Schreiben Sie eine Zahl, „z“ für die letzte Seite oder „r“ und eine Zahl, um vom Ende her zu zählen.</translation>
     </message>
     <message>
-        <source>"%1" names no page: pages count from 1.</source>
+        <source>&quot;%1&quot; names no page: pages count from 1.</source>
         <translation>„%1“ bezeichnet keine Seite: Seiten werden ab 1 gezählt.</translation>
     </message>
     <message>
@@ -848,7 +849,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>zwischen zwei Kommas steht nichts.</translation>
     </message>
     <message>
-        <source>The page range "%1" names no page of this file (pages 1 to %2).</source>
+        <source>The page range &quot;%1&quot; names no page of this file (pages 1 to %2).</source>
         <translation>Der Seitenbereich „%1“ bezeichnet keine Seite dieser Datei (Seiten 1 bis %2).</translation>
     </message>
     <message>
@@ -874,11 +875,11 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Passwort</translation>
     </message>
     <message>
-        <source>The password for "%1" is wrong. Enter its password:</source>
+        <source>The password for &quot;%1&quot; is wrong. Enter its password:</source>
         <translation>Das Passwort für „%1“ ist falsch. Geben Sie das Passwort ein:</translation>
     </message>
     <message>
-        <source>"%1" is protected by a password. Enter its password:</source>
+        <source>&quot;%1&quot; is protected by a password. Enter its password:</source>
         <translation>„%1“ ist durch ein Passwort geschützt. Geben Sie das Passwort ein:</translation>
     </message>
 </context>
@@ -909,7 +910,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Name der Ausgabedatei</translation>
     </message>
     <message>
-        <source>&amp;Keep the source file's name</source>
+        <source>&amp;Keep the source file&apos;s name</source>
         <translation>Namen der Quelldatei &amp;beibehalten</translation>
     </message>
     <message>
@@ -945,7 +946,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>1-3,7,10-,z</translation>
     </message>
     <message>
-        <source>Page numbers and ranges separated by commas: "10-" runs to the last page, "z" is the last page, "r2" the second from the end.</source>
+        <source>Page numbers and ranges separated by commas: &quot;10-&quot; runs to the last page, &quot;z&quot; is the last page, &quot;r2&quot; the second from the end.</source>
         <translation>Seitenzahlen und Bereiche durch Kommas getrennt: „10-“ reicht bis zur letzten Seite, „z“ ist die letzte Seite, „r2“ die vorletzte.</translation>
     </message>
     <message>
@@ -1025,7 +1026,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation> Stellen</translation>
     </message>
     <message>
-        <source>Shorter numbers are padded with zeros, as in "000042"</source>
+        <source>Shorter numbers are padded with zeros, as in &quot;000042&quot;</source>
         <translation>Kürzere Nummern werden mit Nullen aufgefüllt, z. B. „000042“</translation>
     </message>
     <message>
@@ -1040,7 +1041,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>PropertyList</name>
     <message>
-        <source>"%1" is not a property list of settings.</source>
+        <source>&quot;%1&quot; is not a property list of settings.</source>
         <translation>„%1“ ist keine Eigenschaftsliste mit Einstellungen.</translation>
     </message>
     <message>
@@ -1082,7 +1083,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>keine reguläre Datei</translation>
     </message>
     <message>
-        <source>"%1" cannot be read: %2</source>
+        <source>&quot;%1&quot; cannot be read: %2</source>
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
@@ -1218,7 +1219,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>StampGeneration</name>
     <message>
-        <source>"%1" is set to %2 by %3 points; a picture is at least 1 by 1 point.</source>
+        <source>&quot;%1&quot; is set to %2 by %3 points; a picture is at least 1 by 1 point.</source>
         <translation>„%1“ ist auf %2 mal %3 Punkt gesetzt; ein Bild ist mindestens 1 mal 1 Punkt groß.</translation>
     </message>
     <message>
@@ -1275,7 +1276,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Bitte wählen Sie eine Vorlage zum Bearbeiten aus.</translation>
     </message>
     <message>
-        <source>The template "%1" cannot be opened: %2</source>
+        <source>The template &quot;%1&quot; cannot be opened: %2</source>
         <translation>Die Vorlage „%1“ kann nicht geöffnet werden: %2</translation>
     </message>
 </context>
@@ -1488,7 +1489,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Information</translation>
     </message>
     <message>
-        <source>The thumbnail of the template "%1" could not be written: %2</source>
+        <source>The thumbnail of the template &quot;%1&quot; could not be written: %2</source>
         <translation>Das Vorschaubild der Vorlage „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
@@ -1500,7 +1501,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Die Vorlagenliste wurde von einem anderen Programm geändert; sie wurde neu geladen.</translation>
     </message>
     <message>
-        <source>The template "%1" is no longer in the template list.</source>
+        <source>The template &quot;%1&quot; is no longer in the template list.</source>
         <translation>Die Vorlage „%1“ ist nicht mehr in der Vorlagenliste.</translation>
     </message>
     <message>
@@ -1512,7 +1513,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>%1 Kopie %2</translation>
     </message>
     <message>
-        <source>The settings of the template "%1" could not be copied: %2</source>
+        <source>The settings of the template &quot;%1&quot; could not be copied: %2</source>
         <translation>Die Einstellungen der Vorlage „%1“ konnten nicht kopiert werden: %2</translation>
     </message>
     <message>
@@ -1520,7 +1521,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Bitte geben Sie einen Namen für die Wasserzeichen-Vorlage ein.</translation>
     </message>
     <message>
-        <source>A template name can't be "." or ".." or contain "/", please input a different name!</source>
+        <source>A template name can&apos;t be &quot;.&quot; or &quot;..&quot; or contain &quot;/&quot;, please input a different name!</source>
         <translation>Ein Vorlagenname darf nicht „.“ oder „..“ sein und kein „/“ enthalten. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
@@ -1532,7 +1533,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Eine Datei mit diesem Namen existiert bereits. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
-        <source>The settings of the template "%1" could not be written: %2</source>
+        <source>The settings of the template &quot;%1&quot; could not be written: %2</source>
         <translation>Die Einstellungen der Vorlage „%1“ konnten nicht geschrieben werden: %2</translation>
     </message>
     <message>
@@ -1544,7 +1545,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Möchten Sie diese Vorlage wirklich entfernen?</translation>
     </message>
     <message>
-        <source>The file "%1" could not be removed: %2</source>
+        <source>The file &quot;%1&quot; could not be removed: %2</source>
         <translation>Die Datei „%1“ konnte nicht entfernt werden: %2</translation>
     </message>
     <message>
@@ -1566,7 +1567,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Tipps</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;Welcome to Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Drop PDF files from your file manager onto the list, or use Add File.&lt;/li&gt;&lt;li&gt;Select a template on the left, then press Processing: every file gets a watermarked copy, by default beside it with "_new" in its name.&lt;/li&gt;&lt;li&gt;A file that could not be stamped is marked failed; its tool tip says why.&lt;/li&gt;&lt;li&gt;F2 renames the selected template, Delete removes it.&lt;/li&gt;&lt;li&gt;Stop, or quitting, ends a job after the files in progress.&lt;/li&gt;&lt;/ul&gt;</source>
+        <source>&lt;h3&gt;Welcome to Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Drop PDF files from your file manager onto the list, or use Add File.&lt;/li&gt;&lt;li&gt;Select a template on the left, then press Processing: every file gets a watermarked copy, by default beside it with &quot;_new&quot; in its name.&lt;/li&gt;&lt;li&gt;A file that could not be stamped is marked failed; its tool tip says why.&lt;/li&gt;&lt;li&gt;F2 renames the selected template, Delete removes it.&lt;/li&gt;&lt;li&gt;Stop, or quitting, ends a job after the files in progress.&lt;/li&gt;&lt;/ul&gt;</source>
         <translation>&lt;h3&gt;Willkommen bei Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Ziehen Sie PDF-Dateien aus der Dateiverwaltung auf die Liste oder verwenden Sie „Datei hinzufügen“.&lt;/li&gt;&lt;li&gt;Wählen Sie links eine Vorlage und drücken Sie dann „Verarbeiten“: Jede Datei erhält eine Kopie mit Wasserzeichen, standardmäßig daneben mit „_new“ im Namen.&lt;/li&gt;&lt;li&gt;Eine Datei, die nicht gestempelt werden konnte, wird als fehlgeschlagen markiert; ihr Kurzinfo sagt, warum.&lt;/li&gt;&lt;li&gt;F2 benennt die ausgewählte Vorlage um, Entf entfernt sie.&lt;/li&gt;&lt;li&gt;Anhalten oder Beenden beendet eine Verarbeitung nach den gerade bearbeiteten Dateien.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
@@ -1640,14 +1641,14 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
 <context>
     <name>brindle</name>
     <message>
-        <source>unknown option %1 (see "brindle --help")</source>
+        <source>unknown option %1 (see &quot;brindle --help&quot;)</source>
         <translation>unbekannte Option %1 (siehe „brindle --help“)</translation>
     </message>
 </context>
 <context>
     <name>brindle-cli</name>
     <message>
-        <source>no template named "%1"</source>
+        <source>no template named &quot;%1&quot;</source>
         <translation>keine Vorlage namens „%1“</translation>
     </message>
     <message>
@@ -1665,10 +1666,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>%1 is not a property-list dictionary</source>
@@ -1715,7 +1712,7 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>%1 ist zweimal angegeben; der Stempel wird einmal entfernt</translation>
     </message>
     <message>
-        <source>it holds no watermark of Brindle's (stamps made before watermarks went into the "Watermark" layer are not recognised)</source>
+        <source>it holds no watermark of Brindle&apos;s (stamps made before watermarks went into the &quot;Watermark&quot; layer are not recognised)</source>
         <translation>sie enthält kein Wasserzeichen von Brindle (Stempel aus der Zeit, bevor Wasserzeichen in die Ebene „Watermark“ kamen, werden nicht erkannt)</translation>
     </message>
     <message>
@@ -1731,7 +1728,7 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>--password-file braucht eine Datei</translation>
     </message>
     <message>
-        <source>unknown command "%1" (see "brindle-cli --help")</source>
+        <source>unknown command &quot;%1&quot; (see &quot;brindle-cli --help&quot;)</source>
         <translation>unbekannter Befehl „%1“ (siehe „brindle-cli --help“)</translation>
     </message>
     <message>
@@ -1743,7 +1740,7 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>geben Sie den Namen der neuen Vorlage an</translation>
     </message>
     <message>
-        <source>give the template's name and its new name</source>
+        <source>give the template&apos;s name and its new name</source>
         <translation>geben Sie den Namen der Vorlage und ihren neuen Namen an</translation>
     </message>
     <message>

@@ -3,7 +3,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-const QString SingleInstance::serviceName = QStringLiteral("org.brindle.Brindle");
+const QString SingleInstance::serviceName = QStringLiteral(BRINDLE_APP_ID);
 
 namespace {
 

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     });
     QApplication::setApplicationName(QStringLiteral("Brindle"));
     QApplication::setApplicationVersion(QStringLiteral(BRINDLE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("brindle"));
+    QApplication::setDesktopFileName(QStringLiteral(BRINDLE_APP_ID));
     Translations::install();
     const std::optional<QStringList> given = StartArguments::files(QApplication::arguments());
     if (!given)

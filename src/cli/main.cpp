@@ -2,8 +2,7 @@
 // that runs the command: each module brings the libraries its commands need,
 // so a command never pays for loading what it does not use (the stamping
 // engine, the page rasteriser, the template library's painting). The stamp,
-// unstamp and watch commands are a program of its own in the internal
-// programs' folder beside bin/ (BRINDLE_INTERNAL_PROGRAM_DIR),
+// unstamp and watch commands are a program of their own in libexec/brindle/,
 // which brindle-cli becomes.
 #include "cli/Usage.h"
 
@@ -16,15 +15,15 @@
 
 namespace {
 
-// The folder of the program's bin/ folder.
-std::string programFolder()
+// The installation prefix: the folder above the program's bin/ folder.
+std::string prefix()
 {
     std::string program(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
     if (length <= 0)
-        return ".";
+        return "./" BRINDLE_BIN_TO_PREFIX;
     program.resize(static_cast<size_t>(length));
-    return program.substr(0, program.rfind('/'));
+    return program.substr(0, program.rfind('/')) + "/" BRINDLE_BIN_TO_PREFIX;
 }
 
 } // namespace
@@ -35,12 +34,12 @@ int main(int argc, char *argv[])
         return *answered;
     if (std::strcmp(argv[1], "stamp") == 0 || std::strcmp(argv[1], "unstamp") == 0
         || std::strcmp(argv[1], "watch") == 0) {
-        const std::string program = programFolder() + "/../" BRINDLE_INTERNAL_PROGRAM_DIR "/brindle-cli-stamp";
+        const std::string program = prefix() + "/" BRINDLE_LIBEXECDIR "/brindle-cli-stamp";
         ::execv(program.c_str(), argv);
         std::fprintf(stderr, "brindle-cli: error: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
         return 2;
     }
-    const std::string path = programFolder() + "/../lib/brindle/lib"
+    const std::string path = prefix() + "/" BRINDLE_MODULEDIR "/lib"
                              + (std::strcmp(argv[1], "preview") == 0 ? "brindle-cli-preview" : "brindle-cli-library")
                              + ".so";
     void *module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -5,12 +5,25 @@
 
 namespace ResourcePaths {
 
+namespace {
+
+QString installFolder(const QString &relativeToPrefix)
+{
+    const QString programs = QCoreApplication::applicationDirPath();
+    const QString up = programs.endsWith(QStringLiteral("/" BRINDLE_LIBEXECDIR))
+                           ? QStringLiteral(BRINDLE_LIBEXEC_TO_PREFIX)
+                           : QStringLiteral(BRINDLE_BIN_TO_PREFIX);
+    return QDir::cleanPath(QStringLiteral("%1/%2/%3").arg(programs, up, relativeToPrefix));
+}
+
+} // namespace
+
 QString resourceFolder()
 {
     const QString override = qEnvironmentVariable("BRINDLE_RESOURCE_DIR");
     if (!override.isEmpty())
         return QDir::cleanPath(override);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/brindle"));
+    return installFolder(QStringLiteral(BRINDLE_DATADIR));
 }
 
 QString resource(const QString &fileName)
@@ -20,7 +33,7 @@ QString resource(const QString &fileName)
 
 QString moduleFolder()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/brindle"));
+    return installFolder(QStringLiteral(BRINDLE_MODULEDIR));
 }
 
 QString module(const QString &name)
@@ -30,8 +43,7 @@ QString module(const QString &name)
 
 QString internalProgram(const QString &name)
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../%1/%2").arg(QLatin1String(BRINDLE_INTERNAL_PROGRAM_DIR), name));
+    return QStringLiteral("%1/%2").arg(installFolder(QStringLiteral(BRINDLE_LIBEXECDIR)), name);
 }
 
 } // namespace ResourcePaths

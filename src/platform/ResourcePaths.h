@@ -2,14 +2,17 @@
 
 #include <QString>
 
-// The resource folder share/brindle/ beside the program's bin/ folder.
+// The folders of the installation (build and install tree alike) below the
+// prefix that holds the running program: bin/ for the window, brindle-cli
+// and the tests, libexec/brindle/ for the stamp program.
 namespace ResourcePaths {
 
+// share/brindle/ (or BRINDLE_RESOURCE_DIR when set).
 QString resourceFolder();
 // "%1/%2" in the resource folder.
 QString resource(const QString &fileName);
 
-// The folder lib/brindle/ beside bin/, of the modules loaded when needed.
+// lib/brindle/, the modules loaded when needed.
 QString moduleFolder();
 // The module called name there ("%1/lib%2.so").
 QString module(const QString &name);

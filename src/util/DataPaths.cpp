@@ -35,6 +35,11 @@ QString logFile()
     return path;
 }
 
+QString olderLogFile()
+{
+    return logFile() + QStringLiteral(".1");
+}
+
 QString stateFolder()
 {
     // Qt names no state location before 6.7; the XDG rule is short.

@@ -12,6 +12,8 @@ QString dataFolder();
 QString applicationName();
 // "%1/%2.log": the data folder and the application name, fixed at first use.
 QString logFile();
+// The log's one older generation, logFile() with ".1" appended.
+QString olderLogFile();
 // "%1/Brindle" in the XDG state folder ($XDG_STATE_HOME, ~/.local/state
 // when unset or relative): what the program remembers that is no document.
 QString stateFolder();

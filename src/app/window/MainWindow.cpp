@@ -70,8 +70,8 @@ void MainWindow::buildWindow()
 
     m_window = new QMainWindow;
     m_window->setWindowTitle(tr("Brindle"));
-    m_window->setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("brindle"), QIcon(ResourcePaths::resource(QStringLiteral("brindle.svg")))));
+    m_window->setWindowIcon(QIcon::fromTheme(QStringLiteral(BRINDLE_APP_ID),
+                                             QIcon(ResourcePaths::resource(QStringLiteral("brindle.svg")))));
     m_window->installEventFilter(this);
 
     m_actions = new MainActions(m_window, this);
