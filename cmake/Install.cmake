@@ -11,7 +11,7 @@ install(TARGETS brindle-magick ${cli_module_targets} LIBRARY DESTINATION ${BRIND
 
 # The build tree's resource folder as it is: pictures, guide, licence text and
 # the translations lrelease wrote there.
-install(DIRECTORY ${BRINDLE_RESOURCE_DIR}/ DESTINATION ${BRINDLE_INSTALL_DATADIR})
+install(DIRECTORY ${BRINDLE_RESOURCE_DIR}/ DESTINATION ${BRINDLE_INSTALL_DATADIR} USE_SOURCE_PERMISSIONS)
 
 # Desktop integration under the application id: the launcher (listed for PDF
 # files, "Open with"), the AppStream metadata software centres list, and the
