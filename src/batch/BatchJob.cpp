@@ -311,7 +311,7 @@ std::optional<Alert> BatchJobSummary::existingFilesAlert() const
                                                  nullptr, keptBoth));
     if (skipped > 0)
         lines.append(
-            QCoreApplication::translate("BatchJob", "%n file(s) kept, their source not watermarked", nullptr, skipped));
+            QCoreApplication::translate("BatchJob", "%n file(s) kept, the source not watermarked", nullptr, skipped));
     return Alert::notice(QString(),
                          lines.join(QStringLiteral("\n    ")) + QStringLiteral("\n\n")
                              + QCoreApplication::translate("BatchJob", "Preferences say what is done with them (When "
