@@ -474,7 +474,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 summary.revealPath = file.output;
             if (file.bates && file.bates->pages > 0)
                 batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
-            m_sources.mark(file.id, SourceItem::Processed);
+            m_sources.mark(file.id, SourceItem::Processed, QString(), file.output);
         } else {
             failures[row] = {file.source, failure};
             m_sources.mark(file.id, SourceItem::Failed, failure);
