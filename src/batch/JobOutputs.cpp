@@ -34,7 +34,8 @@ OutputNaming::Decision JobOutputs::decide(const QString &source, const OutputSet
     OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_listed);
     if (decision.verdict != OutputNaming::Decision::Write)
         return decision;
-    // Stamping a copy this job writes would stamp it twice, or read it half made.
+    // Its copy would replace an earlier file's; or it is a copy this job
+    // writes, which would be stamped twice, or read half made.
     for (const QString &written : {source, decision.output}) {
         const QString owner = m_owners.value(keyOf(written));
         if (owner.isEmpty())
