@@ -355,6 +355,16 @@ private Q_SLOTS:
         const auto refused = TestEnvironment::runCli({"unstamp", "--source-folder", "--keep-name", once});
         QCOMPARE(refused.exitCode, 2);
         QVERIFY(refused.err.contains("You can't save"));
+        // Two files of one output: the later fails, as in stamp.
+        QVERIFY(QDir().mkpath(path("layers/twin")) && QFile::copy(once, path("layers/twin/s_new.pdf")));
+        const QString out = path("layers/one");
+        const auto twins =
+            TestEnvironment::runCli({"unstamp", "--output-folder", out, once, path("layers/twin/s_new.pdf")});
+        QCOMPARE(twins.exitCode, 1);
+        QCOMPARE(QString::fromLocal8Bit(twins.out).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"ok " + once + " -> " + out + "/s_new_new.pdf",
+                              "failed " + path("layers/twin/s_new.pdf") + ": another file of this job is written to "
+                                  + out + "/s_new_new.pdf: " + once}));
     }
 
     // Each job draws its stamp documents anew and keeps none for the next. A
