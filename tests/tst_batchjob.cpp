@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -611,49 +612,213 @@ private Q_SLOTS:
             QCOMPARE(contentOf(manyOut + "/" + output), contentOf(oneOut + "/" + output));
     }
 
-    // Two sources with one output: the later listed one wins, as it does one
-    // file at a time, however the workers are scheduled. Names that differ
-    // only in case are one output too, on a folder that ignores case (FAT,
-    // exFAT, SMB); on this one, which does not, the order the files end in
-    // shows that the later one is written last all the same.
-    void theLaterFileWinsASharedOutput_data()
+    // Two sources with one output: the first listed one owns it, however the
+    // workers are scheduled, and each later one fails naming it, before
+    // anything is written. Names that differ only in case are one output
+    // too, as on a folder that ignores case (FAT, exFAT, SMB); so are files
+    // added while the job runs.
+    void theFirstListedFileOwnsAnOutput_data()
     {
         QTest::addColumn<QString>("laterName");
-        QTest::newRow("same name") << "x%1.pdf";
-        QTest::newRow("names differing in case") << "X%1.pdf";
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<bool>("addedLate");
+        QTest::newRow("same name") << "x%1.pdf" << 6 << false;
+        QTest::newRow("one worker") << "x%1.pdf" << 1 << false;
+        QTest::newRow("names differing in case") << "X%1.pdf" << 6 << false;
+        QTest::newRow("added during the job") << "x%1.pdf" << 6 << true;
     }
 
-    void theLaterFileWinsASharedOutput()
+    void theFirstListedFileOwnsAnOutput()
     {
         QFETCH(QString, laterName);
+        QFETCH(int, workers);
+        QFETCH(bool, addedLate);
         QDir(path("shared")).removeRecursively();
         QVERIFY(QDir().mkpath(path("shared/a")) && QDir().mkpath(path("shared/b"))
                 && QDir().mkpath(path("shared/out")));
         SourceList list;
+        QStringList firsts;
+        QStringList laters;
         for (int round = 0; round < 3; ++round) {
-            const QString a = path(QStringLiteral("shared/a/x%1.pdf").arg(round));
-            const QString b = path(QStringLiteral("shared/b/") + laterName.arg(round));
-            // The earlier one takes longer, so without care it would end last.
-            QVERIFY(PdfInspection::makePdf(a, QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
-            QVERIFY(PdfInspection::makePdf(b, {PageSpec{}, PageSpec{}, PageSpec{}}));
-            list.addFile(a);
-            list.addFile(b);
+            firsts.append(path(QStringLiteral("shared/a/x%1.pdf").arg(round)));
+            laters.append(path(QStringLiteral("shared/b/") + laterName.arg(round)));
+            // The first one takes longer: written last, it still owns its output.
+            QVERIFY(PdfInspection::makePdf(firsts.last(), QList<PageSpec>(60, PageSpec{{612, 792}, 0, "long"})));
+            QVERIFY(PdfInspection::makePdf(laters.last(), {PageSpec{}, PageSpec{}, PageSpec{}}));
+            list.addFile(firsts.last());
+            if (!addedLate)
+                list.addFile(laters.last());
         }
         BatchJobOptions options;
-        options.workers = 6;
+        options.workers = workers;
         options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("shared/out"),
                                                 OutputSettings::OutputName::KeepName, QString()};
         BatchJob job(list);
-        QList<int> ended;
-        connect(
-            &job, &BatchJob::fileFinished, &job, [&](int row) { ended.append(row); }, Qt::DirectConnection);
-        const BatchJobSummary summary = runOnWorker(job, m_text, options);
-        QCOMPARE(summary.written, 6);
+        connect(&job, &BatchJob::fileStarted, &job, [&](int row) {
+            if (addedLate && row == 0)
+                for (const QString &later : std::as_const(laters))
+                    list.addFile(later);
+        });
+        const BatchJobSummary summary = job.run(m_text, options);
+
+        QCOMPARE(summary.written, 3);
+        QCOMPARE(summary.replaced, 0);
+        QList<BatchJobFailure> expected;
         for (int round = 0; round < 3; ++round) {
-            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/") + laterName.arg(round))), 3);
-            QVERIFY2(ended.indexOf(2 * round) < ended.indexOf(2 * round + 1), qPrintable(QString::number(round)));
+            const QString output = path(QStringLiteral("shared/out/") + laterName.arg(round));
+            expected.append(
+                {laters.at(round),
+                 QStringLiteral("another file of this job is written to %1: %2").arg(output, firsts.at(round))});
+            QCOMPARE(PdfInspection::pageCount(path(QStringLiteral("shared/out/x%1.pdf").arg(round))), 60);
         }
-        QCOMPARE(summary.revealPath, path(QStringLiteral("shared/out/") + laterName.arg(2)));
+        QCOMPARE(summary.failures.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(summary.failures.at(i).source, expected.at(i).source);
+            QCOMPARE(summary.failures.at(i).reason, expected.at(i).reason);
+        }
+        QCOMPARE(QDir(path("shared/out")).entryList(QDir::Files), (QStringList{"x0.pdf", "x1.pdf", "x2.pdf"}));
+        for (int row = 0; row < list.fileCount(); ++row) {
+            const SourceItem item = *list.itemAt(row);
+            const bool first = firsts.contains(item.path);
+            QCOMPARE(item.status, first ? SourceItem::Processed : SourceItem::Failed);
+            QCOMPARE(item.failure, first ? QString() : expected.at(laters.indexOf(item.path)).reason);
+        }
+    }
+
+    // A file that is the output of an earlier file of the job, dropped while
+    // the job runs, is not stamped again.
+    void anOutputOfTheJobIsNoSource()
+    {
+        auto list = sources("again", {{PageSpec{}}});
+        BatchJob job(*list);
+        connect(&job, &BatchJob::fileFinished, &job, [&](int row) {
+            if (row == 0)
+                list->addFile(path("again/s1_new.pdf"));
+        });
+        const BatchJobSummary summary = job.run(m_text);
+        QCOMPARE(summary.written, 1);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Failed}));
+        QCOMPARE(list->itemAt(1)->failure, QStringLiteral("another file of this job is written to %1: %2")
+                                               .arg(path("again/s1_new.pdf"), path("again/s1.pdf")));
+        QVERIFY(!QFile::exists(path("again/s1_new_new.pdf")));
+    }
+
+    // Each part of a split job decides as a run over the whole list: a
+    // file of another part owns the output of a file of this one. The parts
+    // together write what one run writes, and fail what it fails.
+    void partsOfAJobDecideAsTheWholeList()
+    {
+        QDir(path("parts")).removeRecursively();
+        for (const char *folder : {"parts/a", "parts/b", "parts/one", "parts/split"})
+            QVERIFY(QDir().mkpath(path(folder)));
+        SourceList list;
+        for (const char *name : {"a/x.pdf", "a/y.pdf", "b/y.pdf", "b/x.pdf", "b/z.pdf"}) {
+            QVERIFY(PdfInspection::makePdf(path("parts/") + name, {PageSpec{}}));
+            list.addFile(path("parts/") + name);
+        }
+        const auto runInto = [&](const QString &folder, std::optional<JobShard> shard) {
+            BatchJobOptions options;
+            options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path(folder),
+                                                    OutputSettings::OutputName::KeepName, QString()};
+            options.shard = shard;
+            BatchJob job(list);
+            return job.run(m_text, options);
+        };
+        const BatchJobSummary one = runInto("parts/one", std::nullopt);
+        QStringList failedInParts;
+        int writtenInParts = 0;
+        for (int part = 1; part <= 2; ++part) {
+            const BatchJobSummary summary = runInto("parts/split", JobShard{part, 2});
+            writtenInParts += summary.written;
+            for (const BatchJobFailure &failure : summary.failures)
+                failedInParts.append(failure.source + ": "
+                                     + QString(failure.reason).replace("parts/split", "parts/one"));
+        }
+        QStringList failedInOne;
+        for (const BatchJobFailure &failure : one.failures)
+            failedInOne.append(failure.source + ": " + failure.reason);
+        failedInParts.sort();
+        failedInOne.sort();
+        QCOMPARE(one.written, 3);
+        QCOMPARE(writtenInParts, 3);
+        QCOMPARE(failedInParts, failedInOne);
+        QCOMPARE(failedInOne, (QStringList{path("parts/b/x.pdf") + ": another file of this job is written to "
+                                               + path("parts/one/x.pdf") + ": " + path("parts/a/x.pdf"),
+                                           path("parts/b/y.pdf") + ": another file of this job is written to "
+                                               + path("parts/one/y.pdf") + ": " + path("parts/a/y.pdf")}));
+        QCOMPARE(QDir(path("parts/split")).entryList(QDir::Files), QDir(path("parts/one")).entryList(QDir::Files));
+        for (const char *name : {"x.pdf", "y.pdf", "z.pdf"})
+            QVERIFY(hasText(path("parts/split/") + name, "BATCHTEXT"));
+    }
+
+    // A file this job did not write at an output path is replaced, kept
+    // beside the copy under a number, or left alone with its source, as the
+    // preference says; the summary counts each. A kept copy never takes the
+    // name of another listed file's output.
+    void aFileAtAnOutputPathIsTreatedAsThePreferenceSays_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: none stored
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<int>("keptBoth");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("replaced by default") << QVariant() << QStringList{"r.pdf", "r (2).pdf"} << 1 << 0 << 0;
+        QTest::newRow("replace") << QVariant(0) << QStringList{"r.pdf", "r (2).pdf"} << 1 << 0 << 0;
+        QTest::newRow("keep both") << QVariant(1) << QStringList{"r (3).pdf", "r (2).pdf"} << 0 << 1 << 0;
+        QTest::newRow("skip") << QVariant(2) << QStringList{"r (2).pdf"} << 0 << 0 << 1;
+        QTest::newRow("a number the window never stores")
+            << QVariant(9) << QStringList{"r.pdf", "r (2).pdf"} << 1 << 0 << 0;
+    }
+
+    void aFileAtAnOutputPathIsTreatedAsThePreferenceSays()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, written);
+        QFETCH(int, replaced);
+        QFETCH(int, keptBoth);
+        QFETCH(int, skipped);
+        QDir(path("existing")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("existing/a")) && QDir().mkpath(path("existing/b"))
+                && QDir().mkpath(path("existing/out")));
+        const QByteArray before("a file of the user's");
+        QFile existing(path("existing/out/r.pdf"));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write(before) == before.size());
+        existing.close();
+        SourceList list;
+        // The second file's output is the first kept name a number would give.
+        for (const char *name : {"a/r.pdf", "b/r (2).pdf"}) {
+            QVERIFY(PdfInspection::makePdf(path("existing/") + name, {PageSpec{}}));
+            list.addFile(path("existing/") + name);
+        }
+        if (stored.isValid())
+            Settings::shared().setValue(Preference::existingOutputFile, stored);
+        const auto forget = qScopeGuard([] { Settings::shared().remove(Preference::existingOutputFile); });
+        BatchJobOptions options;
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("existing/out"),
+                                                OutputSettings::OutputName::KeepName, QString()};
+        BatchJob job(list);
+        QStringList skippedSources;
+        connect(&job, &BatchJob::fileSkipped, &job,
+                [&](int, const QString &source, const QString &output) { skippedSources << source << output; });
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+
+        QCOMPARE(summary.written, written.size());
+        QVERIFY(summary.failures.isEmpty());
+        QCOMPARE(summary.replaced, replaced);
+        QCOMPARE(summary.keptBoth, keptBoth);
+        QCOMPARE(summary.skipped, skipped);
+        for (const QString &name : written)
+            QVERIFY2(hasText(path("existing/out/") + name, "BATCHTEXT"), qPrintable(name));
+        QCOMPARE(readAll(path("existing/out/r.pdf")) == before, replaced == 0);
+        if (skipped > 0)
+            QCOMPARE(skippedSources, (QStringList{path("existing/a/r.pdf"), path("existing/out/r.pdf")}));
+        QCOMPARE(summary.revealPath, path("existing/out/r (2).pdf"));
+        const std::optional<Alert> alert = summary.existingFilesAlert();
+        QVERIFY(alert);
+        const QString counted = replaced   ? "1 file(s) replaced by the watermarked copy"
+                                : keptBoth ? "1 file(s) kept, the copy named with a number added"
+                                           : "1 file(s) kept, the source not watermarked";
+        QVERIFY2(alert->text.contains(counted), qPrintable(alert->text));
     }
 
     // Stop during a parallel job: the files in progress end, complete and

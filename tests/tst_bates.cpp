@@ -193,6 +193,65 @@ private Q_SLOTS:
         QCOMPARE(numbersOn(outputOf(folder, 1)), QStringList({"ACME-001002", "ACME-001003", "ACME-001004"}));
     }
 
+    // A file the list decides not to write (its output is another listed
+    // file's, here) takes no numbers, in one run and in every part of a
+    // split one alike, and is not in the log; the next file numbers on.
+    void refusedFilesTakeNoNumbers_data()
+    {
+        QTest::addColumn<QList<QStringList>>("runs");
+        QTest::newRow("one run") << QList<QStringList>{{"-j", "3"}};
+        // The refused file is the second part's; the first part numbers after it.
+        QTest::newRow("two parts") << QList<QStringList>{{"--shard", "1/2"}, {"--shard", "2/2"}};
+    }
+
+    void refusedFilesTakeNoNumbers()
+    {
+        QFETCH(QList<QStringList>, runs);
+        const QString folder = path(QStringLiteral("refused-numbers/") + QTest::currentDataTag());
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(path("other")));
+        const QString twin = path("other/doc1.pdf");
+        QVERIFY(PdfInspection::makePdf(twin, QList<PageSpec>(5, PageSpec{})));
+        const QStringList files{m_files.at(0), twin, m_files.at(1)};
+        QStringList out;
+        for (const QStringList &run : std::as_const(runs)) {
+            const QString log = folder + QStringLiteral("/bates-%1.csv").arg(out.size());
+            const auto result =
+                TestEnvironment::runCli(stampArguments(folder) + run + QStringList{"--bates-log", log} + files);
+            QCOMPARE(result.exitCode, run.contains("2/2") || run.contains("-j") ? 1 : 0);
+            out.append(QString::fromLocal8Bit(result.out));
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            out.append(QString::fromUtf8(file.readAll()));
+        }
+        QVERIFY2(out.join('\n').contains("failed " + twin + ": another file of this job is written to "
+                                         + outputOf(folder, 0) + ": " + m_files.at(0)),
+                 qPrintable(out.join('\n')));
+        QCOMPARE(numbersOn(outputOf(folder, 0)), QStringList({"ACME-001000", "ACME-001001"}));
+        QCOMPARE(numbersOn(outputOf(folder, 1)), QStringList({"ACME-001002", "ACME-001003", "ACME-001004"}));
+        QVERIFY(!out.join('\n').contains(twin + "\","));
+    }
+
+    // A file skipped for its existing output keeps its numbers unused: a run
+    // that skips what an interrupted one wrote numbers the rest as that one
+    // would have, so no number is given twice.
+    void skippedFilesKeepTheirNumbers()
+    {
+        const QString folder = path("resumed");
+        QVERIFY(QDir().mkpath(folder));
+        const auto first = TestEnvironment::runCli(stampArguments(folder) + QStringList{m_files.at(0)});
+        QVERIFY2(first.exitCode == 0, first.err.constData());
+        const auto resumed = TestEnvironment::runCli(stampArguments(folder) + QStringList{"--no-clobber"} + m_files);
+        QVERIFY2(resumed.exitCode == 0, resumed.err.constData());
+        QVERIFY(resumed.out.startsWith("skipped " + QFile::encodeName(m_files.at(0))));
+        int number = 1000;
+        for (int file = 0; file < m_files.size(); ++file) {
+            QStringList expected;
+            for (int page = 0; page < m_pageCounts.at(file); ++page)
+                expected.append(QStringLiteral("ACME-%1").arg(number++, 6, 10, QLatin1Char('0')));
+            QCOMPARE(numbersOn(outputOf(folder, file)), expected);
+        }
+    }
+
     void refusesNonsense_data()
     {
         QTest::addColumn<QStringList>("options");

@@ -233,6 +233,8 @@ private Q_SLOTS:
         QTest::newRow("page list of page 0") << QStringList{"--pages", "0"} << QByteArray("pages count from 1");
         QTest::newRow("range and list") << QStringList{"--page-range", "odd", "--pages", "1"}
                                         << QByteArray("give one of --page-range and --pages");
+        QTest::newRow("skip and keep both")
+            << QStringList{"--no-clobber", "--keep-both"} << QByteArray("give one of --no-clobber and --keep-both");
     }
 
     void refusalsAndUsageErrors()
@@ -353,6 +355,16 @@ private Q_SLOTS:
         const auto refused = TestEnvironment::runCli({"unstamp", "--source-folder", "--keep-name", once});
         QCOMPARE(refused.exitCode, 2);
         QVERIFY(refused.err.contains("You can't save"));
+        // Two files of one output: the later fails, as in stamp.
+        QVERIFY(QDir().mkpath(path("layers/twin")) && QFile::copy(once, path("layers/twin/s_new.pdf")));
+        const QString out = path("layers/one");
+        const auto twins =
+            TestEnvironment::runCli({"unstamp", "--output-folder", out, once, path("layers/twin/s_new.pdf")});
+        QCOMPARE(twins.exitCode, 1);
+        QCOMPARE(QString::fromLocal8Bit(twins.out).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{"ok " + once + " -> " + out + "/s_new_new.pdf",
+                              "failed " + path("layers/twin/s_new.pdf") + ": another file of this job is written to "
+                                  + out + "/s_new_new.pdf: " + once}));
     }
 
     // Each job draws its stamp documents anew and keeps none for the next. A
@@ -551,6 +563,86 @@ private Q_SLOTS:
         const auto unstamp = TestEnvironment::runCli({"unstamp", "--no-clobber", path("clobber/b_new.pdf")});
         QCOMPARE(unstamp.exitCode, 0);
         QVERIFY2(unstamp.out.startsWith("skipped " + path("clobber/b_new.pdf").toLocal8Bit()), unstamp.out.constData());
+    }
+
+    // Two sources whose outputs get one path: the first listed is stamped,
+    // the later fails naming it, and the copy is the first's.
+    void twoSourcesOfOneOutput_data()
+    {
+        QTest::addColumn<QStringList>("names");   // made under "twins/", in list order
+        QTest::addColumn<QStringList>("options"); // OUT is the output folder, TREE the sources' folder
+        QTest::addColumn<QString>("output");      // the later one's, under OUT
+        QTest::newRow("one name in two folders")
+            << QStringList{"one/r.pdf", "two/r.pdf"} << QStringList{"--output-folder", "OUT"} << "r_new.pdf";
+        QTest::newRow("a tree into one folder") << QStringList{"one/deeper/r.pdf", "one/r.pdf"}
+                                                << QStringList{"--output-folder", "OUT", "-r", "TREE"} << "r_new.pdf";
+        QTest::newRow("names differing in case")
+            << QStringList{"one/r.pdf", "two/R.pdf"} << QStringList{"--output-folder", "OUT"} << "R_new.pdf";
+    }
+
+    void twoSourcesOfOneOutput()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, options);
+        QFETCH(QString, output);
+        QDir(path("twins")).removeRecursively();
+        QStringList sources;
+        for (const QString &name : names) {
+            sources.append(path("twins/") + name);
+            QVERIFY(QDir().mkpath(QFileInfo(sources.last()).path()));
+            // The first has two pages, the later one.
+            QVERIFY(PdfInspection::makePdf(sources.last(), QList<PageSpec>(sources.size() == 1 ? 2 : 1, PageSpec{})));
+        }
+        const QString out = path("twins/out");
+        options.replaceInStrings("OUT", out);
+        const bool tree = options.contains("TREE");
+        options.replaceInStrings("TREE", path("twins/one"));
+        const auto result = TestEnvironment::runCli(QStringList{"stamp", "--record", m_record, "-j", "2"} + options
+                                                    + (tree ? QStringList() : sources));
+        QCOMPARE(result.exitCode, 1);
+        QStringList expected{"ok " + sources.first() + " -> " + out + "/r_new.pdf",
+                             "failed " + sources.last() + ": another file of this job is written to " + out + "/"
+                                 + output + ": " + sources.first()};
+        QCOMPARE(QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"r_new.pdf"});
+        QCOMPARE(PdfInspection::pageCount(out + "/r_new.pdf"), std::optional<int>(2));
+        QVERIFY(stamped(out + "/r_new.pdf", 1));
+    }
+
+    // --keep-both writes beside an existing output under a number, the
+    // Linux desktop's way; without either option the output is replaced.
+    void existingOutputs_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line"); // "OUT" the output folder
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced") << QStringList{} << "ok SOURCE -> OUT/k_new.pdf" << true;
+        QTest::newRow("kept both") << QStringList{"--keep-both"} << "ok SOURCE -> OUT/k_new (3).pdf" << false;
+        QTest::newRow("skipped") << QStringList{"--no-clobber"} << "skipped SOURCE: OUT/k_new.pdf exists" << false;
+    }
+
+    void existingOutputs()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        QFETCH(bool, replaced);
+        const QString out = path("existing");
+        QDir(out).removeRecursively();
+        QVERIFY(QDir().mkpath(out));
+        const QString source = out + "/k.pdf";
+        QVERIFY(QFile::copy(path("a.pdf"), source));
+        for (const char *name : {"k_new.pdf", "k_new (2).pdf"}) {
+            QFile existing(out + "/" + name);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("keep me");
+        }
+        const auto result =
+            TestEnvironment::runCli(QStringList{"stamp", "--record", m_record} + options + QStringList{source});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(QString::fromLocal8Bit(result.out).trimmed(), line.replace("SOURCE", source).replace("OUT", out));
+        QCOMPARE(stamped(out + "/k_new.pdf", 0), replaced);
+        QCOMPARE(stamped(out + "/k_new (3).pdf", 0), options.contains("--keep-both"));
+        QCOMPARE(PdfInspection::pageCount(out + "/k_new (2).pdf"), std::nullopt);
     }
 
     // One JSON object a line: written, skipped and failed files, and unstamp's.

@@ -698,6 +698,54 @@ private Q_SLOTS:
         Settings::shared().remove(Preference::revealAfterJob);
     }
 
+    // The end of a job says what became of the files it met at its outputs'
+    // names, as the Preferences chose; a job that met none says nothing.
+    // "Open Output" opens the copy written, under its number when kept.
+    void jobEndTellsOfExistingFiles_data()
+    {
+        QTest::addColumn<int>("existing"); // the Preferences choice
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QStringList>("outputs"); // of the second job, in the folder
+        QTest::addColumn<QString>("opened");      // by the first file's "Open Output"
+        QTest::newRow("replaced") << 0 << "2 file(s) replaced by the watermarked copy"
+                                  << QStringList{"file 1_new.pdf", "file 2_new.pdf"} << "file 1_new.pdf";
+        QTest::newRow("kept both") << 1 << "2 file(s) kept, the copy named with a number added"
+                                   << QStringList{"file 1_new (2).pdf", "file 1_new.pdf", "file 2_new (2).pdf",
+                                                  "file 2_new.pdf"}
+                                   << "file 1_new (2).pdf";
+        QTest::newRow("skipped") << 2 << "2 file(s) kept, the source not watermarked"
+                                 << QStringList{"file 1_new.pdf", "file 2_new.pdf"} << "file 1_new.pdf";
+    }
+
+    void jobEndTellsOfExistingFiles()
+    {
+        QFETCH(int, existing);
+        QFETCH(QString, told);
+        QFETCH(QStringList, outputs);
+        QFETCH(QString, opened);
+        const QStringList files = makePdfs(QStringLiteral("met"), 2);
+        MainWindow controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        Settings::shared().setValue(Preference::existingOutputFile, existing);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 120000);
+        Settings::shared().remove(Preference::existingOutputFile);
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().icon, Alert::Icon::Information);
+        QVERIFY2(shown.first().text.contains("\n    " + told + "\n"), qPrintable(shown.first().text));
+        QStringList found = QDir(path("met")).entryList({"*_new*"}, QDir::Files);
+        QCOMPARE(found, outputs);
+        std::unique_ptr<QMenu> menu(controller.sourceCommands().contextMenu(0));
+        menu->findChild<QAction *>(QStringLiteral("openOutputAction"))->trigger();
+        QCOMPARE(m_workspace.opened.last(), path("met/") + opened);
+    }
+
     // A protected file asks for its password when the job reaches it, again
     // after a wrong one; Cancel fails it alone. The password is kept nowhere.
     void protectedFileAsks_data()

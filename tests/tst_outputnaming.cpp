@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "batch/JobOutputs.h"
 #include "batch/OutputNaming.h"
 #include "platform/Settings.h"
 #include "util/DataPaths.h"
@@ -179,6 +180,8 @@ private Q_SLOTS:
                                      << "docs/report.pdf";
         QTest::newRow("a missing file by its resolved path") << "gone/./a.pdf"
                                                              << "gone/a.pdf";
+        QTest::newRow("in another case, as a folder that ignores case takes it") << "docs/X.PDF"
+                                                                                 << "docs/x.pdf";
         QTest::newRow("a file not listed") << "docs/x_other.pdf"
                                            << "";
     }
@@ -190,6 +193,98 @@ private Q_SLOTS:
         const ListedSources listed({path("docs/x.pdf"), path("docs/report.pdf"), path("gone/a.pdf")});
         QCOMPARE(listed.count(), 3);
         QCOMPARE(listed.find(FileIdentity::of(path(asked))), found.isEmpty() ? QString() : path(found));
+    }
+
+    // A kept copy is named "NAME (2).pdf", then 3, 4, ...: never a file
+    // that is there, a listed file, nor the output of a listed file, in any
+    // case; the number goes after the whole name, even one that ends in a
+    // number, so that two outputs' kept names never meet.
+    void keptCopyNames_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("present"); // files there
+        QTest::addColumn<QStringList>("listed");  // sources, whose copies keep their names in "kept"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << "report_new.pdf" << QStringList{} << QStringList{} << "report_new (2).pdf";
+        QTest::newRow("next to a kept one")
+            << "report_new.pdf" << QStringList{"report_new (2).pdf"} << QStringList{} << "report_new (3).pdf";
+        QTest::newRow("a link that points nowhere")
+            << "report_new.pdf" << QStringList{"@report_new (2).pdf"} << QStringList{} << "report_new (3).pdf";
+        QTest::newRow("a listed file's output")
+            << "report_new.pdf" << QStringList{} << QStringList{"other/report_new (2).pdf"} << "report_new (3).pdf";
+        QTest::newRow("a listed file's output in another case")
+            << "report_new.pdf" << QStringList{} << QStringList{"other/REPORT_NEW (2).pdf"} << "report_new (3).pdf";
+        QTest::newRow("a listed file") << "report_new.pdf" << QStringList{} << QStringList{"kept/report_new (2).pdf"}
+                                       << "report_new (3).pdf";
+        QTest::newRow("a name ending in a number")
+            << "scan (2).pdf" << QStringList{} << QStringList{} << "scan (2) (2).pdf";
+        QTest::newRow("a name with a percent sign") << "100%1.pdf" << QStringList{} << QStringList{} << "100%1 (2).pdf";
+    }
+
+    void keptCopyNames()
+    {
+        QFETCH(QString, output);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, expected);
+        const QString kept = path(QStringLiteral("kept/") + QTest::currentDataTag());
+        QDir(kept).removeRecursively();
+        QVERIFY(QDir().mkpath(kept) && QDir().mkpath(path("other")));
+        for (const QString &name : present) {
+            if (name.startsWith('@'))
+                QVERIFY(QFile::link(kept + "/gone", kept + "/" + name.mid(1)));
+            else
+                QVERIFY(QFile(kept + "/" + name).open(QIODevice::WriteOnly));
+        }
+        JobOutputs outputs;
+        QStringList sources;
+        for (const QString &name : listed)
+            sources.append(path(name).replace(path("kept/"), kept + "/"));
+        outputs.list(sources, settings(0, kept, 1, QString()));
+        QCOMPARE(outputs.freeNameBeside(kept + "/" + output), kept + "/" + expected);
+    }
+
+    // What becomes of a file at a decided output: the choice for a file
+    // there, and a new file when there is none. A kept copy's name is the
+    // job's from then on.
+    void meetsAFileAtTheOutput_data()
+    {
+        using Existing = JobOutputs::Existing;
+        using Target = JobOutputs::Target;
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("nothing there") << int(Existing::KeepBoth) << false << int(Target::NewFile) << "m.pdf";
+        QTest::newRow("replace") << int(Existing::Replace) << true << int(Target::Replaces) << "m.pdf";
+        QTest::newRow("keep both") << int(Existing::KeepBoth) << true << int(Target::KeptBoth) << "m (2).pdf";
+        QTest::newRow("skip") << int(Existing::Skip) << true << int(Target::Skipped) << "m.pdf";
+    }
+
+    void meetsAFileAtTheOutput()
+    {
+        QFETCH(int, existing);
+        QFETCH(bool, present);
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        const QString folder = path(QStringLiteral("met/") + QTest::currentDataTag());
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        if (present)
+            QVERIFY(QFile(folder + "/m.pdf").open(QIODevice::WriteOnly));
+        const OutputSettings into = settings(0, folder, 1, QString());
+        JobOutputs outputs;
+        outputs.list({path("docs/x.pdf")}, into);
+        const QString source = path("docs/m.pdf");
+        const OutputNaming::Decision decision = outputs.decide(source, into);
+        QCOMPARE(int(decision.verdict), int(OutputNaming::Decision::Write));
+        const JobOutputs::Target target = outputs.target(source, decision, JobOutputs::existingFromStored(existing));
+        QCOMPARE(int(target.kind), kind);
+        QCOMPARE(target.path, folder + "/" + name);
+        // The job writes there: a source of that name is not stamped again.
+        const OutputNaming::Decision again =
+            outputs.decide(folder + "/" + name, settings(0, path("out"), 1, QString()));
+        QCOMPARE(int(again.verdict), int(OutputNaming::Decision::OwnedByAnother));
     }
 
     // The list is identified once per job: a listed file that appears or

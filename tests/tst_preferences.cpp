@@ -8,6 +8,7 @@
 #include "ui/MessageBox.h"
 #include "util/DataPaths.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -367,6 +368,42 @@ private Q_SLOTS:
         QCOMPARE(stored(Preference::keepSignatures).toInt(), 0);
     }
 
+    // "When a copy of that name exists:" offers the three choices, replace
+    // first and chosen for a fresh user, and stores a choice at once; a
+    // screen reader tells the box's label with it.
+    void existingOutputChoice()
+    {
+        Settings::shared().remove(Preference::existingOutputFile);
+        const auto forget = qScopeGuard([] { Settings::shared().remove(Preference::existingOutputFile); });
+        MainWindow controller;
+        Preferences *window = openWindow(controller);
+        QComboBox *box = window->existingBox();
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items.append(box->itemText(i));
+        QCOMPARE(items, (QStringList{"Replace it", "Keep both (add a number)", "Skip the file"}));
+        QCOMPARE(box->currentText(), QStringLiteral("Replace it"));
+        // On Linux a combo box's name is its item; its label is told as a relation.
+        QStringList labels;
+        for (const auto &[label, relation] : QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label))
+            labels.append(label->text(QAccessible::Name));
+        QVERIFY2(labels.contains("When a copy of that name exists:"), qPrintable(labels.join(" | ")));
+        QVERIFY(!stored(Preference::existingOutputFile).isNull()
+                && stored(Preference::existingOutputFile).toInt() == 0);
+        QVERIFY(!QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brindle", "Brindle")
+                     .contains(Preference::existingOutputFile));
+
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(stored(Preference::existingOutputFile).toInt(), 1);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(stored(Preference::existingOutputFile).toInt(), 2);
+        window->close();
+        Settings::shared().setValue(Preference::existingOutputFile, 1);
+        window->showAndFill();
+        QCOMPARE(box->currentText(), QStringLiteral("Keep both (add a number)"));
+    }
+
     void disabledDuringJob()
     {
         MainWindow controller;
@@ -382,6 +419,7 @@ private Q_SLOTS:
                                         window->outputNameChoice()->button(0),
                                         window->outputNameChoice()->button(1),
                                         window->suffixField(),
+                                        window->existingBox(),
                                         window->pageRangeBox(),
                                         window->workersBox(),
                                         window->keepSignaturesBox(),

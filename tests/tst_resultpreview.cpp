@@ -468,26 +468,43 @@ private Q_SLOTS:
     }
 
     // A file's preview shows the Bates number its first stamped page gets:
-    // the stamped pages of the files before it counted.
+    // the stamped pages of the files before it counted, but for a file the
+    // job would not write, its output being an earlier file's.
+    void showsTheFilesFirstBatesNumber_data()
+    {
+        QTest::addColumn<bool>("twin");
+        QTest::newRow("files before") << false;
+        QTest::newRow("a file whose output is another's") << true;
+    }
+
     void showsTheFilesFirstBatesNumber()
     {
+        QFETCH(bool, twin);
         Settings::shared().setValue(Preference::batesStart, 1000);
         Settings::shared().setValue(Preference::pageRange, int(Placement::PageRange::Odd));
+        Settings::shared().setValue(Preference::radioOutputFolder, 0);
+        Settings::shared().setValue(Preference::outputFolderPath, m_folder.filePath(QStringLiteral("out")));
         const auto restore = qScopeGuard([] {
-            Settings::shared().remove(Preference::batesStart);
-            Settings::shared().remove(Preference::pageRange);
+            for (const QString &key : {Preference::batesStart, Preference::pageRange, Preference::radioOutputFolder,
+                                       Preference::outputFolderPath})
+                Settings::shared().remove(key);
         });
         SourceList sources;
-        for (const int pages : {3, 2}) {
-            const QString file = m_folder.filePath(QStringLiteral("bates%1.pdf").arg(pages));
-            QVERIFY(PdfInspection::makePdf(file, QList<PageSpec>(pages, PageSpec{})));
+        QVERIFY(QDir().mkpath(m_folder.filePath(QStringLiteral("twin"))));
+        QStringList names{QStringLiteral("bates3.pdf"), QStringLiteral("bates2.pdf")};
+        if (twin)
+            names.insert(1, QStringLiteral("twin/bates3.pdf"));
+        for (const QString &name : names) {
+            const QString file = m_folder.filePath(name);
+            QVERIFY(PdfInspection::makePdf(
+                file, QList<PageSpec>(name.startsWith("twin") ? 4 : name.at(5).digitValue(), PageSpec{})));
             sources.addFile(file);
         }
         const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("bates"),
                                                              TemplateFixtures::redText(QStringLiteral("ACME-{BATES}")));
         ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
-        preview.showRow(1);
-        const QString file = sources.paths().at(1);
+        preview.showRow(int(names.size()) - 1);
+        const QString file = sources.paths().last();
         const Result<QImage> bare = PagePicture::page(file, 1);
         QVERIFY(bare);
         const auto drawnWith = [&](const QString &number) {

@@ -32,6 +32,35 @@
         <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
         <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
     </message>
+    <message>
+        <source>Some copies have the name of a file that was there already:</source>
+        <translation>Einige Kopien tragen den Namen einer Datei, die schon vorhanden war:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) replaced by the watermarked copy</source>
+        <translation>
+            <numerusform>%n Datei durch die Kopie mit Wasserzeichen ersetzt</numerusform>
+            <numerusform>%n Dateien durch die Kopien mit Wasserzeichen ersetzt</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) kept, the copy named with a number added</source>
+        <translation>
+            <numerusform>%n Datei behalten, die Kopie mit einer Nummer im Namen</numerusform>
+            <numerusform>%n Dateien behalten, die Kopien mit einer Nummer im Namen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) kept, the source not watermarked</source>
+        <translation>
+            <numerusform>%n Datei behalten, die Quelle ohne Wasserzeichen</numerusform>
+            <numerusform>%n Dateien behalten, die Quellen ohne Wasserzeichen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Preferences say what is done with them (When a copy of that name exists).</source>
+        <translation>Was mit ihnen geschieht, legen die Einstellungen fest (Wenn eine Kopie dieses Namens existiert).</translation>
+    </message>
 </context>
 <context>
     <name>BatesCounter</name>
@@ -512,6 +541,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Are you sure to abort processing?</source>
         <translation>Möchten Sie die Verarbeitung wirklich abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>JobOutputs</name>
+    <message>
+        <source>another file of this job is written to %1: %2</source>
+        <translation>eine andere Datei dieses Auftrags wird nach %1 geschrieben: %2</translation>
     </message>
 </context>
 <context>
@@ -1036,6 +1072,26 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>,</source>
         <translation>,</translation>
+    </message>
+    <message>
+        <source>Replace it</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Keep both (add a number)</source>
+        <translation>Beide behalten (Nummer anhängen)</translation>
+    </message>
+    <message>
+        <source>Skip the file</source>
+        <translation>Datei überspringen</translation>
+    </message>
+    <message>
+        <source>A file at a copy&apos;s name that this job did not write is replaced, kept beside the copy (named &quot;report_new (2).pdf&quot;, say), or left alone with its source not watermarked</source>
+        <translation>Eine Datei mit dem Namen einer Kopie, die dieser Auftrag nicht geschrieben hat, wird ersetzt, neben der Kopie behalten (die dann etwa „report_new (2).pdf“ heißt) oder in Ruhe gelassen, und ihre Quelle erhält kein Wasserzeichen</translation>
+    </message>
+    <message>
+        <source>When a copy of that name &amp;exists:</source>
+        <translation>Wenn eine Kopie dieses Namens &amp;existiert:</translation>
     </message>
 </context>
 <context>
@@ -1826,6 +1882,10 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>--bates-log would replace the listed file %1</source>
         <translation>--bates-log würde die aufgeführte Datei %1 ersetzen</translation>
+    </message>
+    <message>
+        <source>give one of --no-clobber and --keep-both</source>
+        <translation>geben Sie entweder --no-clobber oder --keep-both an</translation>
     </message>
 </context>
 </TS>

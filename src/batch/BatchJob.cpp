@@ -11,7 +11,6 @@
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocale>
 #include <QThread>
 #include <chrono>
@@ -298,6 +297,28 @@ std::optional<Alert> BatchJobSummary::warningAlert() const
                          warnings, Alert::Icon::Information);
 }
 
+std::optional<Alert> BatchJobSummary::existingFilesAlert() const
+{
+    if (replaced == 0 && keptBoth == 0 && skipped == 0)
+        return std::nullopt;
+    QStringList lines{QCoreApplication::translate("BatchJob", "Some copies have the name of a file that was there "
+                                                              "already:")};
+    if (replaced > 0)
+        lines.append(
+            QCoreApplication::translate("BatchJob", "%n file(s) replaced by the watermarked copy", nullptr, replaced));
+    if (keptBoth > 0)
+        lines.append(QCoreApplication::translate("BatchJob", "%n file(s) kept, the copy named with a number added",
+                                                 nullptr, keptBoth));
+    if (skipped > 0)
+        lines.append(
+            QCoreApplication::translate("BatchJob", "%n file(s) kept, the source not watermarked", nullptr, skipped));
+    return Alert::notice(QString(),
+                         lines.join(QStringLiteral("\n    ")) + QStringLiteral("\n\n")
+                             + QCoreApplication::translate("BatchJob", "Preferences say what is done with them (When "
+                                                                       "a copy of that name exists)."),
+                         Alert::Icon::Information);
+}
+
 BatchJob::BatchJob(SourceList &sources, QObject *parent)
     : QObject(parent)
     , m_sources(sources)
@@ -384,6 +405,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         stamp->setRemovable(true);
     const bool keepSignatures =
         options.keepSignatures ? *options.keepSignatures : Settings::shared().intValue(Preference::keepSignatures) != 0;
+    const JobOutputs::Existing existing = options.existing ? *options.existing : JobOutputs::existingFromSettings();
     // Counting pages costs a reading of every file: done for a text that needs it only.
     std::optional<BatesCounter> bates;
     if (stamp->hasBatesNumber())
@@ -399,7 +421,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         quint64 id;
         QString source;
         QString output;
-        FileIdentity outputIdentity;
+        JobOutputs::Target::Kind target;
         qint64 memory; // estimated
         std::optional<BatesCounter::Share> bates;
     };
@@ -412,7 +434,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     std::map<int, BatesLogEntry> batesLog;
     int lastTaken = -1;
     // Every listed file is identified once; files added meanwhile when reached.
-    ListedSources listed;
+    JobOutputs outputs;
 
     // The row taken next, once its memory is estimated; it waits while the
     // files in progress and it would pass the memory budget.
@@ -422,10 +444,6 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         qint64 memory;
     };
     std::optional<Next> next;
-    // A decided file that waits for a running one writing its output, or
-    // writing the file it reads, so the later file wins as it would one at
-    // a time.
-    std::optional<std::pair<Task, Running>> waiting;
     bool taking = true;
     // The tasks handed to the workers, kept for a file that is run again
     // with a password.
@@ -450,27 +468,28 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         }
         if (failure.isEmpty()) {
             ++summary.written;
+            summary.replaced += file.target == JobOutputs::Target::Replaces;
+            summary.keptBoth += file.target == JobOutputs::Target::KeptBoth;
             if (row == lastTaken)
                 summary.revealPath = file.output;
             if (file.bates && file.bates->pages > 0)
                 batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
-            m_sources.mark(file.id, SourceItem::Processed);
+            m_sources.mark(file.id, SourceItem::Processed, QString(), file.output);
         } else {
             failures[row] = {file.source, failure};
             m_sources.mark(file.id, SourceItem::Failed, failure);
         }
         Q_EMIT fileFinished(row, file.source, file.output, failure, pages);
     };
-    // Names that differ only in case count as one output on every folder:
-    // whether a folder ignores case cannot be told reliably (a share, a
-    // folder with its own setting), and waiting costs only the overlap.
-    const auto conflicts = [&](const Running &file) {
-        const FileIdentity sourceIdentity = FileIdentity::of(file.source);
-        for (const auto &[row, other] : running)
-            if (other.outputIdentity.mayBeSameFileAs(file.outputIdentity)
-                || other.outputIdentity.mayBeSameFileAs(sourceIdentity))
-                return true;
-        return false;
+    // The preferences are read afresh for every file, and the files listed
+    // since the last one are identified first. No two files of the job
+    // decided to be written share an output, nor is one's output another's
+    // source: those in progress never wait for each other.
+    const auto decideNext = [&](const QString &source) {
+        const OutputSettings settings =
+            options.outputSettings ? *options.outputSettings : OutputSettings::fromSettings();
+        outputs.list(m_sources.paths(outputs.count()), settings);
+        return outputs.decide(source, settings);
     };
     const auto send = [&](Task task, const Running &file) {
         memoryRunning += file.memory;
@@ -498,11 +517,11 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // files added meanwhile are taken too.
     int row = 0;
     for (;;) {
-        while (!answered.empty() && int(running.size()) < workers && !conflicts(answered.front().second)) {
+        while (!answered.empty() && int(running.size()) < workers) {
             send(std::move(answered.front().first), answered.front().second);
             answered.pop_front();
         }
-        while (taking && !waiting && int(running.size()) < workers) {
+        while (taking && int(running.size()) < workers) {
             if (m_stopRequested) {
                 const int count = m_sources.fileCount();
                 summary.stopped =
@@ -515,9 +534,17 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
                 if (!item)
                     break;
                 if (options.shard && !options.shard->takes(row)) {
-                    // Another part's file: it is counted only, for the numbers of the files after it.
+                    // Another part's file, decided as that part decides it:
+                    // for the outputs it owns and the numbers of the files after it.
                     ++row;
-                    if (const Result<PageSelection> range = pageRangeFor(); bates && range)
+                    const OutputNaming::Decision decision = decideNext(item->path);
+                    if (decision.verdict == OutputNaming::Decision::Refused) {
+                        summary.refusal = Alert::notice(QString(), decision.message);
+                        taking = false;
+                        break;
+                    }
+                    if (const Result<PageSelection> range = pageRangeFor();
+                        bates && range && decision.verdict == OutputNaming::Decision::Write)
                         (void)bates->take(item->path, *range);
                     continue;
                 }
@@ -535,33 +562,37 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             lastTaken = taken;
             summary.revealPath.clear();
 
-            // The preferences are read afresh for every file.
-            const OutputSettings settings =
-                options.outputSettings ? *options.outputSettings : OutputSettings::fromSettings();
-            listed.add(m_sources.paths(listed.count()));
-            const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
+            const OutputNaming::Decision decision = decideNext(source);
             if (decision.verdict == OutputNaming::Decision::Refused) {
                 summary.refusal = Alert::notice(QString(), decision.message);
                 taking = false;
                 break;
             }
+            const bool decidedToWrite = decision.verdict == OutputNaming::Decision::Write;
             const Result<PageSelection> pageRange = pageRangeFor();
-            // Taken whatever becomes of the file, as another part of the job takes it.
+            // Numbers go to the files the list decides to write, whatever
+            // becomes of them later, as another part of the job counts them.
+            // What is on disk or what this machine can do is no part of it:
+            // a file skipped or failed from here on leaves its numbers
+            // unused, so a run that skips the copies of an interrupted one
+            // numbers the others as that run did.
             const std::optional<Result<BatesCounter::Share>> share =
-                bates && pageRange ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
+                bates && pageRange && decidedToWrite ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
             Running file{item.id,         source,
-                         decision.output, FileIdentity::of(decision.output),
+                         decision.output, JobOutputs::Target::NewFile,
                          memory,          share && *share ? std::optional(**share) : std::nullopt};
-            if (decision.verdict == OutputNaming::Decision::NamesAnotherSource) {
+            if (!decidedToWrite) {
                 finish(taken, file, decision.message);
                 continue;
             }
-            if (const QFileInfo existing(decision.output);
-                options.noClobber && (existing.exists() || existing.isSymLink())) {
+            const JobOutputs::Target target = outputs.target(source, decision, existing);
+            if (target.kind == JobOutputs::Target::Skipped) {
                 ++summary.skipped;
                 Q_EMIT fileSkipped(taken, source, decision.output);
                 continue;
             }
+            file.output = target.path;
+            file.target = target.kind;
             if (memory > memoryLimit) {
                 finish(taken, file, tooLargeReason(memory, memoryLimit));
                 continue;
@@ -579,16 +610,11 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            waiting.emplace(
-                Task{taken, source, decision.output, *pageRange, options.replaceStamps, keepSignatures,
-                     file.bates ? file.bates->numbers : BatesNumbering(), pageThreads,
-                     taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource(),
-                     QByteArray()},
-                std::move(file));
-            if (conflicts(waiting->second))
-                break;
-            send(std::move(waiting->first), waiting->second);
-            waiting.reset();
+            send(Task{taken, source, file.output, *pageRange, options.replaceStamps, keepSignatures,
+                      file.bates ? file.bates->numbers : BatesNumbering(), pageThreads,
+                      taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource(),
+                      QByteArray()},
+                 file);
         }
         if (running.empty() && asking.empty() && answered.empty())
             break;
@@ -629,10 +655,6 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             askPassword(outcome.row, std::move(task), file, outcome.failure);
         else
             finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
-        if (waiting && !conflicts(waiting->second)) {
-            send(std::move(waiting->first), waiting->second);
-            waiting.reset();
-        }
     }
     for (auto &[failedRow, failure] : failures)
         summary.failures.append(std::move(failure));

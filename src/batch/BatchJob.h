@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/JobOutputs.h"
 #include "batch/JobShard.h"
 #include "batch/OutputNaming.h"
 #include "batch/PasswordQuestion.h"
@@ -52,8 +53,10 @@ struct BatchJobOptions
     // A file estimated above this fails instead of being stamped; the
     // machine's memory when unset.
     std::optional<qint64> memoryLimit;
-    // Leave a file whose output exists already alone (fileSkipped tells of it).
-    bool noClobber = false;
+    // What becomes of a file at an output path that this job does not
+    // write (fileSkipped tells of a skipped one); the "existing output file"
+    // preference (read when the job starts) when unset.
+    std::optional<JobOutputs::Existing> existing;
 };
 
 struct BatchJobFailure
@@ -74,7 +77,12 @@ struct BatesLogEntry
 struct BatchJobSummary
 {
     int written = 0;
-    int skipped = 0; // outputs that existed, under noClobber
+    // Files at output paths that the job met: left alone with their sources
+    // (JobOutputs::Existing::Skip), written over, or kept beside a written
+    // copy with a number in its name.
+    int skipped = 0;
+    int replaced = 0;
+    int keptBoth = 0;
     QList<BatchJobFailure> failures;
     // What the job has to say of files it wrote (a signed source, say), in
     // list order.
@@ -95,6 +103,8 @@ struct BatchJobSummary
     std::optional<Alert> failureAlert() const;
     // The one notice of the warnings; none without.
     std::optional<Alert> warningAlert() const;
+    // What the job did with the files it met at output paths; none when it met none.
+    std::optional<Alert> existingFilesAlert() const;
 };
 
 // The Process command's job: makes the stamp documents of a template once,
@@ -102,10 +112,12 @@ struct BatchJobSummary
 // each processed or failed as it ends. Several files are stamped at once, on
 // workers of their own, each taking the next listed file not yet taken; the
 // output decisions, the marks and the signals stay on the job's thread, in
-// list order for the decisions. The job holds the list for its run: it only
-// grows meanwhile, and files added during the job are taken too. A text with
-// a Bates number has the pages of every file counted in list order before
-// the file is stamped, so each file's numbers follow from the list alone.
+// list order for the decisions, so the first of two files with one output
+// (JobOutputs) is written and the later fails. The job holds the list for its
+// run: it only grows meanwhile, and files added during the job are taken too.
+// A text with a Bates number has the pages of every file the list decides to
+// write counted in list order before the file is stamped, so each file's
+// numbers follow from the list alone.
 class BatchJob : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "batch/BatesCounter.h"
 
+#include "batch/JobOutputs.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,14 @@ Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSe
 }
 
 QString BatesCounter::firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
-                                    const PageSelection &pageRange)
+                                    const PageSelection &pageRange, const OutputSettings &outputs)
 {
     BatesCounter counter(numbering);
+    JobOutputs decided;
+    decided.list(paths, outputs);
     for (int before = 0; before < row && before < paths.size(); ++before)
-        (void)counter.take(paths.at(before), pageRange);
+        if (decided.decide(paths.at(before), outputs).verdict == OutputNaming::Decision::Write)
+            (void)counter.take(paths.at(before), pageRange);
     return counter.m_next.numberAt(0);
 }
 

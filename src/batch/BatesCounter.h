@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/OutputNaming.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
 #include "util/Result.h"
@@ -34,9 +35,10 @@ public:
     Result<Share> take(const QString &path, const PageSelection &pageRange);
 
     // The number the first stamped page of the file at row of paths gets in
-    // a job over paths: the files before it are counted.
+    // a job over paths with these output settings: the files before it that
+    // the job decides to write are counted.
     static QString firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
-                                 const PageSelection &pageRange);
+                                 const PageSelection &pageRange, const OutputSettings &outputs);
 
     // How many pages of the file at path the range stamps.
     static Result<qint64> stampedPages(const QString &path, const PageSelection &pageRange);

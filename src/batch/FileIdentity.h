@@ -21,10 +21,4 @@ struct FileIdentity
     {
         return (exists && other.exists && device == other.device && inode == other.inode) || resolved == other.resolved;
     }
-    // The same file, or one that a folder which ignores case (FAT, exFAT,
-    // most SMB shares) takes for it: the spellings differ only in case.
-    bool mayBeSameFileAs(const FileIdentity &other) const
-    {
-        return sameFileAs(other) || resolved.toCaseFolded() == other.resolved.toCaseFolded();
-    }
 };

@@ -6,8 +6,9 @@ void ListedSources::add(const QString &path)
     const std::pair<quint64, quint64> inode(identity.device, identity.inode);
     if (identity.exists && !m_byInode.contains(inode))
         m_byInode.insert(inode, path);
-    if (!m_byResolvedPath.contains(identity.resolved))
-        m_byResolvedPath.insert(identity.resolved, path);
+    const QString resolved = identity.resolved.toCaseFolded();
+    if (!m_byResolvedPath.contains(resolved))
+        m_byResolvedPath.insert(resolved, path);
     ++m_count;
 }
 
@@ -24,5 +25,5 @@ QString ListedSources::find(const FileIdentity &identity) const
         if (found != m_byInode.cend())
             return *found;
     }
-    return m_byResolvedPath.value(identity.resolved);
+    return m_byResolvedPath.value(identity.resolved.toCaseFolded());
 }

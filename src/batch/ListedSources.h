@@ -21,12 +21,13 @@ public:
     // How many paths were added: a job adds the rows from there on.
     int count() const { return m_count; }
 
-    // The listed path that names the same file as identity; empty for none.
+    // The listed path that names the same file as identity, or one that a
+    // folder which ignores case takes for it; empty for none.
     QString find(const FileIdentity &identity) const;
 
 private:
     // The first listed spelling of each file.
     QHash<std::pair<quint64, quint64>, QString> m_byInode;
-    QHash<QString, QString> m_byResolvedPath;
+    QHash<QString, QString> m_byResolvedPath; // case-folded
     int m_count = 0;
 };

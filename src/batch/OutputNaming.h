@@ -48,6 +48,7 @@ struct Decision
         Write,
         Refused,            // the job stops after the alert in message
         NamesAnotherSource, // this file fails for the reason in message
+        OwnedByAnother,     // another file of the job writes it (JobOutputs); this one fails
     };
     Verdict verdict = Write;
     QString output;

@@ -205,7 +205,7 @@ void ResultPreviewWindow::showRow(int i)
         const auto batesNumber = [this, i] {
             const Result<PageSelection> range = PageSelection::fromSettings();
             return BatesCounter::firstNumberOf(m_sources.paths(), i, BatesNumbering::fromSettings(),
-                                               range ? *range : PageSelection());
+                                               range ? *range : PageSelection(), OutputSettings::fromSettings());
         };
         const DrawnWatermark drawn =
             drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password, batesNumber);

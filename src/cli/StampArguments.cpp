@@ -22,6 +22,7 @@ struct Parsed
     bool rangeGiven = false;
     bool folderGiven = false;
     bool nameGiven = false;
+    bool existingGiven = false;
     // Fixed by the command line alone, so that every run of a job split over
     // machines numbers alike.
     BatesNumbering bates;
@@ -60,6 +61,14 @@ OptionTable<Parsed> commonOptions()
     const QString oneFolder =
         QCoreApplication::translate("brindle-cli", "give one of --output-folder and --source-folder");
     const QString oneName = QCoreApplication::translate("brindle-cli", "give one of --suffix and --keep-name");
+    const QString oneExisting = QCoreApplication::translate("brindle-cli", "give one of --no-clobber and --keep-both");
+    const auto existingOption = [&](const QString &name, JobOutputs::Existing existing) {
+        return exclusiveOption<Parsed>({name}, QString(), &Parsed::existingGiven, oneExisting,
+                                       [existing](Parsed &parsed, const QString &) {
+                                           parsed.arguments.job.existing = existing;
+                                           return QString();
+                                       });
+    };
     return {
         exclusiveOption<Parsed>(
             {QStringLiteral("output-folder")}, QStringLiteral("DIR"), &Parsed::folderGiven, oneFolder,
@@ -86,7 +95,8 @@ OptionTable<Parsed> commonOptions()
                                     parsed.output.radioOutputName = Name::KeepName;
                                     return QString();
                                 }),
-        flag({QStringLiteral("no-clobber")}, [](Parsed &parsed) { parsed.arguments.job.noClobber = true; }),
+        existingOption(QStringLiteral("no-clobber"), JobOutputs::Existing::Skip),
+        existingOption(QStringLiteral("keep-both"), JobOutputs::Existing::KeepBoth),
         {{QStringLiteral("password-file")},
          QStringLiteral("FILE"),
          [](Parsed &parsed, const QStringList &values) {
@@ -237,6 +247,10 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
         result.job.outputSettings = parsed.output;
     if (stamping)
         result.job.bates = parsed.bates;
+    // A script's outputs replace what is there unless it says otherwise,
+    // whatever the window's preference says.
+    if (!result.job.existing)
+        result.job.existing = JobOutputs::Existing::Replace;
     // Every core by default, whatever the window's preference says.
     if (!result.job.workers)
         result.job.workers = QThread::idealThreadCount();

@@ -1,6 +1,7 @@
 #include "batch/BatchJob.h"
 #include "batch/BatesLog.h"
 #include "batch/FileIdentity.h"
+#include "batch/JobOutputs.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/FileReport.h"
@@ -148,24 +149,26 @@ int runUnstamp(const QStringList &arguments)
     const QStringList paths = sources.paths();
     if (!paths.isEmpty() && !makeOutputFolder(settings))
         return ExitUsage;
-    const ListedSources listed(paths);
+    JobOutputs outputs;
+    outputs.list(paths, settings);
     for (const QString &source : paths) {
-        const OutputNaming::Decision decision = OutputNaming::decide(source, settings, listed);
+        const OutputNaming::Decision decision = outputs.decide(source, settings);
         if (decision.verdict == OutputNaming::Decision::Refused) {
             printError(decision.message);
             return ExitUsage;
         }
-        if (const QFileInfo existing(decision.output);
-            options->job.noClobber && (existing.exists() || existing.isSymLink())) {
-            printOut(
-                report.lines({source, decision.output, FileResult::Skipped, JobReport::existsReason(decision.output)}));
+        QString failure = decision.verdict != OutputNaming::Decision::Write ? decision.message : QString();
+        const JobOutputs::Target target = failure.isEmpty()
+                                              ? outputs.target(source, decision, *options->job.existing)
+                                              : JobOutputs::Target{JobOutputs::Target::NewFile, decision.output};
+        if (target.kind == JobOutputs::Target::Skipped) {
+            printOut(report.lines({source, target.path, FileResult::Skipped, JobReport::existsReason(target.path)}));
             continue;
         }
-        QString failure = decision.verdict == OutputNaming::Decision::NamesAnotherSource ? decision.message : QString();
         int pages = 0;
         if (failure.isEmpty()) {
             const Result<StampRemoval::Removed> removed =
-                StampRemoval::removeStamps(source, decision.output, options->password.value_or(QByteArray()));
+                StampRemoval::removeStamps(source, target.path, options->password.value_or(QByteArray()));
             if (!removed)
                 failure = JobReport::withFolderHint(source, removed.reason());
             else if (!removed->any())
@@ -176,7 +179,7 @@ int runUnstamp(const QStringList &arguments)
                 pages = removed->pages;
         }
         if (failure.isEmpty()) {
-            printOut(report.lines({source, decision.output, FileResult::Ok, QString(), pages}));
+            printOut(report.lines({source, target.path, FileResult::Ok, QString(), pages}));
         } else {
             ++failures;
             printOut(report.lines({source, QString(), FileResult::Failed, failure}));

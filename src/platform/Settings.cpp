@@ -86,6 +86,7 @@ void registerDefaults()
         {batesStart, 1},
         {batesDigits, 6},
         {revealAfterJob, 1},
+        {existingOutputFile, 0},
     });
 }
 

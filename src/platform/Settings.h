@@ -60,6 +60,9 @@ inline const QString batchWorkers = QStringLiteral("batch workers");
 inline const QString keepSignatures = QStringLiteral("keep digital signatures");
 // 1: the file manager shows the last output once a job has ended.
 inline const QString revealAfterJob = QStringLiteral("reveal after job");
+// What a job does with a file it did not write at an output path: 0
+// replaces it, 1 keeps both (the copy gets a number), 2 skips the source.
+inline const QString existingOutputFile = QStringLiteral("existing output file");
 // The number "{BATES}" gives a job's first stamped page, and how many digits
 // every number is padded to with zeros.
 inline const QString batesStart = QStringLiteral("bates start");

@@ -16,6 +16,8 @@ struct SourceItem
     QString path;
     Status status = Ready;
     QString failure; // why the file could not be stamped, for Failed
+    // The copy the job wrote, for Processed: a kept copy's name has a number.
+    QString output;
     // Given by the list when the item is added and never reused, so a mark
     // made later reaches this item whatever row it is in by then.
     quint64 id = 0;

@@ -52,7 +52,7 @@ void SourceList::addFile(const QString &given)
     beginInsertRows({}, row, row);
     {
         QMutexLocker locker(&m_mutex);
-        m_items.append(SourceItem{path, SourceItem::Ready, {}, m_nextId++});
+        m_items.append(SourceItem{path, SourceItem::Ready, {}, {}, m_nextId++});
         m_paths.insert(path);
     }
     endInsertRows();
@@ -158,13 +158,14 @@ QStringList SourceList::paths(int from) const
     return paths;
 }
 
-void SourceList::mark(quint64 id, SourceItem::Status status, const QString &failure)
+void SourceList::mark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output)
 {
     if (QThread::currentThread() == thread())
-        applyMark(id, status, failure);
+        applyMark(id, status, failure, output);
     else
         QMetaObject::invokeMethod(
-            this, [this, id, status, failure] { applyMark(id, status, failure); }, Qt::QueuedConnection);
+            this, [this, id, status, failure, output] { applyMark(id, status, failure, output); },
+            Qt::QueuedConnection);
 }
 
 void SourceList::clearMarks()
@@ -187,6 +188,7 @@ void SourceList::applyClearMarks()
                 continue;
             item.status = SourceItem::Ready;
             item.failure.clear();
+            item.output.clear();
             first = first < 0 ? int(row) : first;
             last = int(row);
         }
@@ -195,7 +197,7 @@ void SourceList::applyClearMarks()
         Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1));
 }
 
-void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString &failure)
+void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output)
 {
     int row = -1;
     {
@@ -208,6 +210,7 @@ void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString 
             return;
         found->status = status;
         found->failure = status == SourceItem::Failed ? failure : QString();
+        found->output = status == SourceItem::Processed ? output : QString();
         row = int(found - m_items.begin());
     }
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));

@@ -51,8 +51,9 @@ public:
     std::optional<SourceItem> itemAt(int row) const;
     // The paths of the rows from the given one on.
     QStringList paths(int from = 0) const;
-    // Marks the item with this id, wherever it is and if it is still listed.
-    void mark(quint64 id, SourceItem::Status status, const QString &failure = {});
+    // Marks the item with this id, wherever it is and if it is still listed;
+    // a failed one with why, a processed one with the copy written.
+    void mark(quint64 id, SourceItem::Status status, const QString &failure = {}, const QString &output = {});
     // Every listed file ready again, from any thread: a job starts from a
     // list that shows only its own marks. Applied before later marks.
     void clearMarks();
@@ -72,7 +73,7 @@ Q_SIGNALS:
     void lockedForJobChanged();
 
 private:
-    void applyMark(quint64 id, SourceItem::Status status, const QString &failure);
+    void applyMark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output);
     void applyClearMarks();
     static const QIcon &iconOf(const SourceItem &item);
     // "ready", "ok" or "failed: " and the reason.

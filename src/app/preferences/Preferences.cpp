@@ -1,6 +1,7 @@
 #include "app/preferences/Preferences.h"
 
 #include "app/preferences/UpdateChecker.h"
+#include "batch/JobOutputs.h"
 #include "batch/OutputNaming.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
@@ -82,9 +83,25 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     m_outputNameChoice->addButton(keepName, int(OutputSettings::OutputName::KeepName));
     m_outputNameChoice->addButton(addSuffix, int(OutputSettings::OutputName::AddSuffix));
     m_suffixField = new QLineEdit(nameBox);
+    // What becomes of a file that has the name already.
+    m_existingBox = new QComboBox(nameBox);
+    m_existingBox->setObjectName(QStringLiteral("existingBox"));
+    m_existingBox->addItem(tr("Replace it"), int(JobOutputs::Existing::Replace));
+    m_existingBox->addItem(tr("Keep both (add a number)"), int(JobOutputs::Existing::KeepBoth));
+    m_existingBox->addItem(tr("Skip the file"), int(JobOutputs::Existing::Skip));
+    m_existingBox->setToolTip(tr("A file at a copy's name that this job did not write is replaced, kept beside the "
+                                 "copy (named \"report_new (2).pdf\", say), or left alone with its source not "
+                                 "watermarked"));
+    auto *existingLabel = new QLabel(tr("When a copy of that name &exists:"), nameBox);
+    existingLabel->setBuddy(m_existingBox);
+    auto *existingRow = new QHBoxLayout;
+    existingRow->addWidget(existingLabel);
+    existingRow->addWidget(m_existingBox);
+    existingRow->addStretch(1);
     nameGrid->addWidget(keepName, 0, 0, 1, 2);
     nameGrid->addWidget(addSuffix, 1, 0);
     nameGrid->addWidget(m_suffixField, 1, 1);
+    nameGrid->addLayout(existingRow, 2, 0, 1, 2);
     nameGrid->setColumnStretch(1, 1);
     layout->addWidget(nameBox);
 
@@ -187,9 +204,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_outputControls = {sourceFolder, otherFolder,         m_outputFolderField, m_browseButton,
-                        keepName,     addSuffix,           m_suffixField,       m_pageRangeBox,
-                        m_workersBox, m_keepSignaturesBox, m_batesStartBox,     m_batesDigitsBox};
+    m_outputControls = {sourceFolder,        otherFolder,     m_outputFolderField, m_browseButton, keepName,
+                        addSuffix,           m_suffixField,   m_existingBox,       m_pageRangeBox, m_workersBox,
+                        m_keepSignaturesBox, m_batesStartBox, m_batesDigitsBox};
 
     // Clicks only: selecting the stored choice when the window loads stores nothing.
     connect(m_outputFolderChoice, &QButtonGroup::idClicked, this, [this](int id) {
@@ -205,6 +222,9 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
             useSuffix();
     });
     connect(m_browseButton, &QPushButton::clicked, this, &Preferences::browseOutputFolder);
+    // A choice of the user's: filling the box stores nothing.
+    connect(m_existingBox, &QComboBox::activated, this,
+            [this] { store(Preference::existingOutputFile, m_existingBox->currentData().toInt()); });
     connect(m_pageRangeBox, &QComboBox::currentIndexChanged, this, &Preferences::updateEnabling);
     connect(m_pageListField, &QLineEdit::editingFinished, this, &Preferences::pageListEditingEnded);
     // A job started while the window stays open uses the suffix as left.
@@ -263,6 +283,8 @@ void Preferences::fillControls()
     const auto name = OutputSettings::outputNameFromStored(integer(Preference::radioOutputName));
     m_outputNameChoice->button(int(name))->setChecked(true);
     m_suffixField->setText(currentValue(Preference::outputFileNameSuffix).toString());
+    const auto existing = JobOutputs::existingFromStored(integer(Preference::existingOutputFile));
+    m_existingBox->setCurrentIndex(m_existingBox->findData(int(existing)));
     const auto range = Placement::pageRangeFromTag(integer(Preference::pageRange));
     const int rangeTag = integer(Preference::pageRange) == Placement::pageListTag ? Placement::pageListTag : int(range);
     m_pageRangeBox->setCurrentIndex(std::max(0, m_pageRangeBox->findData(rangeTag)));

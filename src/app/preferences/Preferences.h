@@ -1,5 +1,6 @@
-// The Preferences window: where and under which name the batch job writes, which
-// pages get the watermark, how many files are stamped at once, and the update check.
+// The Preferences window: where and under which name the batch job writes, what
+// becomes of a file that has the name already, which pages get the watermark,
+// how many files are stamped at once, and the update check.
 #pragma once
 
 #include "util/VersionCheck.h"
@@ -45,6 +46,7 @@ public:
     QPushButton *browseButton() const { return m_browseButton; }
     QButtonGroup *outputNameChoice() const { return m_outputNameChoice; }
     QLineEdit *suffixField() const { return m_suffixField; }
+    QComboBox *existingBox() const { return m_existingBox; }
     QComboBox *pageRangeBox() const { return m_pageRangeBox; }
     QLabel *runningVersionLabel() const { return m_runningVersionLabel; }
     QLabel *publishedVersionLabel() const { return m_publishedVersionLabel; }
@@ -87,6 +89,7 @@ private:
     QPushButton *m_browseButton;
     QButtonGroup *m_outputNameChoice;
     QLineEdit *m_suffixField;
+    QComboBox *m_existingBox;
     QComboBox *m_pageRangeBox;
     QLabel *m_runningVersionLabel;
     QLabel *m_publishedVersionLabel;

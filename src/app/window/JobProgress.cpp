@@ -81,6 +81,7 @@ void JobProgress::finished(const BatchJobSummary &summary)
     MessageBox::show(m_window, summary.failureAlert());
     MessageBox::show(m_window, summary.warningAlert());
     MessageBox::show(m_window, summary.refusal);
+    MessageBox::show(m_window, summary.existingFilesAlert());
     if (!summary.batesLog.isEmpty())
         MessageBox::show(m_window, writeBatesLog(summary.batesLog));
     Q_EMIT ended(summary);

@@ -52,8 +52,12 @@ QMenu *SourceCommands::contextMenu(int row)
     const std::optional<SourceItem> item = m_sources.itemAt(row);
     if (item) {
         const QString source = item->path;
-        // Named by the preferences as they are now, as a job would write it.
-        const QString output = OutputNaming::outputPath(source);
+        // The copy the last job wrote; before a job, named by the preferences
+        // as they are now, as a job would write it. A failed file has none:
+        // a file at its name is another's.
+        const QString output = item->status == SourceItem::Processed ? item->output
+                               : item->status == SourceItem::Ready   ? OutputNaming::outputPath(source)
+                                                                     : QString();
         menu->addAction(tr("Open"), this, [source] { Workspace::shared().openFile(source); })
             ->setObjectName(QStringLiteral("openSourceAction"));
         QAction *openOutput =

@@ -44,16 +44,16 @@ _brindle_cli()
         stamp)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
                 --bates-start= --bates-digits= --bates-log= --shard=
-                --output-folder= --source-folder --suffix= --keep-name --no-clobber --password-file= --jobs=
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --keep-both --password-file= --jobs=
                 --files-from= --null --recursive --json --quiet --verbose"
             ;;
         unstamp)
-            options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --password-file=
+            options+=" --output-folder= --source-folder --suffix= --keep-name --no-clobber --keep-both --password-file=
                 --files-from= --null --recursive --json --quiet --verbose"
             ;;
         watch)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
-                --output-folder= --source-folder --suffix= --keep-name --no-clobber --jobs= --json --quiet
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --keep-both --jobs= --json --quiet
                 --verbose"
             ;;
         show) options+=" --record=" ;;

@@ -33,6 +33,7 @@ complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" 
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l suffix -x -d "Add TEXT to the source's name"
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l keep-name -d "Keep the source's name"
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l no-clobber -d 'Skip a file whose output exists'
+complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l keep-both -d 'Write beside an output that exists, with a number added'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands preview watch" -l password-file -r -F -d 'Open protected PDF files with the password in FILE'
 complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l bates-start -x -d 'The first Bates number'
 complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l bates-digits -x -d 'The digits of a Bates number'
