@@ -1129,6 +1129,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
             QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Processed);
         } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!controller.resultPreview()->isDrawing(), 60000);
             QVERIFY(controller.resultPreview()->imageView()->message().isEmpty());
             controller.resultPreview()->close();
         }

@@ -15,13 +15,13 @@ Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSe
     return share;
 }
 
-QString BatesCounter::firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
-                                    const PageSelection &pageRange)
+BatesNumbering BatesCounter::numberingOf(const QStringList &paths, int row, const BatesNumbering &numbering,
+                                         const PageSelection &pageRange)
 {
     BatesCounter counter(numbering);
     for (int before = 0; before < row && before < paths.size(); ++before)
         (void)counter.take(paths.at(before), pageRange);
-    return counter.m_next.numberAt(0);
+    return counter.m_next;
 }
 
 Result<qint64> BatesCounter::stampedPages(const QString &path, const PageSelection &pageRange)

@@ -31,6 +31,13 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
 Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
                     const QByteArray &password = {});
 
+// The same for page number of a PDF document held in memory (a copy
+// not written yet), which the rasteriser reads from its standard input;
+// name stands for it in the reasons.
+Result<QImage> documentPage(const QByteArray &document, const QString &name, int number,
+                            std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
+                            const QByteArray &password = {});
+
 // How many pages the file has; nothing for a file that is no readable PDF
 // or does not open with password.
 std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password = {});
