@@ -188,6 +188,19 @@ std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password)
     return document->numPages();
 }
 
+std::optional<QSizeF> pageSize(const QString &pdfPath, int number)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, QByteArray());
+    if (!document || document->isLocked() || number < 1 || number > document->numPages())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
+    if (!page)
+        return std::nullopt;
+    return page->pageSizeF();
+}
+
 bool isLocked(const QString &pdfPath, const QByteArray &password)
 {
     if (!QFileInfo(pdfPath).isFile())

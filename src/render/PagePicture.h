@@ -4,6 +4,7 @@
 #include "util/Result.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -41,6 +42,11 @@ Result<QImage> documentPage(const QByteArray &document, const QString &name, int
 // How many pages the file has; nothing for a file that is no readable PDF
 // or does not open with password.
 std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password = {});
+
+// The size in points of page number (from 1) as its picture has it (its
+// crop box, turned upright); nothing for a file that is no readable PDF, is
+// protected or has no such page.
+std::optional<QSizeF> pageSize(const QString &pdfPath, int number = 1);
 
 // Whether the file is protected by a password other than password.
 bool isLocked(const QString &pdfPath, const QByteArray &password = {});
