@@ -327,7 +327,7 @@ private Q_SLOTS:
         QTest::addColumn<TemplateValues>("values");
         QTest::addColumn<QString>("range"); // pages to stamp; empty: all
         QTest::addColumn<bool>("hiddenLayer");
-        QTest::addColumn<int>("redShows"); // 1 it shows, 0 it does not, -1 either (as the copy has it)
+        QTest::addColumn<int>("redShows");    // 1 it shows, 0 it does not, -1 either (as the copy has it)
         QTest::addColumn<bool>("modelShows"); // the template model shows what the copy hides
 
         const PageSpec letter{{612, 792}, 0, "Label"};
@@ -347,18 +347,21 @@ private Q_SLOTS:
         small.cropBox = QRectF(100, 100, 150, 100);
         TemplateValues beyond = redText("COPY", 14, 20);
         beyond.offsetH = qlonglong(400);
-        QTest::newRow("beyond a small crop box") << QList<PageSpec>{small} << beyond << QString() << false << 0 << false;
+        QTest::newRow("beyond a small crop box")
+            << QList<PageSpec>{small} << beyond << QString() << false << 0 << false;
 
-        QTest::newRow("after a hidden layer left open") << QList<PageSpec>{letter} << text << QString() << true << -1 << false;
+        QTest::newRow("after a hidden layer left open")
+            << QList<PageSpec>{letter} << text << QString() << true << -1 << false;
 
         QList<PageSpec> five;
         for (int k = 1; k <= 5; ++k)
             five.append(PageSpec(QSizeF(300 + 20 * k, 400), 0, QStringLiteral("Page %1").arg(k)));
         TemplateValues counted = withPicture(redText("{PAGE} OF {PAGES}", 12, 30), Qt::blue, 16, {40, 30});
-        QTest::newRow("text and picture, a text per page, page 3 of 5") << five << counted << "3-" << false << 1 << false;
+        QTest::newRow("text and picture, a text per page, page 3 of 5")
+            << five << counted << "3-" << false << 1 << false;
 
-        QTest::newRow("source turned 90") << QList<PageSpec>{PageSpec{{612, 792}, 90, "Label"}} << text << QString()
-                                          << false << 1 << false;
+        QTest::newRow("source turned 90")
+            << QList<PageSpec>{PageSpec{{612, 792}, 90, "Label"}} << text << QString() << false << 1 << false;
     }
 
     void outputPreviewIsTheCopy()

@@ -13,8 +13,9 @@ namespace {
 
 Failure notMade(const Failure &why)
 {
-    return Failure{why.kind, QCoreApplication::translate("OutputPreview", "The watermarked copy cannot be made: %1")
-                                 .arg(why.reason)};
+    return Failure{
+        why.kind,
+        QCoreApplication::translate("OutputPreview", "The watermarked copy cannot be made: %1").arg(why.reason)};
 }
 
 } // namespace

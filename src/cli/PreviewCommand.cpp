@@ -1,7 +1,7 @@
+#include "batch/OutputPreview.h"
 #include "cli/CommandLine.h"
 #include "cli/OptionTable.h"
 #include "cli/PasswordFile.h"
-#include "batch/OutputPreview.h"
 #include "platform/Settings.h"
 #include "util/AtomicFile.h"
 
