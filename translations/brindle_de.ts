@@ -761,6 +761,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>OutputPreview</name>
+    <message>
+        <source>The watermarked copy cannot be made: %1</source>
+        <translation>Die Kopie mit Wasserzeichen kann nicht erstellt werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageCompositing</name>
     <message>
         <source>The file is digitally signed: its signatures stay valid, and the unsigned original stays readable inside the watermarked copy.</source>
@@ -1132,6 +1139,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Previewed file</source>
         <translation>Angezeigte Datei</translation>
+    </message>
+    <message>
+        <source>Drawing the watermarked page...</source>
+        <translation>Die Seite mit Wasserzeichen wird gezeichnet...</translation>
     </message>
 </context>
 <context>
