@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using PdfInspection::PageSpec;
@@ -547,6 +548,34 @@ private Q_SLOTS:
         // Pages 1 and 3 of the first file take 001000 and 001001.
         QCOMPARE(preview.imageView()->image(), writtenWith(1002));
         QVERIFY(preview.imageView()->image() != writtenWith(1000));
+    }
+
+    // Pages are drawn off the main thread: a row asked for while another is
+    // drawn is the one shown, under its own path, and the one asked for
+    // before it never shows. Page k of the files is 300 + 20 k wide.
+    void theLastRowAskedForIsShown()
+    {
+        SourceList sources;
+        for (int k = 1; k <= 3; ++k) {
+            const QString file = m_folder.filePath(QStringLiteral("asked%1.pdf").arg(k));
+            QVERIFY(PdfInspection::makePdf(file, {PageSpec(QSizeF(300 + 20 * k, 400), 0, QStringLiteral("Asked"))}));
+            sources.addFile(file);
+        }
+        const QString record =
+            TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("asked"), TemplateFixtures::redText());
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        QSignalSpy shown(&preview, &ResultPreviewWindow::pageShown);
+        preview.showRow(0);
+        QVERIFY(preview.isDrawing());
+        QCOMPARE(preview.imageView()->message(), QStringLiteral("Drawing the watermarked page..."));
+        preview.showRow(1);
+        preview.showRow(2);
+        QCOMPARE(preview.pathField()->text(), sources.paths().at(2));
+        waitForPage(preview);
+        QCOMPARE(preview.imageView()->image().width(), 360);
+        // Pages are drawn one after the other: one drawn before the last
+        // arrived before it, and was dropped.
+        QCOMPARE(shown.count(), 1);
     }
 
     // The Preview command and the double click both need a template.

@@ -102,11 +102,11 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
 
 namespace {
 
-// The page drawn by the rasteriser from the PDF argument pdf, with input
-// (an InputHeader and what follows it) on its standard input; name is the
+// The page drawn by the rasteriser from the PDF argument pdf, with the
+// password and the document, if any, on its standard input; name is the
 // document as the reasons call it.
-Result<QImage> drawn(const QString &pdf, const QByteArray &input, int number, const QString &name,
-                     std::chrono::milliseconds timeLimit)
+Result<QImage> drawn(const QString &pdf, const QByteArray &password, const QByteArray &document, int number,
+                     const QString &name, std::chrono::milliseconds timeLimit)
 {
     QProcess rasteriser;
     rasteriser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -118,8 +118,14 @@ Result<QImage> drawn(const QString &pdf, const QByteArray &input, int number, co
         return unreadable(
             QCoreApplication::translate("PagePicture", "The page renderer \"%1\" could not be started: %2")
                 .arg(program, rasteriser.errorString()));
-    // The password goes through a pipe, never the arguments other users see.
-    rasteriser.write(input);
+    // The password goes through a pipe, never the arguments other users see
+    // (one longer than any is cut, and so wrong); the document after it,
+    // without a copy of its own.
+    const PageRaster::InputHeader input{qint32(std::min<qsizetype>(password.size(), PageRaster::longestPassword))};
+    rasteriser.write(QByteArray(reinterpret_cast<const char *>(&input), sizeof input)
+                     + password.first(input.passwordSize));
+    if (!document.isEmpty())
+        rasteriser.write(document);
     rasteriser.closeWriteChannel();
     if (!rasteriser.waitForFinished(int(wait.count()))) {
         rasteriser.kill();
@@ -150,16 +156,6 @@ Result<QImage> drawn(const QString &pdf, const QByteArray &input, int number, co
     return picture;
 }
 
-// What the rasteriser reads first: the password, then the document if any.
-QByteArray rasteriserInput(const QByteArray &password, const QByteArray &document = {})
-{
-    const PageRaster::InputHeader header{qint32(std::min<qsizetype>(password.size(), PageRaster::longestPassword + 1))};
-    QByteArray input(reinterpret_cast<const char *>(&header), sizeof header);
-    input += password.first(header.passwordSize);
-    input += document;
-    return input;
-}
-
 } // namespace
 
 Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit, const QByteArray &password)
@@ -168,14 +164,13 @@ Result<QImage> page(const QString &pdfPath, int number, std::chrono::millisecond
     if (!file.isFile())
         return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
     // Never a name the rasteriser reads as its input.
-    return drawn(file.absoluteFilePath(), rasteriserInput(password), number, pdfPath, timeLimit);
+    return drawn(file.absoluteFilePath(), password, QByteArray(), number, pdfPath, timeLimit);
 }
 
 Result<QImage> documentPage(const QByteArray &document, const QString &name, int number,
                             std::chrono::milliseconds timeLimit, const QByteArray &password)
 {
-    return drawn(QLatin1String(PageRaster::documentOnInput), rasteriserInput(password, document), number, name,
-                 timeLimit);
+    return drawn(QLatin1String(PageRaster::documentOnInput), password, document, number, name, timeLimit);
 }
 
 std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password)
