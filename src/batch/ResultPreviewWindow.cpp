@@ -188,8 +188,7 @@ void ResultPreviewWindow::showRow(int i)
     updateButtons();
 
     // Whatever was asked for before is not shown any more.
-    const quint64 request = ++m_request;
-    m_latestRequest->store(request);
+    const quint64 request = ++*m_latestRequest;
     const Result<QString> record = m_recordPath();
     const Result<PageSelection> range = PageSelection::fromSettings();
     if (!record || !range) {
@@ -221,7 +220,7 @@ void ResultPreviewWindow::showRow(int i)
 
 void ResultPreviewWindow::showDrawn(quint64 request, const Result<OutputPreview::Page> &drawn)
 {
-    if (request != m_request)
+    if (request != m_latestRequest->load())
         return;
     m_drawingPage = false;
     m_imageView->unsetCursor();

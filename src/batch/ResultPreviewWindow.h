@@ -98,8 +98,8 @@ private:
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;
     QThreadPool m_drawing;
-    quint64 m_request = 0;
-    // The request last made, which a drawing not begun yet checks.
+    // The page asked for last, counted; a drawing that has not begun yet
+    // checks it too.
     std::shared_ptr<std::atomic<quint64>> m_latestRequest = std::make_shared<std::atomic<quint64>>(0);
     bool m_drawingPage = false;
 };
