@@ -184,6 +184,12 @@ private Q_SLOTS:
         QTest::newRow("text and picture") << letter << both << true;
 
         const TemplateValues turnedSource = withPicture(redText("TURNED", 10, 30), Qt::blue, 14, {60, 80}, 30);
+        // A file the job fails for a page other than the one shown.
+        PageSpec broken = letter;
+        broken.kidsEntry = "42";
+        QTest::newRow("a later page is no page")
+            << QList<PageSpec>{letter, broken} << text << QString() << false << 1 << false;
+
         QTest::newRow("source turned 90") << PageSpec{{612, 792}, 90, "Label"} << turnedSource << true;
         QTest::newRow("source turned 270") << PageSpec{{595.3, 841.9}, 270, "Label"} << turnedSource << true;
 
@@ -360,6 +366,12 @@ private Q_SLOTS:
         QTest::newRow("text and picture, a text per page, page 3 of 5")
             << five << counted << "3-" << false << 1 << false;
 
+        // A file the job fails for a page other than the one shown.
+        PageSpec broken = letter;
+        broken.kidsEntry = "42";
+        QTest::newRow("a later page is no page")
+            << QList<PageSpec>{letter, broken} << text << QString() << false << 1 << false;
+
         QTest::newRow("source turned 90")
             << QList<PageSpec>{PageSpec{{612, 792}, 90, "Label"}} << text << QString() << false << 1 << false;
     }
@@ -392,7 +404,7 @@ private Q_SLOTS:
         QFile::remove(output);
         const Done written = JobStamping::stamp(record, source, output, *selection);
         // A copy the job does not write is not shown either, and why is the job's.
-        QCOMPARE(preview.ok(), written.ok());
+        QVERIFY2(preview.ok() == written.ok(), qPrintable(preview.reason() + QLatin1String(" / ") + written.reason()));
         if (!written.ok()) {
             QCOMPARE(preview.reason(), QStringLiteral("The watermarked copy cannot be made: ") + written.reason());
             return;

@@ -48,15 +48,11 @@ Result<Page> draw(const Request &request)
         options.batesNumbers = request.batesNumbers();
     QByteArray copy;
     options.writtenBytes = &copy;
-    // The shown page alone: it is the file's first stamped page, so it takes
-    // the file's first Bates number, and its number and the page count are
-    // the source's whatever else is stamped.
-    const Result<PageSelection> shownPage = PageSelection::fromText(QString::number(*shown));
-    if (!shownPage)
-        return shownPage.failure();
-    // Never written: the copy's bytes go to copy.
+    // The whole range, as the job stamps it: a page the job would fail
+    // fails the preview too, and stamping pages costs little beside reading
+    // and writing the file. The copy is never written: its bytes go to copy.
     const QString unwritten = QStringLiteral("%1/%2").arg(files->folder(), QStringLiteral("preview.pdf"));
-    const Result<Stamped> stamped = stampFile(request.source, unwritten, *stamp, *files, *shownPage, options);
+    const Result<Stamped> stamped = stampFile(request.source, unwritten, *stamp, *files, request.pageRange, options);
     if (!stamped)
         return notMade(stamped.failure());
 

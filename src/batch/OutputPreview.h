@@ -45,9 +45,9 @@ struct Page
     QString note;
 };
 
-// The first page the page range stamps of the copy, stamped on that page
-// alone: the page numbers, page count and Bates number it shows are the
-// ones the job gives it.
+// The first page the page range stamps of the copy, made as the job makes
+// it (every page of the range stamped and verified, so a file the job would
+// fail fails here with the job's reason); nothing is written.
 Result<Page> draw(const Request &request);
 
 } // namespace OutputPreview
