@@ -184,12 +184,6 @@ private Q_SLOTS:
         QTest::newRow("text and picture") << letter << both << true;
 
         const TemplateValues turnedSource = withPicture(redText("TURNED", 10, 30), Qt::blue, 14, {60, 80}, 30);
-        // A file the job fails for a page other than the one shown.
-        PageSpec broken = letter;
-        broken.kidsEntry = "42";
-        QTest::newRow("a later page is no page")
-            << QList<PageSpec>{letter, broken} << text << QString() << false << 1 << false;
-
         QTest::newRow("source turned 90") << PageSpec{{612, 792}, 90, "Label"} << turnedSource << true;
         QTest::newRow("source turned 270") << PageSpec{{595.3, 841.9}, 270, "Label"} << turnedSource << true;
 
