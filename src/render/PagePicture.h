@@ -9,7 +9,8 @@
 #include <chrono>
 #include <optional>
 
-// The picture of a source file that the result preview draws on.
+// Pages of PDF files, and of PDF documents held in memory, as pictures: the
+// output preview's page, the page sizes the editor's sample takes.
 namespace PagePicture {
 
 // The first page at one pixel per point, as a viewer shows it: its crop box,
