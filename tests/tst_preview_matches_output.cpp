@@ -2,6 +2,7 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "batch/MemoryEstimate.h"
 #include "batch/OutputPreview.h"
 #include "model/Placement.h"
 #include "model/TextStyle.h"
@@ -418,6 +419,25 @@ private Q_SLOTS:
             QVERIFY(bare);
             QVERIFY(!pageImageBounds(WatermarkRenderer::compose(*bare, DecodedTemplate(values)), isReddish).isNull());
         }
+    }
+
+    // A file the job would refuse as too large for the machine's memory is
+    // refused before it is read, with the job's reason.
+    void tooLargeIsRefused()
+    {
+        const QString source = path("large.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Large"}}));
+        OutputPreview::Request request;
+        request.source = source;
+        request.recordPath = writeRecord(m_folder.path(), QStringLiteral("large"), redText());
+        request.memoryLimit = MemoryEstimate::of(source) - 1;
+        const Result<OutputPreview::Page> preview = OutputPreview::draw(request);
+        QVERIFY(!preview);
+        QCOMPARE(preview.reason(),
+                 QStringLiteral("The watermarked copy cannot be made: ")
+                     + MemoryEstimate::tooLargeReason(MemoryEstimate::of(source), *request.memoryLimit));
+        request.memoryLimit = MemoryEstimate::of(source);
+        QVERIFY(OutputPreview::draw(request));
     }
 
     // Real files whose first page is cropped.

@@ -28,10 +28,6 @@
             <numerusform>%n Dateien mit Wasserzeichen brauchen Ihre Aufmerksamkeit:</numerusform>
         </translation>
     </message>
-    <message>
-        <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
-        <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
-    </message>
 </context>
 <context>
     <name>BatesCounter</name>
@@ -733,6 +729,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Please select a watermark template to preview!</source>
         <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage für die Vorschau aus.</translation>
+    </message>
+</context>
+<context>
+    <name>MemoryEstimate</name>
+    <message>
+        <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
+        <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
     </message>
 </context>
 <context>

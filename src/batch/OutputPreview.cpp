@@ -1,5 +1,7 @@
 #include "batch/OutputPreview.h"
 
+#include "batch/BatchJob.h"
+#include "batch/MemoryEstimate.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/FileStamper.h"
@@ -33,6 +35,11 @@ Result<Page> draw(const Request &request)
     const Result<int> shown = request.pageRange.firstPageOf(count);
     if (!shown)
         return shown.failure();
+    // Not a file the job refuses as too large, which would take this
+    // process's memory here.
+    const qint64 memory = MemoryEstimate::of(request.source);
+    if (const qint64 limit = request.memoryLimit.value_or(BatchJob::physicalMemory()); limit > 0 && memory > limit)
+        return notMade(Failure{Failure::Kind::Unreadable, MemoryEstimate::tooLargeReason(memory, limit)});
 
     const Result<StampFiles> files = StampFiles::create();
     if (!files)

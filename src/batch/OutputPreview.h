@@ -9,6 +9,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The output preview: a page of the watermarked copy of a source as a viewer
 // will show it. The copy is made in memory by the code that writes a job's
@@ -27,10 +28,14 @@ struct Request
     QByteArray password;
     bool keepSignatures = false;
     // The Bates numbers of the file's stamped pages, from its first: asked
-    // only for a text that shows them (counting reads the files before it).
+    // only for a text that shows them (counting reads the files before it);
+    // the defaults' first number when unset.
     std::function<BatesNumbering()> batesNumbers;
     // How long the page may take to draw, after it is stamped.
     std::chrono::milliseconds timeLimit{10000};
+    // A file expected to take more memory to stamp fails, as in the job;
+    // the machine's memory when unset.
+    std::optional<qint64> memoryLimit;
 };
 
 struct Page

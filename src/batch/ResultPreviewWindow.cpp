@@ -197,14 +197,16 @@ void ResultPreviewWindow::showRow(int i)
     }
     // The job the window would run now: the page range, Bates numbers and
     // signatures as Preferences hold them.
-    OutputPreview::Request asked{path,
-                                 *record,
-                                 *range,
-                                 password,
-                                 Settings::shared().intValue(Preference::keepSignatures) != 0,
-                                 [paths = m_sources.paths(), i, numbering = BatesNumbering::fromSettings(),
-                                  range = *range] { return BatesCounter::numberingOf(paths, i, numbering, range); },
-                                 pageTimeLimit};
+    OutputPreview::Request asked;
+    asked.source = path;
+    asked.recordPath = *record;
+    asked.pageRange = *range;
+    asked.password = password;
+    asked.keepSignatures = Settings::shared().intValue(Preference::keepSignatures) != 0;
+    asked.batesNumbers = [paths = m_sources.paths(), i, numbering = BatesNumbering::fromSettings(), range = *range] {
+        return BatesCounter::numberingOf(paths, i, numbering, range);
+    };
+    asked.timeLimit = pageTimeLimit;
     m_drawingPage = true;
     m_imageView->setCursor(Qt::BusyCursor);
     m_imageView->showMessage(tr("Drawing the watermarked page..."));

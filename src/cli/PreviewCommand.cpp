@@ -84,11 +84,15 @@ int runPreview(const QStringList &arguments)
 
     // The copy stamp would write with the preferences and the command line's defaults.
     const Result<PageSelection> range = PageSelection::fromSettings();
+    OutputPreview::Request request;
+    request.source = source;
+    request.recordPath = record;
+    request.password = password.value_or(QByteArray());
+    request.keepSignatures = Settings::shared().intValue(Preference::keepSignatures) != 0;
+    if (range)
+        request.pageRange = *range;
     const Result<OutputPreview::Page> page =
-        range ? OutputPreview::draw({source, record, *range, password.value_or(QByteArray()),
-                                     Settings::shared().intValue(Preference::keepSignatures) != 0,
-                                     [] { return BatesNumbering(); }, std::chrono::seconds(10)})
-              : Result<OutputPreview::Page>(range.failure());
+        range ? OutputPreview::draw(request) : Result<OutputPreview::Page>(range.failure());
     if (!page) {
         printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
