@@ -1,9 +1,11 @@
 // Times what the previews redo at every redraw: one drawWatermark call (the
 // record read afresh, then composed) on a 612 x 792 page picture, for a
-// template with a blurred shadow, fill and outline and a picture; and the
-// page picture of a heavy PDF page, as the result preview makes it. Prints
-// the median and the fastest of N runs after a warm-up, pinned to one core.
+// template with a blurred shadow, fill and outline and a picture; the page
+// picture of a heavy PDF page; and the output preview's page of it, stamped
+// in memory and drawn. Prints the median and the fastest of N runs after a
+// warm-up, pinned to one core.
 #include "PinToOneCore.h"
+#include "batch/OutputPreview.h"
 #include "model/TemplateRecord.h"
 #include "platform/ImageLoader.h"
 #include "platform/ResourcePaths.h"
@@ -141,5 +143,12 @@ int main(int argc, char *argv[])
     const DecodedTemplate decoded(values);
     report(QStringLiteral("  of which compose"), timed(runs, [&] { WatermarkRenderer::compose(letter, decoded); }));
     report(QStringLiteral("page picture of a heavy page"), timed(runs, [&] { (void)PagePicture::firstPage(pdf); }));
+    OutputPreview::Request request;
+    request.source = pdf;
+    request.recordPath = record;
+    report(QStringLiteral("output preview of it (stamped, then drawn)"), timed(runs, [&] {
+               if (const Result<OutputPreview::Page> shown = OutputPreview::draw(request); !shown)
+                   QTextStream(stderr) << shown.reason() << '\n';
+           }));
     return 0;
 }

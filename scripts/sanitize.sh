@@ -21,12 +21,14 @@ bash scripts/install-deps.sh
 
 # The tests whose code runs on more than one thread: the batch job and its
 # workers, the stamp command with several workers, the content scan's pool,
-# the settings and source list used from workers, the termination guard.
+# the settings and source list used from workers, the termination guard,
+# the output preview drawn off the main thread.
 # Line tables are enough for the reports' stacks, and -O1 keeps them exact:
 # this builds in about half the time of -O2 -g, which counts on two cores.
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
-threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tst_privatetempfolder)
+threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tst_privatetempfolder
+  tst_resultpreview)
 
 case "$mode" in
   address)

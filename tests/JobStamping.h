@@ -13,7 +13,8 @@
 namespace JobStamping {
 
 inline Done stamp(const QString &record, const QString &source, const QString &output,
-                  const PageSelection &pages = Placement::PageRange::All, bool replace = false)
+                  const PageSelection &pages = Placement::PageRange::All, bool replace = false,
+                  const StampOptions &options = {})
 {
     const Result<StampFiles> files = StampFiles::create();
     if (!files)
@@ -21,7 +22,7 @@ inline Done stamp(const QString &record, const QString &source, const QString &o
     const Result<DecodedTemplate> loaded = StampGeneration::makeStampDocuments(record, *files);
     if (!loaded)
         return loaded.failure();
-    return (replace ? restampFile : stampFile)(source, output, *loaded, *files, pages, {});
+    return (replace ? restampFile : stampFile)(source, output, *loaded, *files, pages, options);
 }
 
 } // namespace JobStamping

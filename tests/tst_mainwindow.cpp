@@ -21,6 +21,8 @@
 #include "platform/PropertyList.h"
 #include "platform/ResourcePaths.h"
 #include "platform/Settings.h"
+#include "render/SamplePage.h"
+#include "render/WatermarkView.h"
 #include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
@@ -1053,6 +1055,46 @@ private Q_SLOTS:
         QVERIFY(again.tipsWindow()->isVisible());
     }
 
+    // The editor draws on a page of the selected file's size (turned as a
+    // viewer shows it), and on the locale's paper with none or one that
+    // cannot be read.
+    void editorSamplePageFollowsTheSelection()
+    {
+        const QString small = path("small.pdf");
+        const QString turned = path("turned.pdf");
+        const QString words = path("words.pdf");
+        QVERIFY(PdfInspection::makePdf(small, {PdfInspection::PageSpec({400, 300}, 0)}));
+        QVERIFY(PdfInspection::makePdf(turned, {PdfInspection::PageSpec({500, 700}, 90)}));
+        QFile text(words);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no PDF here\n");
+        text.close();
+        MainWindow controller;
+        controller.openFiles({small, turned, words});
+        SourceListView *view = controller.sourceView();
+        const auto select = [&](int row) {
+            view->selectionModel()->select(controller.sources().index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        };
+        select(0);
+        controller.templatePane()->selectRow(0);
+        controller.action(MainActions::EditTemplate)->trigger();
+        QVERIFY(controller.editor());
+        auto *preview = controller.editor()->window()->findChild<WatermarkView *>(QStringLiteral("preview"));
+        QVERIFY(preview);
+        QCOMPARE(preview->samplePageSize(), QSize(400, 300));
+        select(1);
+        QCOMPARE(preview->samplePageSize(), QSize(700, 500));
+        select(2);
+        QCOMPARE(preview->samplePageSize(), SamplePage::localePaper());
+        select(0);
+        view->selectionModel()->clearSelection();
+        QCOMPARE(preview->samplePageSize(), SamplePage::localePaper());
+        select(0);
+        controller.sources().removeFiles({0});
+        QCOMPARE(preview->samplePageSize(), SamplePage::localePaper());
+    }
+
     // The editor follows its template through a rename and closes when it
     // is removed, so no later save writes to a name the list no longer has.
     void editorFollowsItsTemplate()
@@ -1177,6 +1219,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
             QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Processed);
         } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!controller.resultPreview()->isDrawing(), 60000);
             QVERIFY(controller.resultPreview()->imageView()->message().isEmpty());
             controller.resultPreview()->close();
         }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -151,6 +152,60 @@ private Q_SLOTS:
         QCOMPARE(drawn.failure().kind, Failure::Kind::Unreadable);
         QVERIFY2(drawn.reason().contains(reason), qPrintable(drawn.reason()));
         QVERIFY2(drawn.reason().contains(file), qPrintable(drawn.reason()));
+    }
+
+    // A document held in memory goes to the rasteriser through its input,
+    // after the password, and is drawn as the same bytes in a file are; bytes
+    // that are no PDF, or locked ones without their password, say why under
+    // the name given. A file named as the input is still read as a file.
+    void documentInMemory_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QString>("reason"); // empty: drawn
+        PageSpec spec({300, 200}, 90, "Memory");
+        QVERIFY(makePdf(path("memory.pdf"), {spec}));
+        QVERIFY(runQpdf({"--encrypt", "user", "owner", "256", "--", path("memory.pdf"), path("memory-locked.pdf")}));
+        QVERIFY(writeFile(path("memory-words.pdf"), "just some words, no PDF here\n"));
+        QTest::newRow("plain") << path("memory.pdf") << QByteArray() << QString();
+        QTest::newRow("locked, with its password") << path("memory-locked.pdf") << QByteArray("user") << QString();
+        QTest::newRow("locked, without") << path("memory-locked.pdf") << QByteArray() << "is protected by a password";
+        QTest::newRow("locked, wrong password") << path("memory-locked.pdf") << QByteArray("resu") << "is wrong";
+        QTest::newRow("not a PDF") << path("memory-words.pdf") << QByteArray() << "is not a readable PDF file";
+    }
+
+    void documentInMemory()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, password);
+        QFETCH(QString, reason);
+        QFile source(file);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString name = QStringLiteral("the copy of %1").arg(QFileInfo(file).fileName());
+        const Result<QImage> drawn =
+            PagePicture::documentPage(source.readAll(), name, 1, std::chrono::seconds(10), password);
+        if (!reason.isEmpty()) {
+            QVERIFY(!drawn);
+            QVERIFY2(drawn.reason().contains(reason), qPrintable(drawn.reason()));
+            QVERIFY2(drawn.reason().contains(name), qPrintable(drawn.reason()));
+            return;
+        }
+        QVERIFY2(drawn, qPrintable(drawn.reason()));
+        const Result<QImage> fromFile = PagePicture::firstPage(file, std::chrono::seconds(10), password);
+        QVERIFY(fromFile);
+        QCOMPARE(drawn->size(), QSize(200, 300));
+        QCOMPARE(*drawn, *fromFile);
+
+        // "-" in the working folder is a file, not the input.
+        const QString dash = path(QStringLiteral("-"));
+        QFile::remove(dash);
+        QVERIFY(QFile::copy(file, dash));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder.path()));
+        const Result<QImage> dashed = PagePicture::firstPage(QStringLiteral("-"), std::chrono::seconds(10), password);
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(dashed, qPrintable(dashed.reason()));
+        QCOMPARE(*dashed, *fromFile);
     }
 
     void samples_data()

@@ -7,6 +7,7 @@
 #include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
 #include "platform/PrivateTempFolder.h"
+#include "render/SamplePage.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/document/ScratchPicture.h"
 #include "stamp/document/TextDrawing.h"
@@ -205,6 +206,58 @@ class TestPreview : public QObject
     }
 
 private Q_SLOTS:
+    // The editor's sample page: the selected source's page, else the
+    // locale's paper, Letter where it is Letter and A4 for any other.
+    void samplePageSize_data()
+    {
+        QTest::addColumn<QSizeF>("paper");  // the locale's, in millimetres as glibc gives it
+        QTest::addColumn<QSizeF>("source"); // the selected source's page; empty: none
+        QTest::addColumn<QSize>("sample");
+        const QSize letter(612, 792);
+        const QSize a4(595, 842);
+        QTest::newRow("Letter locale") << QSizeF(216, 279) << QSizeF() << letter;
+        QTest::newRow("A4 locale") << QSizeF(210, 297) << QSizeF() << a4;
+        QTest::newRow("Letter locale, turned") << QSizeF(279, 216) << QSizeF() << letter;
+        QTest::newRow("Legal locale: A4") << QSizeF(216, 356) << QSizeF() << a4;
+        QTest::newRow("no paper said: A4") << QSizeF() << QSizeF() << a4;
+        QTest::newRow("source in a Letter locale") << QSizeF(216, 279) << QSizeF(300, 400) << QSize(300, 400);
+        QTest::newRow("landscape source in an A4 locale")
+            << QSizeF(210, 297) << QSizeF(841.9, 595.3) << QSize(842, 595);
+    }
+
+    void samplePageSize()
+    {
+        QFETCH(QSizeF, paper);
+        QFETCH(QSizeF, source);
+        QFETCH(QSize, sample);
+        const QSize size =
+            SamplePage::size(source.isEmpty() ? std::nullopt : std::optional(source), SamplePage::paperFor(paper));
+        QCOMPARE(size, sample);
+    }
+
+    // Drawn at one pixel per point, and a poster smaller, its ratio saying
+    // by how much, so the template keeps its size in points on it.
+    void samplePagePicture_data()
+    {
+        QTest::addColumn<QSize>("points");
+        QTest::newRow("A4") << QSize(595, 842);
+        QTest::newRow("poster") << QSize(14400, 14400);
+    }
+
+    void samplePagePicture()
+    {
+        QFETCH(QSize, points);
+        const QImage page = SamplePage::picture(points);
+        QVERIFY(qint64(page.width()) * page.height() <= SamplePage::maxPixels);
+        QVERIFY(qAbs(page.width() / page.devicePixelRatio() - points.width()) < 1);
+        QVERIFY(qAbs(page.height() / page.devicePixelRatio() - points.height()) < 1);
+        QCOMPARE(page.devicePixelRatio() == 1, qint64(points.width()) * points.height() <= SamplePage::maxPixels);
+        // White paper with the grey lines of a text at its top, as wide as
+        // the page: the heading 80 of 612 down.
+        QCOMPARE(page.pixelColor(page.width() / 2, page.height() - 1), QColor(Qt::white));
+        QVERIFY(qGray(page.pixel(page.width() / 2, page.width() * 80 / 612)) < 240);
+    }
+
     // "Demo 2" (code 16, offsets -10 and 10): the box's right edge 10 in from
     // the right, its bottom 10 up from the bottom.
     void demo2SitsTenInFromTheCorner()

@@ -1,6 +1,9 @@
+#include "JobStamping.h"
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "batch/MemoryEstimate.h"
+#include "batch/OutputPreview.h"
 #include "model/Placement.h"
 #include "model/TextStyle.h"
 #include "render/PagePicture.h"
@@ -13,6 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <limits>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace TemplateFixtures;
 using PdfInspection::isReddish;
@@ -62,6 +68,33 @@ QString placeDifference(const QRect &preview, const QRect &output)
                           : QStringLiteral("%1, %2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
     return QStringLiteral("preview %1, output %2").arg(text(preview), text(output));
+}
+
+// The first page of the PDF at path ends inside a marked-content section
+// of a layer that is off: what is drawn after it, unless it is drawn
+// outside the section, is hidden with the layer.
+bool endInsideHiddenLayer(const QString &path)
+{
+    QPDF pdf;
+    pdf.processFile(path.toLocal8Bit().constData());
+    QPDFObjectHandle layer = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Hidden) >>"));
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({layer}));
+    QPDFObjectHandle defaults = QPDFObjectHandle::newDictionary();
+    defaults.replaceKey("/OFF", QPDFObjectHandle::newArray({layer}));
+    defaults.replaceKey("/Order", QPDFObjectHandle::newArray({layer}));
+    properties.replaceKey("/D", defaults);
+    pdf.getRoot().replaceKey("/OCProperties", properties);
+    QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
+    QPDFObjectHandle resources = page.getAttribute("/Resources", true);
+    QPDFObjectHandle names = QPDFObjectHandle::newDictionary();
+    names.replaceKey("/Hid", layer);
+    resources.replaceKey("/Properties", names);
+    page.addPageContents(pdf.newStream("/OC /Hid BDC 0 0 1 rg 0 0 20 20 re f\n"), false);
+    const std::string written = (path + QStringLiteral(".layer")).toLocal8Bit().toStdString();
+    QPDFWriter writer(pdf, written.c_str());
+    writer.write();
+    return QFile::remove(path) && QFile::rename(QString::fromLocal8Bit(written.c_str()), path);
 }
 
 QRect boundsWithin(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &matches)
@@ -284,6 +317,127 @@ private Q_SLOTS:
             const QString difference = placeDifference(inPreview, boundsWithin(output, cell, isReddish));
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
+    }
+
+    // Crafted pages where what the copy shows is not what the template
+    // model draws: the output preview is the copy's page itself. Page k of
+    // a source of several pages is 300 + 20 k wide.
+    void outputPreviewIsTheCopy_data()
+    {
+        QTest::addColumn<QList<PageSpec>>("pages");
+        QTest::addColumn<TemplateValues>("values");
+        QTest::addColumn<QString>("range"); // pages to stamp; empty: all
+        QTest::addColumn<bool>("hiddenLayer");
+        QTest::addColumn<int>("redShows");    // 1 it shows, 0 it does not, -1 either (as the copy has it)
+        QTest::addColumn<bool>("modelShows"); // the template model shows what the copy hides
+
+        const PageSpec letter{{612, 792}, 0, "Label"};
+        const TemplateValues text = redText("COPY", 12, 40);
+        QTest::newRow("plain page") << QList<PageSpec>{letter} << text << QString() << false << 1 << false;
+
+        // A scan: one opaque white picture over the whole page. The model
+        // multiplies the page over a stamp behind it, and white shows it.
+        PageSpec scan = letter;
+        scan.rawContent = "q 612 0 0 792 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \xff EI Q\n";
+        TemplateValues behind = text;
+        behind.behindContent = true;
+        QTest::newRow("behind an opaque scan") << QList<PageSpec>{scan} << behind << QString() << false << 0 << true;
+
+        // Moved past the right edge of a small crop box.
+        PageSpec small = letter;
+        small.cropBox = QRectF(100, 100, 150, 100);
+        TemplateValues beyond = redText("COPY", 14, 20);
+        beyond.offsetH = qlonglong(400);
+        QTest::newRow("beyond a small crop box")
+            << QList<PageSpec>{small} << beyond << QString() << false << 0 << false;
+
+        QTest::newRow("after a hidden layer left open")
+            << QList<PageSpec>{letter} << text << QString() << true << -1 << false;
+
+        QList<PageSpec> five;
+        for (int k = 1; k <= 5; ++k)
+            five.append(PageSpec(QSizeF(300 + 20 * k, 400), 0, QStringLiteral("Page %1").arg(k)));
+        TemplateValues counted = withPicture(redText("{PAGE} OF {PAGES}", 12, 30), Qt::blue, 16, {40, 30});
+        QTest::newRow("text and picture, a text per page, page 3 of 5")
+            << five << counted << "3-" << false << 1 << false;
+
+        // A file the job fails for a page other than the one shown.
+        PageSpec broken = letter;
+        broken.kidsEntry = "42";
+        QTest::newRow("a later page is no page")
+            << QList<PageSpec>{letter, broken} << text << QString() << false << 1 << false;
+
+        QTest::newRow("source turned 90")
+            << QList<PageSpec>{PageSpec{{612, 792}, 90, "Label"}} << text << QString() << false << 1 << false;
+    }
+
+    void outputPreviewIsTheCopy()
+    {
+        QFETCH(QList<PageSpec>, pages);
+        QFETCH(TemplateValues, values);
+        QFETCH(QString, range);
+        QFETCH(bool, hiddenLayer);
+        QFETCH(int, redShows);
+        QFETCH(bool, modelShows);
+        const QString source = path("crafted.pdf");
+        QVERIFY(PdfInspection::makePdf(source, pages));
+        if (hiddenLayer)
+            QVERIFY(endInsideHiddenLayer(source));
+        const QString record = writeRecord(m_folder.path(), QStringLiteral("crafted"), values);
+        const Result<PageSelection> selection =
+            range.isEmpty() ? Result<PageSelection>(PageSelection()) : PageSelection::fromText(range);
+        QVERIFY(selection);
+        const Result<int> shown = selection->firstPageOf(int(pages.size()));
+        QVERIFY(shown);
+
+        OutputPreview::Request request;
+        request.source = source;
+        request.recordPath = record;
+        request.pageRange = *selection;
+        const Result<OutputPreview::Page> preview = OutputPreview::draw(request);
+        const QString output = path("crafted-copy.pdf");
+        QFile::remove(output);
+        const Done written = JobStamping::stamp(record, source, output, *selection);
+        // A copy the job does not write is not shown either, and why is the job's.
+        QVERIFY2(preview.ok() == written.ok(), qPrintable(preview.reason() + QLatin1String(" / ") + written.reason()));
+        if (!written.ok()) {
+            QCOMPARE(preview.reason(), QStringLiteral("The watermarked copy cannot be made: ") + written.reason());
+            return;
+        }
+        QCOMPARE(preview->number, *shown);
+        QCOMPARE(preview->count, int(pages.size()));
+        const Result<QImage> copy = PagePicture::page(output, *shown);
+        QVERIFY2(copy, qPrintable(copy.reason()));
+        QCOMPARE(PdfInspection::differingPixels(preview->picture, *copy), 0);
+        const bool red = !pageImageBounds(preview->picture, isReddish).isNull();
+        if (redShows >= 0)
+            QCOMPARE(red, redShows == 1);
+        // The fault the output preview mends: the template model drawn on
+        // the bare page shows a watermark the copy hides.
+        if (modelShows) {
+            const Result<QImage> bare = PagePicture::page(source, *shown);
+            QVERIFY(bare);
+            QVERIFY(!pageImageBounds(WatermarkRenderer::compose(*bare, DecodedTemplate(values)), isReddish).isNull());
+        }
+    }
+
+    // A file the job would refuse as too large for the machine's memory is
+    // refused before it is read, with the job's reason.
+    void tooLargeIsRefused()
+    {
+        const QString source = path("large.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Large"}}));
+        OutputPreview::Request request;
+        request.source = source;
+        request.recordPath = writeRecord(m_folder.path(), QStringLiteral("large"), redText());
+        request.memoryLimit = MemoryEstimate::of(source) - 1;
+        const Result<OutputPreview::Page> preview = OutputPreview::draw(request);
+        QVERIFY(!preview);
+        QCOMPARE(preview.reason(),
+                 QStringLiteral("The watermarked copy cannot be made: ")
+                     + MemoryEstimate::tooLargeReason(MemoryEstimate::of(source), *request.memoryLimit));
+        request.memoryLimit = MemoryEstimate::of(source);
+        QVERIFY(OutputPreview::draw(request));
     }
 
     // Real files whose first page is cropped.

@@ -1,3 +1,4 @@
+#include "JobStamping.h"
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "WidgetTestMain.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using PdfInspection::PageSpec;
@@ -53,6 +55,26 @@ QScreen *screenNamed(const QString &name)
         if (screen->name() == name)
             return screen;
     return nullptr;
+}
+
+// The page is drawn off the main thread: until it is shown, the view says so.
+void waitForPage(const ResultPreviewWindow &preview)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!preview.isDrawing(), 60000);
+    // The layout follows the texts shown with it.
+    QCoreApplication::sendPostedEvents();
+}
+
+// Page number of the copy a job writes of source, drawn as the preview draws it.
+Result<QImage> writtenPage(const QString &record, const QString &source, const PageSelection &range, int number,
+                           const StampOptions &options = {})
+{
+    const QString output = source + QStringLiteral(".out.pdf");
+    if (const Done stamped = JobStamping::stamp(record, source, output, range, false, options); !stamped)
+        return stamped.failure();
+    Result<QImage> page = PagePicture::page(output, number);
+    QFile::remove(output);
+    return page;
 }
 
 int selectedSourceRow(MainWindow &controller)
@@ -147,12 +169,15 @@ private Q_SLOTS:
         preview->move(where->geometry().topLeft() + QPoint(40, 40));
         controller.action(MainActions::Preview)->trigger();
         QVERIFY(preview->isVisible());
+        waitForPage(*preview);
 
         const QRect area = where->availableGeometry();
         const QSize frame = preview->frameGeometry().size() - preview->size();
         QCOMPARE(preview->size(), window.boundedTo(area.size() - frame));
         QVERIFY(area.contains(preview->frameGeometry()));
-        QVERIFY2(preview->pathField()->width() >= 300, qPrintable(QString::number(preview->pathField()->width())));
+        // Beside the page label and the buttons, once the row is laid out
+        // with the label's text.
+        QVERIFY2(preview->pathField()->width() >= 280, qPrintable(QString::number(preview->pathField()->width())));
 
         // The picture is the page at one pixel per point, shown whole with
         // its aspect kept.
@@ -214,6 +239,7 @@ private Q_SLOTS:
         QStringList listed = files;
         for (const Step &step : steps) {
             step.act();
+            waitForPage(*preview);
             QCOMPARE(selectedSourceRow(controller), step.row);
             QCOMPARE(preview->pathField()->text(), listed.at(step.row));
             QVERIFY(!preview->imageView()->image().isNull());
@@ -232,6 +258,7 @@ private Q_SLOTS:
         QCOMPARE(preview->pathField()->text(), added);
         QVERIFY(!preview->nextButton()->isEnabled());
 
+        waitForPage(*preview);
         QTest::keyClick(preview, Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!preview->isVisible());
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
@@ -261,10 +288,12 @@ private Q_SLOTS:
         controller.openFiles({good, file});
         ResultPreviewWindow *preview = controller.resultPreview();
         controller.action(MainActions::Preview)->trigger();
+        waitForPage(*preview);
         QVERIFY(!preview->imageView()->image().isNull());
         const QSize size = preview->size();
 
         preview->nextButton()->click();
+        waitForPage(*preview);
         QCOMPARE(preview->pathField()->text(), file);
         QVERIFY(preview->imageView()->image().isNull());
         QVERIFY2(preview->imageView()->message().contains(reason), qPrintable(preview->imageView()->message()));
@@ -274,6 +303,7 @@ private Q_SLOTS:
         QVERIFY(MessageBox::takeShownAlerts().isEmpty());
 
         preview->previousButton()->click();
+        waitForPage(*preview);
         QCOMPARE(preview->pathField()->text(), good);
         QVERIFY(!preview->imageView()->image().isNull());
         QVERIFY(preview->imageView()->message().isEmpty());
@@ -309,6 +339,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < answers.size(); ++i)
             expected.append({file, i > 0});
         QCOMPARE(PasswordDialog::takeAsked(), expected);
+        waitForPage(*preview);
         QCOMPARE(preview->imageView()->image().isNull(), !reason.isEmpty());
         QVERIFY2(preview->imageView()->message().contains(reason), qPrintable(preview->imageView()->message()));
     }
@@ -321,6 +352,7 @@ private Q_SLOTS:
         controller.openFiles({file});
         ResultPreviewWindow *preview = controller.resultPreview();
         controller.action(MainActions::Preview)->trigger();
+        waitForPage(*preview);
         const QImage shown = preview->imageView()->image();
         QVERIFY2(!shown.isNull(), qPrintable(preview->imageView()->message()));
         QVERIFY(qint64(shown.width()) * shown.height() <= PagePicture::maxPixels);
@@ -343,6 +375,7 @@ private Q_SLOTS:
         for (const int row : {0, 1, 0}) {
             controller.templatePane()->selectRow(row);
             controller.action(MainActions::Preview)->trigger();
+            waitForPage(*preview);
             drawn.append(preview->imageView()->image());
         }
         // Both demos draw red text; only Demo 2 a blue picture, in the middle.
@@ -377,31 +410,45 @@ private Q_SLOTS:
         QString record = noted;
         ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
         preview.showSelected();
+        waitForPage(preview);
         QVERIFY(!preview.imageView()->image().isNull());
         QCOMPARE(preview.layerNoteLabel()->isVisible(), !note.isEmpty());
         QCOMPARE(preview.layerNoteLabel()->text(), note);
 
         record = plain;
         preview.showRow(0);
+        waitForPage(preview);
         QVERIFY(!preview.layerNoteLabel()->isVisible());
     }
 
-    // A picture that cannot be drawn is named with why under the page.
-    void saysWhyThePictureIsMissing()
+    // A file the job would fail shows the job's reason in place of its
+    // picture, not a page that silently lacks the watermark.
+    void saysWhyTheCopyCannotBeMade_data()
     {
+        QTest::addColumn<TemplateValues>("values");
         const QString cut =
             TemplateFixtures::writeTruncatedPicture(m_folder.filePath(QStringLiteral("cut.png")), "PNG");
-        const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("cut"),
-                                                             TemplateFixtures::pictureOnly(cut, 12, 200, 100));
+        QTest::newRow("picture unreadable") << TemplateFixtures::pictureOnly(cut, 12, 200, 100);
+        QTest::newRow("nothing to stamp") << TemplateFixtures::redText(QString());
+    }
+
+    void saysWhyTheCopyCannotBeMade()
+    {
+        QFETCH(TemplateValues, values);
+        const QString record = TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("failing"), values);
+        const QString file = pdf("failing.pdf");
+        const Result<QImage> written = writtenPage(record, file, Placement::PageRange::All, 1);
+        QVERIFY(!written);
         SourceList sources;
-        sources.addFile(pdf("cut.pdf"));
+        sources.addFile(file);
         ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
         preview.showSelected();
-        QVERIFY(!preview.imageView()->image().isNull());
-        QVERIFY(preview.layerNoteLabel()->isVisible());
-        QVERIFY2(preview.layerNoteLabel()->text().startsWith(
-                     QStringLiteral("The picture cannot be drawn: \"cut.png\" cannot be read: ")),
-                 qPrintable(preview.layerNoteLabel()->text()));
+        waitForPage(preview);
+        QVERIFY(preview.imageView()->image().isNull());
+        QCOMPARE(preview.imageView()->message(),
+                 QStringLiteral("The watermarked copy cannot be made: ") + written.reason());
+        QVERIFY(!preview.layerNoteLabel()->isVisible());
+        QCOMPARE(preview.pageLabel()->text(), QString());
     }
 
     // The page shown is the first the page range stamps, named under it,
@@ -449,6 +496,7 @@ private Q_SLOTS:
         sources.addFile(file);
         ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
         preview.showSelected();
+        waitForPage(preview);
 
         if (shown == 0) {
             QVERIFY(preview.imageView()->image().isNull());
@@ -460,11 +508,13 @@ private Q_SLOTS:
         QVERIFY(preview.pageLabel()->isVisible());
         const QImage drawn = preview.imageView()->image();
         QCOMPARE(drawn.width(), 300 + 20 * shown);
-        const Result<QImage> bare = PagePicture::page(file, shown);
-        QVERIFY(bare);
-        QCOMPARE(drawn, drawWatermark(*bare, false, QRectF(), false, file, record, nullptr, shown).picture);
-        if (shown != 1)
-            QVERIFY(drawn != drawWatermark(*bare, false, QRectF(), false, file, record).picture);
+        // The page as the job's copy has it, its number in the text.
+        const Result<PageSelection> pageRange = PageSelection::fromSettings();
+        QVERIFY(pageRange);
+        const Result<QImage> written = writtenPage(record, file, *pageRange, shown);
+        QVERIFY2(written, qPrintable(written.reason()));
+        QCOMPARE(drawn, *written);
+        QVERIFY(!PdfInspection::pageImageBounds(drawn, PdfInspection::isReddish).isNull());
     }
 
     // A file's preview shows the Bates number its first stamped page gets:
@@ -504,17 +554,45 @@ private Q_SLOTS:
                                                              TemplateFixtures::redText(QStringLiteral("ACME-{BATES}")));
         ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
         preview.showRow(int(names.size()) - 1);
+        waitForPage(preview);
         const QString file = sources.paths().last();
-        const Result<QImage> bare = PagePicture::page(file, 1);
-        QVERIFY(bare);
-        const auto drawnWith = [&](const QString &number) {
-            return drawWatermark(*bare, false, QRectF(), false, file, record, nullptr, 1, QByteArray(),
-                                 [&number] { return number; })
-                .picture;
+        const auto writtenWith = [&](qint64 first) {
+            StampOptions options;
+            options.batesNumbers = BatesNumbering{first, BatesNumbering::defaultDigits};
+            const Result<QImage> written = writtenPage(record, file, Placement::PageRange::Odd, 1, options);
+            return written ? *written : QImage();
         };
         // Pages 1 and 3 of the first file take 001000 and 001001.
-        QCOMPARE(preview.imageView()->image(), drawnWith(QStringLiteral("001002")));
-        QVERIFY(preview.imageView()->image() != drawnWith(QStringLiteral("001000")));
+        QCOMPARE(preview.imageView()->image(), writtenWith(1002));
+        QVERIFY(preview.imageView()->image() != writtenWith(1000));
+    }
+
+    // Pages are drawn off the main thread: a row asked for while another is
+    // drawn is the one shown, under its own path, and the one asked for
+    // before it never shows. Page k of the files is 300 + 20 k wide.
+    void theLastRowAskedForIsShown()
+    {
+        SourceList sources;
+        for (int k = 1; k <= 3; ++k) {
+            const QString file = m_folder.filePath(QStringLiteral("asked%1.pdf").arg(k));
+            QVERIFY(PdfInspection::makePdf(file, {PageSpec(QSizeF(300 + 20 * k, 400), 0, QStringLiteral("Asked"))}));
+            sources.addFile(file);
+        }
+        const QString record =
+            TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("asked"), TemplateFixtures::redText());
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        QSignalSpy shown(&preview, &ResultPreviewWindow::pageShown);
+        preview.showRow(0);
+        QVERIFY(preview.isDrawing());
+        QCOMPARE(preview.imageView()->message(), QStringLiteral("Drawing the watermarked page..."));
+        preview.showRow(1);
+        preview.showRow(2);
+        QCOMPARE(preview.pathField()->text(), sources.paths().at(2));
+        waitForPage(preview);
+        QCOMPARE(preview.imageView()->image().width(), 360);
+        // Pages are drawn one after the other: one drawn before the last
+        // arrived before it, and was dropped.
+        QCOMPARE(shown.count(), 1);
     }
 
     // The Preview command and the double click both need a template.

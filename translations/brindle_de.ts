@@ -29,10 +29,6 @@
         </translation>
     </message>
     <message>
-        <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
-        <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
-    </message>
-    <message>
         <source>Some copies have the name of a file that was there already:</source>
         <translation>Einige Kopien tragen den Namen einer Datei, die schon vorhanden war:</translation>
     </message>
@@ -772,6 +768,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>MemoryEstimate</name>
+    <message>
+        <source>it would take about %1 of memory to stamp, more than this machine has (%2)</source>
+        <translation>zum Stempeln würden etwa %1 Arbeitsspeicher gebraucht, mehr als dieser Rechner hat (%2)</translation>
+    </message>
+</context>
+<context>
     <name>MessageBox</name>
     <message>
         <source>Try Again</source>
@@ -794,6 +797,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>The output file %1 would replace %2, which is in the list of files to watermark.</source>
         <translation>Die Ausgabedatei %1 würde %2 ersetzen, die in der Liste der zu bearbeitenden Dateien steht.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputPreview</name>
+    <message>
+        <source>The watermarked copy cannot be made: %1</source>
+        <translation>Die Kopie mit Wasserzeichen kann nicht erstellt werden: %1</translation>
     </message>
 </context>
 <context>
@@ -1188,6 +1198,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Previewed file</source>
         <translation>Angezeigte Datei</translation>
+    </message>
+    <message>
+        <source>Drawing the watermarked page...</source>
+        <translation>Die Seite mit Wasserzeichen wird gezeichnet...</translation>
     </message>
 </context>
 <context>

@@ -200,13 +200,21 @@ void ScreenshotRun::pictureAfterJob()
 
 void ScreenshotRun::picturePreview()
 {
+    ResultPreviewWindow *preview = m_controller.resultPreview();
+    const auto picture = [this, preview] {
+        QTimer::singleShot(settleMs, this, [this, preview] {
+            save(preview, QStringLiteral("result-preview"));
+            preview->close();
+            picturePreferences();
+        });
+    };
     m_controller.sourceView()->selectRow(0);
     m_controller.sourceCommands().previewResult();
-    QTimer::singleShot(settleMs, this, [this] {
-        save(m_controller.resultPreview(), QStringLiteral("result-preview"));
-        m_controller.resultPreview()->close();
-        picturePreferences();
-    });
+    // Once its page is drawn, which takes its own time.
+    if (preview->isDrawing())
+        connect(preview, &ResultPreviewWindow::pageShown, this, picture, Qt::SingleShotConnection);
+    else
+        picture();
 }
 
 void ScreenshotRun::picturePreferences()

@@ -11,7 +11,6 @@
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -237,15 +236,6 @@ qint64 memoryLimitFor(const BatchJobOptions &options)
         return std::max<qint64>(0, *options.memoryLimit);
     const qint64 memory = BatchJob::physicalMemory();
     return memory > 0 ? memory : std::numeric_limits<qint64>::max();
-}
-
-// Why a file is not stamped that would need more memory than there is.
-QString tooLargeReason(qint64 memory, qint64 limit)
-{
-    const QLocale locale;
-    return QCoreApplication::translate("BatchJob",
-                                       "it would take about %1 of memory to stamp, more than this machine has (%2)")
-        .arg(locale.formattedDataSize(memory), locale.formattedDataSize(limit));
 }
 
 } // namespace
@@ -594,7 +584,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             file.output = target.path;
             file.target = target.kind;
             if (memory > memoryLimit) {
-                finish(taken, file, tooLargeReason(memory, memoryLimit));
+                finish(taken, file, MemoryEstimate::tooLargeReason(memory, memoryLimit));
                 continue;
             }
             // A stored page list that cannot be read fails the file, with its reason.

@@ -16,8 +16,8 @@ Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSe
     return share;
 }
 
-QString BatesCounter::firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
-                                    const PageSelection &pageRange, const OutputSettings &outputs)
+BatesNumbering BatesCounter::numberingOf(const QStringList &paths, int row, const BatesNumbering &numbering,
+                                         const PageSelection &pageRange, const OutputSettings &outputs)
 {
     BatesCounter counter(numbering);
     JobOutputs decided;
@@ -25,7 +25,7 @@ QString BatesCounter::firstNumberOf(const QStringList &paths, int row, const Bat
     for (int before = 0; before < row && before < paths.size(); ++before)
         if (decided.decide(paths.at(before), outputs).verdict == OutputNaming::Decision::Write)
             (void)counter.take(paths.at(before), pageRange);
-    return counter.m_next.numberAt(0);
+    return counter.m_next;
 }
 
 Result<qint64> BatesCounter::stampedPages(const QString &path, const PageSelection &pageRange)

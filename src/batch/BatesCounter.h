@@ -34,11 +34,11 @@ public:
     // names none of its pages takes none either.
     Result<Share> take(const QString &path, const PageSelection &pageRange);
 
-    // The number the first stamped page of the file at row of paths gets in
-    // a job over paths with these output settings: the files before it that
-    // the job decides to write are counted.
-    static QString firstNumberOf(const QStringList &paths, int row, const BatesNumbering &numbering,
-                                 const PageSelection &pageRange, const OutputSettings &outputs);
+    // The numbering of the file at row of paths in a job over paths with
+    // these output settings, from its first stamped page on: the files
+    // before it that the job decides to write are counted.
+    static BatesNumbering numberingOf(const QStringList &paths, int row, const BatesNumbering &numbering,
+                                      const PageSelection &pageRange, const OutputSettings &outputs);
 
     // How many pages of the file at path the range stamps.
     static Result<qint64> stampedPages(const QString &path, const PageSelection &pageRange);

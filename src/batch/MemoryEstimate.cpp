@@ -1,7 +1,9 @@
 #include "batch/MemoryEstimate.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <fcntl.h>
 #include <optional>
@@ -130,6 +132,14 @@ qint64 of(const QString &path)
     if (!openRegular(path, file))
         return 0;
     return perByte * file.size() + perObject * ::objectCount(file);
+}
+
+QString tooLargeReason(qint64 memory, qint64 limit)
+{
+    const QLocale locale;
+    return QCoreApplication::translate("MemoryEstimate",
+                                       "it would take about %1 of memory to stamp, more than this machine has (%2)")
+        .arg(locale.formattedDataSize(memory), locale.formattedDataSize(limit));
 }
 
 } // namespace MemoryEstimate

@@ -29,4 +29,8 @@ qint64 objectCount(const QString &path);
 // for a file that cannot be read or is no regular file.
 qint64 of(const QString &path);
 
+// Why a source that takes memory bytes to stamp is not stamped on a machine
+// of limit bytes.
+QString tooLargeReason(qint64 memory, qint64 limit);
+
 } // namespace MemoryEstimate

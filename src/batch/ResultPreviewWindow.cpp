@@ -1,16 +1,16 @@
 #include "batch/ResultPreviewWindow.h"
 
 #include "batch/BatesCounter.h"
+#include "batch/OutputPreview.h"
 #include "batch/ResultImageView.h"
 #include "model/PageSelection.h"
+#include "platform/Settings.h"
 #include "render/PagePicture.h"
-#include "render/WatermarkRenderer.h"
 #include "sources/SourceList.h"
 #include "ui/PasswordDialog.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -20,31 +20,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-struct ShownPage
-{
-    int number = 1;
-    int count = 0; // 0: the file cannot be read, and its picture says why
-};
-
-// The first page the job would stamp: the page range as Preferences holds it now.
-Result<ShownPage> firstStampedPage(const QString &path, const QByteArray &password)
-{
-    const int count = PagePicture::pageCount(path, password).value_or(0);
-    if (count < 1)
-        return ShownPage{};
-    const Result<PageSelection> selection = PageSelection::fromSettings();
-    if (!selection)
-        return selection.failure();
-    const Result<int> first = selection->firstPageOf(count);
-    if (!first)
-        return first.failure();
-    return ShownPage{*first, count};
-}
-
-} // namespace
 
 ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView *sourceView,
                                          TemplateRecordPath recordPath, QWidget *parent)
@@ -117,6 +92,15 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
                 &ResultPreviewWindow::updateButtons);
     resize(560, 510);
     updateButtons();
+    // One page at a time: a page asked for meanwhile waits, and one asked
+    // for after it is never drawn.
+    m_drawing.setMaxThreadCount(1);
+}
+
+ResultPreviewWindow::~ResultPreviewWindow()
+{
+    m_drawing.clear();
+    m_drawing.waitForDone();
 }
 
 QSize ResultPreviewWindow::windowSizeFor(QSize picture, QSize available)
@@ -193,40 +177,71 @@ void ResultPreviewWindow::showRow(int i)
             break;
         password = *given;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<ShownPage> shown = firstStampedPage(path, password);
-    const Result<QImage> page =
-        shown ? PagePicture::page(path, shown->number, pageTimeLimit, password) : Result<QImage>(shown.failure());
-    const Result<QString> record = page ? m_recordPath() : Result<QString>(page.failure());
-    QString note;
-    QString pageText;
-    if (page && record) {
-        // The number the job would give the page shown, the one its first stamped page gets.
-        const auto batesNumber = [this, i] {
-            const Result<PageSelection> range = PageSelection::fromSettings();
-            return BatesCounter::firstNumberOf(m_sources.paths(), i, BatesNumbering::fromSettings(),
-                                               range ? *range : PageSelection(), OutputSettings::fromSettings());
-        };
-        const DrawnWatermark drawn =
-            drawWatermark(*page, false, QRectF(), true, path, *record, nullptr, shown->number, password, batesNumber);
-        pageText = tr("Page %1 of %2").arg(shown->number).arg(shown->count);
-        m_imageView->setImage(drawn.picture);
-        note = drawn.note();
-        fitToPicture(page->size());
-    } else {
-        m_imageView->showMessage(record.reason());
-    }
-    m_layerNoteLabel->setText(note);
-    m_layerNoteLabel->setHidden(note.isEmpty());
-    m_pageLabel->setText(pageText);
-    QGuiApplication::restoreOverrideCursor();
-
     selectRow(i);
     m_pathField->setText(path);
     m_pathField->setCursorPosition(0);
     m_pathField->setToolTip(path);
     setWindowTitle(tr("%1 - Output Preview").arg(QFileInfo(path).fileName()));
+    m_pageLabel->clear();
+    m_layerNoteLabel->clear();
+    m_layerNoteLabel->hide();
     updateButtons();
+
+    // Whatever was asked for before is not shown any more.
+    const quint64 request = ++*m_latestRequest;
+    const Result<QString> record = m_recordPath();
+    const Result<PageSelection> range = PageSelection::fromSettings();
+    if (!record || !range) {
+        showDrawn(request, record ? range.failure() : record.failure());
+        return;
+    }
+    // The job the window would run now: the page range, Bates numbers and
+    // signatures as Preferences hold them.
+    OutputPreview::Request asked;
+    asked.source = path;
+    asked.recordPath = *record;
+    asked.pageRange = *range;
+    asked.password = password;
+    asked.keepSignatures = Settings::shared().intValue(Preference::keepSignatures) != 0;
+    asked.batesNumbers = [paths = m_sources.paths(), i, numbering = BatesNumbering::fromSettings(), range = *range,
+                          outputs = OutputSettings::fromSettings()] {
+        return BatesCounter::numberingOf(paths, i, numbering, range, outputs);
+    };
+    asked.timeLimit = pageTimeLimit;
+    m_drawingPage = true;
+    m_imageView->setCursor(Qt::BusyCursor);
+    m_imageView->showMessage(tr("Drawing the watermarked page..."));
+    m_drawing.start([this, request, latest = m_latestRequest, asked = std::move(asked)] {
+        if (latest->load() != request)
+            return;
+        const auto drawn = std::make_shared<Result<OutputPreview::Page>>(OutputPreview::draw(asked));
+        // Delivered before the window goes: its destructor waits for this.
+        QMetaObject::invokeMethod(
+            this, [this, request, drawn] { showDrawn(request, *drawn); }, Qt::QueuedConnection);
+    });
+}
+
+void ResultPreviewWindow::showDrawn(quint64 request, const Result<OutputPreview::Page> &drawn)
+{
+    if (request != m_latestRequest->load())
+        return;
+    m_drawingPage = false;
+    m_imageView->unsetCursor();
+    QString note;
+    if (drawn) {
+        QImage picture = drawn->picture;
+        // Shown pixel for pixel, a large page as drawn smaller.
+        picture.setDevicePixelRatio(1);
+        m_imageView->setImage(picture);
+        m_pageLabel->setText(tr("Page %1 of %2").arg(drawn->number).arg(drawn->count));
+        note = drawn->note;
+        fitToPicture(picture.size());
+    } else {
+        m_imageView->showMessage(drawn.reason());
+    }
+    m_layerNoteLabel->setText(note);
+    m_layerNoteLabel->setHidden(note.isEmpty());
+    Q_EMIT pageShown();
 }
 
 void ResultPreviewWindow::showPrevious()

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "batch/OutputPreview.h"
 #include "util/Result.h"
 
 #include <QPointer>
 #include <QSize>
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class SourceList;
 class QAbstractItemView;
@@ -15,13 +19,14 @@ class QLineEdit;
 class QPushButton;
 class ResultImageView;
 
-// The first page the page range stamps of one listed file with the selected
-// template drawn on it, under it why its picture cannot be drawn and the
-// layer note of a watermark that prints or shows on screen only, which page
-// it is, the file's path, and Previous and Next through the
-// source list, whose selection moves with the window. The picture shown is
-// always the one drawn for the path shown: a file that cannot be drawn shows
-// its reason, never the file before.
+// The first page the page range stamps of one listed file as its
+// watermarked copy will show it (OutputPreview), drawn off the main thread;
+// under it what stamping says of the file and the layer note of a watermark
+// that prints or shows on screen only, which page it is, the file's path,
+// and Previous and Next through the source list, whose selection moves with
+// the window. The picture shown is always the one drawn for the path shown:
+// a file that cannot be drawn or stamped shows its reason, never the file
+// before.
 class ResultPreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -44,6 +49,8 @@ public:
 
     ResultPreviewWindow(SourceList &sources, QAbstractItemView *sourceView, TemplateRecordPath recordPath,
                         QWidget *parent = nullptr);
+    // Waits for the page being drawn.
+    ~ResultPreviewWindow() override;
 
     // The window's size for a page picture of that size on a screen whose
     // free area is available.
@@ -52,8 +59,11 @@ public:
     // The window to the front, and a preview of
     // the selected file, or of the first when none is selected.
     void showSelected();
-    // Previews the source list's row i (nothing when the list is empty).
+    // Previews the source list's row i (nothing when the list is empty):
+    // its path at once, its page once drawn.
     void showRow(int i);
+    // Whether the page of the row shown is still being drawn.
+    bool isDrawing() const { return m_drawingPage; }
     void showPrevious();
     void showNext();
 
@@ -66,7 +76,13 @@ public:
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *nextButton() const { return m_nextButton; }
 
+Q_SIGNALS:
+    // The page of the row shown, or why there is none, is shown.
+    void pageShown();
+
 private:
+    // Shows what was drawn for request, unless another was asked for since.
+    void showDrawn(quint64 request, const Result<OutputPreview::Page> &drawn);
     int selectedSourceRow() const;
     void selectRow(int row);
     void updateButtons();
@@ -81,4 +97,9 @@ private:
     QLineEdit *m_pathField;
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;
+    QThreadPool m_drawing;
+    // The page asked for last, counted; a drawing that has not begun yet
+    // checks it too.
+    std::shared_ptr<std::atomic<quint64>> m_latestRequest = std::make_shared<std::atomic<quint64>>(0);
+    bool m_drawingPage = false;
 };

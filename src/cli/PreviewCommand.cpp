@@ -1,8 +1,8 @@
+#include "batch/OutputPreview.h"
 #include "cli/CommandLine.h"
 #include "cli/OptionTable.h"
 #include "cli/PasswordFile.h"
-#include "render/PagePicture.h"
-#include "render/WatermarkRenderer.h"
+#include "platform/Settings.h"
 #include "util/AtomicFile.h"
 
 #include <QBuffer>
@@ -82,15 +82,22 @@ int runPreview(const QStringList &arguments)
         return ExitUsage;
     }
 
-    const Result<QImage> page =
-        PagePicture::firstPage(source, std::chrono::seconds(10), password.value_or(QByteArray()));
+    // The copy stamp would write with the preferences and the command line's defaults.
+    const Result<PageSelection> range = PageSelection::fromSettings();
+    OutputPreview::Request request;
+    request.source = source;
+    request.recordPath = record;
+    request.password = password.value_or(QByteArray());
+    request.keepSignatures = Settings::shared().intValue(Preference::keepSignatures) != 0;
+    if (range)
+        request.pageRange = *range;
+    const Result<OutputPreview::Page> page =
+        range ? OutputPreview::draw(request) : Result<OutputPreview::Page>(range.failure());
     if (!page) {
         printError(QCoreApplication::translate("brindle-cli", "cannot show %1: %2").arg(source, page.reason()));
         return ExitSomeFailed;
     }
-    QImage result =
-        drawWatermark(*page, false, QRectF(), false, source, record, nullptr, 1, password.value_or(QByteArray()))
-            .picture;
+    QImage result = page->picture;
     if (format != QLatin1String("png"))
         result = result.convertToFormat(QImage::Format_RGB32);
     QBuffer encoded;

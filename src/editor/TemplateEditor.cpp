@@ -154,8 +154,16 @@ void TemplateEditor::buildWindow()
     m_currentTemplate.assign(m_record.values());
     fill();
     watchRecord();
+    m_form->preview->setSampleSource(m_sampleSource);
     m_form->preview->setRecord(m_record.path());
     m_window->resize(m_window->sizeHint().expandedTo(QSize(900, 600)));
+}
+
+void TemplateEditor::setSampleSource(const QString &pdfPath)
+{
+    m_sampleSource = pdfPath;
+    if (m_form)
+        m_form->preview->setSampleSource(pdfPath);
 }
 
 void TemplateEditor::guardTyping()

@@ -46,6 +46,9 @@ public:
 
     // The window, built and filled the first time it is asked for.
     QWidget *window();
+    // The preview's sample page is as large as the first page of this PDF
+    // (the file selected in the main window), or the locale's paper for none.
+    void setSampleSource(const QString &pdfPath);
     bool isWindowLoaded() const { return m_window != nullptr; }
 
     // The template was renamed or removed: an editor on its record follows
@@ -136,6 +139,7 @@ private:
 
     QPointer<QWidget> m_window;
     std::unique_ptr<EditorForm> m_form;
+    QString m_sampleSource;
 
     FileWatch *m_watch;
     std::function<void()> m_outsideCheck;

@@ -8,6 +8,7 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -99,50 +100,77 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
     return page(pdfPath, 1, timeLimit, password);
 }
 
-Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit, const QByteArray &password)
+namespace {
+
+// The page drawn by the rasteriser from the PDF argument pdf, with the
+// password and the document, if any, on its standard input; name is the
+// document as the reasons call it.
+Result<QImage> drawn(const QString &pdf, const QByteArray &password, const QByteArray &document, int number,
+                     const QString &name, std::chrono::milliseconds timeLimit)
 {
-    if (!QFileInfo(pdfPath).isFile())
-        return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
     QProcess rasteriser;
     rasteriser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString program = ResourcePaths::internalProgram(QLatin1String(PageRaster::programName));
-    rasteriser.start(
-        program, {pdfPath, QString::number(number), QString::number(timeLimit.count()), QString::number(memoryLimit)});
+    rasteriser.start(program,
+                     {pdf, QString::number(number), QString::number(timeLimit.count()), QString::number(memoryLimit)});
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timeLimit + startAndHandOver);
     if (!rasteriser.waitForStarted(int(wait.count())))
         return unreadable(
             QCoreApplication::translate("PagePicture", "The page renderer \"%1\" could not be started: %2")
                 .arg(program, rasteriser.errorString()));
-    // The password goes through a pipe, never the arguments other users see.
-    rasteriser.write(password);
+    // The password goes through a pipe, never the arguments other users see
+    // (one longer than any is cut, and so wrong); the document after it,
+    // without a copy of its own.
+    const PageRaster::InputHeader input{qint32(std::min<qsizetype>(password.size(), PageRaster::longestPassword))};
+    rasteriser.write(QByteArray(reinterpret_cast<const char *>(&input), sizeof input)
+                     + password.first(input.passwordSize));
+    if (!document.isEmpty())
+        rasteriser.write(document);
     rasteriser.closeWriteChannel();
     if (!rasteriser.waitForFinished(int(wait.count()))) {
         rasteriser.kill();
         rasteriser.waitForFinished();
         return unreadable(QCoreApplication::translate("PagePicture", "%1 takes longer than %2 seconds to draw.")
-                              .arg(pageOf(number, pdfPath), seconds(timeLimit)));
+                              .arg(pageOf(number, name), seconds(timeLimit)));
     }
     if (rasteriser.exitStatus() == QProcess::NormalExit && rasteriser.exitCode() == PageRaster::exitOutOfMemory)
         return unreadable(QCoreApplication::translate("PagePicture", "%1 needs more memory than %2 MB to draw.")
-                              .arg(pageOf(number, pdfPath), QString::number(memoryLimit >> 20)));
+                              .arg(pageOf(number, name), QString::number(memoryLimit >> 20)));
     if (rasteriser.exitStatus() != QProcess::NormalExit)
         return unreadable(QCoreApplication::translate("PagePicture", "%1 could not be drawn: the renderer crashed.")
-                              .arg(pageOf(number, pdfPath)));
+                              .arg(pageOf(number, name)));
     QByteArray output = rasteriser.readAllStandardOutput();
     RasterHeader header;
     if (rasteriser.exitCode() != 0 || output.size() < qsizetype(sizeof header))
-        return notDrawn(header, number, pdfPath, timeLimit);
+        return notDrawn(header, number, name, timeLimit);
     std::memcpy(&header, output.constData(), sizeof header);
     if (header.outcome != Outcome::Drawn)
-        return notDrawn(header, number, pdfPath, timeLimit);
+        return notDrawn(header, number, name, timeLimit);
     QImage picture = pictureIn(std::move(output), header);
     if (picture.isNull())
-        return notDrawn(RasterHeader{}, number, pdfPath, timeLimit);
+        return notDrawn(RasterHeader{}, number, name, timeLimit);
     const int dotsPerMetre = qRound(pointsPerInch * header.pixelsPerPoint / metresPerInch);
     picture.setDotsPerMeterX(dotsPerMetre);
     picture.setDotsPerMeterY(dotsPerMetre);
     picture.setDevicePixelRatio(header.pixelsPerPoint);
     return picture;
+}
+
+} // namespace
+
+Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit, const QByteArray &password)
+{
+    const QFileInfo file(pdfPath);
+    if (!file.isFile())
+        return unreadable(QCoreApplication::translate("PagePicture", "The file \"%1\" does not exist.").arg(pdfPath));
+    // Never a name the rasteriser reads as its input.
+    return drawn(file.absoluteFilePath(), password, QByteArray(), number, pdfPath, timeLimit);
+}
+
+Result<QImage> documentPage(const QByteArray &document, const QString &name, int number,
+                            std::chrono::milliseconds timeLimit, const QByteArray &password)
+{
+    return drawn(QLatin1String(PageRaster::documentOnInput), password, document, number, name, timeLimit);
 }
 
 std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password)
@@ -153,6 +181,19 @@ std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password)
     if (!document || document->isLocked())
         return std::nullopt;
     return document->numPages();
+}
+
+std::optional<QSizeF> pageSize(const QString &pdfPath, int number)
+{
+    if (!QFileInfo(pdfPath).isFile())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Document> document = opened(pdfPath, QByteArray());
+    if (!document || document->isLocked() || number < 1 || number > document->numPages())
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Page> page = document->page(number - 1);
+    if (!page)
+        return std::nullopt;
+    return page->pageSizeF();
 }
 
 bool isLocked(const QString &pdfPath, const QByteArray &password)

@@ -4,11 +4,13 @@
 #include "util/Result.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <chrono>
 #include <optional>
 
-// The picture of a source file that the result preview draws on.
+// Pages of PDF files, and of PDF documents held in memory, as pictures: the
+// output preview's page, the page sizes the editor's sample takes.
 namespace PagePicture {
 
 // The first page at one pixel per point, as a viewer shows it: its crop box,
@@ -31,9 +33,21 @@ Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeL
 Result<QImage> page(const QString &pdfPath, int number, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
                     const QByteArray &password = {});
 
+// The same for page number of a PDF document held in memory (a copy
+// not written yet), which the rasteriser reads from its standard input;
+// name stands for it in the reasons.
+Result<QImage> documentPage(const QByteArray &document, const QString &name, int number,
+                            std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
+                            const QByteArray &password = {});
+
 // How many pages the file has; nothing for a file that is no readable PDF
 // or does not open with password.
 std::optional<int> pageCount(const QString &pdfPath, const QByteArray &password = {});
+
+// The size in points of page number (from 1) as its picture has it (its
+// crop box, turned upright); nothing for a file that is no readable PDF, is
+// protected or has no such page.
+std::optional<QSizeF> pageSize(const QString &pdfPath, int number = 1);
 
 // Whether the file is protected by a password other than password.
 bool isLocked(const QString &pdfPath, const QByteArray &password = {});

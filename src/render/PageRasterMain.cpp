@@ -14,9 +14,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -99,22 +101,52 @@ struct RenderClock
     }
 };
 
-// The password the caller writes to standard input before closing it; a
-// password is short, and more than a few kilobytes is no password.
-QByteArray passwordFromInput()
+bool readAll(void *data, size_t size)
 {
-    constexpr qsizetype longest = 4096;
+    auto *bytes = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(STDIN_FILENO, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// What the caller writes to standard input before closing it: the password
+// and, when asked for, the document.
+struct Input
+{
     QByteArray password;
-    char chunk[512];
+    QByteArray document;
+};
+
+std::optional<Input> readInput(bool withDocument)
+{
+    PageRaster::InputHeader header;
+    if (!readAll(&header, sizeof header) || header.passwordSize < 0
+        || header.passwordSize > PageRaster::longestPassword)
+        return std::nullopt;
+    Input input;
+    input.password.resize(header.passwordSize);
+    if (!readAll(input.password.data(), size_t(header.passwordSize)))
+        return std::nullopt;
+    if (!withDocument)
+        return input;
+    char chunk[1 << 16];
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0 || password.size() + got > longest)
-            break;
-        password.append(chunk, got);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return input;
+        input.document.append(chunk, got);
     }
-    return password;
 }
 
 } // namespace
@@ -125,12 +157,17 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     limitMemory(std::strtoull(argv[4], nullptr, 10));
     blockingOutput();
-    const QString pdfPath = QString::fromLocal8Bit(argv[1]);
+    const bool onInput = std::strcmp(argv[1], PageRaster::documentOnInput) == 0;
     const int number = std::atoi(argv[2]);
     const std::chrono::milliseconds timeLimit(std::strtoll(argv[3], nullptr, 10));
 
-    const QByteArray password = passwordFromInput();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath, password, password);
+    const std::optional<Input> input = readInput(onInput);
+    if (!input)
+        return answer(Outcome::NotDrawn);
+    const QByteArray &password = input->password;
+    const std::unique_ptr<Poppler::Document> document =
+        onInput ? Poppler::Document::loadFromData(input->document, password, password)
+                : Poppler::Document::load(QString::fromLocal8Bit(argv[1]), password, password);
     if (!document)
         return answer(Outcome::NotPdf);
     if (document->isLocked())

@@ -5,12 +5,24 @@
 // What the page rasteriser (a program of its own, brindle-page-raster) and
 // PagePicture, which runs it, say to each other. The rasteriser is called as
 //   brindle-page-raster PDF PAGE TIME_LIMIT_MS MEMORY_LIMIT_BYTES
-// with the password to open a protected PDF on its standard input (nothing
-// for none), and writes a RasterHeader to its standard output, followed, for a drawn
-// page, by the picture's scan lines: height * bytesPerLine raw bytes.
+// and reads from its standard input an InputHeader, the password to open a
+// protected PDF (passwordSize bytes, none for none) and, for PDF
+// documentOnInput, the document's bytes to the end. It writes a RasterHeader
+// to its standard output, followed, for a drawn page, by the picture's scan
+// lines: height * bytesPerLine raw bytes.
 namespace PageRaster {
 
 inline constexpr char programName[] = "brindle-page-raster";
+// The PDF argument of a document that comes on standard input (a file
+// named so is passed by its absolute path).
+inline constexpr char documentOnInput[] = "-";
+// A password is short: more than this is no password.
+inline constexpr qint32 longestPassword = 4096;
+
+struct InputHeader
+{
+    qint32 passwordSize = 0;
+};
 // The largest picture drawn, in pixels: 64 MB of picture, which draws within
 // the result preview's few seconds; an A0 poster is half of it. A larger page
 // is drawn smaller.

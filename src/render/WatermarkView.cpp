@@ -1,6 +1,7 @@
 #include "render/WatermarkView.h"
 
-#include "platform/ResourcePaths.h"
+#include "render/PagePicture.h"
+#include "render/SamplePage.h"
 #include "render/WatermarkRenderer.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ constexpr Qt::Alignment noteAlignment = Qt::AlignHCenter | Qt::AlignTop;
 
 WatermarkView::WatermarkView(QWidget *parent)
     : QWidget(parent)
-    , m_samplePage(ResourcePaths::resource(QStringLiteral("template.tiff")))
+    , m_samplePage(SamplePage::picture(SamplePage::localePaper()))
 {
     setMinimumSize(200, 260);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -25,6 +26,21 @@ void WatermarkView::setRecord(const QString &recordPath)
 {
     m_recordPath = recordPath;
     update();
+}
+
+void WatermarkView::setSampleSource(const QString &pdfPath)
+{
+    const QSize page =
+        SamplePage::size(pdfPath.isEmpty() ? std::nullopt : PagePicture::pageSize(pdfPath), SamplePage::localePaper());
+    if (page == samplePageSize())
+        return;
+    m_samplePage = SamplePage::picture(page);
+    update();
+}
+
+QSize WatermarkView::samplePageSize() const
+{
+    return (QSizeF(m_samplePage.size()) / m_samplePage.devicePixelRatio()).toSize();
 }
 
 QSize WatermarkView::sizeHint() const
@@ -45,7 +61,7 @@ QRect WatermarkView::noteRect() const
 
 QRect WatermarkView::pageRect() const
 {
-    const QSize page = m_samplePage.isNull() ? QSize(612, 792) : m_samplePage.size();
+    const QSize page = m_samplePage.size();
     QRect area = rect().adjusted(margin, margin, -margin, -margin);
     if (const QRect note = noteRect(); !note.isNull())
         area.setBottom(note.top() - 1 - margin);
@@ -62,17 +78,11 @@ void WatermarkView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Mid));
-    DrawnWatermark drawn;
-    if (!m_samplePage.isNull())
-        drawn = drawWatermark(m_samplePage, false, QRectF(), false, QString(), m_recordPath);
+    const DrawnWatermark drawn = drawWatermark(m_samplePage, false, QRectF(), false, QString(), m_recordPath);
     m_layerNote = drawn.layerNote;
     m_note = drawn.note();
     const QRect target = pageRect();
     painter.fillRect(target.translated(2, 2), palette().color(QPalette::Shadow));
-    if (m_samplePage.isNull()) {
-        painter.fillRect(target, Qt::white);
-        return;
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, drawn.picture);
     if (!m_note.isEmpty()) {

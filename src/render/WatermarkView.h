@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-// The editor's live preview: the sample page with the template of the
+// The editor's live preview: the sample page (SamplePage) with the template of the
 // record being edited drawn on it, and under it why its picture cannot be
 // drawn and the layer note of a watermark that prints or shows on screen
 // only. It keeps no template
@@ -19,7 +19,13 @@ public:
 
     // The record drawn; empty draws the sample page alone.
     void setRecord(const QString &recordPath);
+    // The sample page is as large as the first page of this PDF, or, for
+    // none or one that cannot be read, the paper of the user's locale
+    // (SamplePage).
+    void setSampleSource(const QString &pdfPath);
     const QImage &sampleImage() const { return m_samplePage; }
+    // The sample page's size in points.
+    QSize samplePageSize() const;
     // Where the page is drawn: the largest rectangle of the sample's aspect
     // ratio that fits above the note, centred.
     QRect pageRect() const;

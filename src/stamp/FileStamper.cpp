@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -29,9 +30,12 @@ Result<Stamped> stampInput(const QString &input, const QString &source, const QS
         const StampType firstType = behind ? StampType::Image : StampType::Text;
         const StampType secondType = behind ? StampType::Text : StampType::Image;
         const QString intermediate = files.intermediatePath();
+        // The second stamping reads the first from its file.
+        QByteArray *const writtenBytes = std::exchange(options.writtenBytes, nullptr);
         const Result<Stamped> first = stampPages(input, intermediate, firstPath, firstType, stamp, pageRange, options);
         if (!first)
             return first;
+        options.writtenBytes = writtenBytes;
         options.openInput = nullptr;
         options.earlierStamps = first->stamps;
         return stampPages(intermediate, output, secondPath, secondType, stamp, pageRange, options);

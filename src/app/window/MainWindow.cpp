@@ -26,9 +26,11 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMainWindow>
 #include <QSplitter>
+#include <algorithm>
 
 namespace {
 
@@ -171,6 +173,24 @@ void MainWindow::connectActions()
     run(MainActions::About, m_helpCommands, &HelpCommands::showAbout);
     // The double click, which never edits the caption, opens the editor.
     connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, m_templateCommands, &TemplateCommands::edit);
+    // The editor's sample page is the selected file's, once the editor is made.
+    connect(action(MainActions::EditTemplate), &QAction::triggered, this, &MainWindow::showSelectedSourceInEditor);
+    connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, this, &MainWindow::showSelectedSourceInEditor);
+    connect(m_sourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::showSelectedSourceInEditor);
+    connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &MainWindow::showSelectedSourceInEditor);
+    connect(&m_sources, &QAbstractItemModel::modelReset, this, &MainWindow::showSelectedSourceInEditor);
+}
+
+void MainWindow::showSelectedSourceInEditor()
+{
+    TemplateEditor *templateEditor = editor();
+    if (!templateEditor)
+        return;
+    const QList<int> rows = m_sourceView->selectedRows();
+    const std::optional<SourceItem> selected =
+        rows.isEmpty() ? std::nullopt : m_sources.itemAt(*std::min_element(rows.begin(), rows.end()));
+    templateEditor->setSampleSource(selected ? selected->path : QString());
 }
 
 void MainWindow::finishLaunch()

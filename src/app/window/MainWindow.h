@@ -84,6 +84,8 @@ protected:
 private:
     void buildWindow();
     void connectActions();
+    // The file selected in the source list, or none, to the editor's sample page.
+    void showSelectedSourceInEditor();
     void finishLaunch();
     void updateActions();
 

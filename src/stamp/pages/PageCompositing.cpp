@@ -520,7 +520,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         }
     if (const Done verified = StampVerification::verify(*bytes, checked, options.password); !verified)
         return verified.failure();
-    if (const Done written = AtomicFile::write(output, *bytes); !written)
+    if (options.writtenBytes)
+        *options.writtenBytes = *bytes;
+    else if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
     return Stamped{isSigned ? signatureWarning(incremental) : QString(), std::move(checked)};

@@ -65,6 +65,9 @@ struct StampOptions
     // The password a protected input opens with; the output keeps the
     // input's encryption and so opens with the same passwords.
     QByteArray password;
+    // The verified bytes go here instead of to output (which is still
+    // given, and left alone): the output preview draws them.
+    QByteArray *writtenBytes = nullptr;
 };
 
 // Stamps input into output, written whole as a new file (the source is never

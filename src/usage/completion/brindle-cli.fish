@@ -17,7 +17,7 @@ complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a show -
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a stamp -d 'Write a watermarked copy of each PDF'
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a unstamp -d 'Write a copy of each PDF without the removable watermarks'
 complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a watch -d 'Stamp each PDF that appears in folders, until stopped'
-complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a preview -d 'Draw the first page of a PDF with a template on it'
+complete -c brindle-cli -n "not __fish_seen_subcommand_from $commands" -a preview -d 'Draw the first stamped page of a PDF as its watermarked copy will show it'
 
 complete -c brindle-cli -n "__fish_seen_subcommand_from rename remove show" -a '(__brindle_cli_templates)'
 complete -c brindle-cli -n "__fish_seen_subcommand_from stamp preview watch" -l template -x -a '(__brindle_cli_templates)' -d 'The template to use'
