@@ -221,6 +221,26 @@ private Q_SLOTS:
                  QStringList({"a.pdf", "a_new.pdf", "b.pdf", "b_new.pdf", "letter.pdf", "notes.txt"}));
     }
 
+    // A page tree nested thousands deep ended the watch with a stack
+    // overflow; it fails alone now, and the watch goes on.
+    void deepPageTreeFailsAlone()
+    {
+        const QString watched = folder("deep");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(PdfInspection::makeDeepPageTree(watched + "/deep.pdf", 50000));
+        QVERIFY(makeDistinctPdf(watched + "/z.pdf"));
+        Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
+        QCOMPARE(watch.nextLine(),
+                 "failed " + watched + "/deep.pdf: cannot open the source: the page tree is nested too deeply");
+        QCOMPARE(watch.nextLine(), okLine(watched + "/z.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/later.pdf"));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/later.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QVERIFY(stamped(watched + "/z_new.pdf"));
+        QVERIFY(!QFile::exists(watched + "/deep_new.pdf"));
+    }
+
     // What was stamped stays stamped across a restart, under another name
     // too; what arrived meanwhile is stamped at the start.
     void stampsNothingTwiceAfterARestart()
