@@ -54,6 +54,11 @@ struct BatchJobOptions
     std::optional<qint64> memoryLimit;
     // Leave a file whose output exists already alone (fileSkipped tells of it).
     bool noClobber = false;
+    // Stamp in a stamping process of each worker's own (StampingProcess),
+    // with memoryLimit as the most address space it may take: a file that
+    // crashes the stamping or passes the limit fails alone, and the job goes
+    // on. Stamped on the workers' threads when unset.
+    bool isolated = false;
 };
 
 struct BatchJobFailure
