@@ -6,14 +6,37 @@
 #include "batch/StampingProtocol.h"
 #include "platform/AddressSpace.h"
 #include "platform/Translations.h"
+#include "util/Diagnostics.h"
 
 #include <QGuiApplication>
+#include <QMutex>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace StampingProtocol;
+
+namespace {
+
+// The engine's messages while a file is stamped, from any of its threads,
+// for the job to report as its own.
+QMutex diagnosticsMutex;
+QStringList diagnostics;
+
+void collect(const QString &message)
+{
+    const QMutexLocker locker(&diagnosticsMutex);
+    diagnostics.append(message);
+}
+
+QStringList collected()
+{
+    const QMutexLocker locker(&diagnosticsMutex);
+    return std::exchange(diagnostics, {});
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -30,6 +53,9 @@ int main(int argc, char *argv[])
     const int answers = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return EXIT_FAILURE;
+    // Qt's messages too go to the job, which writes them its own way.
+    Diagnostics::setSink(collect);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) { collect(message); });
     // Fonts and painting, never a window.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -43,9 +69,15 @@ int main(int argc, char *argv[])
     const DecodedTemplate stamp = job->decoded();
     const StampFiles files = StampFiles::inFolder(job->folder).forWorker(job->worker);
     OpenedStamps stamps;
+    // What starting and decoding the template said (a substituted font),
+    // the job said when it did the same.
+    collected();
     while (const std::optional<QByteArray> message = readMessage(STDIN_FILENO)) {
         const std::optional<FileTask> task = decodeTask(*message);
-        if (!task || !writeMessage(answers, encode(stampHere(*task, stamp, files, stamps))))
+        if (!task)
+            return EXIT_FAILURE;
+        const FileOutcome outcome = stampHere(*task, stamp, files, stamps);
+        if (!writeMessage(answers, encode(Answer{outcome, collected()})))
             return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -1,6 +1,7 @@
 #include "batch/StampingProcess.h"
 
 #include "platform/ResourcePaths.h"
+#include "util/Diagnostics.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,12 +45,15 @@ FileOutcome StampingProcess::stamp(const FileTask &task)
     if (m_pid <= 0)
         if (const Done started = start(); !started)
             return FileOutcome::failedWith(started.failure());
-    std::optional<FileOutcome> outcome;
+    std::optional<StampingProtocol::Answer> answer;
     if (StampingProtocol::writeMessage(m_socket, StampingProtocol::encode(task)))
-        if (const std::optional<QByteArray> answer = StampingProtocol::readMessage(m_socket))
-            outcome = StampingProtocol::decodeOutcome(*answer);
-    if (outcome)
-        return *outcome;
+        if (const std::optional<QByteArray> message = StampingProtocol::readMessage(m_socket))
+            answer = StampingProtocol::decodeAnswer(*message);
+    if (answer) {
+        for (const QString &diagnostic : std::as_const(answer->diagnostics))
+            Diagnostics::report(diagnostic);
+        return answer->outcome;
+    }
     ::shutdown(m_socket, SHUT_RDWR);
     const QString reason = reap();
     close();

@@ -147,19 +147,21 @@ std::optional<FileTask> decodeTask(const QByteArray &bytes)
     return task;
 }
 
-QByteArray encode(const FileOutcome &outcome)
+QByteArray encode(const Answer &answer)
 {
     return encoded([&](QDataStream &stream) {
+        const FileOutcome &outcome = answer.outcome;
         stream << outcome.failure.has_value();
         if (outcome.failure)
             stream << qint32(outcome.failure->kind) << outcome.failure->reason;
-        stream << outcome.warning << qint32(outcome.pages);
+        stream << outcome.warning << qint32(outcome.pages) << answer.diagnostics;
     });
 }
 
-std::optional<FileOutcome> decodeOutcome(const QByteArray &bytes)
+std::optional<Answer> decodeAnswer(const QByteArray &bytes)
 {
-    return decoded<FileOutcome>(bytes, [](QDataStream &stream, FileOutcome &outcome) {
+    return decoded<Answer>(bytes, [](QDataStream &stream, Answer &answer) {
+        FileOutcome &outcome = answer.outcome;
         bool failed = false;
         stream >> failed;
         if (failed) {
@@ -169,7 +171,7 @@ std::optional<FileOutcome> decodeOutcome(const QByteArray &bytes)
             outcome.failure = Failure{Failure::Kind(kind), reason};
         }
         qint32 pages = 0;
-        stream >> outcome.warning >> pages;
+        stream >> outcome.warning >> pages >> answer.diagnostics;
         outcome.pages = pages;
     });
 }

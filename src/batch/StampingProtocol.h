@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What a job's worker and its stamping process (brindle-stamper, run from
@@ -39,13 +40,22 @@ struct Job
     DecodedTemplate decoded() const;
 };
 
+// What the process answers for a file: its outcome, and the engine's
+// messages for standard error (Diagnostics) while it was stamped, which the
+// job reports as its own.
+struct Answer
+{
+    FileOutcome outcome;
+    QStringList diagnostics;
+};
+
 QByteArray encode(const Job &job);
 QByteArray encode(const FileTask &task);
-QByteArray encode(const FileOutcome &outcome);
+QByteArray encode(const Answer &answer);
 // Nothing for bytes that are no such message.
 std::optional<Job> decodeJob(const QByteArray &bytes);
 std::optional<FileTask> decodeTask(const QByteArray &bytes);
-std::optional<FileOutcome> decodeOutcome(const QByteArray &bytes);
+std::optional<Answer> decodeAnswer(const QByteArray &bytes);
 
 // One message on a socket or pipe, whole; false when the other end is gone.
 bool writeMessage(int fd, const QByteArray &message);
