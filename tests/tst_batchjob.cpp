@@ -18,6 +18,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <optional>
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
@@ -25,6 +26,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace TemplateFixtures;
@@ -155,6 +157,33 @@ bool makeMemoryHungryPdf(const QString &path, int mebibytes)
     const QByteArray pdf = head + content + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
+}
+
+// The stamping processes this process started, by their process ids.
+QList<pid_t> stampingProcesses()
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const pid_t pid = pid_t(entry.toInt());
+        if (pid <= 0)
+            continue;
+        // "PID (NAME) STATE PPID ...", the name as long as the kernel keeps it.
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (stat.contains("(brindle-stamper)") && fields.size() > 1 && fields.at(1).toInt() == ::getpid())
+            found.append(pid);
+    }
+    return found;
+}
+
+// The resident memory of a process in kB; 0 when it is gone.
+qint64 residentKilobytes(pid_t pid)
+{
+    for (const QByteArray &line : readAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
 }
 
 QList<SourceItem::Status> statuses(const SourceList &sources)
@@ -999,6 +1028,48 @@ private Q_SLOTS:
         if (beyondMemory)
             QVERIFY2(failures.value(heavyAt).contains("of memory to stamp, more than this machine has"),
                      qPrintable(failures.value(heavyAt)));
+    }
+
+    // A stamping process killed while it stamps a file fails that file
+    // alone, with the signal named; the next file is stamped by another.
+    void aKilledStampingProcessFailsItsFileAlone()
+    {
+        auto list = sources("killed", {{PageSpec{}}});
+        const QString hungry = path("killed/hungry.pdf");
+        // Seconds of work: the kill comes long before its end.
+        QVERIFY(makeMemoryHungryPdf(hungry, 1536));
+        list->addFile(hungry);
+        QVERIFY(PdfInspection::makePdf(path("killed/after.pdf"), {PageSpec{}}));
+        list->addFile(path("killed/after.pdf"));
+        BatchJob job(*list);
+        BatchJobOptions options;
+        options.isolated = true;
+        options.workers = 1;
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        // The one process with a hundred megabytes is reading the hungry file.
+        pid_t busy = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const pid_t pid : stampingProcesses())
+                    if (residentKilobytes(pid) > 100 * 1024)
+                        busy = pid;
+                return busy > 0;
+            },
+            60000));
+        QCOMPARE(::kill(busy, SIGKILL), 0);
+        QVERIFY(end.wait());
+        job.wait();
+        const BatchJobSummary &summary = *end.summary;
+        QCOMPARE(summary.written, 2);
+        QCOMPARE(summary.failures.size(), 1);
+        QCOMPARE(summary.failures.first().source, hungry);
+        QCOMPARE(summary.failures.first().reason,
+                 QStringLiteral("stamping this file stopped the stamping process (signal %1)").arg(SIGKILL));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}));
+        QVERIFY(hasText(path("killed/after_new.pdf"), "BATCHTEXT"));
+        // The job's processes end with it.
+        QVERIFY(QTest::qWaitFor([] { return stampingProcesses().isEmpty(); }, 10000));
     }
 
     void optionsOverrideThePreferencesForOneRun()

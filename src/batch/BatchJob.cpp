@@ -7,9 +7,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
-#include "stamp/FileStamper.h"
 #include "stamp/document/StampGeneration.h"
-#include "stamp/source/PageBalance.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
@@ -23,7 +21,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
