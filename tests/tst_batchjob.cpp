@@ -18,6 +18,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <poppler-qt6.h>
@@ -1046,17 +1047,15 @@ private Q_SLOTS:
         options.isolated = true;
         options.workers = 1;
         JobEnd end(job);
+        std::atomic<bool> hungryStarted = false;
+        connect(&job, &BatchJob::fileStarted, this, [&](int row) { hungryStarted = hungryStarted || row == 1; });
         QVERIFY(job.start(m_text, options));
-        // The one process with a hundred megabytes is reading the hungry file.
-        pid_t busy = 0;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (const pid_t pid : stampingProcesses())
-                    if (residentKilobytes(pid) > 100 * 1024)
-                        busy = pid;
-                return busy > 0;
-            },
-            60000));
+        // One worker: once the hungry file is started, the one process is
+        // given it, and grows by far more than any other file takes.
+        QVERIFY(QTest::qWaitFor([&] { return hungryStarted && stampingProcesses().size() == 1; }, 60000));
+        const pid_t busy = stampingProcesses().first();
+        const qint64 before = residentKilobytes(busy);
+        QVERIFY(QTest::qWaitFor([&] { return residentKilobytes(busy) > before + 200 * 1024; }, 60000));
         QCOMPARE(::kill(busy, SIGKILL), 0);
         QVERIFY(end.wait());
         job.wait();
