@@ -655,7 +655,7 @@ private Q_SLOTS:
             bool isolated;
         };
         const QList<Run> runs{{"out-1", 1, false}, {"out-6", 6, false}, {"out-isolated", 6, true}};
-        QMap<QString, BatchJobSummary> summaries;
+        QList<BatchJobSummary> summaries; // in the order of runs
         for (const Run &run : runs) {
             const QString out = path(QStringLiteral("same-%1/%2").arg(name, run.name));
             QDir(out).removeRecursively();
@@ -669,16 +669,16 @@ private Q_SLOTS:
             options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, out,
                                                     OutputSettings::OutputName::AddSuffix, "_w"};
             BatchJob job(list);
-            summaries[run.name] = runOnWorker(job, m_folder.filePath(name + "_conf.plist"), options);
+            summaries.append(runOnWorker(job, m_folder.filePath(name + "_conf.plist"), options));
             QCOMPARE(statuses(list).size(), listed.size());
         }
-        const BatchJobSummary &one = summaries["out-1"];
+        const BatchJobSummary &one = summaries.first();
         QVERIFY(one.written > 4);
-        const QString oneOut = path(QStringLiteral("same-%1/out-1").arg(name));
+        const QString oneOut = path(QStringLiteral("same-%1/%2").arg(name, runs.first().name));
         const QStringList written = QDir(oneOut).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         QCOMPARE(written.size(), one.written);
-        for (const QString other : {"out-6", "out-isolated"}) {
-            const BatchJobSummary &many = summaries[other];
+        for (qsizetype other = 1; other < runs.size(); ++other) {
+            const BatchJobSummary &many = summaries.at(other);
             QCOMPARE(many.written, one.written);
             QCOMPARE(many.failures.size(), one.failures.size());
             for (qsizetype i = 0; i < one.failures.size(); ++i) {
@@ -687,7 +687,7 @@ private Q_SLOTS:
             }
             QCOMPARE(many.warnings.size(), one.warnings.size());
             QCOMPARE(QFileInfo(many.revealPath).fileName(), QFileInfo(one.revealPath).fileName());
-            const QString manyOut = path(QStringLiteral("same-%1/%2").arg(name, other));
+            const QString manyOut = path(QStringLiteral("same-%1/%2").arg(name, runs.at(other).name));
             QCOMPARE(QDir(manyOut).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
             for (const QString &output : written)
                 QCOMPARE(contentOf(manyOut + "/" + output), contentOf(oneOut + "/" + output));
