@@ -1,89 +1,15 @@
 // Times whole batch jobs of tiny one-page PDFs with a text template, a large
 // job against a small one, and prints the cost per file of each and their
 // ratio: a job's cost must grow with its number of files, not faster.
+#include "BenchJobs.h"
 #include "PinToOneCore.h"
-#include "batch/BatchJob.h"
 #include "model/TemplateRecord.h"
-#include "sources/SourceList.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
-#include <vector>
 
-namespace {
-
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-// A one-page letter-size PDF with a line of text.
-bool writeTinyPdf(const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    painter.drawText(QPointF(200, 200), QStringLiteral("Brindle batch benchmark"));
-    return painter.end();
-}
-
-// The milliseconds one job over files copies of pdf takes, in a new folder;
-// a negative number when the job did not write every file. Nothing is
-// deleted until the end: ext4 searches past recently deleted inodes when it
-// makes a file, which would charge the bench's own clean-up to the next job.
-double timeJob(const QString &folder, const QString &pdf, int files, const QString &record)
-{
-    if (!QDir().mkpath(folder))
-        return -1;
-    SourceList sources;
-    for (int i = 0; i < files; ++i) {
-        const QString copy = QStringLiteral("%1/source-%2.pdf").arg(folder).arg(i, 5, 10, QLatin1Char('0'));
-        if (!QFile::copy(pdf, copy))
-            return -1;
-        sources.addFile(copy);
-    }
-    BatchJob job(sources);
-    BatchJobOptions options;
-    // Beside each source with a suffix, so every output is decided against the whole list.
-    options.outputSettings = OutputSettings{OutputSettings::OutputFolder::SourceFolder, QString(),
-                                            OutputSettings::OutputName::AddSuffix, QStringLiteral("_new")};
-    options.pageRange = Placement::PageRange::All;
-    QElapsedTimer timer;
-    timer.start();
-    const BatchJobSummary summary = job.run(record, options);
-    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    if (summary.written != files) {
-        err() << "the job of " << files << " files wrote " << summary.written << '\n';
-        return -1;
-    }
-    return elapsed;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-} // namespace
+using namespace BenchJobs;
 
 int main(int argc, char *argv[])
 {

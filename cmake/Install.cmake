@@ -5,7 +5,7 @@
 # `cmake --install build --strip` and in the package (cmake/Package.cmake).
 
 install(TARGETS brindle brindle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS brindle-cli-stamp brindle-page-raster RUNTIME DESTINATION ${BRINDLE_INSTALL_LIBEXECDIR})
+install(TARGETS brindle-cli-stamp brindle-page-raster brindle-stamper RUNTIME DESTINATION ${BRINDLE_INSTALL_LIBEXECDIR})
 list(TRANSFORM BRINDLE_CLI_MODULES PREPEND brindle-cli- OUTPUT_VARIABLE cli_module_targets)
 install(TARGETS brindle-magick ${cli_module_targets} LIBRARY DESTINATION ${BRINDLE_INSTALL_MODULEDIR})
 

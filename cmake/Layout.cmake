@@ -1,8 +1,9 @@
 # Where everything lies below the installation prefix (GNUInstallDirs), and the
 # same folders below the build tree:
 #   bin/                 brindle, brindle-cli (and, in the build tree, the tests)
-#   libexec/brindle/     brindle-cli-stamp, which brindle-cli runs, and
-#                        brindle-page-raster, which draws pages for previews
+#   libexec/brindle/     brindle-cli-stamp, which brindle-cli runs,
+#                        brindle-page-raster, which draws pages for previews, and
+#                        brindle-stamper, which stamps the files of isolated jobs
 #   lib/brindle/         the modules loaded when needed
 #   share/brindle/       pictures, guide, translations
 # The programs learn the folders relative to the prefix and find the prefix

@@ -120,6 +120,9 @@ struct PageSpec
 };
 // Exact boxes in points, whatever the PDF writer rounds. Creator "PdfInspection".
 bool makePdf(const QString &path, const QList<PageSpec> &pages);
+// A PDF of one US Letter page (a black square) at the bottom of a page tree of
+// depth nodes, each the only kid of the one above it, written as PDF text.
+bool makeDeepPageTree(const QString &path, int depth);
 
 } // namespace PdfInspection
 

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
 #include "batch/MemoryEstimate.h"
+#include "platform/AddressSpace.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
@@ -11,11 +12,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
 #include <optional>
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
@@ -23,6 +28,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -116,6 +123,69 @@ bool makeObjectHeavyPdf(const QString &path, int objects)
     }
     QFile::remove(path);
     return QFile::rename(path + ".heavy", path);
+}
+
+// A one-page PDF whose content is a string left open, compressed from a few
+// megabytes to mebibytes of spaces: the stamping reads it whole, as it must
+// read damaged content, and so takes more memory than that.
+bool makeMemoryHungryPdf(const QString &path, int mebibytes)
+{
+    z_stream zlib{};
+    if (deflateInit(&zlib, Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    const auto compressed = [&zlib](QByteArray in) {
+        QByteArray out(qsizetype(deflateBound(&zlib, uLong(in.size())) + 64), Qt::Uninitialized);
+        zlib.next_in = reinterpret_cast<Bytef *>(in.data());
+        zlib.avail_in = uInt(in.size());
+        zlib.next_out = reinterpret_cast<Bytef *>(out.data());
+        zlib.avail_out = uInt(out.size());
+        deflate(&zlib, Z_SYNC_FLUSH);
+        out.truncate(out.size() - qsizetype(zlib.avail_out));
+        return out;
+    };
+    const QByteArray spaces(1 << 20, ' ');
+    QByteArray content = compressed("(");
+    content += compressed(spaces);
+    // Once the window holds spaces only, every further mebibyte compresses alike.
+    const QByteArray more = compressed(spaces);
+    content += more.repeated(mebibytes - 2);
+    deflateEnd(&zlib);
+    const QByteArray head = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>\n"
+                            "endobj\n4 0 obj\n<< /Length "
+                            + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n";
+    // No cross-reference table: qpdf finds the objects by reading the file.
+    const QByteArray pdf = head + content + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
+}
+
+// The stamping processes this process started, by their process ids.
+QList<pid_t> stampingProcesses()
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        const pid_t pid = pid_t(entry.toInt());
+        if (pid <= 0)
+            continue;
+        // "PID (NAME) STATE PPID ...", the name as long as the kernel keeps it.
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (stat.contains("(brindle-stamper)") && fields.size() > 1 && fields.at(1).toInt() == ::getpid())
+            found.append(pid);
+    }
+    return found;
+}
+
+// The resident memory of a process in kB; 0 when it is gone.
+qint64 residentKilobytes(pid_t pid)
+{
+    for (const QByteArray &line : readAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
 }
 
 QList<SourceItem::Status> statuses(const SourceList &sources)
@@ -577,39 +647,138 @@ private Q_SLOTS:
         QStringList listed;
         for (const QString &file : files)
             listed.append(samples + "/" + file);
-        QMap<int, BatchJobSummary> summaries;
-        for (const int workers : {1, 6}) {
-            const QString out = path(QStringLiteral("same-%1/out-%2").arg(name).arg(workers));
+        // One worker on its thread, six, and six that each stamp in a
+        // stamping process of their own.
+        struct Run
+        {
+            QString name;
+            int workers;
+            bool isolated;
+        };
+        const QList<Run> runs{{"out-1", 1, false}, {"out-6", 6, false}, {"out-isolated", 6, true}};
+        QList<BatchJobSummary> summaries; // in the order of runs
+        for (const Run &run : runs) {
+            const QString out = path(QStringLiteral("same-%1/%2").arg(name, run.name));
             QDir(out).removeRecursively();
             QVERIFY(QDir().mkpath(out));
             SourceList list;
             for (const QString &file : std::as_const(listed))
                 list.addFile(file);
             BatchJobOptions options;
-            options.workers = workers;
+            options.workers = run.workers;
+            options.isolated = run.isolated;
             options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, out,
                                                     OutputSettings::OutputName::AddSuffix, "_w"};
             BatchJob job(list);
-            summaries[workers] = runOnWorker(job, m_folder.filePath(name + "_conf.plist"), options);
+            summaries.append(runOnWorker(job, m_folder.filePath(name + "_conf.plist"), options));
             QCOMPARE(statuses(list).size(), listed.size());
         }
-        const BatchJobSummary &one = summaries[1];
-        const BatchJobSummary &many = summaries[6];
+        const BatchJobSummary &one = summaries.first();
         QVERIFY(one.written > 4);
-        QCOMPARE(many.written, one.written);
-        QCOMPARE(many.failures.size(), one.failures.size());
-        for (qsizetype i = 0; i < one.failures.size(); ++i) {
-            QCOMPARE(many.failures.at(i).source, one.failures.at(i).source);
-            QCOMPARE(many.failures.at(i).reason, one.failures.at(i).reason);
-        }
-        QCOMPARE(QFileInfo(many.revealPath).fileName(), QFileInfo(one.revealPath).fileName());
-        const QString oneOut = path(QStringLiteral("same-%1/out-1").arg(name));
-        const QString manyOut = path(QStringLiteral("same-%1/out-6").arg(name));
+        const QString oneOut = path(QStringLiteral("same-%1/%2").arg(name, runs.first().name));
         const QStringList written = QDir(oneOut).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-        QCOMPARE(QDir(manyOut).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
         QCOMPARE(written.size(), one.written);
-        for (const QString &output : written)
-            QCOMPARE(contentOf(manyOut + "/" + output), contentOf(oneOut + "/" + output));
+        for (qsizetype other = 1; other < runs.size(); ++other) {
+            const BatchJobSummary &many = summaries.at(other);
+            QCOMPARE(many.written, one.written);
+            QCOMPARE(many.failures.size(), one.failures.size());
+            for (qsizetype i = 0; i < one.failures.size(); ++i) {
+                QCOMPARE(many.failures.at(i).source, one.failures.at(i).source);
+                QCOMPARE(many.failures.at(i).reason, one.failures.at(i).reason);
+            }
+            QCOMPARE(many.warnings.size(), one.warnings.size());
+            QCOMPARE(QFileInfo(many.revealPath).fileName(), QFileInfo(one.revealPath).fileName());
+            const QString manyOut = path(QStringLiteral("same-%1/%2").arg(name, runs.at(other).name));
+            QCOMPARE(QDir(manyOut).entryList(QDir::Files | QDir::Hidden, QDir::Name), written);
+            for (const QString &output : written)
+                QCOMPARE(contentOf(manyOut + "/" + output), contentOf(oneOut + "/" + output));
+        }
+    }
+
+    // What the job decides for a file reaches its stamping process: the page
+    // list, the Bates numbers, the password of a protected file (answered to
+    // the job's question), and back come the pages stamped.
+    void anIsolatedJobStampsAsTheJobDecides()
+    {
+        auto list = sources("isolated", {{PageSpec{}, PageSpec{}, PageSpec{}}, {PageSpec{}, PageSpec{}, PageSpec{}}});
+        const QString record = writeRecord(m_folder.path(), "isolated", redText("ISO {BATES}"));
+        BatchJobOptions options;
+        options.isolated = true;
+        options.workers = 2;
+        options.pageRange = PageSelection::fromText("2-").value();
+        options.bates = BatesNumbering{7, 3};
+        // Bates numbers count the pages of every file first, which a
+        // protected one cannot give without its password: that file has a
+        // job of its own, without them.
+        const QString locked = path("isolated/locked.pdf");
+        QCOMPARE(
+            QProcess::execute("qpdf", {"--encrypt", "secret", "owner", "256", "--", path("isolated/s1.pdf"), locked}),
+            0);
+        SourceList lockedList;
+        lockedList.addFile(locked);
+        const QString lockedRecord = writeRecord(m_folder.path(), "locked", redText("ISO LOCKED"));
+        const QStringList numbers{"", "007", "008", "", "009", "010", "", "LOCKED", "LOCKED"};
+        QStringList outputs;
+        for (SourceList *listed : {list.get(), &lockedList}) {
+            BatchJob job(*listed);
+            QList<int> pages;
+            connect(&job, &BatchJob::fileFinished, this,
+                    [&](int, const QString &, const QString &output, const QString &, int stamped) {
+                        pages.append(stamped);
+                        outputs.append(output);
+                    });
+            options.askPassword = [](const QString &, bool, const PasswordAnswer &answer) {
+                answer("secret");
+            };
+            const BatchJobSummary summary = job.run(listed == &lockedList ? lockedRecord : record, options);
+            QVERIFY2(summary.failures.isEmpty(), qPrintable(summary.failures.value(0).reason));
+            QCOMPARE(pages, QList<int>(listed->fileCount(), 2));
+        }
+        outputs.sort();
+        outputs.move(0, 2); // locked_new.pdf after s1_new.pdf and s2_new.pdf
+        QCOMPARE(outputs.size(), 3);
+        for (int file = 0; file < 3; ++file) {
+            const std::unique_ptr<Poppler::Document> document =
+                Poppler::Document::load(outputs.at(file), "secret", "secret");
+            QVERIFY(document && !document->isLocked());
+            QCOMPARE(document->numPages(), 3);
+            for (int page = 0; page < 3; ++page) {
+                QStringList words;
+                for (const std::unique_ptr<Poppler::TextBox> &word : document->page(page)->textList())
+                    words.append(word->text());
+                const QString number = numbers.at(file * 3 + page);
+                QCOMPARE(words, number.isEmpty() ? QStringList() : QStringList({"ISO", number}));
+            }
+        }
+    }
+
+    // A file that ends its stamping process, here by taking more memory than
+    // the process may have, fails alone: the files before and after it are
+    // stamped, the next by a process started again.
+    void aFileThatEndsItsStampingProcessFailsAlone()
+    {
+        if (!AddressSpace::isLimited)
+            QSKIP("the sanitizers' builds limit no address space");
+        auto list = sources("hungry", {{PageSpec{}}});
+        const QString hungry = path("hungry/hungry.pdf");
+        QVERIFY(makeMemoryHungryPdf(hungry, 1536));
+        list->addFile(hungry);
+        QVERIFY(PdfInspection::makePdf(path("hungry/after.pdf"), {PageSpec{}}));
+        list->addFile(path("hungry/after.pdf"));
+        BatchJob job(*list);
+        BatchJobOptions options;
+        options.isolated = true;
+        options.workers = 1;
+        const qint64 limit = qint64(1) << 30;
+        options.memoryLimit = limit;
+        const BatchJobSummary summary = job.run(m_text, options);
+        QCOMPARE(summary.written, 2);
+        QCOMPARE(summary.failures.size(), 1);
+        QCOMPARE(summary.failures.first().source, hungry);
+        QCOMPARE(summary.failures.first().reason, "it takes more memory to stamp than the stamping process may have ("
+                                                      + QLocale().formattedDataSize(limit) + ")");
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}));
+        QVERIFY(hasText(path("hungry/after_new.pdf"), "BATCHTEXT"));
     }
 
     // Two sources with one output: the first listed one owns it, however the
@@ -1025,6 +1194,46 @@ private Q_SLOTS:
         if (beyondMemory)
             QVERIFY2(failures.value(heavyAt).contains("of memory to stamp, more than this machine has"),
                      qPrintable(failures.value(heavyAt)));
+    }
+
+    // A stamping process killed while it stamps a file fails that file
+    // alone, with the signal named; the next file is stamped by another.
+    void aKilledStampingProcessFailsItsFileAlone()
+    {
+        auto list = sources("killed", {{PageSpec{}}});
+        const QString hungry = path("killed/hungry.pdf");
+        // Seconds of work: the kill comes long before its end.
+        QVERIFY(makeMemoryHungryPdf(hungry, 1536));
+        list->addFile(hungry);
+        QVERIFY(PdfInspection::makePdf(path("killed/after.pdf"), {PageSpec{}}));
+        list->addFile(path("killed/after.pdf"));
+        BatchJob job(*list);
+        BatchJobOptions options;
+        options.isolated = true;
+        options.workers = 1;
+        JobEnd end(job);
+        std::atomic<bool> hungryStarted = false;
+        connect(&job, &BatchJob::fileStarted, this, [&](int row) { hungryStarted = hungryStarted || row == 1; });
+        QVERIFY(job.start(m_text, options));
+        // One worker: once the hungry file is started, the one process is
+        // given it, and grows by far more than any other file takes.
+        QVERIFY(QTest::qWaitFor([&] { return hungryStarted && stampingProcesses().size() == 1; }, 60000));
+        const pid_t busy = stampingProcesses().first();
+        const qint64 before = residentKilobytes(busy);
+        QVERIFY(QTest::qWaitFor([&] { return residentKilobytes(busy) > before + 200 * 1024; }, 60000));
+        QCOMPARE(::kill(busy, SIGKILL), 0);
+        QVERIFY(end.wait());
+        job.wait();
+        const BatchJobSummary &summary = *end.summary;
+        QCOMPARE(summary.written, 2);
+        QCOMPARE(summary.failures.size(), 1);
+        QCOMPARE(summary.failures.first().source, hungry);
+        QCOMPARE(summary.failures.first().reason,
+                 QStringLiteral("stamping this file stopped the stamping process (signal %1)").arg(SIGKILL));
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}));
+        QVERIFY(hasText(path("killed/after_new.pdf"), "BATCHTEXT"));
+        // The job's processes end with it.
+        QVERIFY(QTest::qWaitFor([] { return stampingProcesses().isEmpty(); }, 10000));
     }
 
     void optionsOverrideThePreferencesForOneRun()

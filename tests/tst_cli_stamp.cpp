@@ -65,6 +65,59 @@ private Q_SLOTS:
         QVERIFY(!result.err.contains('\r'));
     }
 
+    // A page tree nested thousands deep ended the whole run with a stack
+    // overflow; now it fails alone, in every command that reads the pages,
+    // and the files after it are done.
+    void deepPageTreeFailsAlone_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        const QString tooDeep = "the page tree is nested too deeply";
+        QTest::newRow("stamp, 5,000") << "stamp" << 5000 << "CLISTAMP"
+                                      << "cannot open the source: " + tooDeep;
+        QTest::newRow("stamp, 50,000") << "stamp" << 50000 << "CLISTAMP"
+                                       << "cannot open the source: " + tooDeep;
+        QTest::newRow("Bates numbers") << "stamp" << 50000 << "CLISTAMP {BATES}"
+                                       << "its pages cannot be counted for the Bates numbers: " + tooDeep;
+        QTest::newRow("unstamp") << "unstamp" << 50000 << QString() << "cannot open the file: " + tooDeep;
+    }
+    void deepPageTreeFailsAlone()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, depth);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QString out = path("deep-out");
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        const QString deep = path("deep.pdf");
+        QVERIFY(PdfInspection::makeDeepPageTree(deep, depth));
+        QStringList sources{path("a.pdf"), path("b.pdf")};
+        QStringList arguments{command, "--output-folder", out};
+        if (command == "stamp") {
+            arguments << "--record" << writeRecord(m_folder.path(), "deep", redText(text));
+        } else {
+            // Files with a watermark to take out.
+            const QString layered = path("deep-layered");
+            QCOMPARE(TestEnvironment::runCli(
+                         QStringList{"stamp", "--layer", "--record", m_record, "--output-folder", layered} + sources)
+                         .exitCode,
+                     0);
+            sources = QStringList{layered + "/a_new.pdf", layered + "/b_new.pdf"};
+        }
+        const auto result = TestEnvironment::runCli(arguments + QStringList{sources.at(0), deep, sources.at(1)});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(1), "failed " + deep + ": " + reason);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(lines.at(i * 2), "ok " + sources.at(i) + " -> " + out + '/'
+                                          + QFileInfo(sources.at(i)).completeBaseName() + "_new.pdf");
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
+    }
+
     // Several files at once end in any order; the lines come in list order.
     // The first file is the longest, so it ends last.
     void linesComeInListOrder()

@@ -1,6 +1,7 @@
 #include "PdfInspection.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "batch/StampedFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -219,6 +220,60 @@ private Q_SLOTS:
         QCOMPARE(rest, QStringList());
         QCOMPARE(QDir(watched).entryList(QDir::Files, QDir::Name),
                  QStringList({"a.pdf", "a_new.pdf", "b.pdf", "b_new.pdf", "letter.pdf", "notes.txt"}));
+    }
+
+    // A page tree nested thousands deep ended the watch with a stack
+    // overflow; it fails alone now, and the watch goes on.
+    void deepPageTreeFailsAlone()
+    {
+        const QString watched = folder("deep");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(PdfInspection::makeDeepPageTree(watched + "/deep.pdf", 50000));
+        QVERIFY(makeDistinctPdf(watched + "/z.pdf"));
+        Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
+        QCOMPARE(watch.nextLine(),
+                 "failed " + watched + "/deep.pdf: cannot open the source: the page tree is nested too deeply");
+        QCOMPARE(watch.nextLine(), okLine(watched + "/z.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/later.pdf"));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/later.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QVERIFY(stamped(watched + "/z_new.pdf"));
+        QVERIFY(!QFile::exists(watched + "/deep_new.pdf"));
+    }
+
+    // A file that was being stamped when a watch ended without its end (a
+    // crash, a kill) is never stamped again, at this start or a later one;
+    // a file that failed as files fail is tried again.
+    void fileThatStoppedAWatchIsLeftAlone()
+    {
+        const QString watched = folder("stopper");
+        const QString stopper = watched + "/stopper.pdf";
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(PdfInspection::makeDeepPageTree(watched + "/deep.pdf", 50000));
+        QVERIFY(makeDistinctPdf(stopper));
+        {
+            // The watch that was stamping it.
+            StampedFiles journal(QFileInfo(watched).canonicalFilePath());
+            QVERIFY(journal.starting(StampedFiles::digestOf(bytesOf(stopper))));
+        }
+        const QString leftAlone = "failed " + stopper + ": stamping this file stopped Brindle before; it is left alone";
+        const QString tooDeep =
+            "failed " + watched + "/deep.pdf: cannot open the source: the page tree is nested too deeply";
+        {
+            Watch watch(watchArguments(watched));
+            QCOMPARE(watch.nextLine(), leftAlone);
+            QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
+            QCOMPARE(watch.nextLine(), tooDeep);
+            QCOMPARE(watch.stop(SIGTERM), 0);
+        }
+        Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), leftAlone);
+        QCOMPARE(watch.nextLine(), tooDeep);
+        QStringList rest;
+        QCOMPARE(watch.stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+        QVERIFY(!QFile::exists(watched + "/stopper_new.pdf"));
     }
 
     // What was stamped stays stamped across a restart, under another name

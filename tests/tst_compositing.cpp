@@ -9,6 +9,7 @@
 #include "stamp/output/PdfWriter.h"
 #include "stamp/output/StampVerification.h"
 #include "stamp/pages/PageCompositing.h"
+#include "stamp/source/PageTree.h"
 #include "stamp/source/SourceNormalisation.h"
 
 #include <QCryptographicHash>
@@ -644,6 +645,39 @@ private Q_SLOTS:
         QVERIFY(!result);
         QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
         QVERIFY2(result.reason().contains("page 2 of the source cannot be read"), qPrintable(result.reason()));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // A page tree nested thousands deep overflowed the stack of the thread
+    // that walked it; it fails the file now, and a tree at the limit is
+    // stamped.
+    void deepPageTree_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("at the limit") << PageTree::maximumDepth << true;
+        QTest::newRow("one beyond") << PageTree::maximumDepth + 1 << false;
+        QTest::newRow("5,000") << 5000 << false;
+        QTest::newRow("50,000") << 50000 << false;
+    }
+
+    void deepPageTree()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, stamped);
+        const QString source = path("deep.pdf");
+        const QString output = path("deep_out.pdf");
+        QFile::remove(output);
+        QVERIFY(PdfInspection::makeDeepPageTree(source, depth));
+        const Done result = stampText(source, output, redText("STAMPED"));
+        if (stamped) {
+            QVERIFY2(result.ok(), qPrintable(result.reason()));
+            QVERIFY(hasWord(output, 0, "STAMPED"));
+            return;
+        }
+        QVERIFY(!result);
+        QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
+        QCOMPARE(result.reason(), "cannot open the source: the page tree is nested too deeply");
         QVERIFY(!QFile::exists(output));
     }
 

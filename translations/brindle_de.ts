@@ -915,6 +915,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>PageTree</name>
+    <message>
+        <source>the page tree is nested too deeply</source>
+        <translation>der Seitenbaum ist zu tief verschachtelt</translation>
+    </message>
+</context>
+<context>
     <name>PasswordDialog</name>
     <message>
         <source>Password</source>
@@ -1329,6 +1336,25 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>the watermark could not be verified</source>
         <translation>das Wasserzeichen konnte nicht überprüft werden</translation>
+    </message>
+</context>
+<context>
+    <name>StampingProcess</name>
+    <message>
+        <source>the stamping process &quot;%1&quot; could not be started: %2</source>
+        <translation>der Stempelprozess &quot;%1&quot; konnte nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>stamping this file stopped the stamping process (signal %1)</source>
+        <translation>das Stempeln dieser Datei hat den Stempelprozess beendet (Signal %1)</translation>
+    </message>
+    <message>
+        <source>it takes more memory to stamp than the stamping process may have (%1)</source>
+        <translation>das Stempeln braucht mehr Speicher, als der Stempelprozess haben darf (%1)</translation>
+    </message>
+    <message>
+        <source>stamping this file stopped the stamping process (exit status %1)</source>
+        <translation>das Stempeln dieser Datei hat den Stempelprozess beendet (Exit-Status %1)</translation>
     </message>
 </context>
 <context>
@@ -1900,6 +1926,14 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>give one of --no-clobber and --keep-both</source>
         <translation>geben Sie entweder --no-clobber oder --keep-both an</translation>
+    </message>
+    <message>
+        <source>stamping this file stopped Brindle before; it is left alone</source>
+        <translation>das Stempeln dieser Datei hat Brindle schon einmal beendet; sie bleibt unberührt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be recorded as being stamped: %2</source>
+        <translation>%1 kann nicht als in Arbeit vermerkt werden: %2</translation>
     </message>
 </context>
 </TS>

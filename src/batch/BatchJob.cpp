@@ -1,13 +1,13 @@
 #include "batch/BatchJob.h"
 
 #include "batch/BatesCounter.h"
+#include "batch/FileTask.h"
 #include "batch/MemoryEstimate.h"
+#include "batch/StampingProcess.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
-#include "stamp/FileStamper.h"
 #include "stamp/document/StampGeneration.h"
-#include "stamp/source/PageBalance.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -64,26 +63,20 @@ struct Outcome
     int pages = 0; // stamped
 };
 
-// How many pages of the output draw a stamp (a text and a picture stamp on
-// one page count once).
-int pagesOf(const Stamped &stamped)
-{
-    std::set<size_t> pages;
-    for (const StampVerification::PageStamp &stamp : stamped.stamps)
-        pages.insert(stamp.pageIndex);
-    return int(pages.size());
-}
-
 // The threads that stamp the files of one job, each with its own qpdf
 // objects and its own intermediate file; they share only the job's values
-// and stamp documents, which nobody changes while they run.
+// and stamp documents, which nobody changes while they run. Isolated, each
+// thread hands its files to a stamping process of its own, which may take
+// processMemory bytes of address space.
 class WorkerPool
 {
 public:
-    WorkerPool(int size, const DecodedTemplate &stamp, const StampFiles &files)
+    WorkerPool(int size, const DecodedTemplate &stamp, const StampFiles &files,
+               std::optional<qint64> processMemory = std::nullopt)
         : m_size(size)
         , m_stamp(stamp)
         , m_files(files)
+        , m_processMemory(processMemory)
     {}
     ~WorkerPool()
     {
@@ -166,6 +159,9 @@ private:
     {
         const StampFiles files = m_files.forWorker(index);
         OpenedStamps stamps;
+        std::optional<StampingProcess> process;
+        if (m_processMemory)
+            process.emplace(StampingProtocol::Job::of(m_stamp, m_files, index), *m_processMemory);
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -176,26 +172,22 @@ private:
             const Task task = std::move(m_tasks.front());
             m_tasks.pop_front();
             lock.unlock();
-            setPageBalanceThreads(task.pageThreads);
-            const auto stamper = task.replaceStamps ? restampFile : stampFile;
-            StampOptions stampOptions;
-            stampOptions.keepSignatures = task.keepSignatures;
-            stampOptions.batesNumbers = task.batesNumbers;
-            stampOptions.stamps = &stamps;
-            stampOptions.password = task.password;
+            const FileTask file{task.source,         task.output,       task.pageRange,   task.replaceStamps,
+                                task.keepSignatures, task.batesNumbers, task.pageThreads, task.password};
+            std::function<Result<std::unique_ptr<SourcePdf>>()> readAhead;
             if (task.readAhead)
-                stampOptions.openInput = [read = task.readAhead] {
+                readAhead = [read = task.readAhead] {
                     return read->get();
                 };
-            const Result<Stamped> stamped =
-                stamper(task.source, task.output, m_stamp, files, task.pageRange, std::move(stampOptions));
+            const FileOutcome stamped =
+                process ? process->stamp(file) : stampHere(file, m_stamp, files, stamps, std::move(readAhead));
             lock.lock();
             Outcome outcome;
             outcome.row = task.row;
-            outcome.failure = stamped.reason();
-            outcome.warning = stamped ? stamped->warning : QString();
-            outcome.pages = stamped ? pagesOf(*stamped) : 0;
-            outcome.passwordNeeded = !stamped && stamped.failure().kind == Failure::Kind::PasswordNeeded;
+            outcome.failure = stamped.failure ? stamped.failure->reason : QString();
+            outcome.warning = stamped.warning;
+            outcome.pages = stamped.pages;
+            outcome.passwordNeeded = stamped.failure && stamped.failure->kind == Failure::Kind::PasswordNeeded;
             m_outcomes.push_back(std::move(outcome));
             m_outcomeAdded.notify_one();
         }
@@ -204,6 +196,7 @@ private:
     const int m_size;
     const DecodedTemplate &m_stamp;
     const StampFiles m_files;
+    const std::optional<qint64> m_processMemory;
     std::mutex m_mutex;
     std::condition_variable m_taskAdded;
     std::condition_variable m_outcomeAdded;
@@ -382,7 +375,8 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     ReadSource firstSource;
     const int firstRow = options.shard ? options.shard->index - 1 : 0;
     const std::optional<SourceItem> first = m_sources.itemAt(firstRow);
-    if (first && !options.replaceStamps && MemoryEstimate::of(first->path) <= memoryLimit)
+    // Not for a stamping process, which reads its files itself.
+    if (first && !options.replaceStamps && !options.isolated && MemoryEstimate::of(first->path) <= memoryLimit)
         firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
             std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
     // The job's own copy of the values: the editor and the previews cannot change it.
@@ -418,7 +412,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     std::map<int, Running> running;
     qint64 memoryRunning = 0;
     // Made before the lambdas that hand it work, destroyed after them.
-    WorkerPool pool(workers, *stamp, *files);
+    WorkerPool pool(workers, *stamp, *files, options.isolated ? std::optional(memoryLimit) : std::nullopt);
     std::map<int, BatchJobFailure> failures;
     std::map<int, BatchJobFailure> warnings;
     std::map<int, BatesLogEntry> batesLog;

@@ -57,6 +57,11 @@ struct BatchJobOptions
     // write (fileSkipped tells of a skipped one); the "existing output file"
     // preference (read when the job starts) when unset.
     std::optional<JobOutputs::Existing> existing;
+    // Stamp in a stamping process of each worker's own (StampingProcess),
+    // with memoryLimit as the most address space it may take: a file that
+    // crashes the stamping or passes the limit fails alone, and the job goes
+    // on. Stamped on the workers' threads when unset.
+    bool isolated = false;
 };
 
 struct BatchJobFailure

@@ -116,7 +116,11 @@ int runStamp(const QStringList &arguments)
 
     BatchJob job(sources);
     const std::optional<JobShard> &shard = options->job.shard;
-    JobReport lines(job, report, options->json, shard ? shard->filesOf(sources.fileCount()) : sources.fileCount());
+    const int stamped = shard ? shard->filesOf(sources.fileCount()) : sources.fileCount();
+    // A file that crashes the stamping can only take others with it where
+    // there are others; a stamping process costs about 25 ms to start.
+    options->job.isolated = stamped > 1;
+    JobReport lines(job, report, options->json, stamped);
     BatchJobSummary summary;
     if (sources.fileCount() > 0)
         summary = job.run(options->record, options->job);

@@ -23,6 +23,8 @@ int runWatch(const QStringList &arguments)
         return ExitUsage;
     }
     options->job.outputSettings = output;
+    // A file that crashes the stamping fails alone; the watch goes on.
+    options->job.isolated = true;
 
     StopSignals stop;
     WatchedFolders folders(options->record, options->job, options->json, stop);

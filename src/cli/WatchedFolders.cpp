@@ -98,14 +98,24 @@ void WatchedFolders::stampPending()
             sources.addFile(path);
         BatchJob job(sources);
         JobReport report(job, m_report, m_json, sources.fileCount());
+        // Told before the file goes to a worker, from this thread.
+        connect(&job, &BatchJob::fileStarted, this, [&](int row, int, const QString &source) {
+            journal(source, digests.at(row), &StampedFiles::starting);
+        });
+        connect(&job, &BatchJob::fileSkipped, this,
+                [&](int row, const QString &source) { journal(source, digests.at(row), &StampedFiles::ended); });
         connect(&job, &BatchJob::fileFinished, this,
                 [&](int row, const QString &source, const QString &output, const QString &failure) {
+                    journal(source, digests.at(row), &StampedFiles::ended);
                     if (failure.isEmpty())
                         remember(source, digests.at(row), output);
                     if (m_stop.isRequested())
                         job.requestStop();
                 });
         const BatchJobSummary summary = job.run(m_record, m_options);
+        // A file the job left without an end (at a refusal) ended with it.
+        for (qsizetype row = 0; row < batch.size(); ++row)
+            journal(batch.at(row), digests.at(row), &StampedFiles::ended);
         report.finish(summary);
         if (summary.refusal) {
             m_pending.clear();
@@ -128,6 +138,13 @@ std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
     const QByteArray digest = StampedFiles::digestOf(*bytes);
     if (isKnown(digest))
         return std::nullopt;
+    if (const auto folder = m_folders.find(QFileInfo(path).path());
+        folder != m_folders.end() && folder->second.stoppedTheWatch(digest)) {
+        printOut(m_report.lines({path, QString(), FileResult::Failed,
+                                 QCoreApplication::translate(
+                                     "brindle-cli", "stamping this file stopped Brindle before; it is left alone")}));
+        return std::nullopt;
+    }
     if (!PdfCompleteness::isComplete(*bytes)) {
         printOut(m_report.lines({path, QString(), FileResult::Skipped,
                                  QCoreApplication::translate("brindle-cli", "it is not a complete PDF file")}));
@@ -154,5 +171,17 @@ void WatchedFolders::remember(const QString &source, const QByteArray &digest, c
     const Done saved = folder->second.add(digest, StampedFiles::digestOf(*written));
     if (!saved)
         printError(QCoreApplication::translate("brindle-cli", "%1 cannot be remembered as stamped: %2")
+                       .arg(source, saved.reason()));
+}
+
+void WatchedFolders::journal(const QString &source, const QByteArray &digest,
+                             Done (StampedFiles::*step)(const QByteArray &))
+{
+    const auto folder = m_folders.find(QFileInfo(source).path());
+    if (folder == m_folders.end())
+        return;
+    const Done saved = (folder->second.*step)(digest);
+    if (!saved)
+        printError(QCoreApplication::translate("brindle-cli", "%1 cannot be recorded as being stamped: %2")
                        .arg(source, saved.reason()));
 }

@@ -22,7 +22,8 @@ class StopSignals;
 // its contents are those of a file it stamped or of an output it wrote
 // (StampedFiles). The files that are ready together go through one batch
 // job, reported as the stamp command reports; a stop request ends it after
-// the files in progress.
+// the files in progress. A file that was being stamped when an earlier
+// watch ended without finishing it fails without being stamped again.
 class WatchedFolders : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,8 @@ private:
     std::optional<QByteArray> stampable(const QString &path);
     bool isKnown(const QByteArray &digest) const;
     void remember(const QString &source, const QByteArray &digest, const QString &output);
+    // Records in the folder's journal that the file starts or ends.
+    void journal(const QString &source, const QByteArray &digest, Done (StampedFiles::*step)(const QByteArray &));
 
     const QString m_record;
     const BatchJobOptions m_options;

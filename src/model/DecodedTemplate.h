@@ -45,6 +45,10 @@ public:
     const StampPosition &textPosition() const { return m_textPosition; }
     bool coverImage() const { return m_coverImage; }
     const PictureStyle &picture() const { return m_picture; }
+    // Whether the picture file was there when the template was decoded: a
+    // copy decoded again later (in a stamping process) keeps the answer its
+    // job's stamp documents were made with.
+    void setPictureExists(bool exists) { m_picture.exists = exists; }
     bool behindContent() const { return m_behindContent; }
     // The stamp goes into Brindle's layer, which viewers can hide and which
     // can be taken out again; the layer's usage applies then only.

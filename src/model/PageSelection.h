@@ -25,6 +25,8 @@ public:
     static Result<PageSelection> fromSettings();
 
     bool isList() const { return m_isList; }
+    // The stored range of a selection that is no list.
+    Placement::PageRange range() const { return m_range; }
     const QString &text() const { return m_text; }
 
     // One flag per page of a file of pageCount pages, the first page first.

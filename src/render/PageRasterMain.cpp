@@ -17,9 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <optional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -28,22 +26,6 @@ using PageRaster::Outcome;
 using PageRaster::RasterHeader;
 
 constexpr double pointsPerInch = 72.0;
-
-[[noreturn]] void outOfMemory()
-{
-    ::_exit(PageRaster::exitOutOfMemory);
-}
-
-// The address space this process may have (see PageRaster::limitsMemory); a
-// failed allocation ends it with exitOutOfMemory.
-void limitMemory(rlim_t bytes)
-{
-    if (PageRaster::limitsMemory) {
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_AS, &limit);
-    }
-    std::set_new_handler(outOfMemory);
-}
 
 // The output pipe may come non-blocking (QProcess makes its pipes so); the
 // picture is larger than the pipe holds, so the writes wait for room. A
@@ -155,7 +137,7 @@ int main(int argc, char *argv[])
 {
     if (argc != 5)
         return EXIT_FAILURE;
-    limitMemory(std::strtoull(argv[4], nullptr, 10));
+    AddressSpace::limit(std::strtoull(argv[4], nullptr, 10), PageRaster::exitOutOfMemory);
     blockingOutput();
     const bool onInput = std::strcmp(argv[1], PageRaster::documentOnInput) == 0;
     const int number = std::atoi(argv[2]);

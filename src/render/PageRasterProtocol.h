@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AddressSpace.h"
+
 #include <QtGlobal>
 
 // What the page rasteriser (a program of its own, brindle-page-raster) and
@@ -49,15 +51,8 @@ struct RasterHeader
     double pixelsPerPoint = 1; // below 1 for a page drawn smaller
 };
 
-// Whether the rasteriser's address space is limited: the sanitizers reserve
-// terabytes of it for their shadow memory, so their builds run without.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool limitsMemory = false;
-#elif defined(__has_feature)
-inline constexpr bool limitsMemory = !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
-#else
-inline constexpr bool limitsMemory = true;
-#endif
+// Whether the rasteriser's address space is limited (not in sanitizer builds).
+inline constexpr bool limitsMemory = AddressSpace::isLimited;
 
 // The exit status of a rasteriser that ran out of its memory.
 inline constexpr int exitOutOfMemory = 3;

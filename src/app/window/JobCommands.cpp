@@ -41,6 +41,8 @@ void JobCommands::process()
     }
     BatchJobOptions options;
     options.askPassword = PasswordDialog::asker(m_window);
+    // A file that crashes the stamping must not take the window with it.
+    options.isolated = true;
     if (!m_job.start(*record, options))
         return;
     m_progress->begin(m_sources.fileCount());

@@ -21,21 +21,28 @@ Result<StampFiles> StampFiles::create()
     auto folder = std::make_shared<QTemporaryDir>(parent + QStringLiteral("/job-XXXXXX"));
     if (!folder->isValid())
         return refuse(folder->errorString());
-    return StampFiles(std::move(folder));
+    const QString path = folder->path();
+    return StampFiles(std::move(folder), path);
 }
 
-StampFiles::StampFiles(std::shared_ptr<QTemporaryDir> folder)
-    : m_folder(std::move(folder))
+StampFiles StampFiles::inFolder(const QString &folder)
+{
+    return StampFiles(nullptr, folder);
+}
+
+StampFiles::StampFiles(std::shared_ptr<QTemporaryDir> owned, const QString &folder)
+    : m_owned(std::move(owned))
+    , m_folder(folder)
 {}
 
 QString StampFiles::folder() const
 {
-    return m_folder->path();
+    return m_folder;
 }
 
 QString StampFiles::filePath(const char *name) const
 {
-    return QStringLiteral("%1/%2").arg(m_folder->path(), QLatin1String(name));
+    return QStringLiteral("%1/%2").arg(m_folder, QLatin1String(name));
 }
 
 QString StampFiles::textStampPath() const
@@ -53,8 +60,8 @@ QString StampFiles::normalisedInputPath() const
 QString StampFiles::workerFilePath(const char *stem) const
 {
     if (m_worker == 0)
-        return QStringLiteral("%1/%2.pdf").arg(m_folder->path(), QLatin1String(stem));
-    return QStringLiteral("%1/%2-%3.pdf").arg(m_folder->path(), QLatin1String(stem)).arg(m_worker);
+        return QStringLiteral("%1/%2.pdf").arg(m_folder, QLatin1String(stem));
+    return QStringLiteral("%1/%2-%3.pdf").arg(m_folder, QLatin1String(stem)).arg(m_worker);
 }
 
 QString StampFiles::intermediatePath() const

@@ -16,6 +16,9 @@ class StampFiles
 {
 public:
     static Result<StampFiles> create();
+    // The files of a job in folder, made by another process (the job's), which
+    // keeps the folder and removes it.
+    static StampFiles inFolder(const QString &folder);
 
     QString folder() const;
     QString textStampPath() const;       // "tstamp.pdf"
@@ -30,11 +33,12 @@ public:
     StampFiles forWorker(int worker) const;
 
 private:
-    explicit StampFiles(std::shared_ptr<QTemporaryDir> folder);
+    StampFiles(std::shared_ptr<QTemporaryDir> owned, const QString &folder);
     QString filePath(const char *name) const;
     // stem.pdf for the first worker, stem-N.pdf for worker N.
     QString workerFilePath(const char *stem) const;
 
-    std::shared_ptr<QTemporaryDir> m_folder;
+    std::shared_ptr<QTemporaryDir> m_owned; // none for another process's folder
+    QString m_folder;
     int m_worker = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <functional>
 
 class QPDF;
@@ -9,8 +11,21 @@ class QPDFObjectHandle;
 // negative) or a wrong /Parent (the page itself, another node): readers
 // that trust /Count refuse the file, and readers that inherit a page's
 // turn and boxes through /Parent show it otherwise than readers that walk
-// the tree down from its root.
+// the tree down from its root. Crafted files nest it thousands of levels
+// deep, where every reader that walks it by recursion (qpdf's page list
+// among them) runs out of its thread's stack.
 namespace PageTree {
+
+// The most levels of nodes a tree may have on its way from the root to a
+// page. A balanced tree of a million pages has six; a thousand levels stay
+// far within a thread's stack in qpdf's walks.
+inline constexpr int maximumDepth = 1024;
+
+// Fails with "the page tree is nested too deeply" when some way down the tree
+// passes maximumDepth nodes. Walked without recursion, before anything that
+// recurses walks it; a node that lists itself below is left to qpdf, which
+// refuses the loop.
+Done checkDepth(QPDF &pdf);
 
 // Gives every node the number of pages below it as its /Count and every
 // kid the node that lists it as its /Parent, where they differ, so that

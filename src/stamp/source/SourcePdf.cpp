@@ -1,5 +1,6 @@
 #include "stamp/source/SourcePdf.h"
 
+#include "stamp/source/PageTree.h"
 #include "util/RegularFile.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,12 @@ SourcePdf::SourcePdf(const QString &path, QString *error, const QByteArray &pass
     try {
         m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()),
                                  password.isEmpty() ? nullptr : password.constData());
+        // qpdf lists the pages by recursion: a tree nested too deeply is
+        // refused before it is listed.
+        if (const Done shallow = PageTree::checkDepth(*m_pdf); !shallow) {
+            fail(shallow.reason());
+            return;
+        }
         // Reading the page tree is where many damaged files give up.
         m_pdf->getAllPages();
     } catch (const QPDFExc &e) {

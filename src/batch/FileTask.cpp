@@ -1,0 +1,38 @@
+#include "batch/FileTask.h"
+
+#include "stamp/FileStamper.h"
+#include "stamp/source/PageBalance.h"
+#include "stamp/source/SourcePdf.h"
+
+#include <set>
+
+namespace {
+
+// How many pages of the output draw a stamp (a text and a picture stamp on
+// one page count once).
+int pagesOf(const Stamped &stamped)
+{
+    std::set<size_t> pages;
+    for (const StampVerification::PageStamp &stamp : stamped.stamps)
+        pages.insert(stamp.pageIndex);
+    return int(pages.size());
+}
+
+} // namespace
+
+FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files, OpenedStamps &stamps,
+                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput)
+{
+    setPageBalanceThreads(task.pageThreads);
+    const auto stamper = task.replaceStamps ? restampFile : stampFile;
+    StampOptions options;
+    options.keepSignatures = task.keepSignatures;
+    options.batesNumbers = task.batesNumbers;
+    options.stamps = &stamps;
+    options.password = task.password;
+    options.openInput = std::move(openInput);
+    const Result<Stamped> stamped = stamper(task.source, task.output, stamp, files, task.pageRange, std::move(options));
+    if (!stamped)
+        return FileOutcome::failedWith(stamped.failure());
+    return {std::nullopt, stamped->warning, pagesOf(*stamped)};
+}

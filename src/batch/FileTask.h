@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/BatesNumbering.h"
+#include "model/DecodedTemplate.h"
+#include "model/PageSelection.h"
+#include "stamp/document/StampFiles.h"
+#include "stamp/pages/PageCompositing.h"
+#include "util/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SourcePdf;
+
+// One file as a worker of a job stamps it: what the job decided for it, and
+// what became of it. A worker stamps it on its own thread or hands it to its
+// stamping process (StampingProcess), which stamps it the same way.
+struct FileTask
+{
+    QString source;
+    QString output;
+    PageSelection pageRange;
+    // Take Brindle's earlier stamps out of the file before stamping it.
+    bool replaceStamps = false;
+    bool keepSignatures = false;
+    BatesNumbering batesNumbers;
+    // The threads the file's pages may be read on.
+    int pageThreads = 1;
+    // What a protected source opens with.
+    QByteArray password;
+};
+
+struct FileOutcome
+{
+    // Why no output was written; none when it was.
+    std::optional<Failure> failure;
+    // What there is to tell of a written file.
+    QString warning;
+    int pages = 0; // stamped
+
+    static FileOutcome failedWith(Failure failure) { return {std::move(failure), QString(), 0}; }
+};
+
+// Stamps the file here, with the job's values and stamp documents, read by
+// stamps. openInput hands over the source when it was read before.
+FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files, OpenedStamps &stamps,
+                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput = nullptr);

@@ -1,0 +1,197 @@
+#include "batch/StampingProtocol.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <cerrno>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace StampingProtocol {
+namespace {
+
+// More than any task or outcome holds: a length beyond it is no message.
+constexpr quint32 longestMessage = 64 * 1024 * 1024;
+
+constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_0;
+
+QByteArray encoded(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(streamVersion);
+    write(stream);
+    return bytes;
+}
+
+template <typename T>
+std::optional<T> decoded(const QByteArray &bytes, const std::function<void(QDataStream &, T &)> &read)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(streamVersion);
+    T value;
+    read(stream, value);
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
+        return std::nullopt;
+    return value;
+}
+
+// Writes to a socket may not raise SIGPIPE when the other end is gone;
+// pipes do not take the flag.
+bool writeAll(int fd, const char *bytes, size_t size)
+{
+    struct stat status
+    {};
+    const bool socket = ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
+    while (size > 0) {
+        const ssize_t written = socket ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool readAll(int fd, char *bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+} // namespace
+
+Job Job::of(const DecodedTemplate &stamp, const StampFiles &files, int worker)
+{
+    return Job{stamp.stored(), stamp.isRemovable(), stamp.picture().exists, files.folder(), worker};
+}
+
+DecodedTemplate Job::decoded() const
+{
+    DecodedTemplate stamp(values);
+    stamp.setRemovable(removable);
+    stamp.setPictureExists(pictureExists);
+    return stamp;
+}
+
+QByteArray encode(const Job &job)
+{
+    return encoded([&](QDataStream &stream) {
+        for (const auto &field : TemplateValues::fields())
+            stream << job.values.*field.value;
+        for (const auto &field : TemplateValues::optionalFields())
+            stream << job.values.*field.value;
+        stream << job.removable << job.pictureExists << job.folder << qint32(job.worker);
+    });
+}
+
+std::optional<Job> decodeJob(const QByteArray &bytes)
+{
+    return decoded<Job>(bytes, [](QDataStream &stream, Job &job) {
+        for (const auto &field : TemplateValues::fields())
+            stream >> job.values.*field.value;
+        for (const auto &field : TemplateValues::optionalFields())
+            stream >> job.values.*field.value;
+        qint32 worker = 0;
+        stream >> job.removable >> job.pictureExists >> job.folder >> worker;
+        job.worker = worker;
+    });
+}
+
+QByteArray encode(const FileTask &task)
+{
+    return encoded([&](QDataStream &stream) {
+        stream << task.source << task.output << task.pageRange.isList() << task.pageRange.text()
+               << qint32(task.pageRange.range()) << task.replaceStamps << task.keepSignatures
+               << qint64(task.batesNumbers.start) << qint32(task.batesNumbers.digits) << qint32(task.pageThreads)
+               << task.password;
+    });
+}
+
+std::optional<FileTask> decodeTask(const QByteArray &bytes)
+{
+    bool isList = false;
+    QString pages;
+    qint32 range = 0;
+    std::optional<FileTask> task = decoded<FileTask>(bytes, [&](QDataStream &stream, FileTask &read) {
+        qint64 batesStart = 0;
+        qint32 batesDigits = 0;
+        qint32 pageThreads = 1;
+        stream >> read.source >> read.output >> isList >> pages >> range >> read.replaceStamps >> read.keepSignatures
+            >> batesStart >> batesDigits >> pageThreads >> read.password;
+        read.batesNumbers = BatesNumbering{batesStart, batesDigits};
+        read.pageThreads = pageThreads;
+    });
+    if (!task)
+        return std::nullopt;
+    if (!isList) {
+        task->pageRange = PageSelection(Placement::PageRange(range));
+        return task;
+    }
+    // The list was read once already, by the job.
+    const Result<PageSelection> list = PageSelection::fromText(pages);
+    if (!list)
+        return std::nullopt;
+    task->pageRange = *list;
+    return task;
+}
+
+QByteArray encode(const Answer &answer)
+{
+    return encoded([&](QDataStream &stream) {
+        const FileOutcome &outcome = answer.outcome;
+        stream << outcome.failure.has_value();
+        if (outcome.failure)
+            stream << qint32(outcome.failure->kind) << outcome.failure->reason;
+        stream << outcome.warning << qint32(outcome.pages) << answer.diagnostics;
+    });
+}
+
+std::optional<Answer> decodeAnswer(const QByteArray &bytes)
+{
+    return decoded<Answer>(bytes, [](QDataStream &stream, Answer &answer) {
+        FileOutcome &outcome = answer.outcome;
+        bool failed = false;
+        stream >> failed;
+        if (failed) {
+            qint32 kind = 0;
+            QString reason;
+            stream >> kind >> reason;
+            outcome.failure = Failure{Failure::Kind(kind), reason};
+        }
+        qint32 pages = 0;
+        stream >> outcome.warning >> pages >> answer.diagnostics;
+        outcome.pages = pages;
+    });
+}
+
+bool writeMessage(int fd, const QByteArray &message)
+{
+    const quint32 length = quint32(message.size());
+    return writeAll(fd, reinterpret_cast<const char *>(&length), sizeof length)
+           && writeAll(fd, message.constData(), size_t(message.size()));
+}
+
+std::optional<QByteArray> readMessage(int fd)
+{
+    quint32 length = 0;
+    if (!readAll(fd, reinterpret_cast<char *>(&length), sizeof length) || length > longestMessage)
+        return std::nullopt;
+    QByteArray message(qsizetype(length), Qt::Uninitialized);
+    if (!readAll(fd, message.data(), length))
+        return std::nullopt;
+    return message;
+}
+
+} // namespace StampingProtocol
