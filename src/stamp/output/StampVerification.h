@@ -39,6 +39,10 @@ struct PageStamp
     // ... or, once later stampings wrapped the page's content this many
     // times in streams of their own, as many streams further in.
     int depth = 0;
+    // The marked-content sections the drawing itself opens around the
+    // stamp; any more, and a section of the source is open around it, which
+    // a viewer may hide.
+    int sections = 1;
 };
 
 // Reads the output's bytes (opened with password where they are protected)

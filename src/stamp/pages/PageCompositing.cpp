@@ -230,6 +230,10 @@ struct Placer
     const DecodedTemplate &stamp;
     bool coverImage;
 
+    // The marked-content sections the drawing opens around the stamp: its
+    // artifact, and the layer of a removable stamp.
+    static int sectionsAround(const std::string &layer) { return layer.empty() ? 1 : 2; }
+
     // The content that draws the stamp form named name, whose text has the
     // box textBox, on a page with the given frame (a PDF rectangle: its top
     // left is the lower left corner), in the layer named layer. The text's
@@ -437,9 +441,11 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 balance.netDepth = 0;
             }
             // Saves before and restores after the page's content keep what it
-            // leaves in force, or restores too often, from reaching the stamp.
+            // leaves in force, or restores too often, from reaching the stamp;
+            // the sections it leaves open are closed before the restores.
             const int saves = 1 + balance.extraRestores;
             const int restores = std::max(0, saves + balance.netDepth);
+            const std::string closing = balance.closingOperators();
             const bool turned = PageGeometry::pageRotation(page) != 0;
             const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
             const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
@@ -465,8 +471,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 // A turned page gets its stamp once it stands upright, below.
                 const std::string drawing = turned ? std::string() : stampDrawing();
                 // Behind the content: drawn first, so the page covers it.
-                surroundContent(page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
-                                streams.stream("\n" + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
+                surroundContent(
+                    page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
+                    streams.stream("\n" + closing + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
                 // A page's thumbnail shows it without its watermark.
                 page.getObjectHandle().removeKey("/Thumb");
                 update.markChanged(page.getObjectHandle().getObjGen());
@@ -474,7 +481,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 if (content == formContents.end())
                     content =
                         formContents.emplace(pageForm.getObjGen(), StampVerification::StampContent::of(pageForm)).first;
-                expected.push_back({index, name, content->second, behind});
+                expected.push_back({index, name, content->second, behind, 0, Placer::sectionsAround(layerName)});
             }
             if (turned) {
                 // Turning the page in place touches its annotations and

@@ -4,27 +4,102 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <thread>
+#include <unordered_set>
 #include <zlib.h>
 
 namespace {
 
 thread_local int t_threads = 0;
 
-// Counts saves and restores of a page's content as qpdf decodes it.
+using Sections = ContentBalance::Sections;
+using FormEffects = std::map<std::string, Sections>;
+
+// Feeds content into a counter as qpdf decodes it; the counter is finished
+// by its owner, once all of a page's streams are in.
 class BalancePipeline : public Pipeline
 {
 public:
-    BalancePipeline()
+    explicit BalancePipeline(ContentBalance &balance)
         : Pipeline("content balance", nullptr)
+        , m_balance(balance)
     {}
-    void write(unsigned char const *data, size_t len) override { balance.feed(data, len); }
-    void finish() override { balance.finish(); }
-    ContentBalance balance;
+    void write(unsigned char const *data, size_t len) override { m_balance.feed(data, len); }
+    void finish() override {}
+
+private:
+    ContentBalance &m_balance;
+};
+
+// Counts one content stream as far as it decodes.
+void countStream(QPDFObjectHandle stream, ContentBalance &balance)
+{
+    BalancePipeline counter(balance);
+    try {
+        stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true);
+    } catch (const std::exception &) {
+        // What decoded before the error is counted.
+    }
+}
+
+// What the forms a content draws do to its marked-content sections, as
+// MuPDF reads them: it lets sections a form opens out of it, and lets the
+// form's EMCs close sections opened before it. Each form is read once.
+class FormSections
+{
+public:
+    // The effects of the forms among names in resources that have any.
+    FormEffects effects(const std::unordered_set<std::string> &names, QPDFObjectHandle resources, int nesting = 0)
+    {
+        FormEffects result;
+        QPDFObjectHandle xobjects = resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle();
+        if (names.empty() || !xobjects.isDictionary())
+            return result;
+        for (const std::string &name : names) {
+            QPDFObjectHandle form = xobjects.getKey(name);
+            if (!form.isStream() || !form.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+                continue;
+            if (const Sections effect = of(form, resources, nesting); effect != Sections{})
+                result.emplace(name, effect);
+        }
+        return result;
+    }
+
+private:
+    // Readers stop following forms nested deeper than this.
+    static constexpr int nestingLimit = 28;
+
+    Sections of(QPDFObjectHandle form, QPDFObjectHandle outerResources, int nesting)
+    {
+        const QPDFObjGen id = form.getObjGen();
+        if (const auto known = m_known.find(id); known != m_known.end())
+            return known->second;
+        // A form that draws itself draws nothing more the second time.
+        m_known[id] = {};
+        if (nesting >= nestingLimit)
+            return {};
+        // A form without resources of its own uses those of what draws it.
+        QPDFObjectHandle own = form.getDict().getKey("/Resources");
+        QPDFObjectHandle resources = own.isDictionary() ? own : outerResources;
+        ContentBalance balance;
+        countStream(form, balance);
+        balance.finish();
+        FormEffects inner = effects(balance.drawnNames(), resources, nesting + 1);
+        if (!inner.empty()) {
+            balance = ContentBalance();
+            balance.readFormsAs(std::move(inner));
+            countStream(form, balance);
+            balance.finish();
+        }
+        return m_known[id] = balance.inlineSections();
+    }
+
+    std::map<QPDFObjGen, Sections> m_known;
 };
 
 struct StreamData
@@ -100,15 +175,35 @@ bool inflateInto(const Buffer &data, ContentBalance &balance)
     return status == Z_STREAM_END;
 }
 
-PageBalance balanceOf(const ContentBalance &balance, bool decoded)
+// The more sections open of poppler's reading and MuPDF's.
+int openSectionsOf(const ContentBalance &balance)
 {
-    return PageBalance{balance.extraRestores(), balance.netDepth(),
-                       !decoded || balance.unclosed() != ContentBalance::Unclosed::Nothing || balance.shortOperator()};
+    return std::max(balance.openSections(), balance.inlineSections().opens);
 }
 
-PageBalance count(const std::vector<StreamData> &streams)
+PageBalance balanceOf(const ContentBalance &balance, bool decoded)
+{
+    PageBalance result;
+    result.extraRestores = balance.extraRestores();
+    result.netDepth = balance.netDepth();
+    result.damaged = !decoded || balance.unclosed() != ContentBalance::Unclosed::Nothing || balance.shortOperator();
+    result.openSections = openSectionsOf(balance);
+    result.textObjectOpen = balance.textObjectOpen();
+    result.openCompatibilitySections = balance.openCompatibilitySections();
+    return result;
+}
+
+// The page's balance, and the XObjects its content draws.
+struct Counted
+{
+    PageBalance balance;
+    std::unordered_set<std::string> drawn;
+};
+
+Counted count(const std::vector<StreamData> &streams, FormEffects effects = {})
 {
     ContentBalance balance;
+    balance.readFormsAs(std::move(effects));
     bool decoded = true;
     static const unsigned char newline = '\n';
     for (const StreamData &stream : streams) {
@@ -120,18 +215,25 @@ PageBalance count(const std::vector<StreamData> &streams)
         balance.feed(&newline, 1);
     }
     balance.finish();
-    return balanceOf(balance, decoded);
+    return {balanceOf(balance, decoded), balance.drawnNames()};
 }
 
-PageBalance countWithQpdf(QPDFPageObjectHelper &page)
+Counted countWithQpdf(QPDFPageObjectHelper &page, FormEffects effects = {})
 {
+    ContentBalance balance;
+    balance.readFormsAs(std::move(effects));
     try {
-        BalancePipeline counter;
+        BalancePipeline counter(balance);
         page.pipeContents(&counter);
-        return balanceOf(counter.balance, true);
+        balance.finish();
+        return {balanceOf(balance, true), balance.drawnNames()};
     } catch (const std::exception &) {
         // Where it stops decoding a viewer may stop too, inside anything.
-        return PageBalance{0, 0, true};
+        balance.finish();
+        Counted damaged{balanceOf(balance, false), balance.drawnNames()};
+        damaged.balance.extraRestores = 0;
+        damaged.balance.netDepth = 0;
+        return damaged;
     }
 }
 
@@ -140,6 +242,8 @@ PageBalance countWithQpdf(QPDFPageObjectHelper &page)
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted)
 {
     std::vector<PageBalance> balances(pages.size());
+    // What each page draws, to read the forms among it once all are counted.
+    std::vector<std::unordered_set<std::string>> drawn(pages.size());
     // qpdf objects belong to this thread: the bytes are gathered here.
     struct Work
     {
@@ -148,6 +252,7 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
         bool foreignItems;
     };
     std::vector<Work> work;
+    std::vector<size_t> readByQpdf;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (!wanted[i])
             continue;
@@ -155,17 +260,22 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
         if (content.streams) {
             work.push_back({i, std::move(*content.streams), content.foreignItems});
         } else {
-            balances[i] = countWithQpdf(pages[i]);
+            Counted counted = countWithQpdf(pages[i]);
+            balances[i] = counted.balance;
             balances[i].damaged |= content.foreignItems;
+            drawn[i] = std::move(counted.drawn);
+            readByQpdf.push_back(i);
         }
     }
 
     std::atomic<size_t> next = 0;
     const auto worker = [&] {
         for (size_t item = next++; item < work.size(); item = next++) {
+            Counted counted = count(work[item].streams);
             PageBalance &balance = balances[work[item].page];
-            balance = count(work[item].streams);
+            balance = counted.balance;
             balance.damaged |= work[item].foreignItems;
+            drawn[work[item].page] = std::move(counted.drawn);
         }
     };
     // A thread is worth starting for a good share of bytes to decode, not
@@ -183,7 +293,76 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
     worker();
     for (std::thread &thread : pool)
         thread.join();
+
+    // A page that draws a form that opens or closes marked-content sections
+    // is counted again with the form's effects, in drawing order. Few do.
+    FormSections forms;
+    const auto recount = [&](size_t page, const auto &again) {
+        FormEffects effects;
+        try {
+            effects = forms.effects(drawn[page], pages[page].getAttribute("/Resources", false));
+        } catch (const std::exception &) {
+            return;
+        }
+        if (effects.empty())
+            return;
+        const bool damaged = balances[page].damaged;
+        balances[page] = again(std::move(effects)).balance;
+        balances[page].damaged |= damaged;
+    };
+    for (const Work &item : work)
+        recount(item.page, [&](FormEffects effects) { return count(item.streams, std::move(effects)); });
+    for (const size_t page : readByQpdf)
+        recount(page, [&](FormEffects effects) { return countWithQpdf(pages[page], std::move(effects)); });
     return balances;
+}
+
+std::string PageBalance::closingOperators() const
+{
+    std::string result;
+    for (int i = 0; i < openCompatibilitySections; ++i)
+        result += "EX\n";
+    if (textObjectOpen)
+        result += "ET\n";
+    for (int i = 0; i < openSections; ++i)
+        result += "EMC\n";
+    return result;
+}
+
+std::optional<int> sectionsAtDrawing(QPDFPageObjectHelper &page, size_t streamIndex, const std::string &name)
+{
+    try {
+        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+        std::vector<QPDFObjectHandle> streams =
+            contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
+        if (streamIndex >= streams.size())
+            return std::nullopt;
+        const auto readUpToDrawing = [&](ContentBalance &balance) {
+            static const unsigned char newline = '\n';
+            for (size_t i = 0; i < streamIndex; ++i) {
+                if (streams[i].isStream())
+                    countStream(streams[i], balance);
+                balance.feed(&newline, 1);
+            }
+            balance.stopAtDrawing(name);
+            if (streams[streamIndex].isStream())
+                countStream(streams[streamIndex], balance);
+            balance.finish();
+            return balance.stoppedAtDrawing();
+        };
+        ContentBalance balance;
+        if (!readUpToDrawing(balance))
+            return std::nullopt;
+        FormEffects effects = FormSections().effects(balance.drawnNames(), page.getAttribute("/Resources", false));
+        if (effects.empty())
+            return openSectionsOf(balance);
+        ContentBalance again;
+        again.readFormsAs(std::move(effects));
+        readUpToDrawing(again);
+        return openSectionsOf(again);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 void setPageBalanceThreads(int threads)

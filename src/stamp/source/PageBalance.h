@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <string>
 #include <vector>
 
 // How many graphics-state saves a page's content leaves open and how many
@@ -15,12 +17,30 @@ struct PageBalance
     // content drawn after it would be read as part of the damage, or not at
     // all. Such a page's content has to be drawn on its own.
     bool damaged = false;
+    // Marked-content sections the content leaves open, as poppler or MuPDF
+    // reads it, whichever leaves more (MuPDF lets a form's sections out of
+    // it, poppler does not); a hidden optional-content section among them
+    // would hide whatever is drawn after the page's content.
+    int openSections = 0;
+    bool textObjectOpen = false;
+    int openCompatibilitySections = 0;
+
+    // The operators that close what the content leaves open besides its
+    // saves. Closing more sections than a reader has open does no harm: it
+    // ignores an EMC that closes nothing.
+    std::string closingOperators() const;
 };
 
 // The balance of every page whose flag in wanted is set (the others stay
 // zero and undamaged). The content is read here and decoded and counted on
 // all cores, or on as many threads as setPageBalanceThreads gave this thread.
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);
+
+// How many marked-content sections are open where the content stream at
+// streamIndex of the page's content first draws the XObject named name, as
+// poppler or MuPDF reads it, whichever has more; nothing when that stream
+// does not draw it or the content cannot be read.
+std::optional<int> sectionsAtDrawing(QPDFPageObjectHelper &page, size_t streamIndex, const std::string &name);
 
 // The threads pageBalances may use when called on this thread (0: all
 // cores). A batch job that stamps several files at once gives each worker
