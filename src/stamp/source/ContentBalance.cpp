@@ -153,8 +153,10 @@ void ContentBalance::topLevelOperator(uint32_t op)
             break;
         }
         m_drawnNames.insert(m_lastName);
-        if (const auto effect = m_formEffects.find(m_lastName); effect != m_formEffects.end())
-            m_inlineSections = m_inlineSections.then(effect->second);
+        if (const auto effect = m_formEffects.find(m_lastName); effect != m_formEffects.end()) {
+            m_openSections += effect->second.openSections;
+            m_inlineSections = m_inlineSections.then(effect->second.inlineSections);
+        }
         break;
     default: break;
     }

@@ -28,6 +28,14 @@ public:
         Sections then(Sections next) const;
         bool operator==(const Sections &) const = default;
     };
+    // What a form drawn does to the sections open where it is drawn, as
+    // poppler and as MuPDF read it.
+    struct FormEffect
+    {
+        int openSections = 0;
+        Sections inlineSections;
+        bool operator==(const FormEffect &) const = default;
+    };
 
     // What the content leaves open at its end (one of them where several are).
     enum class Unclosed { Nothing, String, HexString, InlineImage, Dictionary, Array };
@@ -45,8 +53,9 @@ public:
     // stops reading the content there, and so drops what is drawn after it.
     bool shortOperator() const { return m_shortOperator; }
 
-    // Marked-content sections left open, each form drawn read on its own as
-    // poppler reads it (an EMC that closes nothing is ignored).
+    // Marked-content sections left open as poppler reads them: an EMC that
+    // closes nothing is ignored, a form's EMCs close only what the form
+    // opened, and what a form leaves open stays open after it.
     int openSections() const { return m_openSections; }
     // The same with the forms drawn read as part of the content, as MuPDF
     // reads them: their effects are those given to readFormsAs.
@@ -57,7 +66,7 @@ public:
     // The XObjects the content draws ("/Name Do"), by name.
     const std::unordered_set<std::string> &drawnNames() const { return m_drawnNames; }
     // The effects of the forms drawn, by name; a name not in it has none.
-    void readFormsAs(std::map<std::string, Sections> effects) { m_formEffects = std::move(effects); }
+    void readFormsAs(std::map<std::string, FormEffect> effects) { m_formEffects = std::move(effects); }
     // Reading stops where the content draws the XObject named name: what is
     // open then is what it is drawn inside.
     void stopAtDrawing(std::string name) { m_stopAt = std::move(name); }
@@ -114,7 +123,7 @@ private:
     bool m_textObject = false;
     int m_compatibility = 0;
     std::unordered_set<std::string> m_drawnNames;
-    std::map<std::string, Sections> m_formEffects;
+    std::map<std::string, FormEffect> m_formEffects;
     std::string m_stopAt;
     bool m_stopped = false;
     // Between "BI" and "ID": the inline image's dictionary.

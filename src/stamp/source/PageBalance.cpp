@@ -17,8 +17,8 @@ namespace {
 
 thread_local int t_threads = 0;
 
-using Sections = ContentBalance::Sections;
-using FormEffects = std::map<std::string, Sections>;
+using FormEffect = ContentBalance::FormEffect;
+using FormEffects = std::map<std::string, FormEffect>;
 
 // Feeds content into a counter as qpdf decodes it; the counter is finished
 // by its owner, once all of a page's streams are in.
@@ -47,9 +47,10 @@ void countStream(QPDFObjectHandle stream, ContentBalance &balance)
     }
 }
 
-// What the forms a content draws do to its marked-content sections, as
-// MuPDF reads them: it lets sections a form opens out of it, and lets the
-// form's EMCs close sections opened before it. Each form is read once.
+// What the forms a content draws do to its marked-content sections. Both
+// poppler and MuPDF let the sections a form leaves open out of it; MuPDF
+// also lets the form's EMCs close sections opened before it. Each form is
+// read once.
 class FormSections
 {
 public:
@@ -64,7 +65,7 @@ public:
             QPDFObjectHandle form = xobjects.getKey(name);
             if (!form.isStream() || !form.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
                 continue;
-            if (const Sections effect = of(form, resources, nesting); effect != Sections{})
+            if (const FormEffect effect = of(form, resources, nesting); effect != FormEffect{})
                 result.emplace(name, effect);
         }
         return result;
@@ -74,7 +75,7 @@ private:
     // Readers stop following forms nested deeper than this.
     static constexpr int nestingLimit = 28;
 
-    Sections of(QPDFObjectHandle form, QPDFObjectHandle outerResources, int nesting)
+    FormEffect of(QPDFObjectHandle form, QPDFObjectHandle outerResources, int nesting)
     {
         const QPDFObjGen id = form.getObjGen();
         if (const auto known = m_known.find(id); known != m_known.end())
@@ -96,10 +97,10 @@ private:
             countStream(form, balance);
             balance.finish();
         }
-        return m_known[id] = balance.inlineSections();
+        return m_known[id] = FormEffect{balance.openSections(), balance.inlineSections()};
     }
 
-    std::map<QPDFObjGen, Sections> m_known;
+    std::map<QPDFObjGen, FormEffect> m_known;
 };
 
 struct StreamData

@@ -17,10 +17,10 @@ struct PageBalance
     // content drawn after it would be read as part of the damage, or not at
     // all. Such a page's content has to be drawn on its own.
     bool damaged = false;
-    // Marked-content sections the content leaves open, as poppler or MuPDF
-    // reads it, whichever leaves more (MuPDF lets a form's sections out of
-    // it, poppler does not); a hidden optional-content section among them
-    // would hide whatever is drawn after the page's content.
+    // Marked-content sections the content leaves open, also those the forms
+    // it draws leave open, as poppler or MuPDF reads it, whichever leaves
+    // more (they differ over a form's EMCs); a hidden optional-content
+    // section among them would hide whatever is drawn after the content.
     int openSections = 0;
     bool textObjectOpen = false;
     int openCompatibilitySections = 0;
