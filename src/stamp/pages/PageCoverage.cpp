@@ -10,8 +10,9 @@
 
 namespace {
 
-// Forms inside forms are followed this deep.
-constexpr int nestingLimit = 8;
+// Forms drawn are followed up to this many for a page, however they nest:
+// a file that draws forms in forms many times over cannot make it endless.
+constexpr int formsFollowed = 64;
 // Writers round page sizes; a picture a fraction of a point short still covers.
 constexpr qreal tolerance = 0.5;
 
@@ -64,10 +65,11 @@ bool isOpaqueImage(QPDFObjectHandle dict)
 class CoverFinder : public QPDFObjectHandle::ParserCallbacks
 {
 public:
-    CoverFinder(const QRectF &frame, QPDFObjectHandle resources, const QTransform &ctm, const QRectF &clip, int nesting)
+    CoverFinder(const QRectF &frame, QPDFObjectHandle resources, const QTransform &ctm, const QRectF &clip,
+                int &formsLeft)
         : m_frame(frame)
         , m_resources(resources)
-        , m_nesting(nesting)
+        , m_formsLeft(formsLeft)
     {
         m_states.push_back({ctm, clip, true});
     }
@@ -159,14 +161,15 @@ private:
             m_covers = isOpaqueImage(dict) && coversFrame(QRectF(0, 0, 1, 1));
             return;
         }
-        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || m_nesting >= nestingLimit || !state().opaque)
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || m_formsLeft <= 0 || !state().opaque)
             return;
+        --m_formsLeft;
         const QTransform ctm = transformOf(dict.getKey("/Matrix")) * state().ctm;
         const std::optional<QRectF> box = rectangleOf(dict.getKey("/BBox"));
         const std::optional<QRectF> boxOnPage = box ? mapped(ctm, *box) : std::nullopt;
         QPDFObjectHandle own = dict.getKey("/Resources");
         CoverFinder inner(m_frame, own.isDictionary() ? own : m_resources, ctm,
-                          boxOnPage ? state().clip.intersected(*boxOnPage) : QRectF(), m_nesting + 1);
+                          boxOnPage ? state().clip.intersected(*boxOnPage) : QRectF(), m_formsLeft);
         QPDFObjectHandle::parseContentStream(xobject, &inner);
         m_covers = inner.covers();
     }
@@ -204,7 +207,7 @@ private:
 
     const QRectF m_frame;
     QPDFObjectHandle m_resources;
-    const int m_nesting;
+    int &m_formsLeft;
     std::vector<State> m_states;
     std::vector<QPDFObjectHandle> m_operands;
     Path m_path = Path::None;
@@ -214,7 +217,7 @@ private:
 };
 
 // The annotation's appearance on screen, where it covers the frame.
-bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame)
+bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, int &formsLeft)
 {
     if (!annotation.isDictionary() || annotation.getKey("/Subtype").isNameAndEquals("/Popup"))
         return false;
@@ -248,7 +251,7 @@ bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame)
     const qreal sx = rect->width() / turned.width();
     const qreal sy = rect->height() / turned.height();
     const QTransform fitted(sx, 0, 0, sy, rect->left() - turned.left() * sx, rect->top() - turned.top() * sy);
-    CoverFinder finder(frame, dict.getKey("/Resources"), matrix * fitted, *rect, 1);
+    CoverFinder finder(frame, dict.getKey("/Resources"), matrix * fitted, *rect, formsLeft);
     QPDFObjectHandle::parseContentStream(appearance, &finder);
     return finder.covers();
 }
@@ -258,7 +261,8 @@ bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame)
 bool PageCoverage::coversFrame(QPDFPageObjectHelper &page, const QRectF &frame)
 {
     try {
-        CoverFinder finder(frame, page.getAttribute("/Resources", false), QTransform(), frame, 0);
+        int formsLeft = formsFollowed;
+        CoverFinder finder(frame, page.getAttribute("/Resources", false), QTransform(), frame, formsLeft);
         page.parsePageContents(&finder);
         if (finder.covers())
             return true;
@@ -266,7 +270,7 @@ bool PageCoverage::coversFrame(QPDFPageObjectHelper &page, const QRectF &frame)
         if (!annotations.isArray())
             return false;
         for (QPDFObjectHandle annotation : annotations.getArrayAsVector())
-            if (annotationCovers(annotation, frame))
+            if (annotationCovers(annotation, frame, formsLeft))
                 return true;
     } catch (const std::exception &) {
         // Read no further: what cannot be read is not known to cover.
