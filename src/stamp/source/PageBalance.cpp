@@ -36,14 +36,16 @@ private:
     ContentBalance &m_balance;
 };
 
-// Counts one content stream as far as it decodes.
-void countStream(QPDFObjectHandle stream, ContentBalance &balance)
+// Counts one content stream as far as it decodes; false where it does not
+// decode to its end.
+bool countStream(QPDFObjectHandle stream, ContentBalance &balance)
 {
     BalancePipeline counter(balance);
     try {
-        stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true);
+        return stream.pipeStreamData(&counter, 0, qpdf_dl_specialized, true);
     } catch (const std::exception &) {
         // What decoded before the error is counted.
+        return false;
     }
 }
 
@@ -107,10 +109,14 @@ struct StreamData
 {
     std::shared_ptr<Buffer> raw;
     bool flate = false;
+    // Its place in the page's /Contents.
+    size_t item = 0;
 };
 
 struct PageContent
 {
+    // The page's /Contents, as a list.
+    std::vector<QPDFObjectHandle> items;
     // The raw bytes of the page's content streams, when each is plain or
     // only Flate-compressed; otherwise qpdf's decoding is needed.
     std::optional<std::vector<StreamData>> streams;
@@ -123,17 +129,17 @@ PageContent pageContent(QPDFPageObjectHelper &page)
     PageContent result;
     try {
         QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-        std::vector<QPDFObjectHandle> items;
         if (contents.isArray())
-            items = contents.getArrayAsVector();
+            result.items = contents.getArrayAsVector();
         else
-            items.push_back(contents);
+            result.items.push_back(contents);
         // Alone, an item that is no stream is no content at all; in an array
         // it stops some viewers from drawing the page.
-        for (QPDFObjectHandle &item : items)
+        for (QPDFObjectHandle &item : result.items)
             result.foreignItems |= contents.isArray() && !item.isStream();
         std::vector<StreamData> streams;
-        for (QPDFObjectHandle &stream : items) {
+        for (size_t at = 0; at < result.items.size(); ++at) {
+            QPDFObjectHandle &stream = result.items[at];
             if (!stream.isStream())
                 continue;
             QPDFObjectHandle dict = stream.getDict();
@@ -143,7 +149,7 @@ PageContent pageContent(QPDFPageObjectHelper &page)
             const bool flate = filter.isName() && filter.getName() == "/FlateDecode";
             if ((!filter.isNull() && !flate) || !dict.getKey("/DecodeParms").isNull())
                 return result;
-            streams.push_back({stream.getRawStreamData(), flate});
+            streams.push_back({stream.getRawStreamData(), flate, at});
         }
         result.streams = std::move(streams);
     } catch (const std::exception &) {
@@ -194,100 +200,116 @@ PageBalance balanceOf(const ContentBalance &balance, bool decoded)
     return result;
 }
 
-// The page's balance, and the XObjects its content draws.
+// Where reading stops: at the drawing of the XObject named name in the item
+// of /Contents at item.
+struct Stop
+{
+    size_t item = 0;
+    std::string name;
+};
+
+// A page's content as counted, and the XObjects it draws.
 struct Counted
 {
     PageBalance balance;
     std::unordered_set<std::string> drawn;
+    // Reading reached the stop, with openSections open there.
+    bool stopped = false;
+    int openSections = 0;
 };
 
-Counted count(const std::vector<StreamData> &streams, FormEffects effects = {})
+Counted countedOf(const ContentBalance &balance, bool decoded)
+{
+    return {balanceOf(balance, decoded), balance.drawnNames(), balance.stoppedAtDrawing(), openSectionsOf(balance)};
+}
+
+// Streams of one page are read as if joined by a line break.
+const unsigned char lineBreak = '\n';
+
+Counted count(const std::vector<StreamData> &streams, FormEffects effects, const std::optional<Stop> &stop)
 {
     ContentBalance balance;
     balance.readFormsAs(std::move(effects));
     bool decoded = true;
-    static const unsigned char newline = '\n';
     for (const StreamData &stream : streams) {
+        if (stop && stream.item > stop->item)
+            break;
+        if (stop && stream.item == stop->item)
+            balance.stopAtDrawing(stop->name);
         if (stream.flate)
             decoded &= inflateInto(*stream.raw, balance);
         else
             balance.feed(stream.raw->getBuffer(), stream.raw->getSize());
-        // Streams of one page are read as if joined by a line break.
-        balance.feed(&newline, 1);
+        balance.feed(&lineBreak, 1);
     }
     balance.finish();
-    return {balanceOf(balance, decoded), balance.drawnNames()};
+    return countedOf(balance, decoded);
 }
 
-Counted countWithQpdf(QPDFPageObjectHelper &page, FormEffects effects = {})
+Counted countWithQpdf(std::vector<QPDFObjectHandle> &items, FormEffects effects, const std::optional<Stop> &stop)
 {
     ContentBalance balance;
     balance.readFormsAs(std::move(effects));
-    try {
-        BalancePipeline counter(balance);
-        page.pipeContents(&counter);
-        balance.finish();
-        return {balanceOf(balance, true), balance.drawnNames()};
-    } catch (const std::exception &) {
-        // Where it stops decoding a viewer may stop too, inside anything.
-        balance.finish();
-        Counted damaged{balanceOf(balance, false), balance.drawnNames()};
-        damaged.balance.extraRestores = 0;
-        damaged.balance.netDepth = 0;
-        return damaged;
+    bool decoded = true;
+    for (size_t at = 0; at < items.size() && !(stop && at > stop->item); ++at) {
+        if (!items[at].isStream())
+            continue;
+        if (stop && at == stop->item)
+            balance.stopAtDrawing(stop->name);
+        decoded &= countStream(items[at], balance);
+        balance.feed(&lineBreak, 1);
     }
+    balance.finish();
+    Counted counted = countedOf(balance, decoded);
+    // Where it stops decoding a viewer may stop too, inside anything.
+    if (!decoded)
+        counted.balance.extraRestores = counted.balance.netDepth = 0;
+    return counted;
 }
 
-} // namespace
-
-std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted)
+// A page to count, to its end or to a stop.
+struct Request
 {
-    std::vector<PageBalance> balances(pages.size());
-    // What each page draws, to read the forms among it once all are counted.
-    std::vector<std::unordered_set<std::string>> drawn(pages.size());
+    size_t page = 0;
+    std::optional<Stop> stop;
+};
+
+// Counts what requests ask. The content is read here and decoded and
+// counted on all cores, or as many threads as setPageBalanceThreads gave
+// this thread; a page that draws forms that open or close marked-content
+// sections is then counted again with their effects, in drawing order.
+std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const std::vector<Request> &requests)
+{
+    std::vector<Counted> counted(requests.size());
+    std::vector<PageContent> contents(requests.size());
     // qpdf objects belong to this thread: the bytes are gathered here.
-    struct Work
-    {
-        size_t page;
-        std::vector<StreamData> streams;
-        bool foreignItems;
-    };
-    std::vector<Work> work;
-    std::vector<size_t> readByQpdf;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (!wanted[i])
-            continue;
-        PageContent content = pageContent(pages[i]);
-        if (content.streams) {
-            work.push_back({i, std::move(*content.streams), content.foreignItems});
+    std::vector<size_t> raw, byQpdf;
+    for (size_t at = 0; at < requests.size(); ++at) {
+        contents[at] = pageContent(pages[requests[at].page]);
+        if (contents[at].streams) {
+            raw.push_back(at);
         } else {
-            Counted counted = countWithQpdf(pages[i]);
-            balances[i] = counted.balance;
-            balances[i].damaged |= content.foreignItems;
-            drawn[i] = std::move(counted.drawn);
-            readByQpdf.push_back(i);
+            counted[at] = countWithQpdf(contents[at].items, {}, requests[at].stop);
+            byQpdf.push_back(at);
         }
     }
 
     std::atomic<size_t> next = 0;
     const auto worker = [&] {
-        for (size_t item = next++; item < work.size(); item = next++) {
-            Counted counted = count(work[item].streams);
-            PageBalance &balance = balances[work[item].page];
-            balance = counted.balance;
-            balance.damaged |= work[item].foreignItems;
-            drawn[work[item].page] = std::move(counted.drawn);
+        for (size_t item = next++; item < raw.size(); item = next++) {
+            const size_t at = raw[item];
+            counted[at] = count(*contents[at].streams, {}, requests[at].stop);
         }
     };
     // A thread is worth starting for a good share of bytes to decode, not
     // for a few light pages: starting it costs more than they do.
     size_t bytes = 0;
-    for (const Work &item : work)
-        for (const StreamData &stream : item.streams)
+    for (const size_t at : raw)
+        for (const StreamData &stream : *contents[at].streams)
             bytes += stream.raw->getSize() * (stream.flate ? 4 : 1);
     constexpr size_t bytesPerThread = 4 * 1024 * 1024;
     const size_t cores = t_threads > 0 ? size_t(t_threads) : std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({cores, work.size() / 16 + 1, bytes / bytesPerThread + 1});
+    const size_t threads = std::min<size_t>({cores, raw.size() / 16 + 1, bytes / bytesPerThread + 1});
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(worker);
@@ -295,26 +317,36 @@ std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, 
     for (std::thread &thread : pool)
         thread.join();
 
-    // A page that draws a form that opens or closes marked-content sections
-    // is counted again with the form's effects, in drawing order. Few do.
     FormSections forms;
-    const auto recount = [&](size_t page, const auto &again) {
+    for (size_t at = 0; at < requests.size(); ++at) {
         FormEffects effects;
         try {
-            effects = forms.effects(drawn[page], pages[page].getAttribute("/Resources", false));
+            effects = forms.effects(counted[at].drawn, pages[requests[at].page].getAttribute("/Resources", false));
         } catch (const std::exception &) {
-            return;
+            continue;
         }
         if (effects.empty())
-            return;
-        const bool damaged = balances[page].damaged;
-        balances[page] = again(std::move(effects)).balance;
-        balances[page].damaged |= damaged;
-    };
-    for (const Work &item : work)
-        recount(item.page, [&](FormEffects effects) { return count(item.streams, std::move(effects)); });
-    for (const size_t page : readByQpdf)
-        recount(page, [&](FormEffects effects) { return countWithQpdf(pages[page], std::move(effects)); });
+            continue;
+        counted[at] = contents[at].streams ? count(*contents[at].streams, std::move(effects), requests[at].stop)
+                                           : countWithQpdf(contents[at].items, std::move(effects), requests[at].stop);
+    }
+    for (size_t at = 0; at < requests.size(); ++at)
+        counted[at].balance.damaged |= contents[at].foreignItems;
+    return counted;
+}
+
+} // namespace
+
+std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted)
+{
+    std::vector<Request> requests;
+    for (size_t page = 0; page < pages.size(); ++page)
+        if (wanted[page])
+            requests.push_back({page, std::nullopt});
+    const std::vector<Counted> counted = countPages(pages, requests);
+    std::vector<PageBalance> balances(pages.size());
+    for (size_t at = 0; at < requests.size(); ++at)
+        balances[requests[at].page] = counted[at].balance;
     return balances;
 }
 
@@ -330,40 +362,17 @@ std::string PageBalance::closingOperators() const
     return result;
 }
 
-std::optional<int> sectionsAtDrawing(QPDFPageObjectHelper &page, size_t streamIndex, const std::string &name)
+std::vector<std::optional<int>> sectionsAtDrawings(std::vector<QPDFPageObjectHelper> &pages,
+                                                   const std::vector<DrawingPlace> &drawings)
 {
-    try {
-        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-        std::vector<QPDFObjectHandle> streams =
-            contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
-        if (streamIndex >= streams.size())
-            return std::nullopt;
-        const auto readUpToDrawing = [&](ContentBalance &balance) {
-            static const unsigned char newline = '\n';
-            for (size_t i = 0; i < streamIndex; ++i) {
-                if (streams[i].isStream())
-                    countStream(streams[i], balance);
-                balance.feed(&newline, 1);
-            }
-            balance.stopAtDrawing(name);
-            if (streams[streamIndex].isStream())
-                countStream(streams[streamIndex], balance);
-            balance.finish();
-            return balance.stoppedAtDrawing();
-        };
-        ContentBalance balance;
-        if (!readUpToDrawing(balance))
-            return std::nullopt;
-        FormEffects effects = FormSections().effects(balance.drawnNames(), page.getAttribute("/Resources", false));
-        if (effects.empty())
-            return openSectionsOf(balance);
-        ContentBalance again;
-        again.readFormsAs(std::move(effects));
-        readUpToDrawing(again);
-        return openSectionsOf(again);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    std::vector<Request> requests;
+    for (const DrawingPlace &drawing : drawings)
+        requests.push_back({drawing.pageIndex, Stop{drawing.streamIndex, drawing.name}});
+    const std::vector<Counted> counted = countPages(pages, requests);
+    std::vector<std::optional<int>> sections;
+    for (const Counted &page : counted)
+        sections.push_back(page.stopped ? std::optional<int>(page.openSections) : std::nullopt);
+    return sections;
 }
 
 void setPageBalanceThreads(int threads)

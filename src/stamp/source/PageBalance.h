@@ -33,14 +33,25 @@ struct PageBalance
 
 // The balance of every page whose flag in wanted is set (the others stay
 // zero and undamaged). The content is read here and decoded and counted on
-// all cores, or on as many threads as setPageBalanceThreads gave this thread.
+// all cores, or on as many threads as setPageBalanceThreads gave this
+// thread; the forms it draws are read here too.
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);
 
-// How many marked-content sections are open where the content stream at
-// streamIndex of the page's content first draws the XObject named name, as
-// poppler or MuPDF reads it, whichever has more; nothing when that stream
-// does not draw it or the content cannot be read.
-std::optional<int> sectionsAtDrawing(QPDFPageObjectHelper &page, size_t streamIndex, const std::string &name);
+// Where a content stream of a page draws an XObject by name.
+struct DrawingPlace
+{
+    size_t pageIndex = 0;
+    // In the page's /Contents.
+    size_t streamIndex = 0;
+    std::string name;
+};
+
+// How many marked-content sections are open where each drawing is made
+// first in its stream, as poppler or MuPDF reads the page, whichever has
+// more; nothing where the stream does not draw it. Read as pageBalances
+// reads pages, on several threads.
+std::vector<std::optional<int>> sectionsAtDrawings(std::vector<QPDFPageObjectHelper> &pages,
+                                                   const std::vector<DrawingPlace> &drawings);
 
 // The threads pageBalances may use when called on this thread (0: all
 // cores). A batch job that stamps several files at once gives each worker
