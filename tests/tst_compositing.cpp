@@ -776,7 +776,8 @@ private Q_SLOTS:
             << QStringLiteral("the file holds an XFA form: viewers that draw the form in place of the pages may "
                               "not show the watermark")
             << fine << true;
-        // Page trees of other shapes: further rows go here.
+        // Further crafted sources (page trees of other shapes, say) go here,
+        // made by an extra that writeCraftedSource knows.
     }
 
     void craftedSources()
