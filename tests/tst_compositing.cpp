@@ -69,12 +69,13 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
 // groups /Hidden, off, and /Shown, on; /Rule, a membership rule that hides
 // what it marks while /Shown is on; the form /Fm, drawing formContent; the
 // picture /Scan, white and opaque) and, by extras, "hidden form" (/Fm
-// carries /Hidden), "annotation" (an opaque annotation over the page) and
-// "xfa" (the document holds an XFA form).
+// carries /Hidden), "annotation" (an opaque annotation over the page),
+// "turned" (the crafted pages turned by 90) and "xfa" (the document holds an
+// XFA form).
 bool writeCraftedSource(const QString &path, const QByteArray &content, const QByteArray &formContent,
                         const QRectF &cropBox, const QStringList &extras)
 {
-    PageSpec crafted{{612, 792}, 0, "Crafted"};
+    PageSpec crafted{{612, 792}, extras.contains(QLatin1String("turned")) ? 90 : 0, "Crafted"};
     crafted.rawContent = content;
     crafted.cropBox = cropBox;
     const QString drawn = path + QStringLiteral(".drawn.pdf");
@@ -729,6 +730,12 @@ private Q_SLOTS:
         QTest::newRow("restores too often, then an open section")
             << QByteArray("Q Q /OC /Hidden BDC") << QByteArray() << none << uncropped << 12 << 0 << false << fine
             << fine << true;
+        QTest::newRow("open BDC on a turned page")
+            << QByteArray("/OC /Hidden BDC") << QByteArray() << QStringList{"turned"} << uncropped << 12 << 0 << false
+            << fine << fine << true;
+        QTest::newRow("open BDC on a turned damaged page")
+            << QByteArray("/OC /Hidden BDC <41") << QByteArray() << QStringList{"turned"} << uncropped << 12 << 0
+            << false << fine << fine << true;
         QTest::newRow("membership rule that hides") << QByteArray("/OC /Rule BDC") << QByteArray() << none << uncropped
                                                     << 12 << 0 << false << fine << fine << true;
         QTest::newRow("text object and compatibility section left open")
