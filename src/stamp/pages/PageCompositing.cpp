@@ -337,6 +337,26 @@ QString signatureWarning(bool kept)
                                               "whose signatures are no longer valid.");
 }
 
+// What the user should know of the copy, a line each: what became of the
+// signatures of a signed source (kept or not), an XFA form, the pages where
+// the watermark behind the content is covered.
+QString copyWarnings(std::optional<bool> signaturesKept, bool xfa, const std::vector<bool> &coveredPages)
+{
+    QStringList warnings;
+    if (signaturesKept)
+        warnings.append(signatureWarning(*signaturesKept));
+    if (xfa)
+        warnings.append(QCoreApplication::translate(
+            "PageCompositing", "the file holds an XFA form: viewers that draw the form in place of the pages may "
+                               "not show the watermark"));
+    if (std::find(coveredPages.begin(), coveredPages.end(), true) != coveredPages.end())
+        warnings.append(QCoreApplication::translate("PageCompositing",
+                                                    "the watermark is behind the page's content on page(s) %1 and "
+                                                    "will not show; draw it over the content instead")
+                            .arg(PageSelection::describe(coveredPages)));
+    return warnings.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
@@ -575,17 +595,6 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
-    QStringList warnings;
-    if (isSigned)
-        warnings.append(signatureWarning(incremental));
-    if (xfa)
-        warnings.append(QCoreApplication::translate(
-            "PageCompositing", "the file holds an XFA form: viewers that draw the form in place of the pages may "
-                               "not show the watermark"));
-    if (std::find(coveredPages.begin(), coveredPages.end(), true) != coveredPages.end())
-        warnings.append(QCoreApplication::translate("PageCompositing",
-                                                    "the watermark is behind the page's content on page(s) %1 and "
-                                                    "will not show; draw it over the content instead")
-                            .arg(PageSelection::describe(coveredPages)));
-    return Stamped{warnings.join(QLatin1Char('\n')), std::move(checked)};
+    return Stamped{copyWarnings(isSigned ? std::optional(incremental) : std::nullopt, xfa, coveredPages),
+                   std::move(checked)};
 }
