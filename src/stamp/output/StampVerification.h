@@ -9,7 +9,8 @@
 #include <vector>
 
 // Checks a written output before it is reported stamped: every page of the
-// range draws the stamp made for this job. An output that does not show its
+// range draws the stamp made for this job, and draws it outside the
+// marked-content sections of the page (one of them may be a hidden layer). An output that does not show its
 // watermark must never pass for a stamped copy.
 namespace StampVerification {
 

@@ -28,11 +28,12 @@ public:
         Sections then(Sections next) const;
         bool operator==(const Sections &) const = default;
     };
-    // What a form drawn does to the sections open where it is drawn, as
-    // poppler and as MuPDF read it.
+    // What a form drawn does to the sections open where it is drawn.
     struct FormEffect
     {
+        // Poppler: the sections it leaves open, on top of those before it.
         int openSections = 0;
+        // MuPDF.
         Sections inlineSections;
         bool operator==(const FormEffect &) const = default;
     };
@@ -115,7 +116,8 @@ private:
     // Operands since the last operator, up to a limit.
     int m_operands = 0;
     bool m_shortOperator = false;
-    // The last operand is a name: the one at m_token when it is the last token.
+    // The last name read as an operand, and whether it is the last operand:
+    // what a "Do" draws.
     std::string m_lastName;
     bool m_nameOperand = false;
     int m_openSections = 0;
