@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <qpdf/Constants.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -68,8 +69,10 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
 // gets content appended, the resources it names (the optional-content
 // groups /Hidden, off, and /Shown, on; /Rule, a membership rule that hides
 // what it marks while /Shown is on; the form /Fm, drawing formContent; the
-// picture /Scan, white and opaque) and, by extras, "hidden form" (/Fm
-// carries /Hidden), "annotation" (an opaque annotation over the page),
+// picture /Scan, white and opaque; the graphics state /Half, half
+// transparent) and, by extras, "hidden form" (/Fm
+// carries /Hidden), "annotation" (an opaque annotation over the page; with
+// "hidden annotation" one that is hidden),
 // "turned" (the crafted pages turned by 90) and "xfa" (the document holds an
 // XFA form).
 bool writeCraftedSource(const QString &path, const QByteArray &content, const QByteArray &formContent,
@@ -114,8 +117,10 @@ bool writeCraftedSource(const QString &path, const QByteArray &content, const QB
             form.getDict().replaceKey("/OC", hidden);
         QPDFObjectHandle appearance = pdf.newStream("1 1 1 rg 0 0 612 792 re f");
         appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] >>"));
-        QPDFObjectHandle annotation = pdf.makeIndirectObject(
-            QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square /Rect [0 0 612 792] /F 4 >>"));
+        QPDFObjectHandle annotation =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square /Rect [0 0 612 792] >>"));
+        annotation.replaceKey("/F", QPDFObjectHandle::newInteger(
+                                        extras.contains(QLatin1String("hidden annotation")) ? an_hidden : an_print));
         annotation.replaceKey("/AP", QPDFObjectHandle::newDictionary());
         annotation.getKey("/AP").replaceKey("/N", appearance);
 
@@ -130,7 +135,8 @@ bool writeCraftedSource(const QString &path, const QByteArray &content, const QB
             }
             xobjects.replaceKey("/Fm", form);
             xobjects.replaceKey("/Scan", scan);
-            if (extras.contains(QLatin1String("annotation")))
+            resources.replaceKey("/ExtGState", QPDFObjectHandle::parse("<< /Half << /ca 0.5 >> >>"));
+            if (extras.contains(QLatin1String("annotation")) || extras.contains(QLatin1String("hidden annotation")))
                 pages[index].getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray({annotation}));
         }
         const QByteArray fileName = QFile::encodeName(path);
@@ -770,9 +776,21 @@ private Q_SLOTS:
         QTest::newRow("picture over part of the page, stamp behind")
             << QByteArray("q 612 0 0 300 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0 << true
             << fine << fine << true;
+        QTest::newRow("full-page picture clipped to a corner, stamp behind")
+            << QByteArray("q 0 0 100 100 re W n 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped
+            << 12 << 0 << true << fine << fine << true;
+        QTest::newRow("half transparent full-page picture, stamp behind")
+            << QByteArray("q /Half gs 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0
+            << true << fine << fine << true;
+        QTest::newRow("full-page white rectangle, stamp behind")
+            << QByteArray("q 1 1 1 rg 0 0 612 792 re f Q") << QByteArray() << none << uncropped << 12 << 0 << true
+            << covered << fine << false;
         QTest::newRow("opaque annotation over the page, stamp behind")
             << QByteArray() << QByteArray() << QStringList{"annotation"} << uncropped << 12 << 0 << true << covered
             << fine << false;
+        QTest::newRow("hidden opaque annotation over the page, stamp behind")
+            << QByteArray() << QByteArray() << QStringList{"hidden annotation"} << uncropped << 12 << 0 << true << fine
+            << fine << true;
         QTest::newRow("150 by 100 crop box") << QByteArray() << QByteArray() << none << QRectF(0, 0, 150, 100) << 12
                                              << 0 << false << fine << fine << true;
         QTest::newRow("150 by 100 crop box, stamp placed off it")
