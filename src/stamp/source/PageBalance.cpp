@@ -307,7 +307,7 @@ std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const 
     for (const size_t at : raw)
         for (const StreamData &stream : *contents[at].streams)
             bytes += stream.raw->getSize() * (stream.flate ? 4 : 1);
-    constexpr size_t bytesPerThread = 4 * 1024 * 1024;
+    constexpr size_t bytesPerThread = 1024 * 1024;
     const size_t cores = t_threads > 0 ? size_t(t_threads) : std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min<size_t>({cores, raw.size() / 16 + 1, bytes / bytesPerThread + 1});
     std::vector<std::thread> pool;
