@@ -10,9 +10,17 @@
 
 namespace {
 
-// Forms drawn are followed up to this many for a page, however they nest:
-// a file that draws forms in forms many times over cannot make it endless.
-constexpr int formsFollowed = 64;
+// How far content is read. Forms drawn are followed up to a number for a
+// page, however they nest: a file that draws forms in forms many times over
+// cannot make it endless. And what covers a page is drawn before most of
+// what it shows, as a scan's picture or a background is, since it would
+// hide that too: reading stops after a few visible marks that cover
+// nothing, so that a page of text is not read to its end.
+struct Budget
+{
+    int forms = 64;
+    int marks = 8;
+};
 // Writers round page sizes; a picture a fraction of a point short still covers.
 constexpr qreal tolerance = 0.5;
 
@@ -66,12 +74,12 @@ class CoverFinder : public QPDFObjectHandle::ParserCallbacks
 {
 public:
     CoverFinder(const QRectF &frame, QPDFObjectHandle resources, const QTransform &ctm, const QRectF &clip,
-                int &formsLeft)
+                Budget &budget)
         : m_frame(frame)
         , m_resources(resources)
-        , m_formsLeft(formsLeft)
+        , m_budget(budget)
     {
-        m_states.push_back({ctm, clip, true});
+        m_states.push_back({ctm, clip, true, 0});
     }
 
     bool covers() const { return m_covers; }
@@ -84,7 +92,7 @@ public:
         }
         operate(object.getOperatorValue());
         m_operands.clear();
-        if (m_covers)
+        if (m_covers || m_budget.marks <= 0)
             terminateParsing();
     }
     void handleEOF() override {}
@@ -96,6 +104,8 @@ private:
         // Empty where the clip is no rectangle: then nothing is known to cover.
         QRectF clip;
         bool opaque;
+        // The text rendering mode: 3 and 7 show nothing.
+        int textRendering;
     };
     enum class Path { None, Rectangle, Other };
 
@@ -151,6 +161,14 @@ private:
             state().opaque = false;
     }
 
+    // Something visible was drawn, covering the page or not.
+    void marked(bool covering)
+    {
+        m_covers = covering;
+        if (!covering)
+            --m_budget.marks;
+    }
+
     void drawXObject()
     {
         QPDFObjectHandle xobject = resource("/XObject");
@@ -158,18 +176,20 @@ private:
             return;
         QPDFObjectHandle dict = xobject.getDict();
         if (dict.getKey("/Subtype").isNameAndEquals("/Image")) {
-            m_covers = isOpaqueImage(dict) && coversFrame(QRectF(0, 0, 1, 1));
+            marked(isOpaqueImage(dict) && coversFrame(QRectF(0, 0, 1, 1)));
             return;
         }
-        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || m_formsLeft <= 0 || !state().opaque)
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Form") || m_budget.forms <= 0 || !state().opaque) {
+            marked(false);
             return;
-        --m_formsLeft;
+        }
+        --m_budget.forms;
         const QTransform ctm = transformOf(dict.getKey("/Matrix")) * state().ctm;
         const std::optional<QRectF> box = rectangleOf(dict.getKey("/BBox"));
         const std::optional<QRectF> boxOnPage = box ? mapped(ctm, *box) : std::nullopt;
         QPDFObjectHandle own = dict.getKey("/Resources");
         CoverFinder inner(m_frame, own.isDictionary() ? own : m_resources, ctm,
-                          boxOnPage ? state().clip.intersected(*boxOnPage) : QRectF(), m_formsLeft);
+                          boxOnPage ? state().clip.intersected(*boxOnPage) : QRectF(), m_budget);
         QPDFObjectHandle::parseContentStream(xobject, &inner);
         m_covers = inner.covers();
     }
@@ -196,18 +216,30 @@ private:
         } else if (op == "W" || op == "W*") {
             m_clipPending = true;
         } else if (op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" || op == "b*") {
-            m_covers = m_path == Path::Rectangle && coversFrame(m_pathRect);
+            marked(m_path == Path::Rectangle && coversFrame(m_pathRect));
             endPath();
-        } else if (op == "S" || op == "s" || op == "n") {
+        } else if (op == "S" || op == "s") {
+            marked(false);
+            endPath();
+        } else if (op == "n") {
             endPath();
         } else if (op == "Do") {
             drawXObject();
+        } else if (op == "Tr") {
+            if (const std::vector<double> mode = numbers(); mode.size() == 1)
+                state().textRendering = int(mode.front());
+        } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
+            // Invisible text, as a scan's recognised text is, marks nothing.
+            if (state().textRendering != 3 && state().textRendering != 7)
+                marked(false);
+        } else if (op == "sh" || op == "EI") {
+            marked(false);
         }
     }
 
     const QRectF m_frame;
     QPDFObjectHandle m_resources;
-    int &m_formsLeft;
+    Budget &m_budget;
     std::vector<State> m_states;
     std::vector<QPDFObjectHandle> m_operands;
     Path m_path = Path::None;
@@ -217,7 +249,7 @@ private:
 };
 
 // The annotation's appearance on screen, where it covers the frame.
-bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, int &formsLeft)
+bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, Budget &budget)
 {
     if (!annotation.isDictionary() || annotation.getKey("/Subtype").isNameAndEquals("/Popup"))
         return false;
@@ -251,7 +283,9 @@ bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, int &for
     const qreal sx = rect->width() / turned.width();
     const qreal sy = rect->height() / turned.height();
     const QTransform fitted(sx, 0, 0, sy, rect->left() - turned.left() * sx, rect->top() - turned.top() * sy);
-    CoverFinder finder(frame, dict.getKey("/Resources"), matrix * fitted, *rect, formsLeft);
+    // Each annotation is drawn over all before it: its own marks count.
+    budget.marks = Budget().marks;
+    CoverFinder finder(frame, dict.getKey("/Resources"), matrix * fitted, *rect, budget);
     QPDFObjectHandle::parseContentStream(appearance, &finder);
     return finder.covers();
 }
@@ -261,8 +295,8 @@ bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, int &for
 bool PageCoverage::coversFrame(QPDFPageObjectHelper &page, const QRectF &frame)
 {
     try {
-        int formsLeft = formsFollowed;
-        CoverFinder finder(frame, page.getAttribute("/Resources", false), QTransform(), frame, formsLeft);
+        Budget budget;
+        CoverFinder finder(frame, page.getAttribute("/Resources", false), QTransform(), frame, budget);
         page.parsePageContents(&finder);
         if (finder.covers())
             return true;
@@ -270,7 +304,7 @@ bool PageCoverage::coversFrame(QPDFPageObjectHelper &page, const QRectF &frame)
         if (!annotations.isArray())
             return false;
         for (QPDFObjectHandle annotation : annotations.getArrayAsVector())
-            if (annotationCovers(annotation, frame, formsLeft))
+            if (annotationCovers(annotation, frame, budget))
                 return true;
     } catch (const std::exception &) {
         // Read no further: what cannot be read is not known to cover.
