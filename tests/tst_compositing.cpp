@@ -768,8 +768,9 @@ private Q_SLOTS:
             << QByteArray("q 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0 << true
             << covered << fine << false;
         QTest::newRow("full-page opaque picture after invisible text, stamp behind")
-            << QByteArray("BT 3 Tr /F1 12 Tf 72 700 Td (one) Tj (two) Tj (three) Tj (four) Tj (five) Tj (six) Tj (seven) Tj "
-                          "(eight) Tj (nine) Tj ET q 612 0 0 792 0 0 cm /Scan Do Q")
+            << QByteArray(
+                   "BT 3 Tr /F1 12 Tf 72 700 Td (one) Tj (two) Tj (three) Tj (four) Tj (five) Tj (six) Tj (seven) Tj "
+                   "(eight) Tj (nine) Tj ET q 612 0 0 792 0 0 cm /Scan Do Q")
             << QByteArray() << none << uncropped << 12 << 0 << true << covered << fine << false;
         QTest::newRow("full-page opaque picture in a form, stamp behind")
             << QByteArray("/Fm Do") << QByteArray("q 612 0 0 792 0 0 cm /Scan Do Q") << none << uncropped << 12 << 0
