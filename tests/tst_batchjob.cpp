@@ -449,6 +449,16 @@ private Q_SLOTS:
         }
     }
 
+    // A file with several warnings has them under its name, each indented.
+    void warningsOfAFileLineUp()
+    {
+        BatchJobSummary summary;
+        summary.warnings.append({QStringLiteral("/docs/a.pdf"), QStringLiteral("first\nsecond")});
+        const std::optional<Alert> alert = summary.warningAlert();
+        QVERIFY(alert);
+        QVERIFY2(alert->text.endsWith("\n/docs/a.pdf\n    first\n    second"), qPrintable(alert->text));
+    }
+
     void nothingToStampWritesNothing()
     {
         auto list = sources("nothing", {{PageSpec{}}, {PageSpec{}}});

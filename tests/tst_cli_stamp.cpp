@@ -451,7 +451,8 @@ private Q_SLOTS:
     }
 
     // A signed file gets a warning line before its "ok" line: what stamping
-    // did to its signatures, kept on request.
+    // did to its signatures, kept on request. Each warning is a line of its
+    // own: this one also holds an XFA form.
     void signedSourceWarns()
     {
         QDir().mkpath(path("signed"));
@@ -460,7 +461,7 @@ private Q_SLOTS:
             // The form says the document holds signatures.
             QPDF pdf;
             pdf.processFile(QFile::encodeName(path("signed/plain.pdf")).constData());
-            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 >>"));
+            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] /SigFlags 3 /XFA [] >>"));
             // QPDFWriter keeps the file name until it writes.
             const QByteArray fileName = QFile::encodeName(path("signed/s.pdf"));
             QPDFWriter writer(pdf, fileName.constData());
@@ -471,7 +472,10 @@ private Q_SLOTS:
         QCOMPARE(rewritten.exitCode, 0);
         QVERIFY2(rewritten.out.startsWith("warning " + source
                                           + ": The file is digitally signed: the watermarked copy "
-                                            "is a new document whose signatures are no longer valid.\nok "
+                                            "is a new document whose signatures are no longer valid.\nwarning "
+                                          + source
+                                          + ": the file holds an XFA form: viewers that draw the form in place of "
+                                            "the pages may not show the watermark\nok "
                                           + source + " -> "),
                  rewritten.out.constData());
         const auto kept = TestEnvironment::runCli(

@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <qpdf/Constants.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -62,6 +64,100 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
     } catch (const std::exception &) {
         return false;
     }
+}
+
+// Makes a three-page source whose first and third pages are crafted: each
+// gets content appended, the resources it names (the optional-content
+// groups /Hidden, off, and /Shown, on; /Rule, a membership rule that hides
+// what it marks while /Shown is on; the form /Fm, drawing formContent; the
+// picture /Scan, white and opaque; the graphics state /Half, half
+// transparent) and, by extras, "hidden form" (/Fm
+// carries /Hidden), "annotation" (an opaque annotation over the page; with
+// "hidden annotation" one that is hidden),
+// "turned" (the crafted pages turned by 90) and "xfa" (the document holds an
+// XFA form).
+bool writeCraftedSource(const QString &path, const QByteArray &content, const QByteArray &formContent,
+                        const QRectF &cropBox, const QStringList &extras)
+{
+    PageSpec crafted{{612, 792}, extras.contains(QLatin1String("turned")) ? 90 : 0, "Crafted"};
+    crafted.rawContent = content;
+    crafted.cropBox = cropBox;
+    const QString drawn = path + QStringLiteral(".drawn.pdf");
+    if (!PdfInspection::makePdf(drawn, {crafted, PageSpec{{612, 792}, 0, "Plain"}, crafted}))
+        return false;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(drawn).constData());
+        QPDFObjectHandle hidden = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Hidden) >>"));
+        QPDFObjectHandle shown = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Shown) >>"));
+        QPDFObjectHandle rule = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCMD /P /AllOff >>"));
+        rule.replaceKey("/OCGs", QPDFObjectHandle::newArray({shown}));
+        QPDFObjectHandle properties = QPDFObjectHandle::parse("<< /D << /Order [] >> >>");
+        properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({hidden, shown}));
+        properties.getKey("/D").replaceKey("/OFF", QPDFObjectHandle::newArray({hidden}));
+        pdf.getRoot().replaceKey("/OCProperties", properties);
+        if (extras.contains(QLatin1String("xfa")))
+            pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /Fields [] >>"));
+        if (extras.contains(QLatin1String("xfa")))
+            pdf.getRoot().getKey("/AcroForm").replaceKey("/XFA", pdf.newStream("<xdp:xdp/>"));
+
+        QPDFObjectHandle sectionNames = QPDFObjectHandle::newDictionary();
+        sectionNames.replaceKey("/Hidden", hidden);
+        sectionNames.replaceKey("/Rule", rule);
+        QPDFObjectHandle scan = pdf.newStream(std::string(2 * 2 * 3, '\xff'));
+        scan.replaceDict(QPDFObjectHandle::parse(
+            "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 >>"));
+        QPDFObjectHandle form = pdf.newStream(formContent.toStdString());
+        form.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] >>"));
+        QPDFObjectHandle formResources = QPDFObjectHandle::newDictionary();
+        formResources.replaceKey("/Properties", sectionNames);
+        formResources.replaceKey("/XObject", QPDFObjectHandle::newDictionary());
+        formResources.getKey("/XObject").replaceKey("/Scan", scan);
+        form.getDict().replaceKey("/Resources", formResources);
+        if (extras.contains(QLatin1String("hidden form")))
+            form.getDict().replaceKey("/OC", hidden);
+        QPDFObjectHandle appearance = pdf.newStream("1 1 1 rg 0 0 612 792 re f");
+        appearance.replaceDict(QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 612 792] >>"));
+        QPDFObjectHandle annotation =
+            pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Annot /Subtype /Square /Rect [0 0 612 792] >>"));
+        annotation.replaceKey("/F", QPDFObjectHandle::newInteger(
+                                        extras.contains(QLatin1String("hidden annotation")) ? an_hidden : an_print));
+        annotation.replaceKey("/AP", QPDFObjectHandle::newDictionary());
+        annotation.getKey("/AP").replaceKey("/N", appearance);
+
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        for (const size_t index : {size_t(0), size_t(2)}) {
+            QPDFObjectHandle resources = pages[index].getAttribute("/Resources", true);
+            resources.replaceKey("/Properties", sectionNames);
+            QPDFObjectHandle xobjects = resources.getKey("/XObject");
+            if (!xobjects.isDictionary()) {
+                xobjects = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/XObject", xobjects);
+            }
+            xobjects.replaceKey("/Fm", form);
+            xobjects.replaceKey("/Scan", scan);
+            resources.replaceKey("/ExtGState", QPDFObjectHandle::parse("<< /Half << /ca 0.5 >> >>"));
+            if (extras.contains(QLatin1String("annotation")) || extras.contains(QLatin1String("hidden annotation")))
+                pages[index].getObjectHandle().replaceKey("/Annots", QPDFObjectHandle::newArray({annotation}));
+        }
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(pdf, fileName.constData());
+        writer.write();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("crafted source not written: %s", e.what());
+        return false;
+    }
+}
+
+// How many pixels of the page a viewer shows red.
+int reddishPixels(const QImage &page)
+{
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            count += PdfInspection::isReddish(page.pixel(x, y)) ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -607,6 +703,162 @@ private Q_SLOTS:
         QCOMPARE(after.mid(1, after.size() - 2), before);
     }
 
+    // A source cannot hide the watermark, and one that cannot show is said.
+    // Sections the page's content leaves open (also through a form it draws,
+    // as MuPDF lets them out, and on the damaged path, where the content is
+    // drawn as a form of its own) are closed before the stamp; a watermark
+    // off the visible page fails the file; one drawn behind content that
+    // covers the page, or under an XFA form, is stamped with a warning. The
+    // crafted pages are the first and the third; poppler, and MuPDF where it
+    // is installed, must show the stamp on every page where it can show.
+    void craftedSources_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // appended to the crafted pages
+        QTest::addColumn<QByteArray>("formContent");
+        QTest::addColumn<QStringList>("extras");
+        QTest::addColumn<QRectF>("cropBox");
+        QTest::addColumn<int>("location");
+        QTest::addColumn<int>("offsetH");
+        QTest::addColumn<bool>("behind");
+        QTest::addColumn<QString>("warning"); // stamped with it; none when empty
+        QTest::addColumn<QString>("failure"); // not stamped, for it; stamped when empty
+        QTest::addColumn<bool>("shows");      // on the crafted pages
+
+        const QRectF uncropped;
+        const QStringList none;
+        const QString fine;
+        const QString covered = QStringLiteral("the watermark is behind the page's content on page(s) 1, 3 and will "
+                                               "not show; draw it over the content instead");
+        QTest::newRow("open BDC in the page") << QByteArray("/OC /Hidden BDC") << QByteArray() << none << uncropped
+                                              << 12 << 0 << false << fine << fine << true;
+        QTest::newRow("sections nested, saves left open")
+            << QByteArray("/Span BMC q /OC /Hidden BDC q /Tag BMC") << QByteArray() << none << uncropped << 12 << 0
+            << false << fine << fine << true;
+        QTest::newRow("restores too often, then an open section")
+            << QByteArray("Q Q /OC /Hidden BDC") << QByteArray() << none << uncropped << 12 << 0 << false << fine
+            << fine << true;
+        QTest::newRow("open BDC on a turned page")
+            << QByteArray("/OC /Hidden BDC") << QByteArray() << QStringList{"turned"} << uncropped << 12 << 0 << false
+            << fine << fine << true;
+        QTest::newRow("open BDC on a turned damaged page")
+            << QByteArray("/OC /Hidden BDC <41") << QByteArray() << QStringList{"turned"} << uncropped << 12 << 0
+            << false << fine << fine << true;
+        QTest::newRow("membership rule that hides") << QByteArray("/OC /Rule BDC") << QByteArray() << none << uncropped
+                                                    << 12 << 0 << false << fine << fine << true;
+        QTest::newRow("text object and compatibility section left open")
+            << QByteArray("BX BT 72 300 Td") << QByteArray() << none << uncropped << 12 << 0 << false << fine << fine
+            << true;
+        QTest::newRow("open BDC in a drawn form") << QByteArray("/Fm Do") << QByteArray("/OC /Hidden BDC") << none
+                                                  << uncropped << 12 << 0 << false << fine << fine << true;
+        QTest::newRow("form closes what the page opened")
+            << QByteArray("/OC /Hidden BDC /Fm Do") << QByteArray("EMC") << none << uncropped << 12 << 0 << false
+            << fine << fine << true;
+        // poppler keeps both open, MuPDF one.
+        QTest::newRow("form closes a section and opens another")
+            << QByteArray("/OC /Hidden BDC /Fm Do") << QByteArray("EMC /OC /Rule BDC") << none << uncropped << 12 << 0
+            << false << fine << fine << true;
+        QTest::newRow("open BDC in a hidden form")
+            << QByteArray("/Fm Do") << QByteArray("/OC /Hidden BDC") << QStringList{"hidden form"} << uncropped << 12
+            << 0 << false << fine << fine << true;
+        QTest::newRow("open BDC on the damaged path") << QByteArray("/OC /Hidden BDC (never closed") << QByteArray()
+                                                      << none << uncropped << 12 << 0 << false << fine << fine << true;
+        QTest::newRow("open BDC in a form on the damaged path")
+            << QByteArray("/Fm Do [1 2") << QByteArray("/OC /Rule BDC") << none << uncropped << 12 << 0 << false << fine
+            << fine << true;
+        QTest::newRow("full-page opaque picture, stamp behind")
+            << QByteArray("q 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0 << true
+            << covered << fine << false;
+        QTest::newRow("full-page opaque picture after invisible text, stamp behind")
+            << QByteArray(
+                   "BT 3 Tr /F1 12 Tf 72 700 Td (one) Tj (two) Tj (three) Tj (four) Tj (five) Tj (six) Tj (seven) Tj "
+                   "(eight) Tj (nine) Tj ET q 612 0 0 792 0 0 cm /Scan Do Q")
+            << QByteArray() << none << uncropped << 12 << 0 << true << covered << fine << false;
+        QTest::newRow("full-page opaque picture in a form, stamp behind")
+            << QByteArray("/Fm Do") << QByteArray("q 612 0 0 792 0 0 cm /Scan Do Q") << none << uncropped << 12 << 0
+            << true << covered << fine << false;
+        QTest::newRow("full-page opaque picture, stamp over it")
+            << QByteArray("q 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0 << false
+            << fine << fine << true;
+        QTest::newRow("picture over part of the page, stamp behind")
+            << QByteArray("q 612 0 0 300 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0 << true
+            << fine << fine << true;
+        QTest::newRow("full-page picture clipped to a corner, stamp behind")
+            << QByteArray("q 0 0 100 100 re W n 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped
+            << 12 << 0 << true << fine << fine << true;
+        QTest::newRow("half transparent full-page picture, stamp behind")
+            << QByteArray("q /Half gs 612 0 0 792 0 0 cm /Scan Do Q") << QByteArray() << none << uncropped << 12 << 0
+            << true << fine << fine << true;
+        QTest::newRow("full-page white rectangle, stamp behind")
+            << QByteArray("q 1 1 1 rg 0 0 612 792 re f Q") << QByteArray() << none << uncropped << 12 << 0 << true
+            << covered << fine << false;
+        QTest::newRow("opaque annotation over the page, stamp behind")
+            << QByteArray() << QByteArray() << QStringList{"annotation"} << uncropped << 12 << 0 << true << covered
+            << fine << false;
+        QTest::newRow("hidden opaque annotation over the page, stamp behind")
+            << QByteArray() << QByteArray() << QStringList{"hidden annotation"} << uncropped << 12 << 0 << true << fine
+            << fine << true;
+        QTest::newRow("150 by 100 crop box") << QByteArray() << QByteArray() << none << QRectF(0, 0, 150, 100) << 12
+                                             << 0 << false << fine << fine << true;
+        QTest::newRow("150 by 100 crop box, stamp placed off it")
+            << QByteArray() << QByteArray() << none << QRectF(0, 0, 150, 100) << 8 << 200 << false << fine
+            << QStringLiteral("the watermark falls outside the visible page on page(s) 1, 3") << false;
+        QTest::newRow("XFA form")
+            << QByteArray() << QByteArray() << QStringList{"xfa"} << uncropped << 12 << 0 << false
+            << QStringLiteral("the file holds an XFA form: viewers that draw the form in place of the pages may "
+                              "not show the watermark")
+            << fine << true;
+        // Further crafted sources (page trees of other shapes, say) go here,
+        // made by an extra that writeCraftedSource knows.
+    }
+
+    void craftedSources()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, formContent);
+        QFETCH(QStringList, extras);
+        QFETCH(QRectF, cropBox);
+        QFETCH(int, location);
+        QFETCH(int, offsetH);
+        QFETCH(bool, behind);
+        QFETCH(QString, warning);
+        QFETCH(QString, failure);
+        QFETCH(bool, shows);
+        const QString source = path("crafted.pdf");
+        QVERIFY(writeCraftedSource(source, content, formContent, cropBox, extras));
+        TemplateValues values = redText("STAMPED", location, 16);
+        values.offsetH = qlonglong(offsetH);
+        values.behindContent = behind;
+        const DecodedTemplate stamp(values);
+        QVERIFY(StampGeneration::writeTextStamp(stamp, m_files.textStampPath()));
+        const QString output = path("crafted_out.pdf");
+        QFile::remove(output);
+        const Result<Stamped> stamped =
+            stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp, Placement::PageRange::All);
+        if (!failure.isEmpty()) {
+            QVERIFY(!stamped);
+            QCOMPARE(stamped.reason(), failure);
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QVERIFY2(stamped, qPrintable(stamped.reason()));
+        QCOMPARE(stamped->warning, warning);
+
+        const auto check = [&](const std::function<QImage(int)> &render, const char *viewer) {
+            for (int page = 0; page < 3; ++page) {
+                const QImage image = render(page);
+                QVERIFY2(!image.isNull(), viewer);
+                const bool expected = page == 1 || shows;
+                const int red = reddishPixels(image);
+                QVERIFY2((red > 20) == expected,
+                         qPrintable(QStringLiteral("%1, page %2: %3 red pixels").arg(viewer).arg(page + 1).arg(red)));
+            }
+        };
+        check([&](int page) { return PdfInspection::renderPage(output, page); }, "poppler");
+        if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+            QSKIP("MuPDF (mutool) is not installed");
+        check([&](int page) { return PdfInspection::renderPageWithMupdf(output, page); }, "MuPDF");
+    }
+
     // A page the page tree points at that cannot be read fails the file:
     // written as it is, a page would go missing or the others move up. A
     // page qpdf merely mends (a dictionary without /Type, written in place)
@@ -807,6 +1059,7 @@ private Q_SLOTS:
         QTest::newRow("another stamp") << "digest";
         QTest::newRow("drawing gone") << "drawing";
         QTest::newRow("page gone") << "page";
+        QTest::newRow("drawn in an open section") << "section";
     }
 
     void verification()
@@ -833,6 +1086,10 @@ private Q_SLOTS:
             expected[1].content.data = "another stamp";
         if (damage == QLatin1String("page"))
             expected.push_back({2, expected[0].resourceName, expected[0].content, false});
+        if (damage == QLatin1String("section")) {
+            QPDFObjectHandle contents = pages[1].getObjectHandle().getKey("/Contents");
+            contents.insertItem(contents.getArrayNItems() - 1, pdf.newStream("/Artifact BMC\n"));
+        }
         if (damage == QLatin1String("drawing")) {
             QPDFObjectHandle contents = pages[1].getObjectHandle().getKey("/Contents");
             contents.eraseItem(contents.getArrayNItems() - 1);

@@ -1,15 +1,20 @@
 #include "TestEnvironment.h"
 #include "stamp/source/ContentBalance.h"
 
+#include <functional>
+
 namespace {
 
 using Unclosed = ContentBalance::Unclosed;
 
 // Fed whole and fed a byte at a time: content arrives in pieces.
-template <typename Check> void feedInPieces(const QByteArray &content, Check check)
+template <typename Check>
+void feedInPieces(const QByteArray &content, Check check, const std::function<void(ContentBalance &)> &prepare = {})
 {
     for (const int piece : {int(content.size()), 1}) {
         ContentBalance balance;
+        if (prepare)
+            prepare(balance);
         for (qsizetype at = 0; at < content.size(); at += piece)
             balance.feed(reinterpret_cast<const unsigned char *>(content.constData() + at),
                          size_t(std::min<qsizetype>(piece, content.size() - at)));
@@ -132,6 +137,74 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, shortOperator);
         feedInPieces(content, [&](const ContentBalance &balance) { QCOMPARE(balance.shortOperator(), shortOperator); });
+    }
+
+    // Marked-content sections, text objects and compatibility sections left
+    // open, also by the form /Fm drawn (its effect given), and what is open
+    // where the XObject named by stopAt is drawn.
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("formLeaves");    // as poppler reads it
+        QTest::addColumn<int>("formCloses");    // as MuPDF reads it
+        QTest::addColumn<int>("formOpens");     // as MuPDF reads it
+        QTest::addColumn<QByteArray>("stopAt"); // none when empty
+        QTest::addColumn<int>("open");          // as poppler reads it
+        QTest::addColumn<int>("inlineCloses");  // as MuPDF reads it
+        QTest::addColumn<int>("inlineOpens");   // as MuPDF reads it
+        QTest::addColumn<bool>("textObject");
+        QTest::addColumn<int>("compatibility");
+        QTest::addColumn<bool>("stopped");
+        const QByteArray all;
+        QTest::newRow("balanced") << QByteArray("/P <</MCID 0>> BDC EMC /Span BMC EMC BT ET BX EX") << 0 << 0 << 0
+                                  << all << 0 << 0 << 0 << false << 0 << false;
+        QTest::newRow("left open") << QByteArray("/OC /Hidden BDC /Span BMC BT BX BX EX") << 0 << 0 << 0 << all << 2
+                                   << 0 << 2 << true << 1 << false;
+        QTest::newRow("EMC that closes nothing")
+            << QByteArray("EMC EMC /X BMC") << 0 << 0 << 0 << all << 1 << 2 << 1 << false << 0 << false;
+        QTest::newRow("look-alikes") << QByteArray("(BDC BT) Tj [/BMC /BX] 0 d /BDC /EMC /P <</BT 1>> DP") << 0 << 0
+                                     << 0 << all << 0 << 0 << 0 << false << 0 << false;
+        QTest::newRow("form leaves a section open")
+            << QByteArray("/Fm Do") << 1 << 0 << 1 << all << 1 << 0 << 1 << false << 0 << false;
+        QTest::newRow("form closes one it did not open")
+            << QByteArray("/X BMC /Fm Do") << 1 << 1 << 1 << all << 2 << 0 << 1 << false << 0 << false;
+        QTest::newRow("another form") << QByteArray("/Fm2 Do /Fm 1 Do") << 1 << 0 << 1 << all << 0 << 0 << 0 << false
+                                      << 0 << false;
+        QTest::newRow("stops at the drawing")
+            << QByteArray("/X BMC /St Do EMC") << 0 << 0 << 0 << QByteArray("/St") << 1 << 0 << 1 << false << 0 << true;
+        QTest::newRow("drawing not reached") << QByteArray("/X BMC EMC /Stamp Do") << 0 << 0 << 0 << QByteArray("/St")
+                                             << 0 << 0 << 0 << false << 0 << false;
+    }
+
+    void sections()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, formLeaves);
+        QFETCH(int, formCloses);
+        QFETCH(int, formOpens);
+        QFETCH(QByteArray, stopAt);
+        QFETCH(int, open);
+        QFETCH(int, inlineCloses);
+        QFETCH(int, inlineOpens);
+        QFETCH(bool, textObject);
+        QFETCH(int, compatibility);
+        QFETCH(bool, stopped);
+        const auto prepare = [&](ContentBalance &balance) {
+            balance.readFormsAs({{"/Fm", {formLeaves, {formCloses, formOpens}}}});
+            if (!stopAt.isEmpty())
+                balance.stopAtDrawing(stopAt.toStdString());
+        };
+        feedInPieces(
+            content,
+            [&](const ContentBalance &balance) {
+                QCOMPARE(balance.openSections(), open);
+                QCOMPARE(balance.inlineSections().closes, inlineCloses);
+                QCOMPARE(balance.inlineSections().opens, inlineOpens);
+                QCOMPARE(balance.textObjectOpen(), textObject);
+                QCOMPARE(balance.openCompatibilitySections(), compatibility);
+                QCOMPARE(balance.stoppedAtDrawing(), stopped);
+            },
+            prepare);
     }
 
     void unclosedAtTheEnd()

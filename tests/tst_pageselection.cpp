@@ -68,6 +68,25 @@ private Q_SLOTS:
         QCOMPARE(pagesOf(*selection, 10), pages);
     }
 
+    // Pages as a message names them: single pages, and runs as ranges.
+    void describe_data()
+    {
+        QTest::addColumn<QList<bool>>("pages");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QList<bool>{false, false} << QString();
+        QTest::newRow("one") << QList<bool>{false, true} << "2";
+        QTest::newRow("single and run") << QList<bool>{true, false, true, true, true} << "1, 3-5";
+        QTest::newRow("two in a row") << QList<bool>{true, true, false, true} << "1-2, 4";
+        QTest::newRow("all") << QList<bool>{true, true, true} << "1-3";
+    }
+
+    void describe()
+    {
+        QFETCH(QList<bool>, pages);
+        QFETCH(QString, text);
+        QCOMPARE(PageSelection::describe(std::vector<bool>(pages.begin(), pages.end())), text);
+    }
+
     void namingNoPageOfAFileFailsIt()
     {
         // "11-" runs from page 11 upwards: none of 10 pages, not the last one.

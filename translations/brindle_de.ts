@@ -816,6 +816,18 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>The file is digitally signed: the watermarked copy is a new document whose signatures are no longer valid.</source>
         <translation>Die Datei ist digital signiert: Die Kopie mit Wasserzeichen ist ein neues Dokument, dessen Signaturen nicht mehr gültig sind.</translation>
     </message>
+    <message>
+        <source>the watermark falls outside the visible page on page(s) %1</source>
+        <translation>das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf Seite(n) %1</translation>
+    </message>
+    <message>
+        <source>the file holds an XFA form: viewers that draw the form in place of the pages may not show the watermark</source>
+        <translation>die Datei enthält ein XFA-Formular: Programme, die das Formular an Stelle der Seiten anzeigen, zeigen das Wasserzeichen womöglich nicht</translation>
+    </message>
+    <message>
+        <source>the watermark is behind the page&apos;s content on page(s) %1 and will not show; draw it over the content instead</source>
+        <translation>das Wasserzeichen liegt hinter dem Seiteninhalt auf Seite(n) %1 und wird nicht zu sehen sein; legen Sie es über den Inhalt</translation>
+    </message>
 </context>
 <context>
     <name>PagePicture</name>

@@ -240,16 +240,22 @@ namespace {
 Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entries, Alert::Icon icon)
 {
     constexpr int shownFiles = 5;
+    // Each line of a reason under its file, indented alike.
+    const auto entryText = [](const BatchJobFailure &entry) {
+        QString reason = entry.reason;
+        return QStringLiteral("\n%1\n    %2")
+            .arg(entry.source, reason.replace(QLatin1Char('\n'), QLatin1String("\n    ")));
+    };
     QString list;
     for (const BatchJobFailure &entry : entries)
-        list += QStringLiteral("\n%1\n    %2").arg(entry.source, entry.reason);
+        list += entryText(entry);
     Alert alert = Alert::notice(QString(), heading, icon);
     if (entries.size() <= shownFiles) {
         alert.text += QLatin1Char('\n') + list;
         return alert;
     }
     for (qsizetype i = 0; i < shownFiles; ++i)
-        alert.text += QStringLiteral("\n\n%1\n    %2").arg(entries.at(i).source, entries.at(i).reason);
+        alert.text += QLatin1Char('\n') + entryText(entries.at(i));
     alert.text += QStringLiteral("\n\n")
                   + QCoreApplication::translate("BatchJob", "and %n more (see the details).", nullptr,
                                                 int(entries.size() - shownFiles));

@@ -54,8 +54,10 @@ QByteArray FileReport::lines(const FileResult &result)
     if (m_json)
         return jsonLine(result);
     QString text;
+    // A line for each of a file's warnings.
     if (result.status == FileResult::Ok && !result.reason.isEmpty())
-        text = QStringLiteral("warning %1: %2\n").arg(result.source, result.reason);
+        for (const QString &warning : result.reason.split(QLatin1Char('\n')))
+            text += QStringLiteral("warning %1: %2\n").arg(result.source, warning);
     return (text + textLine(result) + QLatin1Char('\n')).toLocal8Bit();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 
@@ -129,4 +130,19 @@ Result<int> PageSelection::firstPageOf(int pageCount) const
         return failure(Failure::Kind::Invalid,
                        tr("The page range stamps no page of this file (pages 1 to %1).").arg(pageCount));
     return int(first - pages->begin()) + 1;
+}
+
+QString PageSelection::describe(const std::vector<bool> &pages)
+{
+    QStringList runs;
+    for (size_t first = 0; first < pages.size(); ++first) {
+        if (!pages[first])
+            continue;
+        size_t last = first;
+        while (last + 1 < pages.size() && pages[last + 1])
+            ++last;
+        runs.append(last == first ? QString::number(first + 1) : QStringLiteral("%1-%2").arg(first + 1).arg(last + 1));
+        first = last;
+    }
+    return runs.join(QStringLiteral(", "));
 }

@@ -36,6 +36,9 @@ public:
     // why it stamps none.
     Result<int> firstPageOf(int pageCount) const;
 
+    // The pages whose flags are set, as a message names them: "1, 3-5".
+    static QString describe(const std::vector<bool> &pages);
+
 private:
     // A page named by its number, or by its place from the end (1 is the last).
     struct Bound

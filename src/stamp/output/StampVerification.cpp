@@ -1,5 +1,6 @@
 #include "stamp/output/StampVerification.h"
 
+#include "stamp/source/PageBalance.h"
 #include "util/Diagnostics.h"
 
 #include <QCoreApplication>
@@ -95,8 +96,9 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, c
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("output", written.constData(), static_cast<size_t>(written.size()),
                               password.isEmpty() ? nullptr : password.constData());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         StreamReader reader;
+        std::vector<DrawingPlace> drawings;
         for (const PageStamp &stamp : expected) {
             if (stamp.pageIndex >= pages.size())
                 return unverified("a page is missing", stamp.pageIndex);
@@ -107,9 +109,10 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, c
                 || reader.data(form, stamp.content.stored) != stamp.content.data)
                 return unverified("the stamp's content differs", stamp.pageIndex);
             QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
+            int at = 0;
             if (contents.isArray()) {
                 const int count = contents.getArrayNItems();
-                const int at = stamp.behind ? stamp.depth : count - 1 - stamp.depth;
+                at = stamp.behind ? stamp.depth : count - 1 - stamp.depth;
                 if (at < 0 || at >= count)
                     return unverified("the page does not draw the stamp", stamp.pageIndex);
                 contents = contents.getArrayItem(at);
@@ -119,7 +122,13 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, c
             const std::optional<QByteArray> &drawing = reader.data(contents, false);
             if (!drawing || !invokes(*drawing, stamp.resourceName))
                 return unverified("the page does not draw the stamp", stamp.pageIndex);
+            drawings.push_back({stamp.pageIndex, size_t(at), stamp.resourceName});
         }
+        const std::vector<std::optional<int>> sections = sectionsAtDrawings(pages, drawings);
+        for (size_t at = 0; at < expected.size(); ++at)
+            if (sections[at] != expected[at].sections)
+                return unverified("the stamp is drawn inside a section of the page that a viewer may hide",
+                                  expected[at].pageIndex);
     } catch (const std::exception &e) {
         Diagnostics::report(QStringLiteral("The watermark could not be verified: %1").arg(QString::fromUtf8(e.what())));
         return unverified();

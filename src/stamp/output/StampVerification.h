@@ -9,7 +9,8 @@
 #include <vector>
 
 // Checks a written output before it is reported stamped: every page of the
-// range draws the stamp made for this job. An output that does not show its
+// range draws the stamp made for this job, and draws it outside the
+// marked-content sections of the page (one of them may be a hidden layer). An output that does not show its
 // watermark must never pass for a stamped copy.
 namespace StampVerification {
 
@@ -39,6 +40,10 @@ struct PageStamp
     // ... or, once later stampings wrapped the page's content this many
     // times in streams of their own, as many streams further in.
     int depth = 0;
+    // The marked-content sections the drawing itself opens around the
+    // stamp; any more, and a section of the source is open around it, which
+    // a viewer may hide.
+    int sections = 1;
 };
 
 // Reads the output's bytes (opened with password where they are protected)

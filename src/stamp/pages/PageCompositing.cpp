@@ -6,6 +6,7 @@
 #include "stamp/output/IncrementalUpdate.h"
 #include "stamp/output/PdfWriter.h"
 #include "stamp/output/StampVerification.h"
+#include "stamp/pages/PageCoverage.h"
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/pages/WatermarkLayer.h"
 #include "stamp/source/PageBalance.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -230,47 +233,51 @@ struct Placer
     const DecodedTemplate &stamp;
     bool coverImage;
 
-    // The content that draws the stamp form named name, whose text has the
-    // box textBox, on a page with the given frame (a PDF rectangle: its top
-    // left is the lower left corner), in the layer named layer. The text's
-    // box starts at textOrigin inside the stamp, which leaves room around it
-    // for what the drawing covers; the box, not the stamp page, is placed and
-    // turned, exactly as the preview draws it.
-    std::string stampContent(const QRectF &frame, const std::string &name, QSizeF stampSize, QSizeF textBox,
-                             QPointF textOrigin, const std::string &layer) const
+    // The marked-content sections the drawing opens around the stamp: its
+    // artifact, and the layer of a removable stamp.
+    static int sectionsAround(const std::string &layer) { return layer.empty() ? 1 : 2; }
+
+    // Where the stamp form is drawn, whose text has the box textBox, on a
+    // page with the given frame (a PDF rectangle: its top left is the lower
+    // left corner): a transform for each copy (the tiles of a cover image).
+    // The text's box starts at textOrigin inside the stamp, which leaves room
+    // around it for what the drawing covers; the box, not the stamp page, is
+    // placed and turned, exactly as the preview draws it.
+    std::vector<QTransform> placements(const QRectF &frame, QSizeF stampSize, QSizeF textBox, QPointF textOrigin) const
     {
         const QSizeF size = frame.size();
         const QPointF corner = frame.topLeft();
-        std::string draw;
-        if (stampType == StampType::Text) {
-            const StampPosition &position = stamp.textPosition();
-            const int degrees = position.rotation;
-            if (coverImage) {
-                const Placement::Tiles tiles = Placement::coverTiles(size, textBox);
-                for (int row = 0; row < tiles.rows; ++row)
-                    for (int col = 0; col < tiles.cols; ++col)
-                        draw += "q\n"
-                                + pdfMatrix(Placement::turnedAt(
-                                    corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees, textOrigin))
-                                + name + " Do\nQ\n";
-            } else {
-                const auto anchor =
-                    Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
-                draw = "q\n"
-                       + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), degrees,
-                                                       textOrigin))
-                       + name + " Do\nQ\n";
-            }
-        } else {
+        if (stampType != StampType::Text) {
             const StampPosition &position = stamp.picture().position;
             const auto anchor =
                 Placement::pictureAnchor(position.location, size, int(std::trunc(stampSize.width())),
                                          int(std::trunc(stampSize.height())), position.offsetH, position.offsetV);
-            draw =
-                "q\n"
-                + pdfMatrix(Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation))
-                + name + " Do\nQ\n";
+            return {Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation)};
         }
+        const StampPosition &position = stamp.textPosition();
+        const int degrees = position.rotation;
+        if (!coverImage) {
+            const auto anchor =
+                Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
+            return {Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)};
+        }
+        std::vector<QTransform> tiled;
+        const Placement::Tiles tiles = Placement::coverTiles(size, textBox);
+        for (int row = 0; row < tiles.rows; ++row)
+            for (int col = 0; col < tiles.cols; ++col)
+                tiled.push_back(Placement::turnedAt(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees,
+                                                    textOrigin));
+        return tiled;
+    }
+
+    // The content that draws the stamp form named name at placements, in the
+    // layer named layer.
+    static std::string stampContent(const std::vector<QTransform> &placements, const std::string &name,
+                                    const std::string &layer)
+    {
+        std::string draw;
+        for (const QTransform &placement : placements)
+            draw += "q\n" + pdfMatrix(placement) + name + " Do\nQ\n";
         // Marked as an artifact so tagged documents stay valid; a removable
         // stamp in its layer.
         const std::string artifact = "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n" + draw + "EMC\n";
@@ -279,6 +286,25 @@ struct Placer
         return "q\n" + WatermarkLayer::beginContent(layer) + artifact + WatermarkLayer::endContent() + "Q\n";
     }
 };
+
+// Some copy of form, drawn at placements, can show inside frame: nothing
+// outside the form's box is drawn.
+bool showsInside(const QRectF &frame, const std::vector<QTransform> &placements, QPDFObjectHandle form)
+{
+    QPDFObjectHandle dict = form.getDict();
+    if (!dict.getKey("/BBox").isRectangle())
+        return true;
+    const QPDFObjectHandle::Rectangle box = dict.getKey("/BBox").getArrayAsRectangle();
+    const QRectF drawn = QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)).normalized();
+    QTransform matrix;
+    if (dict.getKey("/Matrix").isMatrix()) {
+        const QPDFObjectHandle::Matrix m = dict.getKey("/Matrix").getArrayAsMatrix();
+        matrix = QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+    }
+    return std::any_of(placements.begin(), placements.end(), [&](const QTransform &placement) {
+        return (matrix * placement).mapRect(drawn).intersects(frame);
+    });
+}
 
 } // namespace
 
@@ -309,6 +335,26 @@ QString signatureWarning(bool kept)
                 : QCoreApplication::translate("PageCompositing",
                                               "The file is digitally signed: the watermarked copy is a new document "
                                               "whose signatures are no longer valid.");
+}
+
+// What the user should know of the copy, a line each: what became of the
+// signatures of a signed source (kept or not), an XFA form, the pages where
+// the watermark behind the content is covered.
+QString copyWarnings(std::optional<bool> signaturesKept, bool xfa, const std::vector<bool> &coveredPages)
+{
+    QStringList warnings;
+    if (signaturesKept)
+        warnings.append(signatureWarning(*signaturesKept));
+    if (xfa)
+        warnings.append(QCoreApplication::translate(
+            "PageCompositing", "the file holds an XFA form: viewers that draw the form in place of the pages may "
+                               "not show the watermark"));
+    if (std::find(coveredPages.begin(), coveredPages.end(), true) != coveredPages.end())
+        warnings.append(QCoreApplication::translate("PageCompositing",
+                                                    "the watermark is behind the page's content on page(s) %1 and "
+                                                    "will not show; draw it over the content instead")
+                            .arg(PageSelection::describe(coveredPages)));
+    return warnings.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -358,6 +404,8 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     bool rewriteWhole = !(options.keepSignatures && isSigned) || !update.possible();
     std::vector<StampVerification::PageStamp> expected;
     std::vector<bool> stampedPages;
+    std::vector<bool> coveredPages;
+    bool xfa = false;
     // The per-page stamps' data is read from their own document until the output is written.
     std::optional<PageTextStamps> pageStamps;
     try {
@@ -386,6 +434,9 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
             return failed(Kind::Invalid, "No page of the source file is in the page range!\n", selected.reason());
         const std::vector<bool> &inRange = *selected;
         stampedPages = inRange;
+        coveredPages.resize(pages.size());
+        QPDFObjectHandle acroForm = source->getRoot().getKey("/AcroForm");
+        xfa = acroForm.isDictionary() && !acroForm.getKey("/XFA").isNull();
 
         QRectF stampBox;
         QPDFObjectHandle form;
@@ -423,13 +474,22 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
         // Pages of one frame get the same drawing: it is made once per frame
         // (writing its numbers is most of the work of a light page).
         using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
-        std::map<DrawingKey, std::string> drawings;
+        struct Drawing
+        {
+            std::vector<QTransform> placements;
+            std::string content;
+        };
+        std::map<DrawingKey, Drawing> drawings;
         std::map<QPDFObjGen, StampVerification::StampContent> formContents;
+        std::vector<bool> offPage(pages.size());
 
         for (size_t index = 0; index < pages.size(); ++index) {
             QPDFPageObjectHelper &page = pages[index];
             const bool stamped = inRange[index];
             PageBalance balance = balances[index];
+            // Read before the page is changed: the stamp drawn behind is not what covers it.
+            if (stamped && behind && PageCoverage::coversFrame(page, PageGeometry::visibleFrame(page)))
+                coveredPages[index] = true;
             if (stamped && balance.damaged) {
                 drawContentOnItsOwn(*source, page, streams);
                 // The form undoes the saves it leaves open itself; restores
@@ -437,9 +497,11 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 balance.netDepth = 0;
             }
             // Saves before and restores after the page's content keep what it
-            // leaves in force, or restores too often, from reaching the stamp.
+            // leaves in force, or restores too often, from reaching the stamp;
+            // the sections it leaves open are closed before the restores.
             const int saves = 1 + balance.extraRestores;
             const int restores = std::max(0, saves + balance.netDepth);
+            const std::string closing = balance.closingOperators();
             const bool turned = PageGeometry::pageRotation(page) != 0;
             const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
             const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
@@ -449,24 +511,29 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
             const std::string layerName = stamped && layer.isInitialized()
                                               ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update)
                                               : std::string();
+            // The drawing for the page as it stands now; a page where no
+            // copy of the stamp would show is noted.
             const auto stampDrawing = [&]() -> const std::string & {
                 const QRectF frame = PageGeometry::visibleFrame(page);
                 DrawingKey key{frame.x(),        frame.y(),  frame.width(), frame.height(), textBox.width(),
                                textBox.height(), origin.x(), origin.y(),    name,           layerName};
                 auto found = drawings.find(key);
-                if (found == drawings.end())
-                    found = drawings
-                                .emplace(std::move(key),
-                                         placer.stampContent(frame, name, stampBox.size(), textBox, origin, layerName))
-                                .first;
-                return found->second;
+                if (found == drawings.end()) {
+                    std::vector<QTransform> placements = placer.placements(frame, stampBox.size(), textBox, origin);
+                    std::string content = Placer::stampContent(placements, name, layerName);
+                    found = drawings.emplace(std::move(key), Drawing{std::move(placements), std::move(content)}).first;
+                }
+                if (!showsInside(frame, found->second.placements, pageForm))
+                    offPage[index] = true;
+                return found->second.content;
             };
             if (stamped) {
                 // A turned page gets its stamp once it stands upright, below.
                 const std::string drawing = turned ? std::string() : stampDrawing();
                 // Behind the content: drawn first, so the page covers it.
-                surroundContent(page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
-                                streams.stream("\n" + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
+                surroundContent(
+                    page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
+                    streams.stream("\n" + closing + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
                 // A page's thumbnail shows it without its watermark.
                 page.getObjectHandle().removeKey("/Thumb");
                 update.markChanged(page.getObjectHandle().getObjGen());
@@ -474,7 +541,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 if (content == formContents.end())
                     content =
                         formContents.emplace(pageForm.getObjGen(), StampVerification::StampContent::of(pageForm)).first;
-                expected.push_back({index, name, content->second, behind});
+                expected.push_back({index, name, content->second, behind, 0, Placer::sectionsAround(layerName)});
             }
             if (turned) {
                 // Turning the page in place touches its annotations and
@@ -492,6 +559,11 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
+        if (std::find(offPage.begin(), offPage.end(), true) != offPage.end())
+            return failed(Kind::Invalid, "The watermark falls outside the visible page!\n",
+                          QCoreApplication::translate("PageCompositing",
+                                                      "the watermark falls outside the visible page on page(s) %1")
+                              .arg(PageSelection::describe(offPage)));
         PdfWriter::setCreator(*source);
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())
@@ -525,5 +597,6 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
     else if (const Done written = AtomicFile::write(output, *bytes); !written)
         return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
                       QStringLiteral("cannot write the output: %1").arg(written.reason()));
-    return Stamped{isSigned ? signatureWarning(incremental) : QString(), std::move(checked)};
+    return Stamped{copyWarnings(isSigned ? std::optional(incremental) : std::nullopt, xfa, coveredPages),
+                   std::move(checked)};
 }

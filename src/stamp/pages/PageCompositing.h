@@ -22,7 +22,9 @@ enum class StampType : int { Text = 0, Image = 1 };
 // What stamping a file has to tell beyond its success.
 struct Stamped
 {
-    // Said of a source that carries a digital signature: what became of it.
+    // What the user should know of the copy, one line each: what became of
+    // a source's digital signature, a watermark that will not show on some
+    // pages; empty when all is well.
     QString warning;
     // What the output was verified to draw, for a stamping of it that follows.
     std::vector<StampVerification::PageStamp> stamps;

@@ -117,8 +117,49 @@ void ContentBalance::strayCloser()
 
 void ContentBalance::countOperand()
 {
-    if (atTopLevel())
+    if (atTopLevel()) {
         m_operands = std::min(m_operands + 1, operandLimit);
+        m_nameOperand = false;
+    }
+}
+
+ContentBalance::Sections ContentBalance::Sections::then(Sections next) const
+{
+    const int closed = std::min(opens, next.closes);
+    return Sections{closes + next.closes - closed, opens - closed + next.opens};
+}
+
+void ContentBalance::topLevelOperator(uint32_t op)
+{
+    switch (op) {
+    case packed("BDC"):
+    case packed("BMC"):
+        ++m_openSections;
+        m_inlineSections = m_inlineSections.then({0, 1});
+        break;
+    case packed("EMC"):
+        m_openSections = std::max(0, m_openSections - 1);
+        m_inlineSections = m_inlineSections.then({1, 0});
+        break;
+    case packed("BT"): m_textObject = true; break;
+    case packed("ET"): m_textObject = false; break;
+    case packed("BX"): ++m_compatibility; break;
+    case packed("EX"): m_compatibility = std::max(0, m_compatibility - 1); break;
+    case packed("Do"):
+        if (!m_nameOperand || m_operands != 1)
+            break;
+        if (!m_stopAt.empty() && m_lastName == m_stopAt) {
+            m_stopped = true;
+            break;
+        }
+        m_drawnNames.insert(m_lastName);
+        if (const auto effect = m_formEffects.find(m_lastName); effect != m_formEffects.end()) {
+            m_openSections += effect->second.openSections;
+            m_inlineSections = m_inlineSections.then(effect->second.inlineSections);
+        }
+        break;
+    default: break;
+    }
 }
 
 void ContentBalance::topLevelToken()
@@ -130,6 +171,10 @@ void ContentBalance::topLevelToken()
     };
     if (number || first == '/' || spelled("true", 4) || spelled("false", 5) || spelled("null", 4)) {
         countOperand();
+        if (first == '/') {
+            m_lastName.assign(m_token, std::min<size_t>(size_t(m_tokenLength), sizeof m_token));
+            m_nameOperand = true;
+        }
         return;
     }
     if (m_tokenLength <= 3) {
@@ -138,8 +183,10 @@ void ContentBalance::topLevelToken()
             op = (op << 8) | static_cast<unsigned char>(m_token[i]);
         if (m_operands < operandsTaken(op))
             m_shortOperator = true;
+        topLevelOperator(op);
     }
     m_operands = 0;
+    m_nameOperand = false;
 }
 
 void ContentBalance::endToken()
@@ -210,7 +257,7 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
     // strings make up most of a page.
     const unsigned char *at = data;
     const unsigned char *const end = data + length;
-    while (at < end) {
+    while (at < end && !m_stopped) {
         switch (m_state) {
         case State::Normal: startNormal(*at++); break;
         case State::Token:
@@ -220,14 +267,16 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
                 // 12, then x).
                 if (m_number && !continuesNumber(*at))
                     break;
-                // Only the first three characters matter: q, Q, BI and ID are short.
-                if (m_tokenLength < 3)
+                // Operators are short; names of what is drawn are kept whole.
+                if (m_tokenLength < int(sizeof m_token))
                     m_token[m_tokenLength] = static_cast<char>(*at);
                 ++m_tokenLength;
             }
             if (at == end)
                 return;
             endToken();
+            if (m_stopped)
+                return;
             // The white space after "ID" is the last before the image data.
             if (m_state == State::InlineImage)
                 ++at;
@@ -300,6 +349,8 @@ void ContentBalance::feed(const unsigned char *data, size_t length)
 
 void ContentBalance::finish()
 {
+    if (m_stopped)
+        return;
     if (m_state == State::Token)
         endToken();
     else if (m_state == State::InlineImage && endsInlineImage((m_recent << 8) | ' '))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <string>
 #include <vector>
 
 // How many graphics-state saves a page's content leaves open and how many
@@ -15,12 +17,41 @@ struct PageBalance
     // content drawn after it would be read as part of the damage, or not at
     // all. Such a page's content has to be drawn on its own.
     bool damaged = false;
+    // Marked-content sections the content leaves open, also those the forms
+    // it draws leave open, as poppler or MuPDF reads it, whichever leaves
+    // more (they differ over a form's EMCs); a hidden optional-content
+    // section among them would hide whatever is drawn after the content.
+    int openSections = 0;
+    bool textObjectOpen = false;
+    int openCompatibilitySections = 0;
+
+    // The operators that close what the content leaves open besides its
+    // saves. Closing more sections than a reader has open does no harm: it
+    // ignores an EMC that closes nothing.
+    std::string closingOperators() const;
 };
 
 // The balance of every page whose flag in wanted is set (the others stay
 // zero and undamaged). The content is read here and decoded and counted on
-// all cores, or on as many threads as setPageBalanceThreads gave this thread.
+// all cores, or on as many threads as setPageBalanceThreads gave this
+// thread; the forms it draws are read here too.
 std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);
+
+// Where a content stream of a page draws an XObject by name.
+struct DrawingPlace
+{
+    size_t pageIndex = 0;
+    // In the page's /Contents.
+    size_t streamIndex = 0;
+    std::string name;
+};
+
+// How many marked-content sections are open where each drawing is made
+// first in its stream, as poppler or MuPDF reads the page, whichever has
+// more; nothing where the stream does not draw it. Read as pageBalances
+// reads pages, on several threads.
+std::vector<std::optional<int>> sectionsAtDrawings(std::vector<QPDFPageObjectHelper> &pages,
+                                                   const std::vector<DrawingPlace> &drawings);
 
 // The threads pageBalances may use when called on this thread (0: all
 // cores). A batch job that stamps several files at once gives each worker
