@@ -19,7 +19,6 @@ struct StampPosition
 struct PictureStyle
 {
     QString path;
-    bool exists = false; // the path names an existing file
     StampPosition position;
     double alpha = 1;
     int width = 0;
@@ -32,8 +31,8 @@ enum class LayerUsage : int { ViewAndPrint = 0, PrintOnly = 1, ViewOnly = 2 };
 
 // A template's values converted once for drawing and stamping: the text with
 // its font resolved and its colours decoded, integer parts where the record's
-// numbers are meant whole, the picture's file looked at. The stored values
-// stay beside them, so what nobody changed is written back as it was read.
+// numbers are meant whole. The stored values stay beside them, so what
+// nobody changed is written back as it was read.
 class DecodedTemplate
 {
 public:
@@ -54,8 +53,9 @@ public:
 
     // A text stamp is due: the text is not empty.
     bool hasText() const { return !m_text.text.isEmpty(); }
-    // A picture stamp is due: the picture path names an existing file.
-    bool hasPicture() const { return !m_picture.path.isEmpty() && m_picture.exists; }
+    // A picture stamp is due: the picture path is not empty. A path that
+    // names no picture fails the template; it never leaves the text alone.
+    bool hasPicture() const { return !m_picture.path.isEmpty(); }
 
     // The text names the page or the file, so each page may need a stamp of
     // its own.
