@@ -335,13 +335,14 @@ private Q_SLOTS:
         // The second watermark was fixed: neither comes out of that file.
         const auto fixed = TestEnvironment::runCli({"unstamp", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
         QCOMPARE(fixed.exitCode, 1);
-        QVERIFY2(fixed.out.contains(": the watermark is drawn into the page and cannot be taken out"),
-                 fixed.out.constData());
+        const QByteArray onlyRemovable =
+            ": Brindle can only take out a removable watermark (made with a watermark layer)\n";
+        QCOMPARE(fixed.out, "failed " + path("layers/s_new_again.pdf").toLocal8Bit() + onlyRemovable);
         QVERIFY(!QFile::exists(path("layers/s_new_again_fixed.pdf")));
         const auto replaceFixed = TestEnvironment::runCli(
             again + QStringList{"--replace", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
         QCOMPARE(replaceFixed.exitCode, 1);
-        QVERIFY(replaceFixed.out.contains(": the watermark is drawn into the page"));
+        QCOMPARE(replaceFixed.out, "failed " + path("layers/s_new_again.pdf").toLocal8Bit() + onlyRemovable);
 
         const auto unstamped = TestEnvironment::runCli({"unstamp", "--suffix", "_clean", once});
         QCOMPARE(unstamped.exitCode, 0);

@@ -6,6 +6,7 @@
 #include "stamp/output/IncrementalUpdate.h"
 #include "stamp/output/PdfWriter.h"
 #include "stamp/output/StampVerification.h"
+#include "stamp/output/UnstampedCopies.h"
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/pages/WatermarkLayer.h"
 #include "stamp/source/PageBalance.h"
@@ -467,8 +468,10 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 // Behind the content: drawn first, so the page covers it.
                 surroundContent(page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
                                 streams.stream("\n" + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
-                // A page's thumbnail shows it without its watermark.
+                // A page's thumbnail shows it without its watermark, and so may
+                // the private data its editing program keeps.
                 page.getObjectHandle().removeKey("/Thumb");
+                page.getObjectHandle().removeKey("/PieceInfo");
                 update.markChanged(page.getObjectHandle().getObjGen());
                 auto content = formContents.find(pageForm.getObjGen());
                 if (content == formContents.end())
@@ -492,6 +495,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 update.markChanged(page.getObjectHandle().getObjGen());
             }
         }
+        UnstampedCopies::remove(*source, update);
         PdfWriter::setCreator(*source);
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())
