@@ -265,9 +265,7 @@ private Q_SLOTS:
         TemplateValues both = pictureOnly(blue, 12, 300, 300);
         both.text = QStringLiteral("BATCHTEXT");
         m_both = writeRecord(m_folder.path(), "both", both);
-        const QString gone = writePicture(path("gone.png"), Qt::blue);
-        m_nothing = writeRecord(m_folder.path(), "nothing", pictureOnly(gone, 12, 40, 40));
-        QVERIFY(QFile::remove(gone));
+        m_nothing = writeRecord(m_folder.path(), "nothing", pictureOnly(QString(), 12, 40, 40));
     }
 
     void cleanup()
@@ -595,8 +593,8 @@ private Q_SLOTS:
     }
 
     // A record or a picture that is a pipe, a folder or a device is refused at
-    // once with what it is, and the job stamps nothing instead of hanging or
-    // reading without end.
+    // once (a record with what it is), and the job stamps nothing instead of
+    // hanging or reading without end.
     void recordsAndPicturesThatAreNoFilesAreRefused_data()
     {
         QTest::addColumn<QString>("as");   // "record" or "picture"
@@ -626,8 +624,11 @@ private Q_SLOTS:
         BatchJob job(*list);
         const BatchJobSummary summary = runOnWorker(job, record);
         QCOMPARE(summary.written, 0);
-        QVERIFY2(summary.jobFailure.contains("it is a " + kind), qPrintable(summary.jobFailure));
-        QVERIFY(summary.jobFailure.contains(odd));
+        if (as == "record")
+            QVERIFY2(summary.jobFailure.contains("it is a " + kind) && summary.jobFailure.contains(odd),
+                     qPrintable(summary.jobFailure));
+        else
+            QCOMPARE(summary.jobFailure, "the picture " + odd + " cannot be read");
         QCOMPARE(statuses(*list), QList{SourceItem::Ready});
         // The window shows it as the job's one alert.
         const std::optional<Alert> alert = summary.failureAlert();

@@ -140,24 +140,31 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts), expected);
     }
 
-    // A stamp document that cannot be made fails the whole run once, with its
-    // reason, and no file is stamped without its watermark.
-    void unmakeableStampFailsOnce()
+    // A template whose picture cannot be read fails the whole run once, with
+    // the reason, and no file is stamped with its text alone.
+    void unreadablePictureFailsOnce_data()
     {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("missing") << "gone.png";
+        QTest::newRow("not a picture") << "junk.png";
+    }
+
+    void unreadablePictureFailsOnce()
+    {
+        QFETCH(QString, picture);
         QFile junkPicture(path("junk.png"));
         QVERIFY(junkPicture.open(QIODevice::WriteOnly));
         junkPicture.write("not a picture");
         junkPicture.close();
-        const QString record =
-            writeRecord(m_folder.path(), "junkpicture", pictureOnly(junkPicture.fileName(), 12, 40, 40));
+        TemplateValues values = pictureOnly(path(picture), 12, 40, 40);
+        values.text = QStringLiteral("CLISTAMP");
+        const QString record = writeRecord(m_folder.path(), "unreadable", values);
+        QDir(path("unmade")).removeRecursively();
         QDir().mkpath(path("unmade"));
         const auto result = TestEnvironment::runCli(
             {"stamp", "--record", record, "--output-folder", path("unmade"), path("a.pdf"), path("b.pdf")});
         QCOMPARE(result.exitCode, 1);
-        const QStringList lines = QString::fromLocal8Bit(result.out).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.first(),
-                 "failed: The picture stamp could not be made: \"junk.png\" cannot be read: it is not a picture.");
+        QCOMPARE(QString::fromLocal8Bit(result.out), "failed: the picture " + path(picture) + " cannot be read\n");
         QCOMPARE(QDir(path("unmade")).entryList(QDir::Files), QStringList());
     }
 
@@ -383,13 +390,14 @@ private Q_SLOTS:
         // The second watermark was fixed: neither comes out of that file.
         const auto fixed = TestEnvironment::runCli({"unstamp", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
         QCOMPARE(fixed.exitCode, 1);
-        QVERIFY2(fixed.out.contains(": the watermark is drawn into the page and cannot be taken out"),
-                 fixed.out.constData());
+        const QByteArray onlyRemovable =
+            ": Brindle can only take out a removable watermark (made with a watermark layer)\n";
+        QCOMPARE(fixed.out, "failed " + path("layers/s_new_again.pdf").toLocal8Bit() + onlyRemovable);
         QVERIFY(!QFile::exists(path("layers/s_new_again_fixed.pdf")));
         const auto replaceFixed = TestEnvironment::runCli(
             again + QStringList{"--replace", "--suffix", "_fixed", path("layers/s_new_again.pdf")});
         QCOMPARE(replaceFixed.exitCode, 1);
-        QVERIFY(replaceFixed.out.contains(": the watermark is drawn into the page"));
+        QCOMPARE(replaceFixed.out, "failed " + path("layers/s_new_again.pdf").toLocal8Bit() + onlyRemovable);
 
         const auto unstamped = TestEnvironment::runCli({"unstamp", "--suffix", "_clean", once});
         QCOMPARE(unstamped.exitCode, 0);

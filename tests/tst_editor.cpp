@@ -14,6 +14,7 @@
 #include "ui/FontDialog.h"
 #include "ui/MessageBox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -616,6 +617,62 @@ private Q_SLOTS:
         QCOMPARE(stored().value(pictureWidthKey).toInt(), 0);
         QCOMPARE(stored().value(pictureHeightKey).toInt(), 0);
         QCOMPARE(control<NumberField>("pictureHeightField")->value(), 0.0);
+    }
+
+    // A path typed by hand gets the picture's natural size when it names a
+    // picture; one that does not keeps the size, and the field says at once,
+    // also to a screen reader, that the template cannot be stamped.
+    void typedPicturePath_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("picture") << "photo.png" << true << 64 << 48;
+        QTest::newRow("missing") << "gone.png" << false << 10 << 20;
+        QTest::newRow("not a picture") << "notes.png" << false << 10 << 20;
+    }
+
+    void typedPicturePath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, readable);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("photo.png")), Qt::blue, QSize(64, 48));
+        QFile notes(m_folder.filePath(QStringLiteral("notes.png")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("no picture");
+        notes.close();
+        const QString old = TemplateFixtures::writePicture(m_folder.filePath(QStringLiteral("old.png")), Qt::red);
+        open(writeRecord(QStringLiteral("A"), TemplateFixtures::pictureOnly(old, 12, 10, 20)));
+        auto *field = control<QLineEdit>("picturePathField");
+        auto *note = control<QLabel>("pictureNoteLabel");
+        QVERIFY(note->isHidden());
+
+        const QString path = m_folder.filePath(typed);
+        typeAndReturn(field, path);
+        const QString message = readable ? QString() : QStringLiteral("the picture %1 cannot be read").arg(path);
+        QCOMPARE(note->isHidden(), readable);
+        QCOMPARE(note->text(), message);
+        QCOMPARE(field->accessibleDescription(), message);
+        if (!readable)
+            QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), message);
+        QCOMPARE(stored().value(picturePathKey).toString(), path);
+        QCOMPARE(stored().value(pictureWidthKey).toInt(), width);
+        QCOMPARE(stored().value(pictureHeightKey).toInt(), height);
+        QCOMPARE(control<NumberField>("pictureWidthField")->value(), double(width));
+        QCOMPARE(control<NumberField>("pictureHeightField")->value(), double(height));
+
+        // A record that names it, written elsewhere, says so when it is opened.
+        const QString record = m_editor->recordPath();
+        open(record);
+        QCOMPARE(control<QLabel>("pictureNoteLabel")->isHidden(), readable);
+        // An empty path is no picture, and nothing to say.
+        control<QLineEdit>("picturePathField")
+            ->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))
+            ->trigger();
+        QVERIFY(control<QLabel>("pictureNoteLabel")->isHidden());
     }
 
     // The preview draws the record as saved.

@@ -105,12 +105,10 @@ private Q_SLOTS:
                                           << "red.png" << true << true;
         QTest::newRow("picture only") << ""
                                       << "red.png" << false << true;
-        QTest::newRow("text, missing picture") << "Draft"
-                                               << "gone.png" << true << false;
         QTest::newRow("text, no picture") << "Draft"
                                           << "" << true << false;
         QTest::newRow("neither") << ""
-                                 << "gone.png" << false << false;
+                                 << "" << false << false;
     }
 
     void whichStampsAreMade()
@@ -133,6 +131,44 @@ private Q_SLOTS:
         QVERIFY(StampGeneration::makeStampDocuments(record(QTest::currentDataTag(), values), *files));
         QCOMPARE(QFile::exists(files->textStampPath()), textStamp);
         QCOMPARE(QFile::exists(files->imageStampPath()), pictureStamp);
+    }
+
+    // A picture path that names no picture fails the template, with or
+    // without a text: no text stamp is left to be stamped alone.
+    void unreadablePictureFailsTheTemplate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("text, missing picture") << "Draft"
+                                               << "gone.png";
+        QTest::newRow("text, no picture file") << "Draft"
+                                               << "junk.png";
+        QTest::newRow("missing picture alone") << ""
+                                               << "gone.png";
+        QTest::newRow("folder") << "Draft"
+                                << ".";
+    }
+
+    void unreadablePictureFailsTheTemplate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, picture);
+        QFile junk(m_folder.filePath(QStringLiteral("junk.png")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a picture");
+        junk.close();
+        TemplateValues values = redText(text);
+        values.picturePath = m_folder.filePath(picture);
+        values.pictureWidth = qlonglong(40);
+        values.pictureHeight = qlonglong(40);
+        const Result<StampFiles> files = StampFiles::create();
+        QVERIFY(files);
+        const Result<DecodedTemplate> made =
+            StampGeneration::makeStampDocuments(record(QTest::currentDataTag(), values), *files);
+        QVERIFY(!made);
+        QCOMPARE(made.reason(), QStringLiteral("the picture %1 cannot be read").arg(m_folder.filePath(picture)));
+        QVERIFY(!QFile::exists(files->textStampPath()));
+        QVERIFY(!QFile::exists(files->imageStampPath()));
     }
 
     // Each job has a folder of its own inside the private folder: making one

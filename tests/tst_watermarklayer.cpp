@@ -240,7 +240,7 @@ private Q_SLOTS:
 
         const Result<StampRemoval::Removed> removed = StampRemoval::removeStamps(output, path("fixed_unstamped.pdf"));
         QVERIFY(!removed);
-        QVERIFY2(removed.reason().startsWith("the watermark is drawn into the page"), qPrintable(removed.reason()));
+        QCOMPARE(removed.reason(), "Brindle can only take out a removable watermark (made with a watermark layer)");
         QVERIFY(!QFile::exists(path("fixed_unstamped.pdf")));
     }
 

@@ -1331,8 +1331,8 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>die Datei kann nicht geöffnet werden: %1</translation>
     </message>
     <message>
-        <source>the watermark is drawn into the page and cannot be taken out; only a removable watermark (made with a watermark layer) can</source>
-        <translation>das Wasserzeichen ist fest in die Seite gezeichnet und kann nicht entfernt werden; das geht nur bei einem entfernbaren Wasserzeichen (mit Wasserzeichen-Ebene erstellt)</translation>
+        <source>Brindle can only take out a removable watermark (made with a watermark layer)</source>
+        <translation>Brindle kann nur ein entfernbares Wasserzeichen entfernen (mit Wasserzeichen-Ebene erstellt)</translation>
     </message>
     <message>
         <source>the watermarks cannot be removed: %1</source>
@@ -1588,6 +1588,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Templates</source>
         <translation>Vorlagen</translation>
+    </message>
+</context>
+<context>
+    <name>TemplatePicture</name>
+    <message>
+        <source>the picture %1 cannot be read</source>
+        <translation>das Bild %1 kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>

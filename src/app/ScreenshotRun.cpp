@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPalette>
@@ -140,6 +141,28 @@ void ScreenshotRun::pictureRefusedPicture(TemplateEditor *editor, QTabWidget *ta
     QTimer::singleShot(settleMs, this, [this, editor, cut] {
         save(editor->window(), QStringLiteral("editor-refused-picture"));
         QFile::remove(cut);
+        pictureUnreadablePicture(editor);
+    });
+}
+
+// A picture path typed by hand that names no picture: said under the field.
+void ScreenshotRun::pictureUnreadablePicture(TemplateEditor *editor)
+{
+    QWidget *window = editor->window();
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("picturePathField"));
+    if (!field) {
+        pictureUnsavedEditor();
+        return;
+    }
+    field->setText(QDir(QDir::tempPath()).filePath(QStringLiteral("brindle-no-such-picture.png")));
+    field->setModified(true);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QTimer::singleShot(settleMs, this, [this, window] {
+        save(window, QStringLiteral("editor-unreadable-picture"));
+        // The later pictures show the template as it was.
+        if (auto *undo = window->findChild<QAction *>(QStringLiteral("undoAction")))
+            undo->trigger();
         pictureUnsavedEditor();
     });
 }

@@ -30,6 +30,7 @@ private:
     void pictureIdle();
     void pictureEditor();
     void pictureRefusedPicture(TemplateEditor *editor, QTabWidget *tabs);
+    void pictureUnreadablePicture(TemplateEditor *editor);
     void pictureUnsavedEditor();
     void pictureJob();
     void pictureDuringJob(int row, int count);

@@ -74,14 +74,13 @@ bool readAll(int fd, char *bytes, size_t size)
 
 Job Job::of(const DecodedTemplate &stamp, const StampFiles &files, int worker)
 {
-    return Job{stamp.stored(), stamp.isRemovable(), stamp.picture().exists, files.folder(), worker};
+    return Job{stamp.stored(), stamp.isRemovable(), files.folder(), worker};
 }
 
 DecodedTemplate Job::decoded() const
 {
     DecodedTemplate stamp(values);
     stamp.setRemovable(removable);
-    stamp.setPictureExists(pictureExists);
     return stamp;
 }
 
@@ -92,7 +91,7 @@ QByteArray encode(const Job &job)
             stream << job.values.*field.value;
         for (const auto &field : TemplateValues::optionalFields())
             stream << job.values.*field.value;
-        stream << job.removable << job.pictureExists << job.folder << qint32(job.worker);
+        stream << job.removable << job.folder << qint32(job.worker);
     });
 }
 
@@ -104,7 +103,7 @@ std::optional<Job> decodeJob(const QByteArray &bytes)
         for (const auto &field : TemplateValues::optionalFields())
             stream >> job.values.*field.value;
         qint32 worker = 0;
-        stream >> job.removable >> job.pictureExists >> job.folder >> worker;
+        stream >> job.removable >> job.folder >> worker;
         job.worker = worker;
     });
 }

@@ -31,7 +31,6 @@ struct Job
 {
     TemplateValues values;
     bool removable = false;
-    bool pictureExists = false;
     QString folder;
     int worker = 0;
 

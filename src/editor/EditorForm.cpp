@@ -7,6 +7,7 @@
 #include "model/DecodedTemplate.h"
 #include "model/EditedRecord.h"
 #include "model/RecordEdits.h"
+#include "model/TemplatePicture.h"
 #include "model/TextStyle.h"
 #include "model/ValueConversion.h"
 #include "platform/FontCatalog.h"
@@ -111,6 +112,16 @@ QLabel *valueLabel(const QString &name)
     return label;
 }
 
+// A line that says what is wrong, in red.
+QLabel *problemLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    return label;
+}
+
 QPushButton *button(const QString &name, const QString &text, const QString &toolTip = QString())
 {
     auto *control = new QPushButton(text);
@@ -169,10 +180,7 @@ EditorForm::EditorForm(QWidget *window)
     tabs->addTab(createPictureTab(), tr("Picture"));
     tabs->addTab(createLayerTab(), tr("Layer"));
 
-    saveWarningLabel = new QLabel;
-    saveWarningLabel->setObjectName(QStringLiteral("saveWarningLabel"));
-    saveWarningLabel->setWordWrap(true);
-    saveWarningLabel->setStyleSheet(QStringLiteral("color: #b3261e;"));
+    saveWarningLabel = problemLabel(QStringLiteral("saveWarningLabel"));
     tryAgainButton = button(QStringLiteral("tryAgainButton"), tr("Try Again"));
     tryAgainButton->hide();
     duplicateButton = button(QStringLiteral("duplicateButton"), tr("Duplicate as New Template"),
@@ -315,6 +323,8 @@ QWidget *EditorForm::createPictureTab()
     picturePathField->setClearButtonEnabled(true);
     picturePathField->setPlaceholderText(tr("No picture"));
     choosePictureButton = button(QStringLiteral("choosePictureButton"), tr("Choose..."));
+    pictureNoteLabel = problemLabel(QStringLiteral("pictureNoteLabel"));
+    pictureNoteLabel->hide();
 
     picturePlacementBox = comboBox(QStringLiteral("picturePlacementBox"));
     pictureOffsetHField = numberField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset, 2);
@@ -335,6 +345,7 @@ QWidget *EditorForm::createPictureTab()
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
     form->addRow(caption(tr("P&icture:"), picturePathField), row({picturePathField, choosePictureButton}));
+    form->addRow(QString(), pictureNoteLabel);
     form->addRow(caption(tr("&Placement:"), picturePlacementBox), picturePlacementBox);
     form->addRow(caption(tr("Offset &across:"), pictureOffsetHField), pictureOffsetHField);
     form->addRow(caption(tr("Offset &up:"), pictureOffsetVField), pictureOffsetVField);
@@ -453,8 +464,14 @@ void EditorForm::fill(const EditedRecord &record)
 
 void EditorForm::showPicture(const EditedRecord &record)
 {
-    picturePathField->setText(ValueConversion::stringValue(record.value(picturePathKey)));
+    const QString path = ValueConversion::stringValue(record.value(picturePathKey));
+    picturePathField->setText(path);
     picturePathField->setModified(false);
+    // The job fails such a template: it is said now, not when stamping.
+    const QString note = path.isEmpty() ? QString() : TemplatePicture::naturalSize(path).reason();
+    pictureNoteLabel->setText(note);
+    pictureNoteLabel->setVisible(!note.isEmpty());
+    picturePathField->setAccessibleDescription(note);
     // A picture is at least 1 by 1; a template without one shows its 0 by 0
     // as stored.
     for (const auto &[field, key] :

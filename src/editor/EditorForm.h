@@ -35,7 +35,9 @@ public:
     // the warning; the font note is left to showFontNote. Sends none of the
     // signals a user's edit sends.
     void fill(const EditedRecord &record);
-    // The picture's path and size as the record stores them.
+    // The picture's path and size as the record stores them; a path that
+    // names no picture is said under the field, where a screen reader reads
+    // it with the field.
     void showPicture(const EditedRecord &record);
     // The size without its fraction; an empty field for no font (size 0).
     void showFontSize(double size);
@@ -93,6 +95,7 @@ public:
 
     QLineEdit *picturePathField = nullptr;
     QPushButton *choosePictureButton = nullptr;
+    QLabel *pictureNoteLabel = nullptr;
     QComboBox *picturePlacementBox = nullptr;
     NumberField *pictureOffsetHField = nullptr;
     NumberField *pictureOffsetVField = nullptr;

@@ -9,6 +9,7 @@
 #include "model/CurrentTemplate.h"
 #include "model/RecordAccess.h"
 #include "model/RecordEdits.h"
+#include "model/TemplatePicture.h"
 #include "model/TemplateRecord.h"
 #include "model/TextPlaceholders.h"
 #include "model/ValueConversion.h"
@@ -425,8 +426,9 @@ void TemplateEditor::clearPicture()
     save(tr("Clear Picture"));
 }
 
-// An emptied path takes the size with it; a path typed by hand keeps the
-// size the fields hold.
+// An emptied path takes the size with it; a picture typed by hand brings
+// its natural size, as a chosen one does. A path that names no picture is
+// kept as typed, with the size the fields hold, and said under the field.
 void TemplateEditor::takePicturePath()
 {
     const QString path = m_form->picturePathField->text();
@@ -434,7 +436,11 @@ void TemplateEditor::takePicturePath()
         clearPicture();
         return;
     }
-    setValue(picturePathKey, path, tr("Change Picture"));
+    const Result<QSize> size = TemplatePicture::naturalSize(path);
+    if (!size || !RecordEdits::setPicture(m_record, path, *size))
+        m_record.set(picturePathKey, path);
+    m_form->showPicture(m_record);
+    save(tr("Change Picture"));
 }
 
 void TemplateEditor::setValue(const QString &key, const QVariant &value, const QString &change)

@@ -2,7 +2,6 @@
 
 #include "model/ValueConversion.h"
 #include "platform/KeyedArchive.h"
-#include "util/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QGlyphRun>
@@ -225,7 +224,6 @@ DecodedTemplate::DecodedTemplate(const TemplateValues &values)
     , m_removable(boolValue(values.watermarkLayer))
 {
     m_picture.path = stringValue(values.picturePath);
-    m_picture.exists = !m_picture.path.isEmpty() && DataPaths::exists(m_picture.path);
     m_picture.position = {integerPart(values.pictureLocation), integerPart(values.pictureOffsetH),
                           integerPart(values.pictureOffsetV), wholeDegrees(values.pictureRotation)};
     m_picture.alpha = realValue(values.pictureTransparency);

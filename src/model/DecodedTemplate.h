@@ -19,7 +19,6 @@ struct StampPosition
 struct PictureStyle
 {
     QString path;
-    bool exists = false; // the path names an existing file
     StampPosition position;
     double alpha = 1;
     int width = 0;
@@ -32,8 +31,8 @@ enum class LayerUsage : int { ViewAndPrint = 0, PrintOnly = 1, ViewOnly = 2 };
 
 // A template's values converted once for drawing and stamping: the text with
 // its font resolved and its colours decoded, integer parts where the record's
-// numbers are meant whole, the picture's file looked at. The stored values
-// stay beside them, so what nobody changed is written back as it was read.
+// numbers are meant whole. The stored values stay beside them, so what
+// nobody changed is written back as it was read.
 class DecodedTemplate
 {
 public:
@@ -45,10 +44,6 @@ public:
     const StampPosition &textPosition() const { return m_textPosition; }
     bool coverImage() const { return m_coverImage; }
     const PictureStyle &picture() const { return m_picture; }
-    // Whether the picture file was there when the template was decoded: a
-    // copy decoded again later (in a stamping process) keeps the answer its
-    // job's stamp documents were made with.
-    void setPictureExists(bool exists) { m_picture.exists = exists; }
     bool behindContent() const { return m_behindContent; }
     // The stamp goes into Brindle's layer, which viewers can hide and which
     // can be taken out again; the layer's usage applies then only.
@@ -58,8 +53,9 @@ public:
 
     // A text stamp is due: the text is not empty.
     bool hasText() const { return !m_text.text.isEmpty(); }
-    // A picture stamp is due: the picture path names an existing file.
-    bool hasPicture() const { return !m_picture.path.isEmpty() && m_picture.exists; }
+    // A picture stamp is due: the picture path is not empty. A path that
+    // names no picture fails the template; it never leaves the text alone.
+    bool hasPicture() const { return !m_picture.path.isEmpty(); }
 
     // The text names the page or the file, so each page may need a stamp of
     // its own.

@@ -123,15 +123,17 @@ QString drawPicture(QPainter &painter, const DecodedTemplate &stamp, QSizeF fram
     const PictureStyle &style = stamp.picture();
     if (!stamp.hasPicture())
         return {};
-    if (const Done drawable = StampGeneration::pictureSizeIsDrawable(style); !drawable)
-        return drawable.reason();
     const int width = style.width;
     const int height = style.height;
     // One unit is one pixel here: decoded at the size it is drawn, a large
-    // photo costs the preview no more than the pixels it shows.
+    // photo costs the preview no more than the pixels it shows. A picture
+    // that cannot be read says so before its size is looked at: a path typed
+    // by hand keeps the size of none, 0 by 0.
     const Result<QImage> picture = PictureCache::shared().load(style.path, QSize(width, height));
     if (!picture)
         return picture.reason();
+    if (const Done drawable = StampGeneration::pictureSizeIsDrawable(style); !drawable)
+        return drawable.reason();
     const StampPosition &position = style.position;
     const auto anchor =
         Placement::pictureAnchor(position.location, frame, width, height, position.offsetH, position.offsetV);

@@ -1,5 +1,6 @@
 #include "stamp/document/StampGeneration.h"
 
+#include "model/TemplatePicture.h"
 #include "platform/ImageLoader.h"
 #include "stamp/document/TextDrawing.h"
 #include "stamp/output/PdfWriter.h"
@@ -227,6 +228,15 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
     QFile::remove(files.textStampPath());
     QFile::remove(files.imageStampPath());
     const DecodedTemplate stamp(*values);
+    // Without its picture the template is not drawn whole: its text alone
+    // is no stamp of it.
+    if (stamp.hasPicture()) {
+        QString cause;
+        if (const Result<QSize> picture = TemplatePicture::naturalSize(stamp.picture().path, &cause); !picture) {
+            Diagnostics::report(cause);
+            return picture.failure();
+        }
+    }
     const auto made = [](const char *what, const Done &done) -> std::optional<Failure> {
         if (done)
             return std::nullopt;

@@ -34,9 +34,11 @@ namespace StampGeneration {
 
 // Loads the record (placeholders expanded, so the date is the job's date),
 // removes both stamp documents of files, then writes the text stamp when the
-// text is not empty and the picture stamp when the picture file exists.
-// Answers the loaded values, the job's own copy that compositing reads, or
-// why a stamp document that was due could not be made.
+// text is not empty and the picture stamp when the picture path is. Answers
+// the loaded values, the job's own copy that compositing reads, or why a
+// stamp document that was due could not be made; a picture path that names
+// no picture fails as TemplatePicture::naturalSize says, why on standard
+// error.
 Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files);
 
 // The messages of a failure also go to standard error.

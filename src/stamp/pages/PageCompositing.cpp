@@ -6,6 +6,7 @@
 #include "stamp/output/IncrementalUpdate.h"
 #include "stamp/output/PdfWriter.h"
 #include "stamp/output/StampVerification.h"
+#include "stamp/output/UnstampedCopies.h"
 #include "stamp/pages/PageCoverage.h"
 #include "stamp/pages/PageGeometry.h"
 #include "stamp/pages/WatermarkLayer.h"
@@ -534,8 +535,10 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                 surroundContent(
                     page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
                     streams.stream("\n" + closing + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
-                // A page's thumbnail shows it without its watermark.
+                // A page's thumbnail shows it without its watermark, and so may
+                // the private data its editing program keeps.
                 page.getObjectHandle().removeKey("/Thumb");
+                page.getObjectHandle().removeKey("/PieceInfo");
                 update.markChanged(page.getObjectHandle().getObjGen());
                 auto content = formContents.find(pageForm.getObjGen());
                 if (content == formContents.end())
@@ -564,6 +567,7 @@ Result<Stamped> stampPages(const QString &input, const QString &output, const QS
                           QCoreApplication::translate("PageCompositing",
                                                       "the watermark falls outside the visible page on page(s) %1")
                               .arg(PageSelection::describe(offPage)));
+        UnstampedCopies::remove(*source, update);
         PdfWriter::setCreator(*source);
         for (const char *key : {"/Info", "/Root"})
             if (source->getTrailer().getKey(key).isIndirect())

@@ -268,8 +268,7 @@ Result<Removed> removeStamps(const QString &input, const QString &output, const 
                 continue;
             if (holdsFixedStamp(page.getAttribute("/Resources", false)))
                 return failure(Failure::Kind::Invalid,
-                               tr("the watermark is drawn into the page and cannot be taken out; only a removable "
-                                  "watermark (made with a watermark layer) can"));
+                               tr("Brindle can only take out a removable watermark (made with a watermark layer)"));
             if (remover.page(page))
                 ++removed.pages;
         }
