@@ -75,10 +75,14 @@ bool addLinkAndBookmark(const QString &source, const QString &output, const QRec
 // carries /Hidden), "annotation" (an opaque annotation over the page; with
 // "hidden annotation" one that is hidden),
 // "turned" (the crafted pages turned by 90) and "xfa" (the document holds an
-// XFA form).
+// XFA form). With "nested N" the source is instead one page under a page
+// tree N levels deep.
 bool writeCraftedSource(const QString &path, const QByteArray &content, const QByteArray &formContent,
                         const QRectF &cropBox, const QStringList &extras)
 {
+    for (const QString &extra : extras)
+        if (extra.startsWith(QLatin1String("nested ")))
+            return PdfInspection::makeDeepPageTree(path, extra.mid(7).toInt());
     PageSpec crafted{{612, 792}, extras.contains(QLatin1String("turned")) ? 90 : 0, "Crafted"};
     crafted.rawContent = content;
     crafted.cropBox = cropBox;
@@ -807,8 +811,19 @@ private Q_SLOTS:
             << QStringLiteral("the file holds an XFA form: viewers that draw the form in place of the pages may "
                               "not show the watermark")
             << fine << true;
-        // Further crafted sources (page trees of other shapes, say) go here,
-        // made by an extra that writeCraftedSource knows.
+        // A page tree nested thousands deep overflowed the stack of the
+        // thread that walked it; it fails the file now, and a tree at the
+        // limit is stamped.
+        const QString tooDeep = QStringLiteral("cannot open the source: the page tree is nested too deeply");
+        QTest::newRow("page tree at the depth limit")
+            << QByteArray() << QByteArray() << QStringList{QStringLiteral("nested %1").arg(PageTree::maximumDepth)}
+            << uncropped << 12 << 0 << false << fine << fine << true;
+        for (const int depth : {PageTree::maximumDepth + 1, 5000, 50000})
+            QTest::addRow("page tree %d deep", depth)
+                << QByteArray() << QByteArray() << QStringList{QStringLiteral("nested %1").arg(depth)} << uncropped
+                << 12 << 0 << false << fine << tooDeep << false;
+        // Further crafted sources go here, made by an extra that
+        // writeCraftedSource knows.
     }
 
     void craftedSources()
@@ -844,10 +859,13 @@ private Q_SLOTS:
         QCOMPARE(stamped->warning, warning);
 
         const auto check = [&](const std::function<QImage(int)> &render, const char *viewer) {
-            for (int page = 0; page < 3; ++page) {
+            const int pages = PdfInspection::pageCount(output).value_or(0);
+            QVERIFY(pages == 3 || pages == 1);
+            for (int page = 0; page < pages; ++page) {
                 const QImage image = render(page);
                 QVERIFY2(!image.isNull(), viewer);
-                const bool expected = page == 1 || shows;
+                // The plain page between the crafted ones always shows it.
+                const bool expected = (pages == 3 && page == 1) || shows;
                 const int red = reddishPixels(image);
                 QVERIFY2((red > 20) == expected,
                          qPrintable(QStringLiteral("%1, page %2: %3 red pixels").arg(viewer).arg(page + 1).arg(red)));
@@ -897,39 +915,6 @@ private Q_SLOTS:
         QVERIFY(!result);
         QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
         QVERIFY2(result.reason().contains("page 2 of the source cannot be read"), qPrintable(result.reason()));
-        QVERIFY(!QFile::exists(output));
-    }
-
-    // A page tree nested thousands deep overflowed the stack of the thread
-    // that walked it; it fails the file now, and a tree at the limit is
-    // stamped.
-    void deepPageTree_data()
-    {
-        QTest::addColumn<int>("depth");
-        QTest::addColumn<bool>("stamped");
-        QTest::newRow("at the limit") << PageTree::maximumDepth << true;
-        QTest::newRow("one beyond") << PageTree::maximumDepth + 1 << false;
-        QTest::newRow("5,000") << 5000 << false;
-        QTest::newRow("50,000") << 50000 << false;
-    }
-
-    void deepPageTree()
-    {
-        QFETCH(int, depth);
-        QFETCH(bool, stamped);
-        const QString source = path("deep.pdf");
-        const QString output = path("deep_out.pdf");
-        QFile::remove(output);
-        QVERIFY(PdfInspection::makeDeepPageTree(source, depth));
-        const Done result = stampText(source, output, redText("STAMPED"));
-        if (stamped) {
-            QVERIFY2(result.ok(), qPrintable(result.reason()));
-            QVERIFY(hasWord(output, 0, "STAMPED"));
-            return;
-        }
-        QVERIFY(!result);
-        QCOMPARE(result.failure().kind, Failure::Kind::Unreadable);
-        QCOMPARE(result.reason(), "cannot open the source: the page tree is nested too deeply");
         QVERIFY(!QFile::exists(output));
     }
 

@@ -17,9 +17,10 @@ class QPDFObjectHandle;
 namespace PageTree {
 
 // The most levels of nodes a tree may have on its way from the root to a
-// page. A balanced tree of a million pages has six; a thousand levels stay
-// far within a thread's stack in qpdf's walks.
-inline constexpr int maximumDepth = 1024;
+// page. A balanced tree of a million pages has six; MuPDF gives up on a page
+// below more than a hundred, so a deeper tree would make a copy that not
+// every viewer shows, and qpdf's walks stay far within a thread's stack.
+inline constexpr int maximumDepth = 100;
 
 // Fails with "the page tree is nested too deeply" when some way down the tree
 // passes maximumDepth nodes. Walked without recursion, before anything that
