@@ -422,7 +422,8 @@ private Q_SLOTS:
     }
 
     // A file the job would refuse as too large for the machine's memory is
-    // refused before it is read, with the job's reason.
+    // refused before it is read, with the job's reason. The limit is the
+    // stamping process's too: one that takes the file draws it.
     void tooLargeIsRefused()
     {
         const QString source = path("large.pdf");
@@ -436,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(preview.reason(),
                  QStringLiteral("The watermarked copy cannot be made: ")
                      + MemoryEstimate::tooLargeReason(MemoryEstimate::of(source), *request.memoryLimit));
-        request.memoryLimit = MemoryEstimate::of(source);
+        request.memoryLimit = qint64(1) << 30;
         QVERIFY(OutputPreview::draw(request));
     }
 

@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
         const std::optional<FileTask> task = decodeTask(*message);
         if (!task)
             return EXIT_FAILURE;
-        const FileOutcome outcome = stampHere(*task, stamp, files, stamps);
-        if (!writeMessage(answers, encode(Answer{outcome, collected()})))
+        FileOutcome outcome = stampHere(*task, stamp, files, stamps);
+        if (!writeAnswer(answers, Answer{std::move(outcome), collected()}))
             return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
