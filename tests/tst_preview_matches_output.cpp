@@ -1,11 +1,13 @@
 #include "JobStamping.h"
 #include "PdfInspection.h"
+#include "StampingProcesses.h"
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "batch/MemoryEstimate.h"
 #include "batch/OutputPreview.h"
 #include "model/Placement.h"
 #include "model/TextStyle.h"
+#include "platform/AddressSpace.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/FileStamper.h"
@@ -13,6 +15,7 @@
 #include "stamp/document/StampGeneration.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <limits>
@@ -422,7 +425,8 @@ private Q_SLOTS:
     }
 
     // A file the job would refuse as too large for the machine's memory is
-    // refused before it is read, with the job's reason.
+    // refused before it is read, with the job's reason. The limit is the
+    // stamping process's too: one that takes the file draws it.
     void tooLargeIsRefused()
     {
         const QString source = path("large.pdf");
@@ -436,7 +440,30 @@ private Q_SLOTS:
         QCOMPARE(preview.reason(),
                  QStringLiteral("The watermarked copy cannot be made: ")
                      + MemoryEstimate::tooLargeReason(MemoryEstimate::of(source), *request.memoryLimit));
-        request.memoryLimit = MemoryEstimate::of(source);
+        request.memoryLimit = qint64(1) << 30;
+        QVERIFY(OutputPreview::draw(request));
+    }
+
+    // A file that takes more memory to stamp than the stamping process may
+    // have fails its preview with the reason, and the next file draws.
+    void aFileBeyondTheStampingMemoryFailsAlone()
+    {
+        if (!AddressSpace::isLimited)
+            QSKIP("the sanitizers' builds limit no address space");
+        OutputPreview::Request request;
+        request.source = path("hungry.pdf");
+        QVERIFY(makeMemoryHungryPdf(request.source, 1536));
+        request.recordPath = writeRecord(m_folder.path(), QStringLiteral("hungry"), redText());
+        const qint64 limit = qint64(1) << 30;
+        request.memoryLimit = limit;
+        const Result<OutputPreview::Page> failed = OutputPreview::draw(request);
+        QVERIFY(!failed);
+        QCOMPARE(failed.reason(), "The watermarked copy cannot be made: it takes more memory to stamp than the "
+                                  "stamping process may have ("
+                                      + QLocale().formattedDataSize(limit) + ")");
+
+        request.source = path("after.pdf");
+        QVERIFY(PdfInspection::makePdf(request.source, {PageSpec{}}));
         QVERIFY(OutputPreview::draw(request));
     }
 

@@ -1,5 +1,6 @@
 #include "JobStamping.h"
 #include "PdfInspection.h"
+#include "StampingProcesses.h"
 #include "TemplateFixtures.h"
 #include "WidgetTestMain.h"
 #include "app/window/MainWindow.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 
 using PdfInspection::PageSpec;
 
@@ -449,6 +451,38 @@ private Q_SLOTS:
                  QStringLiteral("The watermarked copy cannot be made: ") + written.reason());
         QVERIFY(!preview.layerNoteLabel()->isVisible());
         QCOMPARE(preview.pageLabel()->text(), QString());
+    }
+
+    // A file whose stamping ends the stamping process (killed here, as the
+    // system kills a process that takes too much) fails its preview alone:
+    // the window says why in place of the page, and draws the next file.
+    void aFileThatEndsItsStampingProcessShowsWhy()
+    {
+        const QString hungry = m_folder.filePath(QStringLiteral("hungry.pdf"));
+        QVERIFY(makeMemoryHungryPdf(hungry, 1536));
+        SourceList sources;
+        sources.addFile(hungry);
+        sources.addFile(pdf("after.pdf"));
+        const QString record =
+            TemplateFixtures::writeRecord(m_folder.path(), QStringLiteral("ended"), TemplateFixtures::redText());
+        ResultPreviewWindow preview(sources, nullptr, [&record] { return Result<QString>(record); });
+        preview.showRow(0);
+        QVERIFY(killTheBusyStampingProcess());
+        waitForPage(preview);
+        QVERIFY(preview.imageView()->image().isNull());
+        QCOMPARE(preview.imageView()->message(),
+                 QStringLiteral("The watermarked copy cannot be made: stamping this file stopped the stamping process "
+                                "(signal %1)")
+                     .arg(SIGKILL));
+        QCOMPARE(preview.pageLabel()->text(), QString());
+
+        preview.showRow(1);
+        waitForPage(preview);
+        QCOMPARE(preview.pathField()->text(), sources.paths().at(1));
+        QVERIFY(!preview.imageView()->image().isNull());
+        QCOMPARE(preview.pageLabel()->text(), QStringLiteral("Page 1 of 1"));
+        // A preview's process ends with its stamping.
+        QVERIFY(stampingProcesses().isEmpty());
     }
 
     // The page shown is the first the page range stamps, named under it,

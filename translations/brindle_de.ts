@@ -1370,6 +1370,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>StampingProtocol</name>
+    <message>
+        <source>the copy is larger than the page renderer can draw (%1)</source>
+        <translation>die Kopie ist größer, als das Seitenzeichenprogramm zeichnen kann (%1)</translation>
+    </message>
+</context>
+<context>
     <name>TemplateCommands</name>
     <message>
         <source>New Template</source>

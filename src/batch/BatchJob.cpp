@@ -32,19 +32,9 @@ using ReadSource = std::shared_ptr<std::future<Result<std::unique_ptr<SourcePdf>
 struct Task
 {
     int row = 0;
-    QString source;
-    QString output;
-    PageSelection pageRange;
-    // Take Brindle's earlier stamps out of the file before stamping it.
-    bool replaceStamps = false;
-    bool keepSignatures = false;
-    BatesNumbering batesNumbers;
-    // The threads the file's pages may be read on.
-    int pageThreads = 1;
+    FileTask file;
     // The source as read while the stamp documents were drawn, if it was.
     ReadSource readAhead;
-    // What a protected source opens with.
-    QByteArray password;
 };
 
 // A file a worker has ended: why it got no output, empty when it was
@@ -172,15 +162,13 @@ private:
             const Task task = std::move(m_tasks.front());
             m_tasks.pop_front();
             lock.unlock();
-            const FileTask file{task.source,         task.output,       task.pageRange,   task.replaceStamps,
-                                task.keepSignatures, task.batesNumbers, task.pageThreads, task.password};
             std::function<Result<std::unique_ptr<SourcePdf>>()> readAhead;
             if (task.readAhead)
                 readAhead = [read = task.readAhead] {
                     return read->get();
                 };
-            const FileOutcome stamped =
-                process ? process->stamp(file) : stampHere(file, m_stamp, files, stamps, std::move(readAhead));
+            const FileOutcome stamped = process ? process->stamp(task.file)
+                                                : stampHere(task.file, m_stamp, files, stamps, std::move(readAhead));
             lock.lock();
             Outcome outcome;
             outcome.row = task.row;
@@ -490,7 +478,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         pool.run(std::move(task));
     };
     const auto askPassword = [&](int row, Task task, const Running &file, const QString &failure) {
-        const bool wrongBefore = !task.password.isEmpty();
+        const bool wrongBefore = !task.file.password.isEmpty();
         asking.emplace(row, Asked{std::move(task), file, failure});
         options.askPassword(file.source, wrongBefore,
                             [answers = pool.answers(), row](std::optional<QByteArray> password) {
@@ -600,10 +588,10 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             // not all taken by each: one file alone gets them all.
             const int pageThreads =
                 std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            send(Task{taken, source, file.output, *pageRange, options.replaceStamps, keepSignatures,
-                      file.bates ? file.bates->numbers : BatesNumbering(), pageThreads,
-                      taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource(),
-                      QByteArray()},
+            send(Task{taken,
+                      FileTask{source, file.output, *pageRange, options.replaceStamps, keepSignatures,
+                               file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, QByteArray()},
+                      taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource()},
                  file);
         }
         if (running.empty() && asking.empty() && answered.empty())
@@ -629,7 +617,7 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
             Asked asked = std::move(found->second);
             asking.erase(found);
             if (outcome.password) {
-                asked.task.password = *outcome.password;
+                asked.task.file.password = *outcome.password;
                 answered.emplace_back(std::move(asked.task), std::move(asked.file));
             } else {
                 finish(outcome.row, asked.file, asked.failure);

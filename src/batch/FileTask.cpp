@@ -31,8 +31,11 @@ FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const 
     options.stamps = &stamps;
     options.password = task.password;
     options.openInput = std::move(openInput);
+    QByteArray copy;
+    if (task.copyInMemory)
+        options.writtenBytes = &copy;
     const Result<Stamped> stamped = stamper(task.source, task.output, stamp, files, task.pageRange, std::move(options));
     if (!stamped)
         return FileOutcome::failedWith(stamped.failure());
-    return {std::nullopt, stamped->warning, pagesOf(*stamped)};
+    return {std::nullopt, stamped->warning, pagesOf(*stamped), std::move(copy)};
 }

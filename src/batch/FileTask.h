@@ -31,6 +31,10 @@ struct FileTask
     int pageThreads = 1;
     // What a protected source opens with.
     QByteArray password;
+    // The verified copy comes back in the outcome instead of being written
+    // to output (named all the same, and left alone): the output preview
+    // draws it.
+    bool copyInMemory = false;
 };
 
 struct FileOutcome
@@ -40,8 +44,10 @@ struct FileOutcome
     // What there is to tell of a written file.
     QString warning;
     int pages = 0; // stamped
+    // The verified copy, of a task that keeps it in memory.
+    QByteArray copy;
 
-    static FileOutcome failedWith(Failure failure) { return {std::move(failure), QString(), 0}; }
+    static FileOutcome failedWith(Failure failure) { return {std::move(failure), QString(), 0, QByteArray()}; }
 };
 
 // Stamps the file here, with the job's values and stamp documents, read by

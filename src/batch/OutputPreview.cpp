@@ -2,13 +2,14 @@
 
 #include "batch/BatchJob.h"
 #include "batch/MemoryEstimate.h"
+#include "batch/StampingProcess.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
-#include "stamp/FileStamper.h"
 #include "stamp/document/StampGeneration.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <limits>
 
 namespace OutputPreview {
 namespace {
@@ -18,6 +19,17 @@ Failure notMade(const Failure &why)
     return Failure{
         why.kind,
         QCoreApplication::translate("OutputPreview", "The watermarked copy cannot be made: %1").arg(why.reason)};
+}
+
+// Stamped in a stamping process of its own, as the window's jobs are, with
+// memoryLimit bytes of address space: a file that crashes the stamping, or
+// takes all the memory the process may have, fails its preview with the
+// reason, and the caller goes on. The process ends with the stamping.
+FileOutcome stampedApart(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files,
+                         qint64 memoryLimit)
+{
+    StampingProcess process(StampingProtocol::Job::of(stamp, files, 0), memoryLimit);
+    return process.stamp(task);
 }
 
 } // namespace
@@ -35,10 +47,11 @@ Result<Page> draw(const Request &request)
     const Result<int> shown = request.pageRange.firstPageOf(count);
     if (!shown)
         return shown.failure();
-    // Not a file the job refuses as too large, which would take this
-    // process's memory here.
+    // Not a file the job refuses as too large: it fails with the job's
+    // reason, before it takes the stamping process's memory.
     const qint64 memory = MemoryEstimate::of(request.source);
-    if (const qint64 limit = request.memoryLimit.value_or(BatchJob::physicalMemory()); limit > 0 && memory > limit)
+    const qint64 limit = request.memoryLimit.value_or(BatchJob::physicalMemory());
+    if (limit > 0 && memory > limit)
         return notMade(Failure{Failure::Kind::Unreadable, MemoryEstimate::tooLargeReason(memory, limit)});
 
     const Result<StampFiles> files = StampFiles::create();
@@ -48,27 +61,31 @@ Result<Page> draw(const Request &request)
     if (!stamp)
         return notMade(stamp.failure());
 
-    StampOptions options;
-    options.password = request.password;
-    options.keepSignatures = request.keepSignatures;
-    if (stamp->hasBatesNumber() && request.batesNumbers)
-        options.batesNumbers = request.batesNumbers();
-    QByteArray copy;
-    options.writtenBytes = &copy;
     // The whole range, as the job stamps it: a page the job would fail
     // fails the preview too, and stamping pages costs little beside reading
-    // and writing the file. The copy is never written: its bytes go to copy.
-    const QString unwritten = QStringLiteral("%1/%2").arg(files->folder(), QStringLiteral("preview.pdf"));
-    const Result<Stamped> stamped = stampFile(request.source, unwritten, *stamp, *files, request.pageRange, options);
-    if (!stamped)
-        return notMade(stamped.failure());
+    // and writing the file. The copy is never written: it comes back in
+    // memory.
+    FileTask task;
+    task.source = request.source;
+    task.output = QStringLiteral("%1/%2").arg(files->folder(), QStringLiteral("preview.pdf"));
+    task.pageRange = request.pageRange;
+    task.keepSignatures = request.keepSignatures;
+    if (stamp->hasBatesNumber() && request.batesNumbers)
+        task.batesNumbers = request.batesNumbers();
+    task.pageThreads = 0; // one file: every core
+    task.password = request.password;
+    task.copyInMemory = true;
+    const FileOutcome stamped =
+        stampedApart(task, *stamp, *files, limit > 0 ? limit : std::numeric_limits<qint64>::max());
+    if (stamped.failure)
+        return notMade(*stamped.failure);
 
     Result<QImage> picture =
-        PagePicture::documentPage(copy, request.source, *shown, request.timeLimit, request.password);
+        PagePicture::documentPage(stamped.copy, request.source, *shown, request.timeLimit, request.password);
     if (!picture)
         return picture.failure();
     QStringList note;
-    for (const QString &line : {stamped->warning, WatermarkRenderer::layerNote(*stamp)})
+    for (const QString &line : {stamped.warning, WatermarkRenderer::layerNote(*stamp)})
         if (!line.isEmpty())
             note << line;
     return Page{std::move(*picture), *shown, count, note.join(QLatin1Char('\n'))};

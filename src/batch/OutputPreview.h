@@ -13,10 +13,12 @@
 
 // The output preview: a page of the watermarked copy of a source as a viewer
 // will show it. The copy is made in memory by the code that writes a job's
-// copies, from the stamp documents a job makes of the template, and its page
-// is drawn by the page rasteriser; so a watermark hidden, covered or cut off
-// by the page shows so, and a file the job would fail shows why instead.
-// Safe to call off the main thread.
+// copies, from the stamp documents a job makes of the template, in a
+// stamping process as the window's jobs stamp (so a file that ends that
+// process fails its preview alone, with the reason), and its page is drawn
+// by the page rasteriser; so a watermark hidden, covered or cut off by the
+// page shows so, and a file the job would fail shows why instead. Safe to
+// call off the main thread.
 namespace OutputPreview {
 
 struct Request

@@ -76,8 +76,9 @@ int main(int argc, char *argv[])
         const std::optional<FileTask> task = decodeTask(*message);
         if (!task)
             return EXIT_FAILURE;
-        const FileOutcome outcome = stampHere(*task, stamp, files, stamps);
-        if (!writeMessage(answers, encode(Answer{outcome, collected()})))
+        // The messages collected once the file is stamped: a braced list
+        // is evaluated in order.
+        if (!writeAnswer(answers, Answer{stampHere(*task, stamp, files, stamps), collected()}))
             return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

@@ -47,12 +47,11 @@ FileOutcome StampingProcess::stamp(const FileTask &task)
             return FileOutcome::failedWith(started.failure());
     std::optional<StampingProtocol::Answer> answer;
     if (StampingProtocol::writeMessage(m_socket, StampingProtocol::encode(task)))
-        if (const std::optional<QByteArray> message = StampingProtocol::readMessage(m_socket))
-            answer = StampingProtocol::decodeAnswer(*message);
+        answer = StampingProtocol::readAnswer(m_socket);
     if (answer) {
         for (const QString &diagnostic : std::as_const(answer->diagnostics))
             Diagnostics::report(diagnostic);
-        return answer->outcome;
+        return std::move(answer->outcome);
     }
     ::shutdown(m_socket, SHUT_RDWR);
     const QString reason = reap();

@@ -6,11 +6,11 @@
 #include <QString>
 #include <sys/types.h>
 
-// The stamping process of one worker of a job (brindle-stamper, see
-// StampingProtocol.h): started at the worker's first file, given file after
-// file, and started again for the next file after it died. A file that ends
-// the process (a crash, its memory limit) fails alone, with the reason. Used
-// from one thread at a time.
+// The stamping process of one worker of a job, or of one output preview
+// (brindle-stamper, see StampingProtocol.h): started at the first file,
+// given file after file, and started again for the next file after it died.
+// A file that ends the process (a crash, its memory limit) fails alone, with
+// the reason. Used from one thread at a time.
 class StampingProcess
 {
 public:

@@ -1,9 +1,12 @@
 #include "batch/StampingProtocol.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
+#include <QLocale>
 #include <cerrno>
 #include <functional>
+#include <limits>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +14,10 @@
 namespace StampingProtocol {
 namespace {
 
-// More than any task or outcome holds: a length beyond it is no message.
+// More than any task or outcome holds but a copy: a length beyond it is no
+// such message.
 constexpr quint32 longestMessage = 64 * 1024 * 1024;
+static_assert(longestCopy <= std::numeric_limits<quint32>::max());
 
 constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_0;
 
@@ -70,6 +75,47 @@ bool readAll(int fd, char *bytes, size_t size)
     return true;
 }
 
+std::optional<QByteArray> readMessageOf(int fd, quint32 longest)
+{
+    quint32 length = 0;
+    if (!readAll(fd, reinterpret_cast<char *>(&length), sizeof length) || length > longest)
+        return std::nullopt;
+    QByteArray message(qsizetype(length), Qt::Uninitialized);
+    if (!readAll(fd, message.data(), length))
+        return std::nullopt;
+    return message;
+}
+
+QByteArray encode(const Answer &answer)
+{
+    return encoded([&](QDataStream &stream) {
+        const FileOutcome &outcome = answer.outcome;
+        stream << outcome.failure.has_value();
+        if (outcome.failure)
+            stream << qint32(outcome.failure->kind) << outcome.failure->reason;
+        stream << outcome.warning << qint32(outcome.pages) << answer.diagnostics << !outcome.copy.isEmpty();
+    });
+}
+
+// withCopy tells whether the copy follows.
+std::optional<Answer> decodeAnswer(const QByteArray &bytes, bool &withCopy)
+{
+    return decoded<Answer>(bytes, [&](QDataStream &stream, Answer &answer) {
+        FileOutcome &outcome = answer.outcome;
+        bool failed = false;
+        stream >> failed;
+        if (failed) {
+            qint32 kind = 0;
+            QString reason;
+            stream >> kind >> reason;
+            outcome.failure = Failure{Failure::Kind(kind), reason};
+        }
+        qint32 pages = 0;
+        stream >> outcome.warning >> pages >> answer.diagnostics >> withCopy;
+        outcome.pages = pages;
+    });
+}
+
 } // namespace
 
 Job Job::of(const DecodedTemplate &stamp, const StampFiles &files, int worker)
@@ -114,7 +160,7 @@ QByteArray encode(const FileTask &task)
         stream << task.source << task.output << task.pageRange.isList() << task.pageRange.text()
                << qint32(task.pageRange.range()) << task.replaceStamps << task.keepSignatures
                << qint64(task.batesNumbers.start) << qint32(task.batesNumbers.digits) << qint32(task.pageThreads)
-               << task.password;
+               << task.password << task.copyInMemory;
     });
 }
 
@@ -128,7 +174,7 @@ std::optional<FileTask> decodeTask(const QByteArray &bytes)
         qint32 batesDigits = 0;
         qint32 pageThreads = 1;
         stream >> read.source >> read.output >> isList >> pages >> range >> read.replaceStamps >> read.keepSignatures
-            >> batesStart >> batesDigits >> pageThreads >> read.password;
+            >> batesStart >> batesDigits >> pageThreads >> read.password >> read.copyInMemory;
         read.batesNumbers = BatesNumbering{batesStart, batesDigits};
         read.pageThreads = pageThreads;
     });
@@ -146,35 +192,6 @@ std::optional<FileTask> decodeTask(const QByteArray &bytes)
     return task;
 }
 
-QByteArray encode(const Answer &answer)
-{
-    return encoded([&](QDataStream &stream) {
-        const FileOutcome &outcome = answer.outcome;
-        stream << outcome.failure.has_value();
-        if (outcome.failure)
-            stream << qint32(outcome.failure->kind) << outcome.failure->reason;
-        stream << outcome.warning << qint32(outcome.pages) << answer.diagnostics;
-    });
-}
-
-std::optional<Answer> decodeAnswer(const QByteArray &bytes)
-{
-    return decoded<Answer>(bytes, [](QDataStream &stream, Answer &answer) {
-        FileOutcome &outcome = answer.outcome;
-        bool failed = false;
-        stream >> failed;
-        if (failed) {
-            qint32 kind = 0;
-            QString reason;
-            stream >> kind >> reason;
-            outcome.failure = Failure{Failure::Kind(kind), reason};
-        }
-        qint32 pages = 0;
-        stream >> outcome.warning >> pages >> answer.diagnostics;
-        outcome.pages = pages;
-    });
-}
-
 bool writeMessage(int fd, const QByteArray &message)
 {
     const quint32 length = quint32(message.size());
@@ -184,13 +201,32 @@ bool writeMessage(int fd, const QByteArray &message)
 
 std::optional<QByteArray> readMessage(int fd)
 {
-    quint32 length = 0;
-    if (!readAll(fd, reinterpret_cast<char *>(&length), sizeof length) || length > longestMessage)
+    return readMessageOf(fd, longestMessage);
+}
+
+bool writeAnswer(int fd, Answer answer)
+{
+    FileOutcome &outcome = answer.outcome;
+    if (outcome.copy.size() > longestCopy)
+        outcome = FileOutcome::failedWith(Failure{
+            Failure::Kind::Unwritable,
+            QCoreApplication::translate("StampingProtocol", "the copy is larger than the page renderer can draw (%1)")
+                .arg(QLocale().formattedDataSize(longestCopy))});
+    return writeMessage(fd, encode(answer)) && (outcome.copy.isEmpty() || writeMessage(fd, outcome.copy));
+}
+
+std::optional<Answer> readAnswer(int fd)
+{
+    const std::optional<QByteArray> message = readMessage(fd);
+    bool withCopy = false;
+    std::optional<Answer> answer = message ? decodeAnswer(*message, withCopy) : std::nullopt;
+    if (!answer || !withCopy)
+        return answer;
+    std::optional<QByteArray> copy = readMessageOf(fd, quint32(longestCopy));
+    if (!copy)
         return std::nullopt;
-    QByteArray message(qsizetype(length), Qt::Uninitialized);
-    if (!readAll(fd, message.data(), length))
-        return std::nullopt;
-    return message;
+    answer->outcome.copy = std::move(*copy);
+    return answer;
 }
 
 } // namespace StampingProtocol

@@ -3,6 +3,7 @@
 #include "batch/FileTask.h"
 #include "model/DecodedTemplate.h"
 #include "model/TemplateValues.h"
+#include "render/PagePicture.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,15 +14,19 @@
 // libexec/brindle/) say to each other over the socket that is the process's
 // standard input and output: messages of a 32-bit length and that many bytes
 // of QDataStream. First the job, once; then a file task at a time, each
-// answered with its outcome. The password of a protected file travels in
-// its task, never on a command line or in the environment. The process ends
-// when its input ends. It is called as
+// answered with its outcome, and a task that keeps its copy in memory with
+// the copy as a message of its own, its bytes as they are. The password of a
+// protected file travels in its task, never on a command line or in the
+// environment. The process ends when its input ends. It is called as
 //   brindle-stamper MEMORY_LIMIT_BYTES
 namespace StampingProtocol {
 
 inline constexpr char programName[] = "brindle-stamper";
 // The exit status of a stamping process that ran out of its memory.
 inline constexpr int exitOutOfMemory = 3;
+// The largest copy handed back: what the page rasteriser may hold in
+// memory, which draws the copy; a larger one could not be drawn.
+inline constexpr qint64 longestCopy = PagePicture::memoryLimit;
 
 // What every file of the job is stamped with: the job's own copy of the
 // template values (placeholders expanded as they were when the job began)
@@ -50,15 +55,19 @@ struct Answer
 
 QByteArray encode(const Job &job);
 QByteArray encode(const FileTask &task);
-QByteArray encode(const Answer &answer);
 // Nothing for bytes that are no such message.
 std::optional<Job> decodeJob(const QByteArray &bytes);
 std::optional<FileTask> decodeTask(const QByteArray &bytes);
-std::optional<Answer> decodeAnswer(const QByteArray &bytes);
 
 // One message on a socket or pipe, whole; false when the other end is gone.
 bool writeMessage(int fd, const QByteArray &message);
 // The next message; nothing at the end of the input or when it breaks off.
 std::optional<QByteArray> readMessage(int fd);
+
+// The answer, and its copy after it, never encoded: as large as the file,
+// it is held once at either end. A copy longer than longestCopy fails the
+// file instead.
+bool writeAnswer(int fd, Answer answer);
+std::optional<Answer> readAnswer(int fd);
 
 } // namespace StampingProtocol

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <sys/types.h>
+
+// The stamping processes a test's jobs and previews start, and a file that
+// keeps one busy long enough to be killed, or takes more memory than it may
+// have. A process that dies so dies as a crash would: no switch in the
+// program makes it.
+
+// A one-page PDF whose content is a string left open, compressed from a few
+// megabytes to mebibytes of spaces: the stamping reads it whole, as it must
+// read damaged content, and so takes more memory than that.
+bool makeMemoryHungryPdf(const QString &path, int mebibytes);
+
+// The stamping processes this process started, by their process ids.
+QList<pid_t> stampingProcesses();
+
+// The resident memory of a process in kB; 0 when it is gone.
+qint64 residentKilobytes(pid_t pid);
+
+// Kills this process's one stamping process with SIGKILL once it has grown
+// by far more than any file but a memory-hungry one takes: it is stamping
+// that file then. False when none came and grew within a minute.
+bool killTheBusyStampingProcess();
