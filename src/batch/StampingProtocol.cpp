@@ -1,15 +1,13 @@
 #include "batch/StampingProtocol.h"
 
+#include "platform/DescriptorIo.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QLocale>
-#include <cerrno>
 #include <functional>
 #include <limits>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace StampingProtocol {
 namespace {
@@ -42,46 +40,13 @@ std::optional<T> decoded(const QByteArray &bytes, const std::function<void(QData
     return value;
 }
 
-// Writes to a socket may not raise SIGPIPE when the other end is gone;
-// pipes do not take the flag.
-bool writeAll(int fd, const char *bytes, size_t size)
-{
-    struct stat status
-    {};
-    const bool socket = ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode);
-    while (size > 0) {
-        const ssize_t written = socket ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
-bool readAll(int fd, char *bytes, size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= size_t(got);
-    }
-    return true;
-}
-
 std::optional<QByteArray> readMessageOf(int fd, quint32 longest)
 {
     quint32 length = 0;
-    if (!readAll(fd, reinterpret_cast<char *>(&length), sizeof length) || length > longest)
+    if (!DescriptorIo::readFully(fd, &length, sizeof length) || length > longest)
         return std::nullopt;
     QByteArray message(qsizetype(length), Qt::Uninitialized);
-    if (!readAll(fd, message.data(), length))
+    if (!DescriptorIo::readFully(fd, message.data(), length))
         return std::nullopt;
     return message;
 }
@@ -195,8 +160,8 @@ std::optional<FileTask> decodeTask(const QByteArray &bytes)
 bool writeMessage(int fd, const QByteArray &message)
 {
     const quint32 length = quint32(message.size());
-    return writeAll(fd, reinterpret_cast<const char *>(&length), sizeof length)
-           && writeAll(fd, message.constData(), size_t(message.size()));
+    return DescriptorIo::writeFully(fd, &length, sizeof length)
+           && DescriptorIo::writeFully(fd, message.constData(), size_t(message.size()));
 }
 
 std::optional<QByteArray> readMessage(int fd)

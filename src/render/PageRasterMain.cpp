@@ -3,6 +3,7 @@
 // own so that a page made to take gigabytes meets a limit on this process's
 // address space instead of the whole program's memory, and so that a crash of
 // the renderer ends only this process.
+#include "platform/DescriptorIo.h"
 #include "render/PageRasterProtocol.h"
 
 #include <QDeadlineTimer>
@@ -39,27 +40,13 @@ void blockingOutput()
     ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipeSize);
 }
 
-bool writeAll(const void *data, size_t size)
-{
-    const auto *bytes = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 int answer(const RasterHeader &header, const QImage &picture = QImage())
 {
-    if (!writeAll(&header, sizeof header))
+    if (!DescriptorIo::writeFully(STDOUT_FILENO, &header, sizeof header))
         return EXIT_FAILURE;
     // The scan lines of a picture of 32-bit pixels follow each other.
-    if (!picture.isNull() && !writeAll(picture.constBits(), static_cast<size_t>(picture.sizeInBytes())))
+    if (!picture.isNull()
+        && !DescriptorIo::writeFully(STDOUT_FILENO, picture.constBits(), static_cast<size_t>(picture.sizeInBytes())))
         return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }
@@ -83,21 +70,6 @@ struct RenderClock
     }
 };
 
-bool readAll(void *data, size_t size)
-{
-    auto *bytes = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t got = ::read(STDIN_FILENO, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 // What the caller writes to standard input before closing it: the password
 // and, when asked for, the document.
 struct Input
@@ -109,12 +81,12 @@ struct Input
 std::optional<Input> readInput(bool withDocument)
 {
     PageRaster::InputHeader header;
-    if (!readAll(&header, sizeof header) || header.passwordSize < 0
+    if (!DescriptorIo::readFully(STDIN_FILENO, &header, sizeof header) || header.passwordSize < 0
         || header.passwordSize > PageRaster::longestPassword)
         return std::nullopt;
     Input input;
     input.password.resize(header.passwordSize);
-    if (!readAll(input.password.data(), size_t(header.passwordSize)))
+    if (!DescriptorIo::readFully(STDIN_FILENO, input.password.data(), size_t(header.passwordSize)))
         return std::nullopt;
     if (!withDocument)
         return input;
