@@ -117,11 +117,10 @@ OptionTable<Parsed> commonOptions()
     };
 }
 
-// The options of stamp alone: the template, the pages and how to stamp them.
-OptionTable<Parsed> stampOptions()
+// The record file or the template name.
+OptionTable<Parsed> templateOptions()
 {
     const QString oneTemplate = QCoreApplication::translate("brindle-cli", "give one record file or one template name");
-    const QString oneRange = QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages");
     const auto templateOption = [&](const QString &name, const QString &valueName, QString StampArguments::*field) {
         return exclusiveOption<Parsed>({name}, valueName, &Parsed::templateGiven, oneTemplate,
                                        [=](Parsed &parsed, const QString &value) {
@@ -132,6 +131,14 @@ OptionTable<Parsed> stampOptions()
     return {
         templateOption(QStringLiteral("record"), QStringLiteral("FILE"), &StampArguments::record),
         templateOption(QStringLiteral("template"), QStringLiteral("NAME"), &StampArguments::templateName),
+    };
+}
+
+// Which pages are stamped.
+OptionTable<Parsed> pageOptions()
+{
+    const QString oneRange = QCoreApplication::translate("brindle-cli", "give one of --page-range and --pages");
+    return {
         exclusiveOption<Parsed>({QStringLiteral("page-range")}, QStringLiteral("RANGE"), &Parsed::rangeGiven, oneRange,
                                 [](Parsed &parsed, const QString &name) {
                                     const std::optional<Placement::PageRange> range = pageRangeNamed(name);
@@ -150,6 +157,13 @@ OptionTable<Parsed> stampOptions()
                                     parsed.arguments.job.pageRange = *pages;
                                     return QString();
                                 }),
+    };
+}
+
+// How the files are stamped, and how many at once.
+OptionTable<Parsed> stampingOptions()
+{
+    return {
         flag({QStringLiteral("replace")}, [](Parsed &parsed) { parsed.arguments.job.replaceStamps = true; }),
         flag({QStringLiteral("layer")}, [](Parsed &parsed) { parsed.arguments.job.removable = true; }),
         flag({QStringLiteral("keep-signatures")}, [](Parsed &parsed) { parsed.arguments.job.keepSignatures = true; }),
@@ -164,6 +178,13 @@ OptionTable<Parsed> stampOptions()
              parsed.arguments.job.workers = workers;
              return QString();
          }},
+    };
+}
+
+// What the Bates numbers start at, their width and where they are logged.
+OptionTable<Parsed> batesOptions()
+{
+    return {
         {{QStringLiteral("bates-start")},
          QStringLiteral("N"),
          [](Parsed &parsed, const QStringList &values) {
@@ -193,6 +214,13 @@ OptionTable<Parsed> stampOptions()
              parsed.arguments.batesLog = values.last();
              return QString();
          }},
+    };
+}
+
+// The part of a job split over machines that this run stamps.
+OptionTable<Parsed> shardOptions()
+{
+    return {
         {{QStringLiteral("shard")},
          QStringLiteral("K/N"),
          [](Parsed &parsed, const QStringList &values) {
@@ -204,6 +232,16 @@ OptionTable<Parsed> stampOptions()
              return QString();
          }},
     };
+}
+
+// The options of stamp alone: the template, the pages and how to stamp them.
+OptionTable<Parsed> stampOptions()
+{
+    OptionTable<Parsed> table = templateOptions();
+    for (const auto part : {pageOptions, stampingOptions, batesOptions, shardOptions})
+        for (Row &row : part())
+            table.push_back(std::move(row));
+    return table;
 }
 
 } // namespace

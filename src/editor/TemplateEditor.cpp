@@ -187,24 +187,35 @@ void TemplateEditor::commitTyping()
 // the values the loading shows send none of these.
 void TemplateEditor::connectHandlers()
 {
-    const EditorForm &form = *m_form;
-    const auto whenEdited = [this](QLineEdit *field, auto handler) {
-        const auto commit = [field, handler] {
-            if (!field->isModified())
-                return;
-            field->setModified(false);
-            handler();
-        };
-        connect(field, &QLineEdit::editingFinished, this, commit);
-        m_typedCommits.push_back(commit);
+    connectTextHandlers();
+    connectPictureHandlers();
+    connectStyleHandlers();
+    connectNumberHandlers();
+    connectPlacementHandlers();
+    connect(m_form->tryAgainButton, &QPushButton::clicked, this, &TemplateEditor::writeRecord);
+    connect(m_form->duplicateButton, &QPushButton::clicked, this, &TemplateEditor::duplicateAsked);
+}
+
+void TemplateEditor::whenEdited(QLineEdit *field, const std::function<void()> &handler)
+{
+    const auto commit = [field, handler] {
+        if (!field->isModified())
+            return;
+        field->setModified(false);
+        handler();
     };
+    connect(field, &QLineEdit::editingFinished, this, commit);
+    m_typedCommits.push_back(commit);
+}
+
+void TemplateEditor::connectTextHandlers()
+{
+    const EditorForm &form = *m_form;
     whenEdited(form.textField, [this] { setValue(textKey, m_form->textField->text(), tr("Change Text")); });
     whenEdited(form.fontSizeField, [this] { takeFontSize(); });
-    whenEdited(form.picturePathField, [this] { takePicturePath(); });
     // The font field alone changes nothing: the font changes when its size
     // is entered or a font is chosen.
     connect(form.chooseFontButton, &QPushButton::clicked, this, &TemplateEditor::chooseFont);
-    connect(form.choosePictureButton, &QPushButton::clicked, this, &TemplateEditor::choosePicture);
 
     const std::pair<QPushButton *, const QString *> placeholders[] = {
         {form.insertDateButton, &TextPlaceholders::dateMedium},
@@ -216,47 +227,16 @@ void TemplateEditor::connectHandlers()
     for (const auto &[button, placeholder] : placeholders)
         connect(button, &QPushButton::clicked, this,
                 [this, placeholder = placeholder] { appendPlaceholder(*placeholder); });
+}
 
-    struct Named
-    {
-        const QString *key;
-        const char *change;
-    };
-    const std::pair<ColorButton *, Named> colors[] = {
-        {form.textColorButton, {&textColorKey, QT_TR_NOOP("Change Text Colour")}},
-        {form.shadowColorButton, {&shadowColorKey, QT_TR_NOOP("Change Shadow Colour")}},
-        {form.outlineColorButton, {&edgeColorKey, QT_TR_NOOP("Change Outline Colour")}}};
-    for (const auto &[button, named] : colors)
-        connect(button, &ColorButton::colorChosen, this,
-                [this, button = button, named = named] { setValue(*named.key, button->archive(), tr(named.change)); });
-
-    // A value typed is its own change; the steps of one drag are one.
-    const auto takeNumber = [this](NumberField *field, Named named, auto store) {
-        connect(field, &NumberField::edited, this, [this, field, named, store] {
-            store(m_record, *named.key, field->value());
-            save(tr(named.change));
-        });
-    };
-    const auto takeSlider = [this](ValueSlider *slider, Named named, auto store) {
-        connect(slider, &ValueSlider::sliderPressed, this, [this] { ++m_drag; });
-        connect(slider, &ValueSlider::moved, this, [this, slider, named, store] {
-            store(m_record, *named.key, slider->exactValue());
-            save(tr(named.change), dragTag(*named.key));
-        });
-    };
-    const auto asReal = [](EditedRecord &record, const QString &key, double value) {
-        record.set(key, value);
-    };
-    const std::pair<NumberField *, Named> floats[] = {
-        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
-        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
-        {form.shadowHField, {&shadowHKey, QT_TR_NOOP("Change Shadow Offset Across")}},
-        {form.shadowVField, {&shadowVKey, QT_TR_NOOP("Change Shadow Offset Up")}},
-        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}},
-        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
-        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
-    for (const auto &[field, named] : floats)
-        takeNumber(field, named, RecordEdits::setFloat);
+void TemplateEditor::connectPictureHandlers()
+{
+    const EditorForm &form = *m_form;
+    whenEdited(form.picturePathField, [this] { takePicturePath(); });
+    connect(form.choosePictureButton, &QPushButton::clicked, this, &TemplateEditor::choosePicture);
+    // The clear button at the end of the picture path field.
+    if (auto *clear = form.picturePathField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        connect(clear, &QAction::triggered, this, &TemplateEditor::clearPicture);
     // A picture is at least one point across and up: a smaller size is refused.
     const std::pair<NumberField *, const char *> sides[] = {
         {form.pictureWidthField, QT_TR_NOOP("Change Picture Width")},
@@ -264,17 +244,21 @@ void TemplateEditor::connectHandlers()
     for (const auto &[field, change] : sides)
         connect(field, &NumberField::edited, this,
                 [this, field = field, change = change] { takePictureSide(field, tr(change)); });
+}
 
-    const Named rotation{&rotationKey, QT_TR_NOOP("Change Rotation")};
-    const Named pictureRotation{&pictureRotationKey, QT_TR_NOOP("Change Picture Rotation")};
-    takeSlider(form.rotationSlider, rotation, asReal);
-    takeNumber(form.rotationField, rotation, asReal);
-    takeSlider(form.opacitySlider, {&transparencyKey, QT_TR_NOOP("Change Opacity")}, asReal);
-    takeSlider(form.pictureRotationSlider, pictureRotation, RecordEdits::setInteger);
-    takeNumber(form.pictureRotationField, pictureRotation, RecordEdits::setInteger);
-    takeSlider(form.pictureOpacitySlider, {&pictureTransparencyKey, QT_TR_NOOP("Change Picture Opacity")}, asReal);
+// The colours, the shadow, fill and outline, and the other switches.
+void TemplateEditor::connectStyleHandlers()
+{
+    const EditorForm &form = *m_form;
+    const std::pair<ColorButton *, NamedChange> colors[] = {
+        {form.textColorButton, {&textColorKey, QT_TR_NOOP("Change Text Colour")}},
+        {form.shadowColorButton, {&shadowColorKey, QT_TR_NOOP("Change Shadow Colour")}},
+        {form.outlineColorButton, {&edgeColorKey, QT_TR_NOOP("Change Outline Colour")}}};
+    for (const auto &[button, named] : colors)
+        connect(button, &ColorButton::colorChosen, this,
+                [this, button = button, named = named] { setValue(*named.key, button->archive(), tr(named.change)); });
 
-    const std::pair<QCheckBox *, Named> boxes[] = {
+    const std::pair<QCheckBox *, NamedChange> boxes[] = {
         {form.shadowBox, {&addShadowKey, QT_TR_NOOP("Change Shadow")}},
         {form.fillBox, {&fillTextKey, QT_TR_NOOP("Change Fill")}},
         {form.outlineBox, {&drawEdgeKey, QT_TR_NOOP("Change Outline")}},
@@ -285,6 +269,61 @@ void TemplateEditor::connectHandlers()
         connect(box, &QCheckBox::clicked, this,
                 [this, named = named](bool on) { setValue(*named.key, on, tr(named.change)); });
 
+    connect(form.outlineThicknessBox, &QComboBox::activated, this, [this] {
+        setValue(edgeThicknessKey, qlonglong(m_form->outlineThicknessBox->currentText().toInt()),
+                 tr("Change Outline Thickness"));
+    });
+}
+
+// A value typed is its own change; the steps of one drag are one.
+void TemplateEditor::takeNumber(NumberField *field, NamedChange named, StoreNumber store)
+{
+    connect(field, &NumberField::edited, this, [this, field, named, store] {
+        store(m_record, *named.key, field->value());
+        save(tr(named.change));
+    });
+}
+
+void TemplateEditor::takeSlider(ValueSlider *slider, NamedChange named, StoreNumber store)
+{
+    connect(slider, &ValueSlider::sliderPressed, this, [this] { ++m_drag; });
+    connect(slider, &ValueSlider::moved, this, [this, slider, named, store] {
+        store(m_record, *named.key, slider->exactValue());
+        save(tr(named.change), dragTag(*named.key));
+    });
+}
+
+void TemplateEditor::connectNumberHandlers()
+{
+    const EditorForm &form = *m_form;
+    const StoreNumber asReal = [](EditedRecord &record, const QString &key, double value) {
+        record.set(key, value);
+    };
+    const std::pair<NumberField *, NamedChange> floats[] = {
+        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
+        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
+        {form.shadowHField, {&shadowHKey, QT_TR_NOOP("Change Shadow Offset Across")}},
+        {form.shadowVField, {&shadowVKey, QT_TR_NOOP("Change Shadow Offset Up")}},
+        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}},
+        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
+        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
+    for (const auto &[field, named] : floats)
+        takeNumber(field, named, RecordEdits::setFloat);
+
+    const NamedChange rotation{&rotationKey, QT_TR_NOOP("Change Rotation")};
+    const NamedChange pictureRotation{&pictureRotationKey, QT_TR_NOOP("Change Picture Rotation")};
+    takeSlider(form.rotationSlider, rotation, asReal);
+    takeNumber(form.rotationField, rotation, asReal);
+    takeSlider(form.opacitySlider, {&transparencyKey, QT_TR_NOOP("Change Opacity")}, asReal);
+    takeSlider(form.pictureRotationSlider, pictureRotation, RecordEdits::setInteger);
+    takeNumber(form.pictureRotationField, pictureRotation, RecordEdits::setInteger);
+    takeSlider(form.pictureOpacitySlider, {&pictureTransparencyKey, QT_TR_NOOP("Change Picture Opacity")}, asReal);
+}
+
+// Where the text and the picture go, and the layer they go in.
+void TemplateEditor::connectPlacementHandlers()
+{
+    const EditorForm &form = *m_form;
     const PlacementControls placements[] = {{form.placementBox, form.offsetHField, form.offsetVField,
                                              RecordEdits::textPlacement, QT_TR_NOOP("Choose Placement")},
                                             {form.picturePlacementBox, form.pictureOffsetHField,
@@ -295,17 +334,6 @@ void TemplateEditor::connectHandlers()
     connect(form.layerUsageBox, &QComboBox::activated, this, [this] {
         setValue(layerUsageKey, qlonglong(m_form->layerUsageBox->currentData().toInt()), tr("Change Layer Usage"));
     });
-    connect(form.outlineThicknessBox, &QComboBox::activated, this, [this] {
-        setValue(edgeThicknessKey, qlonglong(m_form->outlineThicknessBox->currentText().toInt()),
-                 tr("Change Outline Thickness"));
-    });
-
-    // The clear button at the end of the picture path field.
-    if (auto *clear = form.picturePathField->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
-        connect(clear, &QAction::triggered, this, &TemplateEditor::clearPicture);
-
-    connect(form.tryAgainButton, &QPushButton::clicked, this, &TemplateEditor::writeRecord);
-    connect(form.duplicateButton, &QPushButton::clicked, this, &TemplateEditor::duplicateAsked);
 }
 
 void TemplateEditor::fill()

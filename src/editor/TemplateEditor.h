@@ -15,7 +15,9 @@ class CurrentTemplate;
 class EditorForm;
 class FileWatch;
 class NumberField;
+class ValueSlider;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 namespace RecordEdits {
@@ -89,6 +91,22 @@ private:
     void watchRecord();
     void buildWindow();
     void connectHandlers();
+    void connectTextHandlers();
+    void connectPictureHandlers();
+    void connectStyleHandlers();
+    void connectNumberHandlers();
+    void connectPlacementHandlers();
+    // handler runs when the field's editing ends, or its typing is taken, after a change.
+    void whenEdited(QLineEdit *field, const std::function<void()> &handler);
+    // What a control changes, and the name of the change on the undo stack.
+    struct NamedChange
+    {
+        const QString *key;
+        const char *change;
+    };
+    using StoreNumber = void (*)(EditedRecord &record, const QString &key, double value);
+    void takeNumber(NumberField *field, NamedChange named, StoreNumber store);
+    void takeSlider(ValueSlider *slider, NamedChange named, StoreNumber store);
     void guardTyping();
     void commitTyping();
     void fill();

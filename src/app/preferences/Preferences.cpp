@@ -41,6 +41,16 @@ QLabel *plainLabel(QWidget *parent)
     return label;
 }
 
+// One column of labels across the forms.
+void alignLabels(const QList<QLabel *> &labels)
+{
+    int labelWidth = 0;
+    for (const QLabel *label : labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(labelWidth);
+}
+
 } // namespace
 
 Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
@@ -50,8 +60,38 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     setWindowTitle(tr("Preferences"));
     setModal(false);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildFolderBox());
+    layout->addWidget(buildNameBox());
+    QList<QLabel *> formLabels;
+    layout->addWidget(buildProcessingBox(formLabels));
+    layout->addWidget(buildUpdateBox(formLabels));
+    alignLabels(formLabels);
 
-    // Where the copies go.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_outputControls = {m_outputFolderChoice->button(int(OutputSettings::OutputFolder::SourceFolder)),
+                        m_outputFolderChoice->button(int(OutputSettings::OutputFolder::OtherFolder)),
+                        m_outputFolderField,
+                        m_browseButton,
+                        m_outputNameChoice->button(int(OutputSettings::OutputName::KeepName)),
+                        m_outputNameChoice->button(int(OutputSettings::OutputName::AddSuffix)),
+                        m_suffixField,
+                        m_existingBox,
+                        m_pageRangeBox,
+                        m_workersBox,
+                        m_keepSignaturesBox,
+                        m_batesStartBox,
+                        m_batesDigitsBox};
+    connectControls();
+    fillControls();
+}
+
+// Where the copies go.
+QGroupBox *Preferences::buildFolderBox()
+{
     auto *folderBox = new QGroupBox(tr("Output folder"), this);
     auto *folderGrid = new QGridLayout(folderBox);
     auto *sourceFolder = new QRadioButton(tr("&Same folder as the source file"), folderBox);
@@ -72,9 +112,12 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     folderGrid->addWidget(m_outputFolderField, 2, 1);
     folderGrid->addWidget(m_browseButton, 2, 2);
     folderGrid->setColumnStretch(1, 1);
-    layout->addWidget(folderBox);
+    return folderBox;
+}
 
-    // Under which name.
+// Under which name.
+QGroupBox *Preferences::buildNameBox()
+{
     auto *nameBox = new QGroupBox(tr("Output file name"), this);
     auto *nameGrid = new QGridLayout(nameBox);
     auto *keepName = new QRadioButton(tr("&Keep the source file's name"), nameBox);
@@ -103,65 +146,17 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     nameGrid->addWidget(m_suffixField, 1, 1);
     nameGrid->addLayout(existingRow, 2, 0, 1, 2);
     nameGrid->setColumnStretch(1, 1);
-    layout->addWidget(nameBox);
+    return nameBox;
+}
 
-    // Which pages; a form, so further processing settings take a row each.
+// Which pages; a form, so further processing settings take a row each.
+QGroupBox *Preferences::buildProcessingBox(QList<QLabel *> &formLabels)
+{
     auto *processingBox = new QGroupBox(tr("Processing"), this);
     auto *processingForm = new QFormLayout(processingBox);
-    m_pageRangeBox = new QComboBox(processingBox);
-    const std::pair<const char *, Placement::PageRange> ranges[] = {
-        {QT_TR_NOOP("All Pages"), Placement::PageRange::All},
-        {QT_TR_NOOP("Odd Pages"), Placement::PageRange::Odd},
-        {QT_TR_NOOP("Even Pages"), Placement::PageRange::Even},
-        {QT_TR_NOOP("First Page"), Placement::PageRange::First},
-    };
-    for (const auto &[title, range] : ranges)
-        m_pageRangeBox->addItem(tr(title), int(range));
-    m_pageRangeBox->addItem(tr("Pages:"), Placement::pageListTag);
-    m_pageListField = new QLineEdit(processingBox);
-    m_pageListField->setObjectName(QStringLiteral("pageListField"));
-    m_pageListField->setPlaceholderText(tr("1-3,7,10-,z"));
-    m_pageListHelp = tr("Page numbers and ranges separated by commas: \"10-\" runs to the last page, \"z\" is the last "
-                        "page, \"r2\" the second from the end.");
-    m_pageListField->setToolTip(m_pageListHelp);
-    auto *rangeLabel = new QLabel(tr("&Watermark pages:"), processingBox);
-    rangeLabel->setBuddy(m_pageRangeBox);
-    auto *rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(m_pageRangeBox);
-    rangeRow->addWidget(m_pageListField, 1);
-    processingForm->addRow(rangeLabel, rangeRow);
-    m_workersBox = new QSpinBox(processingBox);
-    m_workersBox->setObjectName(QStringLiteral("workersBox"));
-    m_workersBox->setRange(1, maximumWorkers);
-    m_workersBox->setKeyboardTracking(false);
-    m_workersBox->setToolTip(tr("How many files are watermarked at the same time"));
-    auto *workersLabel = new QLabel(tr("&Files at once:"), processingBox);
-    workersLabel->setBuddy(m_workersBox);
-    auto *workersRow = new QHBoxLayout;
-    workersRow->addWidget(m_workersBox);
-    workersRow->addStretch(1);
-    processingForm->addRow(workersLabel, workersRow);
-    // The Bates numbers: "{BATES}" counts the stamped pages of a job.
-    m_batesStartBox = new QSpinBox(processingBox);
-    m_batesStartBox->setObjectName(QStringLiteral("batesStartBox"));
-    m_batesStartBox->setRange(0, std::numeric_limits<int>::max());
-    m_batesStartBox->setKeyboardTracking(false);
-    m_batesStartBox->setPrefix(tr("start at "));
-    m_batesStartBox->setToolTip(tr("The number {BATES} gives the first page a job watermarks"));
-    m_batesDigitsBox = new QSpinBox(processingBox);
-    m_batesDigitsBox->setObjectName(QStringLiteral("batesDigitsBox"));
-    m_batesDigitsBox->setRange(1, BatesNumbering::maximumDigits);
-    m_batesDigitsBox->setKeyboardTracking(false);
-    m_batesDigitsBox->setSuffix(tr(" digits"));
-    m_batesDigitsBox->setToolTip(tr("Shorter numbers are padded with zeros, as in \"000042\""));
-    auto *batesLabel = new QLabel(tr("&Bates numbers:"), processingBox);
-    batesLabel->setBuddy(m_batesStartBox);
-    auto *batesRow = new QHBoxLayout;
-    batesRow->addWidget(m_batesStartBox);
-    batesRow->addWidget(new QLabel(tr(","), processingBox));
-    batesRow->addWidget(m_batesDigitsBox);
-    batesRow->addStretch(1);
-    processingForm->addRow(batesLabel, batesRow);
+    formLabels.append(addPageRangeRow(processingForm, processingBox));
+    formLabels.append(addWorkersRow(processingForm, processingBox));
+    formLabels.append(addBatesRow(processingForm, processingBox));
     m_keepSignaturesBox = new QCheckBox(
         tr("Keep digital &signatures valid (the unsigned original stays readable inside the file)"), processingBox);
     m_keepSignaturesBox->setObjectName(QStringLiteral("keepSignaturesBox"));
@@ -172,9 +167,81 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     m_revealBox = new QCheckBox(tr("Show the last file in the file &manager after a job"), processingBox);
     m_revealBox->setObjectName(QStringLiteral("revealBox"));
     processingForm->addRow(m_revealBox);
-    layout->addWidget(processingBox);
+    return processingBox;
+}
 
-    // The update check.
+QLabel *Preferences::addPageRangeRow(QFormLayout *form, QGroupBox *box)
+{
+    m_pageRangeBox = new QComboBox(box);
+    const std::pair<const char *, Placement::PageRange> ranges[] = {
+        {QT_TR_NOOP("All Pages"), Placement::PageRange::All},
+        {QT_TR_NOOP("Odd Pages"), Placement::PageRange::Odd},
+        {QT_TR_NOOP("Even Pages"), Placement::PageRange::Even},
+        {QT_TR_NOOP("First Page"), Placement::PageRange::First},
+    };
+    for (const auto &[title, range] : ranges)
+        m_pageRangeBox->addItem(tr(title), int(range));
+    m_pageRangeBox->addItem(tr("Pages:"), Placement::pageListTag);
+    m_pageListField = new QLineEdit(box);
+    m_pageListField->setObjectName(QStringLiteral("pageListField"));
+    m_pageListField->setPlaceholderText(tr("1-3,7,10-,z"));
+    m_pageListHelp = tr("Page numbers and ranges separated by commas: \"10-\" runs to the last page, \"z\" is the last "
+                        "page, \"r2\" the second from the end.");
+    m_pageListField->setToolTip(m_pageListHelp);
+    auto *rangeLabel = new QLabel(tr("&Watermark pages:"), box);
+    rangeLabel->setBuddy(m_pageRangeBox);
+    auto *rangeRow = new QHBoxLayout;
+    rangeRow->addWidget(m_pageRangeBox);
+    rangeRow->addWidget(m_pageListField, 1);
+    form->addRow(rangeLabel, rangeRow);
+    return rangeLabel;
+}
+
+QLabel *Preferences::addWorkersRow(QFormLayout *form, QGroupBox *box)
+{
+    m_workersBox = new QSpinBox(box);
+    m_workersBox->setObjectName(QStringLiteral("workersBox"));
+    m_workersBox->setRange(1, maximumWorkers);
+    m_workersBox->setKeyboardTracking(false);
+    m_workersBox->setToolTip(tr("How many files are watermarked at the same time"));
+    auto *workersLabel = new QLabel(tr("&Files at once:"), box);
+    workersLabel->setBuddy(m_workersBox);
+    auto *workersRow = new QHBoxLayout;
+    workersRow->addWidget(m_workersBox);
+    workersRow->addStretch(1);
+    form->addRow(workersLabel, workersRow);
+    return workersLabel;
+}
+
+// The Bates numbers: "{BATES}" counts the stamped pages of a job.
+QLabel *Preferences::addBatesRow(QFormLayout *form, QGroupBox *box)
+{
+    m_batesStartBox = new QSpinBox(box);
+    m_batesStartBox->setObjectName(QStringLiteral("batesStartBox"));
+    m_batesStartBox->setRange(0, std::numeric_limits<int>::max());
+    m_batesStartBox->setKeyboardTracking(false);
+    m_batesStartBox->setPrefix(tr("start at "));
+    m_batesStartBox->setToolTip(tr("The number {BATES} gives the first page a job watermarks"));
+    m_batesDigitsBox = new QSpinBox(box);
+    m_batesDigitsBox->setObjectName(QStringLiteral("batesDigitsBox"));
+    m_batesDigitsBox->setRange(1, BatesNumbering::maximumDigits);
+    m_batesDigitsBox->setKeyboardTracking(false);
+    m_batesDigitsBox->setSuffix(tr(" digits"));
+    m_batesDigitsBox->setToolTip(tr("Shorter numbers are padded with zeros, as in \"000042\""));
+    auto *batesLabel = new QLabel(tr("&Bates numbers:"), box);
+    batesLabel->setBuddy(m_batesStartBox);
+    auto *batesRow = new QHBoxLayout;
+    batesRow->addWidget(m_batesStartBox);
+    batesRow->addWidget(new QLabel(tr(","), box));
+    batesRow->addWidget(m_batesDigitsBox);
+    batesRow->addStretch(1);
+    form->addRow(batesLabel, batesRow);
+    return batesLabel;
+}
+
+// The update check.
+QGroupBox *Preferences::buildUpdateBox(QList<QLabel *> &formLabels)
+{
     auto *updateBox = new QGroupBox(tr("Updates"), this);
     auto *updateForm = new QFormLayout(updateBox);
     m_runningVersionLabel = plainLabel(updateBox);
@@ -191,23 +258,12 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
     updateForm->addRow(yourLabel, m_runningVersionLabel);
     updateForm->addRow(latestLabel, latestRow);
     updateForm->addRow(m_checkAtStartBox);
-    layout->addWidget(updateBox);
-    // One column of labels across the forms.
-    int labelWidth = 0;
-    for (const QLabel *label : {rangeLabel, workersLabel, batesLabel, yourLabel, latestLabel})
-        labelWidth = std::max(labelWidth, label->sizeHint().width());
-    for (QLabel *label : {rangeLabel, workersLabel, batesLabel, yourLabel, latestLabel})
-        label->setMinimumWidth(labelWidth);
+    formLabels << yourLabel << latestLabel;
+    return updateBox;
+}
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    m_outputControls = {sourceFolder,        otherFolder,     m_outputFolderField, m_browseButton, keepName,
-                        addSuffix,           m_suffixField,   m_existingBox,       m_pageRangeBox, m_workersBox,
-                        m_keepSignaturesBox, m_batesStartBox, m_batesDigitsBox};
-
+void Preferences::connectControls()
+{
     // Clicks only: selecting the stored choice when the window loads stores nothing.
     connect(m_outputFolderChoice, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == int(OutputSettings::OutputFolder::SourceFolder))
@@ -249,7 +305,6 @@ Preferences::Preferences(UpdateChecker *checker, QWidget *parent)
                 [this] { m_publishedVersionLabel->setText(tr("Checking...")); });
         connect(m_checker, &UpdateChecker::checked, this, &Preferences::showCheckResult);
     }
-    fillControls();
 }
 
 void Preferences::showAndFill()

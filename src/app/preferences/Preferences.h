@@ -13,6 +13,8 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +75,15 @@ public:
     void done(int result) override;
 
 private:
+    QGroupBox *buildFolderBox();
+    QGroupBox *buildNameBox();
+    // The labels of the form rows go into formLabels, to line up.
+    QGroupBox *buildProcessingBox(QList<QLabel *> &formLabels);
+    QLabel *addPageRangeRow(QFormLayout *form, QGroupBox *box);
+    QLabel *addWorkersRow(QFormLayout *form, QGroupBox *box);
+    QLabel *addBatesRow(QFormLayout *form, QGroupBox *box);
+    QGroupBox *buildUpdateBox(QList<QLabel *> &formLabels);
+    void connectControls();
     void fillControls();
     void commitPending();
     void updateEnabling();

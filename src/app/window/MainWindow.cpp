@@ -62,6 +62,17 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildWindow()
 {
+    prepareTemplates();
+    buildMainArea();
+    buildSecondaryWindows();
+    buildCommands();
+    followChanges();
+    restoreLayout();
+    updateActions();
+}
+
+void MainWindow::prepareTemplates()
+{
     // The data folder, the version line, the templates and their upgrade.
     const TemplateStore::Prepared prepared = m_store.prepare();
     m_currentTemplate.assign(prepared.currentValues);
@@ -69,7 +80,11 @@ void MainWindow::buildWindow()
     // template while the window shows the list.
     m_store.watchForOutsideChanges();
     m_templateList = new TemplateListModel(m_store, this);
+}
 
+// The window with its template pane, source list, toolbar, menus and progress.
+void MainWindow::buildMainArea()
+{
     m_window = new QMainWindow;
     m_window->setWindowTitle(tr("Brindle"));
     m_window->setWindowIcon(QIcon::fromTheme(QStringLiteral(BRINDLE_APP_ID),
@@ -98,7 +113,10 @@ void MainWindow::buildWindow()
     m_actions->addToolbar();
     m_actions->addMenus();
     m_progress = new JobProgress(m_job, m_window, this);
+}
 
+void MainWindow::buildSecondaryWindows()
+{
     m_nameWindow = new NameWindow(m_window);
     m_tipsWindow = new TipsWindow(m_window);
     m_resultPreview = new ResultPreviewWindow(
@@ -117,7 +135,10 @@ void MainWindow::buildWindow()
         m_window);
     m_updateChecker = new UpdateChecker(MessageBox::asker(m_window), this);
     m_preferences = new Preferences(m_updateChecker, m_window);
+}
 
+void MainWindow::buildCommands()
+{
     m_sourceCommands = new SourceCommands(m_sources, m_sourceView, m_templatePane, m_resultPreview, m_window, this);
     m_sourceCommands->setListActions({action(MainActions::Remove), action(MainActions::Preview)});
     connect(m_sourceView, &QWidget::customContextMenuRequested, m_sourceCommands, &SourceCommands::showContextMenu);
@@ -125,7 +146,10 @@ void MainWindow::buildWindow()
     m_templateCommands = new TemplateCommands(m_store, m_currentTemplate, m_templatePane, m_nameWindow, m_window, this);
     m_helpCommands = new HelpCommands(m_tipsWindow, m_updateChecker, m_window, this);
     connectActions();
+}
 
+void MainWindow::followChanges()
+{
     // Qt does not re-ask whether a command is enabled: follow every change.
     connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &MainWindow::updateActions);
     connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &MainWindow::updateActions);
@@ -135,7 +159,11 @@ void MainWindow::buildWindow()
     connect(m_progress, &JobProgress::ended, this, &MainWindow::jobEnded);
     // A double click in the source list opens its result preview.
     connect(&m_sources, &SourceList::previewRequested, m_sourceCommands, &SourceCommands::previewResult);
+}
 
+// The window's size and the split between the panes, as last left.
+void MainWindow::restoreLayout()
+{
     const QByteArray geometry = Settings::shared().value(windowGeometryKey).toByteArray();
     if (geometry.isEmpty() || !m_window->restoreGeometry(geometry))
         m_window->resize(900, 560);
@@ -144,7 +172,6 @@ void MainWindow::buildWindow()
         m_splitter->setSizes({sizes.at(0).toInt(), sizes.at(1).toInt()});
     else
         m_splitter->setSizes({TemplateListDelegate::pictureInset + TemplateThumbnail::width + 40, 660});
-    updateActions();
 }
 
 void MainWindow::connectActions()

@@ -83,6 +83,12 @@ protected:
 
 private:
     void buildWindow();
+    void prepareTemplates();
+    void buildMainArea();
+    void buildSecondaryWindows();
+    void buildCommands();
+    void followChanges();
+    void restoreLayout();
     void connectActions();
     // The file selected in the source list, or none, to the editor's sample page.
     void showSelectedSourceInEditor();

@@ -251,98 +251,122 @@ void ContentBalance::startNormal(unsigned char c)
     }
 }
 
+// Each state runs through its bytes in a loop of its own: tokens and
+// strings make up most of a page. Each returns where reading goes on.
+const unsigned char *ContentBalance::readToken(const unsigned char *at, const unsigned char *end)
+{
+    for (; at < end && charClasses[*at] == Regular; ++at) {
+        // Poppler ends a number where a character cannot go on with
+        // it, and reads what follows as a token of its own ("12x":
+        // 12, then x).
+        if (m_number && !continuesNumber(*at))
+            break;
+        // Operators are short; names of what is drawn are kept whole.
+        if (m_tokenLength < int(sizeof m_token))
+            m_token[m_tokenLength] = static_cast<char>(*at);
+        ++m_tokenLength;
+    }
+    if (at == end)
+        return at;
+    endToken();
+    if (m_stopped)
+        return at;
+    // The white space after "ID" is the last before the image data.
+    if (m_state == State::InlineImage)
+        ++at;
+    else
+        startNormal(*at++);
+    return at;
+}
+
+const unsigned char *ContentBalance::skipComment(const unsigned char *at, const unsigned char *end)
+{
+    for (; at < end; ++at)
+        if (*at == '\n' || *at == '\r') {
+            m_state = State::Normal;
+            break;
+        }
+    return at;
+}
+
+const unsigned char *ContentBalance::readString(const unsigned char *at, const unsigned char *end)
+{
+    for (; at < end && m_state == State::String; ++at) {
+        const unsigned char c = *at;
+        if (c == '\\')
+            m_state = State::StringEscape;
+        else if (c == '(')
+            ++m_stringNesting;
+        else if (c == ')' && --m_stringNesting == 0)
+            m_state = State::Normal;
+    }
+    return at;
+}
+
+const unsigned char *ContentBalance::afterLessThan(const unsigned char *at)
+{
+    if (*at == '<') {
+        ++m_dictionaries;
+        m_state = State::Normal;
+    } else {
+        m_state = *at == '>' ? State::Normal : State::HexString;
+    }
+    return at + 1;
+}
+
+const unsigned char *ContentBalance::afterGreaterThan(const unsigned char *at)
+{
+    m_state = State::Normal;
+    if (*at != '>')
+        return at;
+    if (m_dictionaries > 0)
+        --m_dictionaries;
+    else
+        strayCloser();
+    return at + 1;
+}
+
+const unsigned char *ContentBalance::skipHexString(const unsigned char *at, const unsigned char *end)
+{
+    for (; at < end; ++at)
+        if (*at == '>') {
+            m_state = State::Normal;
+            return at + 1;
+        }
+    return at;
+}
+
+const unsigned char *ContentBalance::skipInlineImage(const unsigned char *at, const unsigned char *end)
+{
+    for (; at < end; ++at) {
+        m_recent = (m_recent << 8) | *at;
+        if (endsInlineImage(m_recent)) {
+            m_state = State::Normal;
+            m_operands = 0;
+            return at + 1;
+        }
+    }
+    return at;
+}
+
 void ContentBalance::feed(const unsigned char *data, size_t length)
 {
-    // Each state runs through its bytes in a loop of its own: tokens and
-    // strings make up most of a page.
     const unsigned char *at = data;
     const unsigned char *const end = data + length;
     while (at < end && !m_stopped) {
         switch (m_state) {
         case State::Normal: startNormal(*at++); break;
-        case State::Token:
-            for (; at < end && charClasses[*at] == Regular; ++at) {
-                // Poppler ends a number where a character cannot go on with
-                // it, and reads what follows as a token of its own ("12x":
-                // 12, then x).
-                if (m_number && !continuesNumber(*at))
-                    break;
-                // Operators are short; names of what is drawn are kept whole.
-                if (m_tokenLength < int(sizeof m_token))
-                    m_token[m_tokenLength] = static_cast<char>(*at);
-                ++m_tokenLength;
-            }
-            if (at == end)
-                return;
-            endToken();
-            if (m_stopped)
-                return;
-            // The white space after "ID" is the last before the image data.
-            if (m_state == State::InlineImage)
-                ++at;
-            else
-                startNormal(*at++);
-            break;
-        case State::Comment:
-            for (; at < end; ++at)
-                if (*at == '\n' || *at == '\r') {
-                    m_state = State::Normal;
-                    break;
-                }
-            break;
-        case State::String:
-            for (; at < end && m_state == State::String; ++at) {
-                const unsigned char c = *at;
-                if (c == '\\')
-                    m_state = State::StringEscape;
-                else if (c == '(')
-                    ++m_stringNesting;
-                else if (c == ')' && --m_stringNesting == 0)
-                    m_state = State::Normal;
-            }
-            break;
+        case State::Token: at = readToken(at, end); break;
+        case State::Comment: at = skipComment(at, end); break;
+        case State::String: at = readString(at, end); break;
         case State::StringEscape:
             m_state = State::String;
             ++at;
             break;
-        case State::LessThan:
-            if (*at == '<') {
-                ++m_dictionaries;
-                m_state = State::Normal;
-            } else {
-                m_state = *at == '>' ? State::Normal : State::HexString;
-            }
-            ++at;
-            break;
-        case State::GreaterThan:
-            m_state = State::Normal;
-            if (*at == '>') {
-                if (m_dictionaries > 0)
-                    --m_dictionaries;
-                else
-                    strayCloser();
-                ++at;
-            }
-            break;
-        case State::HexString:
-            for (; at < end; ++at)
-                if (*at == '>') {
-                    m_state = State::Normal;
-                    ++at;
-                    break;
-                }
-            break;
-        case State::InlineImage:
-            for (; at < end; ++at) {
-                m_recent = (m_recent << 8) | *at;
-                if (endsInlineImage(m_recent)) {
-                    m_state = State::Normal;
-                    m_operands = 0;
-                    ++at;
-                    break;
-                }
-            }
-            break;
+        case State::LessThan: at = afterLessThan(at); break;
+        case State::GreaterThan: at = afterGreaterThan(at); break;
+        case State::HexString: at = skipHexString(at, end); break;
+        case State::InlineImage: at = skipInlineImage(at, end); break;
         }
     }
 }

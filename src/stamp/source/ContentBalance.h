@@ -89,6 +89,14 @@ private:
     };
 
     void startNormal(unsigned char c);
+    // The bytes read in each state; each returns where the next state begins.
+    const unsigned char *readToken(const unsigned char *at, const unsigned char *end);
+    const unsigned char *skipComment(const unsigned char *at, const unsigned char *end);
+    const unsigned char *readString(const unsigned char *at, const unsigned char *end);
+    const unsigned char *afterLessThan(const unsigned char *at);
+    const unsigned char *afterGreaterThan(const unsigned char *at);
+    const unsigned char *skipHexString(const unsigned char *at, const unsigned char *end);
+    const unsigned char *skipInlineImage(const unsigned char *at, const unsigned char *end);
     void endToken();
     // A token outside any array or dictionary: an operand or an operator.
     void topLevelToken();
