@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -340,60 +341,23 @@ qint64 BatchJob::physicalMemory()
     return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
 }
 
-BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
+// One run of the job: the state it keeps from the first file to the summary,
+// and its phases as methods. Everything here runs on the job's thread but the
+// pool's workers and the answers to password questions, which come through
+// the pool.
+class BatchJob::Run
 {
-    BatchJobSummary summary;
-    // A termination signal stops the job as the Stop command does; the
-    // scratch files go once its workers are done with them.
-    const PrivateTempFolder::StopOnTermination stopOnTermination([this] { requestStop(); });
-    // The job takes every listed file: marks of earlier jobs would hide
-    // which ones this job did not reach.
-    m_sources.clearMarks();
-    const auto end = [&] {
-        // A file added from here on waits for the next job.
-        m_sources.unlockForJob();
-        m_processing = false;
-        Q_EMIT finished(summary);
-        return summary;
-    };
-    // The job's scratch files are its own: another job of this process never touches them.
-    const Result<StampFiles> files = StampFiles::create();
-    if (!files) {
-        summary.jobFailure = files.reason();
-        return end();
-    }
-    // The first file is read while the stamp documents are drawn: a job of
-    // one file waits for nothing but its own work.
-    // Not a file too large to be stamped.
-    const qint64 memoryLimit = memoryLimitFor(options);
-    ReadSource firstSource;
-    const int firstRow = options.shard ? options.shard->index - 1 : 0;
-    const std::optional<SourceItem> first = m_sources.itemAt(firstRow);
-    // Not for a stamping process, which reads its files itself.
-    if (first && !options.replaceStamps && !options.isolated && MemoryEstimate::of(first->path) <= memoryLimit)
-        firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
-            std::async(std::launch::async, [path = first->path] { return SourcePdf::open(path); }));
-    // The job's own copy of the values: the editor and the previews cannot change it.
-    Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *files);
-    if (!stamp) {
-        summary.jobFailure = stamp.reason();
-        return end();
-    }
-    if (options.removable)
-        stamp->setRemovable(true);
-    const bool keepSignatures =
-        options.keepSignatures ? *options.keepSignatures : Settings::shared().intValue(Preference::keepSignatures) != 0;
-    const JobOutputs::Existing existing = options.existing ? *options.existing : JobOutputs::existingFromSettings();
-    // Counting pages costs a reading of every file: done for a text that needs it only.
-    std::optional<BatesCounter> bates;
-    if (stamp->hasBatesNumber())
-        bates.emplace(options.bates ? *options.bates : BatesNumbering::fromSettings());
-    const auto pageRangeFor = [&] {
-        return options.pageRange ? Result<PageSelection>(*options.pageRange) : PageSelection::fromSettings();
-    };
+public:
+    Run(BatchJob &job, const BatchJobOptions &options)
+        : m_job(job)
+        , m_sources(job.m_sources)
+        , m_options(options)
+    {}
 
-    const int workers = workersFor(options);
-    const qint64 budget = memoryBudgetFor(options);
+    // Stamps the listed files and tells how it went.
+    BatchJobSummary stampAll(const QString &recordPath);
+
+private:
     struct Running
     {
         quint64 id;
@@ -403,17 +367,6 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         qint64 memory; // estimated
         std::optional<BatesCounter::Share> bates;
     };
-    std::map<int, Running> running;
-    qint64 memoryRunning = 0;
-    // Made before the lambdas that hand it work, destroyed after them.
-    WorkerPool pool(workers, *stamp, *files, options.isolated ? std::optional(memoryLimit) : std::nullopt);
-    std::map<int, BatchJobFailure> failures;
-    std::map<int, BatchJobFailure> warnings;
-    std::map<int, BatesLogEntry> batesLog;
-    int lastTaken = -1;
-    // Every listed file is identified once; files added meanwhile when reached.
-    JobOutputs outputs;
-
     // The row taken next, once its memory is estimated; it waits while the
     // files in progress and it would pass the memory budget.
     struct Next
@@ -421,226 +374,434 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
         SourceItem item;
         qint64 memory;
     };
-    std::optional<Next> next;
-    bool taking = true;
-    // The tasks handed to the workers, kept for a file that is run again
-    // with a password.
-    std::map<int, Task> sent;
-    // Protected files waiting for the answer to their password question,
-    // with the reason they fail with when none comes.
+    // A protected file waiting for the answer to its password question, with
+    // the reason it fails with when none comes.
     struct Asked
     {
         Task task;
         Running file;
         QString failure;
     };
-    std::map<int, Asked> asking;
-    // Protected files answered with a password, to run again first.
-    std::deque<std::pair<Task, Running>> answered;
+    using BatesShare = std::optional<Result<BatesCounter::Share>>;
 
-    const auto finish = [&](int row, const Running &file, const QString &failure, const QString &warning = {},
-                            int pages = 0) {
-        if (!warning.isEmpty()) {
-            warnings[row] = {file.source, warning};
-            Q_EMIT fileWarned(row, file.source, warning);
-        }
-        if (failure.isEmpty()) {
-            ++summary.written;
-            summary.replaced += file.target == JobOutputs::Target::Replaces;
-            summary.keptBoth += file.target == JobOutputs::Target::KeptBoth;
-            if (row == lastTaken)
-                summary.revealPath = file.output;
-            if (file.bates && file.bates->pages > 0)
-                batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
-            m_sources.mark(file.id, SourceItem::Processed, QString(), file.output);
-        } else {
-            failures[row] = {file.source, failure};
-            m_sources.mark(file.id, SourceItem::Failed, failure);
-        }
-        Q_EMIT fileFinished(row, file.source, file.output, failure, pages);
-    };
-    // The preferences are read afresh for every file, and the files listed
-    // since the last one are identified first. No two files of the job
-    // decided to be written share an output, nor is one's output another's
-    // source: those in progress never wait for each other.
-    const auto decideNext = [&](const QString &source) {
-        const OutputSettings settings =
-            options.outputSettings ? *options.outputSettings : OutputSettings::fromSettings();
-        outputs.list(m_sources.paths(outputs.count()), settings);
-        return outputs.decide(source, settings);
-    };
-    const auto send = [&](Task task, const Running &file) {
-        memoryRunning += file.memory;
-        running.emplace(task.row, file);
-        Task kept = task;
-        kept.readAhead.reset();
-        sent.insert_or_assign(task.row, std::move(kept));
-        pool.run(std::move(task));
-    };
-    const auto askPassword = [&](int row, Task task, const Running &file, const QString &failure) {
-        const bool wrongBefore = !task.file.password.isEmpty();
-        asking.emplace(row, Asked{std::move(task), file, failure});
-        options.askPassword(file.source, wrongBefore,
-                            [answers = pool.answers(), row](std::optional<QByteArray> password) {
-                                Outcome answer;
-                                answer.row = row;
-                                answer.answered = true;
-                                answer.password = std::move(password);
-                                answers->post(std::move(answer));
-                            });
-    };
+    bool prepare(const QString &recordPath);
+    void readFirstAhead();
+    void resolveOptions();
+    void sendAnswered();
+    void takeFiles();
+    std::optional<Next> takeNext();
+    void stopTaking();
+    bool decideOtherPart(const QString &source);
+    void refuse(const OutputNaming::Decision &decision);
+    void startFile(const Next &next);
+    void writeFile(int row, Running file, const OutputNaming::Decision &decision,
+                   const Result<PageSelection> &pageRange, const BatesShare &share);
+    Task taskFor(int row, const Running &file, const PageSelection &pageRange);
+    OutputNaming::Decision decideOutput(const QString &source);
+    Result<PageSelection> pageRange() const;
+    void send(Task task, const Running &file);
+    void finish(int row, const Running &file, const QString &failure, const QString &warning = {}, int pages = 0);
+    void awaitOutcome();
+    void giveUpQuestions();
+    void takeAnswer(const Outcome &answer);
+    void endFile(const Outcome &outcome);
+    void askPassword(int row, Task task, const Running &file, const QString &failure);
+    BatchJobSummary summarize();
 
+    BatchJob &m_job;
+    SourceList &m_sources;
+    const BatchJobOptions &m_options;
+    BatchJobSummary m_summary;
+
+    // What the job makes and resolves before its first file.
+    std::optional<StampFiles> m_files;
+    qint64 m_memoryLimit = 0;
+    int m_firstRow = 0;
+    std::optional<SourceItem> m_first;
+    ReadSource m_firstSource;
+    // The job's own copy of the values: the editor and the previews cannot change it.
+    std::optional<DecodedTemplate> m_stamp;
+    bool m_keepSignatures = false;
+    JobOutputs::Existing m_existing{};
+    // Counting pages costs a reading of every file: done for a text that needs it only.
+    std::optional<BatesCounter> m_bates;
+    int m_workers = 0;
+    qint64 m_budget = 0;
+
+    std::map<int, Running> m_running;
+    qint64 m_memoryRunning = 0;
+    // Made after what it stamps with, destroyed before it.
+    std::optional<WorkerPool> m_pool;
+    std::map<int, BatchJobFailure> m_failures;
+    std::map<int, BatchJobFailure> m_warnings;
+    std::map<int, BatesLogEntry> m_batesLog;
+    int m_lastTaken = -1;
+    // Every listed file is identified once; files added meanwhile when reached.
+    JobOutputs m_outputs;
+    std::optional<Next> m_next;
+    bool m_taking = true;
     // The list only grows while the job holds it, so walking it by position
-    // skips nothing. The count is read again whenever a worker is free:
-    // files added meanwhile are taken too.
-    int row = 0;
-    for (;;) {
-        while (!answered.empty() && int(running.size()) < workers) {
-            send(std::move(answered.front().first), answered.front().second);
-            answered.pop_front();
-        }
-        while (taking && int(running.size()) < workers) {
-            if (m_stopRequested) {
-                const int count = m_sources.fileCount();
-                summary.stopped =
-                    options.shard ? options.shard->filesOf(count) > options.shard->filesOf(row) : row < count;
-                taking = false;
-                break;
-            }
-            if (!next) {
-                std::optional<SourceItem> item = m_sources.itemAt(row);
-                if (!item)
-                    break;
-                if (options.shard && !options.shard->takes(row)) {
-                    // Another part's file, decided as that part decides it:
-                    // for the outputs it owns and the numbers of the files after it.
-                    ++row;
-                    const OutputNaming::Decision decision = decideNext(item->path);
-                    if (decision.verdict == OutputNaming::Decision::Refused) {
-                        summary.refusal = Alert::notice(QString(), decision.message);
-                        taking = false;
-                        break;
-                    }
-                    if (const Result<PageSelection> range = pageRangeFor();
-                        bates && range && decision.verdict == OutputNaming::Decision::Write)
-                        (void)bates->take(item->path, *range);
-                    continue;
-                }
-                next = Next{*item, MemoryEstimate::of(item->path)};
-            }
-            // A file beyond the machine's memory fails at once.
-            if (!running.empty() && memoryRunning + next->memory > budget && next->memory <= memoryLimit)
-                break;
-            const SourceItem item = next->item;
-            const qint64 memory = next->memory;
-            next.reset();
-            const int taken = row++;
-            const QString source = item.path;
-            Q_EMIT fileStarted(taken, m_sources.fileCount(), source);
-            lastTaken = taken;
-            summary.revealPath.clear();
+    // skips nothing.
+    int m_row = 0;
+    // The tasks handed to the workers, kept for a file that is run again
+    // with a password.
+    std::map<int, Task> m_sent;
+    std::map<int, Asked> m_asking;
+    // Protected files answered with a password, to run again first.
+    std::deque<std::pair<Task, Running>> m_answered;
+};
 
-            const OutputNaming::Decision decision = decideNext(source);
-            if (decision.verdict == OutputNaming::Decision::Refused) {
-                summary.refusal = Alert::notice(QString(), decision.message);
-                taking = false;
-                break;
-            }
-            const bool decidedToWrite = decision.verdict == OutputNaming::Decision::Write;
-            const Result<PageSelection> pageRange = pageRangeFor();
-            // Numbers go to the files the list decides to write, whatever
-            // becomes of them later, as another part of the job counts them.
-            // What is on disk or what this machine can do is no part of it:
-            // a file skipped or failed from here on leaves its numbers
-            // unused, so a run that skips the copies of an interrupted one
-            // numbers the others as that run did.
-            const std::optional<Result<BatesCounter::Share>> share =
-                bates && pageRange && decidedToWrite ? std::optional(bates->take(source, *pageRange)) : std::nullopt;
-            Running file{item.id,         source,
-                         decision.output, JobOutputs::Target::NewFile,
-                         memory,          share && *share ? std::optional(**share) : std::nullopt};
-            if (!decidedToWrite) {
-                finish(taken, file, decision.message);
-                continue;
-            }
-            const JobOutputs::Target target = outputs.target(source, decision, existing);
-            if (target.kind == JobOutputs::Target::Skipped) {
-                ++summary.skipped;
-                Q_EMIT fileSkipped(taken, source, decision.output);
-                continue;
-            }
-            file.output = target.path;
-            file.target = target.kind;
-            if (memory > memoryLimit) {
-                finish(taken, file, MemoryEstimate::tooLargeReason(memory, memoryLimit));
-                continue;
-            }
-            // A stored page list that cannot be read fails the file, with its reason.
-            if (!pageRange) {
-                finish(taken, file, pageRange.reason());
-                continue;
-            }
-            if (share && !*share) {
-                finish(taken, file, share->reason());
-                continue;
-            }
-            // The cores are shared among the files that can run at once,
-            // not all taken by each: one file alone gets them all.
-            const int pageThreads =
-                std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - taken, 1, workers));
-            send(Task{taken,
-                      FileTask{source, file.output, *pageRange, options.replaceStamps, keepSignatures,
-                               file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, QByteArray()},
-                      taken == firstRow && first && source == first->path ? std::move(firstSource) : ReadSource()},
-                 file);
-        }
-        if (running.empty() && asking.empty() && answered.empty())
+BatchJobSummary BatchJob::Run::stampAll(const QString &recordPath)
+{
+    if (!prepare(recordPath))
+        return m_summary;
+    for (;;) {
+        sendAnswered();
+        takeFiles();
+        if (m_running.empty() && m_asking.empty() && m_answered.empty())
             break;
-        // While a question is out, the job looks at its stop request now and
-        // then: nobody may answer once it is to stop (the window closes).
-        using namespace std::chrono_literals;
-        const std::optional<Outcome> arrived = pool.next(asking.empty() ? std::nullopt : std::optional(100ms));
-        if (!arrived) {
-            if (m_stopRequested) {
-                for (const auto &[askedRow, asked] : asking)
-                    finish(askedRow, asked.file, asked.failure);
-                asking.clear();
-            }
-            continue;
-        }
-        const Outcome &outcome = *arrived;
-        if (outcome.answered) {
-            const auto found = asking.find(outcome.row);
-            // One the job gave up when it was stopped.
-            if (found == asking.end())
-                continue;
-            Asked asked = std::move(found->second);
-            asking.erase(found);
-            if (outcome.password) {
-                asked.task.file.password = *outcome.password;
-                answered.emplace_back(std::move(asked.task), std::move(asked.file));
-            } else {
-                finish(outcome.row, asked.file, asked.failure);
-            }
-            continue;
-        }
-        const auto done = running.find(outcome.row);
-        memoryRunning -= done->second.memory;
-        const Running file = std::move(done->second);
-        running.erase(done);
-        Task task = std::move(sent.extract(outcome.row).mapped());
-        if (outcome.passwordNeeded && options.askPassword)
-            askPassword(outcome.row, std::move(task), file, outcome.failure);
-        else
-            finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
+        awaitOutcome();
     }
-    for (auto &[failedRow, failure] : failures)
-        summary.failures.append(std::move(failure));
-    for (auto &[warnedRow, warning] : warnings)
-        summary.warnings.append(std::move(warning));
-    for (auto &[loggedRow, entry] : batesLog)
-        summary.batesLog.append(std::move(entry));
-    return end();
+    return summarize();
+}
+
+// False, with the job's failure in the summary, when no file can be stamped.
+bool BatchJob::Run::prepare(const QString &recordPath)
+{
+    // The job's scratch files are its own: another job of this process never touches them.
+    Result<StampFiles> files = StampFiles::create();
+    if (!files) {
+        m_summary.jobFailure = files.reason();
+        return false;
+    }
+    m_files.emplace(std::move(files).value());
+    // Not a file too large to be stamped.
+    m_memoryLimit = memoryLimitFor(m_options);
+    readFirstAhead();
+    Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *m_files);
+    if (!stamp) {
+        m_summary.jobFailure = stamp.reason();
+        return false;
+    }
+    m_stamp.emplace(std::move(stamp).value());
+    resolveOptions();
+    m_pool.emplace(m_workers, *m_stamp, *m_files, m_options.isolated ? std::optional(m_memoryLimit) : std::nullopt);
+    return true;
+}
+
+// The first file is read while the stamp documents are drawn: a job of one
+// file waits for nothing but its own work.
+void BatchJob::Run::readFirstAhead()
+{
+    m_firstRow = m_options.shard ? m_options.shard->index - 1 : 0;
+    m_first = m_sources.itemAt(m_firstRow);
+    // Not for a stamping process, which reads its files itself.
+    if (m_first && !m_options.replaceStamps && !m_options.isolated
+        && MemoryEstimate::of(m_first->path) <= m_memoryLimit)
+        m_firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
+            std::async(std::launch::async, [path = m_first->path] { return SourcePdf::open(path); }));
+}
+
+void BatchJob::Run::resolveOptions()
+{
+    if (m_options.removable)
+        m_stamp->setRemovable(true);
+    m_keepSignatures = m_options.keepSignatures ? *m_options.keepSignatures
+                                                : Settings::shared().intValue(Preference::keepSignatures) != 0;
+    m_existing = m_options.existing ? *m_options.existing : JobOutputs::existingFromSettings();
+    if (m_stamp->hasBatesNumber())
+        m_bates.emplace(m_options.bates ? *m_options.bates : BatesNumbering::fromSettings());
+    m_workers = workersFor(m_options);
+    m_budget = memoryBudgetFor(m_options);
+}
+
+void BatchJob::Run::sendAnswered()
+{
+    while (!m_answered.empty() && int(m_running.size()) < m_workers) {
+        send(std::move(m_answered.front().first), m_answered.front().second);
+        m_answered.pop_front();
+    }
+}
+
+// The count is read again whenever a worker is free: files added meanwhile
+// are taken too.
+void BatchJob::Run::takeFiles()
+{
+    while (m_taking && int(m_running.size()) < m_workers) {
+        const std::optional<Next> next = takeNext();
+        if (!next)
+            break;
+        startFile(*next);
+    }
+}
+
+// The next file of this job's part that fits the memory budget; none when
+// the job stops taking files, the list is done or the budget is spent.
+std::optional<BatchJob::Run::Next> BatchJob::Run::takeNext()
+{
+    for (;;) {
+        if (m_job.m_stopRequested) {
+            stopTaking();
+            return std::nullopt;
+        }
+        if (m_next)
+            break;
+        const std::optional<SourceItem> item = m_sources.itemAt(m_row);
+        if (!item)
+            return std::nullopt;
+        if (!m_options.shard || m_options.shard->takes(m_row)) {
+            m_next = Next{*item, MemoryEstimate::of(item->path)};
+            break;
+        }
+        ++m_row;
+        if (!decideOtherPart(item->path))
+            return std::nullopt;
+    }
+    // A file beyond the machine's memory fails at once.
+    if (!m_running.empty() && m_memoryRunning + m_next->memory > m_budget && m_next->memory <= m_memoryLimit)
+        return std::nullopt;
+    return std::exchange(m_next, std::nullopt);
+}
+
+void BatchJob::Run::stopTaking()
+{
+    const int count = m_sources.fileCount();
+    m_summary.stopped =
+        m_options.shard ? m_options.shard->filesOf(count) > m_options.shard->filesOf(m_row) : m_row < count;
+    m_taking = false;
+}
+
+// Another part's file, decided as that part decides it: for the outputs it
+// owns and the numbers of the files after it. False when it ends the job.
+bool BatchJob::Run::decideOtherPart(const QString &source)
+{
+    const OutputNaming::Decision decision = decideOutput(source);
+    if (decision.verdict == OutputNaming::Decision::Refused) {
+        refuse(decision);
+        return false;
+    }
+    if (const Result<PageSelection> range = pageRange();
+        m_bates && range && decision.verdict == OutputNaming::Decision::Write)
+        (void)m_bates->take(source, *range);
+    return true;
+}
+
+void BatchJob::Run::refuse(const OutputNaming::Decision &decision)
+{
+    m_summary.refusal = Alert::notice(QString(), decision.message);
+    m_taking = false;
+}
+
+void BatchJob::Run::startFile(const Next &next)
+{
+    const int taken = m_row++;
+    const QString source = next.item.path;
+    Q_EMIT m_job.fileStarted(taken, m_sources.fileCount(), source);
+    m_lastTaken = taken;
+    m_summary.revealPath.clear();
+
+    const OutputNaming::Decision decision = decideOutput(source);
+    if (decision.verdict == OutputNaming::Decision::Refused) {
+        refuse(decision);
+        return;
+    }
+    const bool decidedToWrite = decision.verdict == OutputNaming::Decision::Write;
+    const Result<PageSelection> range = pageRange();
+    // Numbers go to the files the list decides to write, whatever becomes of
+    // them later, as another part of the job counts them. What is on disk or
+    // what this machine can do is no part of it: a file skipped or failed
+    // from here on leaves its numbers unused, so a run that skips the copies
+    // of an interrupted one numbers the others as that run did.
+    const BatesShare share =
+        m_bates && range && decidedToWrite ? BatesShare(m_bates->take(source, *range)) : std::nullopt;
+    const Running file{next.item.id,    source,
+                       decision.output, JobOutputs::Target::NewFile,
+                       next.memory,     share && *share ? std::optional(**share) : std::nullopt};
+    if (decidedToWrite)
+        writeFile(taken, file, decision, range, share);
+    else
+        finish(taken, file, decision.message);
+}
+
+// A file the list decided to write: stamped, unless what is on disk or what
+// this machine can do stands in its way.
+void BatchJob::Run::writeFile(int row, Running file, const OutputNaming::Decision &decision,
+                              const Result<PageSelection> &pageRange, const BatesShare &share)
+{
+    const JobOutputs::Target target = m_outputs.target(file.source, decision, m_existing);
+    if (target.kind == JobOutputs::Target::Skipped) {
+        ++m_summary.skipped;
+        Q_EMIT m_job.fileSkipped(row, file.source, decision.output);
+        return;
+    }
+    file.output = target.path;
+    file.target = target.kind;
+    if (file.memory > m_memoryLimit)
+        finish(row, file, MemoryEstimate::tooLargeReason(file.memory, m_memoryLimit));
+    // A stored page list that cannot be read fails the file, with its reason.
+    else if (!pageRange)
+        finish(row, file, pageRange.reason());
+    else if (share && !*share)
+        finish(row, file, share->reason());
+    else
+        send(taskFor(row, file, *pageRange), file);
+}
+
+Task BatchJob::Run::taskFor(int row, const Running &file, const PageSelection &pageRange)
+{
+    // The cores are shared among the files that can run at once, not all
+    // taken by each: one file alone gets them all.
+    const int pageThreads =
+        std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - row, 1, m_workers));
+    const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path;
+    return Task{row,
+                FileTask{file.source, file.output, pageRange, m_options.replaceStamps, m_keepSignatures,
+                         file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, QByteArray()},
+                readAhead ? std::move(m_firstSource) : ReadSource()};
+}
+
+// The preferences are read afresh for every file, and the files listed since
+// the last one are identified first. No two files of the job decided to be
+// written share an output, nor is one's output another's source: those in
+// progress never wait for each other.
+OutputNaming::Decision BatchJob::Run::decideOutput(const QString &source)
+{
+    const OutputSettings settings =
+        m_options.outputSettings ? *m_options.outputSettings : OutputSettings::fromSettings();
+    m_outputs.list(m_sources.paths(m_outputs.count()), settings);
+    return m_outputs.decide(source, settings);
+}
+
+Result<PageSelection> BatchJob::Run::pageRange() const
+{
+    return m_options.pageRange ? Result<PageSelection>(*m_options.pageRange) : PageSelection::fromSettings();
+}
+
+void BatchJob::Run::send(Task task, const Running &file)
+{
+    m_memoryRunning += file.memory;
+    m_running.emplace(task.row, file);
+    Task kept = task;
+    kept.readAhead.reset();
+    m_sent.insert_or_assign(task.row, std::move(kept));
+    m_pool->run(std::move(task));
+}
+
+void BatchJob::Run::finish(int row, const Running &file, const QString &failure, const QString &warning, int pages)
+{
+    if (!warning.isEmpty()) {
+        m_warnings[row] = {file.source, warning};
+        Q_EMIT m_job.fileWarned(row, file.source, warning);
+    }
+    if (failure.isEmpty()) {
+        ++m_summary.written;
+        m_summary.replaced += file.target == JobOutputs::Target::Replaces;
+        m_summary.keptBoth += file.target == JobOutputs::Target::KeptBoth;
+        if (row == m_lastTaken)
+            m_summary.revealPath = file.output;
+        if (file.bates && file.bates->pages > 0)
+            m_batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
+        m_sources.mark(file.id, SourceItem::Processed, QString(), file.output);
+    } else {
+        m_failures[row] = {file.source, failure};
+        m_sources.mark(file.id, SourceItem::Failed, failure);
+    }
+    Q_EMIT m_job.fileFinished(row, file.source, file.output, failure, pages);
+}
+
+void BatchJob::Run::awaitOutcome()
+{
+    // While a question is out, the job looks at its stop request now and
+    // then: nobody may answer once it is to stop (the window closes).
+    using namespace std::chrono_literals;
+    const std::optional<Outcome> arrived = m_pool->next(m_asking.empty() ? std::nullopt : std::optional(100ms));
+    if (!arrived) {
+        if (m_job.m_stopRequested)
+            giveUpQuestions();
+    } else if (arrived->answered) {
+        takeAnswer(*arrived);
+    } else {
+        endFile(*arrived);
+    }
+}
+
+void BatchJob::Run::giveUpQuestions()
+{
+    for (const auto &[askedRow, asked] : m_asking)
+        finish(askedRow, asked.file, asked.failure);
+    m_asking.clear();
+}
+
+void BatchJob::Run::takeAnswer(const Outcome &answer)
+{
+    const auto found = m_asking.find(answer.row);
+    // One the job gave up when it was stopped.
+    if (found == m_asking.end())
+        return;
+    Asked asked = std::move(found->second);
+    m_asking.erase(found);
+    if (answer.password) {
+        asked.task.file.password = *answer.password;
+        m_answered.emplace_back(std::move(asked.task), std::move(asked.file));
+    } else {
+        finish(answer.row, asked.file, asked.failure);
+    }
+}
+
+void BatchJob::Run::endFile(const Outcome &outcome)
+{
+    const auto done = m_running.find(outcome.row);
+    m_memoryRunning -= done->second.memory;
+    const Running file = std::move(done->second);
+    m_running.erase(done);
+    Task task = std::move(m_sent.extract(outcome.row).mapped());
+    if (outcome.passwordNeeded && m_options.askPassword)
+        askPassword(outcome.row, std::move(task), file, outcome.failure);
+    else
+        finish(outcome.row, file, outcome.failure, outcome.warning, outcome.pages);
+}
+
+void BatchJob::Run::askPassword(int row, Task task, const Running &file, const QString &failure)
+{
+    const bool wrongBefore = !task.file.password.isEmpty();
+    m_asking.emplace(row, Asked{std::move(task), file, failure});
+    m_options.askPassword(file.source, wrongBefore,
+                          [answers = m_pool->answers(), row](std::optional<QByteArray> password) {
+                              Outcome answer;
+                              answer.row = row;
+                              answer.answered = true;
+                              answer.password = std::move(password);
+                              answers->post(std::move(answer));
+                          });
+}
+
+BatchJobSummary BatchJob::Run::summarize()
+{
+    for (auto &[failedRow, failure] : m_failures)
+        m_summary.failures.append(std::move(failure));
+    for (auto &[warnedRow, warning] : m_warnings)
+        m_summary.warnings.append(std::move(warning));
+    for (auto &[loggedRow, entry] : m_batesLog)
+        m_summary.batesLog.append(std::move(entry));
+    return m_summary;
+}
+
+BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptions &options)
+{
+    // A termination signal stops the job as the Stop command does; the
+    // scratch files go once its workers are done with them.
+    const PrivateTempFolder::StopOnTermination stopOnTermination([this] { requestStop(); });
+    // The job takes every listed file: marks of earlier jobs would hide
+    // which ones this job did not reach.
+    m_sources.clearMarks();
+    // Its workers and scratch files outlive the finished signal, as they did the job.
+    Run run(*this, options);
+    const BatchJobSummary summary = run.stampAll(recordPath);
+    // A file added from here on waits for the next job.
+    m_sources.unlockForJob();
+    m_processing = false;
+    Q_EMIT finished(summary);
+    return summary;
 }
 
 // Compiled here, not with the other classes' meta-objects, so that linking
