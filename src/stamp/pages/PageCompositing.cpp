@@ -358,249 +358,391 @@ QString copyWarnings(std::optional<bool> signaturesKept, bool xfa, const std::ve
     return warnings.join(QLatin1Char('\n'));
 }
 
-} // namespace
-
-Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
-                           const DecodedTemplate &stamp, const PageSelection &pageRange, const StampOptions &options)
+// One stamping of one file, phase by phase: the arguments checked and the
+// documents opened, the document prepared, each page stamped, the document
+// finished, and the verified bytes written. The state the phases share
+// lives here, for as long as the output's bytes need it.
+class PageStamping
 {
-    const QString &sourceName = options.sourceName;
-    using Kind = Failure::Kind;
-    if (input.isEmpty())
-        return failed(Kind::BadArgument, "Couldn't create URL for input file!\n",
-                      QStringLiteral("no source file given"));
-    if (output.isEmpty())
-        return failed(Kind::BadArgument, "Couldn't create URL for output file!\n",
-                      QStringLiteral("no output file given"));
-    if (stampPath.isEmpty())
-        return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
-                      QStringLiteral("no stamp document given"));
+public:
+    PageStamping(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                 const DecodedTemplate &stamp, const PageSelection &pageRange, const StampOptions &options)
+        : m_input(input)
+        , m_output(output)
+        , m_stampPath(stampPath)
+        , m_stampType(stampType)
+        , m_stamp(stamp)
+        , m_pageRange(pageRange)
+        , m_options(options)
+        , m_placer{stampType, stamp, stampType == StampType::Text && stamp.coverImage()}
+    {}
 
-    auto opened = options.openInput ? options.openInput() : SourcePdf::open(input, options.password);
-    // Nothing to say on standard error: the file may yet open with the password asked for.
-    if (!opened && opened.failure().kind == Kind::PasswordNeeded)
-        return opened.failure();
-    if (!opened)
-        return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
-                      QStringLiteral("cannot open the source: %1").arg(opened.reason()));
-    std::unique_ptr<SourcePdf> sourceFile = std::move(*opened);
-    // Stamps that differ from page to page are made below, for the pages that get one.
-    const bool stampPerPage = stampType == StampType::Text && stamp.hasPagePlaceholders();
-    OpenedStamps ownStamps;
-    SourcePdf *stampFile = nullptr;
-    if (!stampPerPage) {
-        stampFile = (options.stamps ? options.stamps : &ownStamps)->document(stampPath);
-        if (!stampFile)
-            return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
-                          QStringLiteral("the stamp document is missing or unreadable"));
+    Result<Stamped> run()
+    {
+        if (const Done opened = open(); !opened)
+            return opened.failure();
+        if (const Done composed = compose(); !composed)
+            return composed.failure();
+        return write();
     }
-    if (stampType != StampType::Text && stampType != StampType::Image)
-        return failed(Kind::BadArgument, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("unknown stamp type %1").arg(int(stampType)));
 
-    QPDF *source = &sourceFile->pdf();
-    IncrementalUpdate update(*source, sourceFile->bytes());
-    const bool isSigned = Signatures::isSigned(*source);
-    // Written whole unless the signatures are to stay valid: an update keeps
-    // the source's bytes, the unstamped original, inside the output.
-    bool rewriteWhole = !(options.keepSignatures && isSigned) || !update.possible();
-    std::vector<StampVerification::PageStamp> expected;
-    std::vector<bool> stampedPages;
-    std::vector<bool> coveredPages;
-    bool xfa = false;
-    // The per-page stamps' data is read from their own document until the output is written.
-    std::optional<PageTextStamps> pageStamps;
-    try {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*source).getAllPages();
-        if (pages.empty())
+private:
+    // What one page's stamp is drawn with.
+    struct PageStampParts
+    {
+        QPDFObjectHandle form;
+        QSizeF textBox;
+        QPointF textOrigin;
+        std::string name;
+        std::string layerName;
+    };
+    // Pages of one frame get the same drawing: it is made once per frame
+    // (writing its numbers is most of the work of a light page).
+    using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
+    struct Drawing
+    {
+        std::vector<QTransform> placements;
+        std::string content;
+    };
+    using Kind = Failure::Kind;
+
+    Done checkArguments() const
+    {
+        if (m_input.isEmpty())
+            return failed(Kind::BadArgument, "Couldn't create URL for input file!\n",
+                          QStringLiteral("no source file given"));
+        if (m_output.isEmpty())
+            return failed(Kind::BadArgument, "Couldn't create URL for output file!\n",
+                          QStringLiteral("no output file given"));
+        if (m_stampPath.isEmpty())
+            return failed(Kind::BadArgument, "Couldn't create URL for stamping file!\n",
+                          QStringLiteral("no stamp document given"));
+        return {};
+    }
+
+    // The input and the stamp document, and how the output is to be written.
+    Done open()
+    {
+        if (const Done checked = checkArguments(); !checked)
+            return checked;
+        auto opened = m_options.openInput ? m_options.openInput() : SourcePdf::open(m_input, m_options.password);
+        // Nothing to say on standard error: the file may yet open with the password asked for.
+        if (!opened && opened.failure().kind == Kind::PasswordNeeded)
+            return opened.failure();
+        if (!opened)
+            return failed(Kind::Unreadable, "Can't create PDFDocumentRef for source input file!\n",
+                          QStringLiteral("cannot open the source: %1").arg(opened.reason()));
+        m_sourceFile = std::move(*opened);
+        // Stamps that differ from page to page are made below, for the pages that get one.
+        m_stampPerPage = m_stampType == StampType::Text && m_stamp.hasPagePlaceholders();
+        if (!m_stampPerPage) {
+            m_stampFile = (m_options.stamps ? m_options.stamps : &m_ownStamps)->document(m_stampPath);
+            if (!m_stampFile)
+                return failed(Kind::Unreadable, "Can't create PDFDocumentRef for file to stamp with!\n",
+                              QStringLiteral("the stamp document is missing or unreadable"));
+        }
+        if (m_stampType != StampType::Text && m_stampType != StampType::Image)
+            return failed(Kind::BadArgument, "Can't create PDFContext for output file!\n",
+                          QStringLiteral("unknown stamp type %1").arg(int(m_stampType)));
+
+        m_source = &m_sourceFile->pdf();
+        m_update.emplace(*m_source, m_sourceFile->bytes());
+        m_isSigned = Signatures::isSigned(*m_source);
+        // Written whole unless the signatures are to stay valid: an update keeps
+        // the source's bytes, the unstamped original, inside the output.
+        m_rewriteWhole = !(m_options.keepSignatures && m_isSigned) || !m_update->possible();
+        return {};
+    }
+
+    // Everything done to the source's objects, where qpdf may throw.
+    Done compose()
+    {
+        try {
+            if (const Done prepared = prepare(); !prepared)
+                return prepared;
+            for (size_t index = 0; index < m_pages.size(); ++index)
+                stampPage(index);
+            return finish();
+        } catch (const std::exception &e) {
+            return failed(Kind::Unreadable, "Can't create PDFContext for output file!\n",
+                          QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+
+    void markChanged(QPDFObjectHandle object)
+    {
+        if (object.isIndirect())
+            m_update->markChanged(object.getObjGen());
+    }
+
+    // The pages, listed and checked, with the page tree they hang in repaired.
+    Done readPages()
+    {
+        m_pages = QPDFPageDocumentHelper(*m_source).getAllPages();
+        if (m_pages.empty())
             return failed(Kind::Unreadable, "The source file has no pages!\n",
                           QStringLiteral("the source has no pages"));
         // qpdf lists what the page tree points at; writing a page that is
         // missing or no dictionary would drop it or move the others up.
-        for (size_t index = 0; index < pages.size(); ++index)
-            if (!pages[index].getObjectHandle().isDictionary())
+        for (size_t index = 0; index < m_pages.size(); ++index)
+            if (!m_pages[index].getObjectHandle().isDictionary())
                 return failed(Kind::Unreadable, "A page of the source file cannot be read!\n",
                               QStringLiteral("page %1 of the source cannot be read").arg(index + 1));
 
         // Turns, boxes and the page count are read, and written, as the
         // tree holds them.
-        PageTree::repair(*source, [&update](QPDFObjectHandle object) {
-            if (object.isIndirect())
-                update.markChanged(object.getObjGen());
-        });
+        PageTree::repair(*m_source, [this](QPDFObjectHandle object) { markChanged(object); });
+        return {};
+    }
 
-        StreamPool streams(*source);
+    Done prepare()
+    {
+        if (const Done read = readPages(); !read)
+            return read;
+        m_streams.emplace(*m_source);
 
-        const Result<std::vector<bool>> selected = pageRange.pagesOf(static_cast<int>(pages.size()));
+        Result<std::vector<bool>> selected = m_pageRange.pagesOf(static_cast<int>(m_pages.size()));
         if (!selected)
             return failed(Kind::Invalid, "No page of the source file is in the page range!\n", selected.reason());
-        const std::vector<bool> &inRange = *selected;
-        stampedPages = inRange;
-        coveredPages.resize(pages.size());
-        QPDFObjectHandle acroForm = source->getRoot().getKey("/AcroForm");
-        xfa = acroForm.isDictionary() && !acroForm.getKey("/XFA").isNull();
+        m_inRange = std::move(*selected);
+        m_coveredPages.resize(m_pages.size());
+        QPDFObjectHandle acroForm = m_source->getRoot().getKey("/AcroForm");
+        m_xfa = acroForm.isDictionary() && !acroForm.getKey("/XFA").isNull();
 
-        QRectF stampBox;
-        QPDFObjectHandle form;
-        if (stampPerPage) {
-            Result<PageTextStamps> made =
-                PageTextStamps::make(stamp, sourceName.isEmpty() ? QFileInfo(input).fileName() : sourceName, inRange,
-                                     *source, options.batesNumbers);
-            if (!made)
-                return failed(made.failure().kind, "Couldn't create the text stamps!\n", made.reason());
-            pageStamps = std::move(*made);
-        } else {
-            QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(stampFile->pdf()).getAllPages().front();
-            stampBox = PageGeometry::visibleFrame(stampPage);
-            form = source->copyForeignObject(stampForm(stampFile->pdf(), stampPage));
-            if (stamp.isRemovable())
-                WatermarkLayer::markStampForm(form);
-        }
+        if (const Done made = makeStamp(); !made)
+            return made;
         // The layer of a removable stamp is made when some page gets one: an
         // odd range of a one-page file, say, leaves the document without.
-        const QPDFObjectHandle layer =
-            !stamp.isRemovable() || std::find(inRange.begin(), inRange.end(), true) == inRange.end()
-                ? QPDFObjectHandle()
-                : WatermarkLayer::group(*source, stamp.layerUsage(), [&update](QPDFObjectHandle object) {
-                      if (object.isIndirect())
-                          update.markChanged(object.getObjGen());
-                  });
-        const bool behind = stamp.behindContent();
+        if (m_stamp.isRemovable() && std::find(m_inRange.begin(), m_inRange.end(), true) != m_inRange.end())
+            m_layer = WatermarkLayer::group(*m_source, m_stamp.layerUsage(),
+                                            [this](QPDFObjectHandle object) { markChanged(object); });
+        m_behind = m_stamp.behindContent();
+        m_textOrigin =
+            m_stampType == StampType::Text && !m_pageStamps ? StampGeneration::textOriginInStamp(m_stamp) : QPointF();
+        m_balances = pageBalances(m_pages, m_inRange);
+        m_offPage.resize(m_pages.size());
+        return {};
+    }
 
-        const Placer placer{stampType, stamp, stampType == StampType::Text && stamp.coverImage()};
-        const QPointF textOrigin =
-            stampType == StampType::Text && !pageStamps ? StampGeneration::textOriginInStamp(stamp) : QPointF();
-        std::unique_ptr<QPDFAcroFormDocumentHelper> forms;
-
-        const std::vector<PageBalance> balances = pageBalances(pages, inRange);
-        // Pages of one frame get the same drawing: it is made once per frame
-        // (writing its numbers is most of the work of a light page).
-        using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
-        struct Drawing
-        {
-            std::vector<QTransform> placements;
-            std::string content;
-        };
-        std::map<DrawingKey, Drawing> drawings;
-        std::map<QPDFObjGen, StampVerification::StampContent> formContents;
-        std::vector<bool> offPage(pages.size());
-
-        for (size_t index = 0; index < pages.size(); ++index) {
-            QPDFPageObjectHelper &page = pages[index];
-            const bool stamped = inRange[index];
-            PageBalance balance = balances[index];
-            // Read before the page is changed: the stamp drawn behind is not what covers it.
-            if (stamped && behind && PageCoverage::coversFrame(page, PageGeometry::visibleFrame(page)))
-                coveredPages[index] = true;
-            if (stamped && balance.damaged) {
-                drawContentOnItsOwn(*source, page, streams);
-                // The form undoes the saves it leaves open itself; restores
-                // beyond its own still get saves to undo, as a guard.
-                balance.netDepth = 0;
-            }
-            // Saves before and restores after the page's content keep what it
-            // leaves in force, or restores too often, from reaching the stamp;
-            // the sections it leaves open are closed before the restores.
-            const int saves = 1 + balance.extraRestores;
-            const int restores = std::max(0, saves + balance.netDepth);
-            const std::string closing = balance.closingOperators();
-            const bool turned = PageGeometry::pageRotation(page) != 0;
-            const QPDFObjectHandle pageForm = pageStamps ? pageStamps->form(index) : form;
-            const QSizeF textBox = pageStamps ? pageStamps->textBox(index) : stamp.text().box();
-            const QPointF origin = pageStamps ? pageStamps->textOrigin(index) : textOrigin;
-            const std::string name =
-                stamped ? resourceNameFor(page, "/XObject", pageForm, "/BrindleStamp", update) : std::string();
-            const std::string layerName = stamped && layer.isInitialized()
-                                              ? resourceNameFor(page, "/Properties", layer, "/BrindleLayer", update)
-                                              : std::string();
-            // The drawing for the page as it stands now; a page where no
-            // copy of the stamp would show is noted.
-            const auto stampDrawing = [&]() -> const std::string & {
-                const QRectF frame = PageGeometry::visibleFrame(page);
-                DrawingKey key{frame.x(),        frame.y(),  frame.width(), frame.height(), textBox.width(),
-                               textBox.height(), origin.x(), origin.y(),    name,           layerName};
-                auto found = drawings.find(key);
-                if (found == drawings.end()) {
-                    std::vector<QTransform> placements = placer.placements(frame, stampBox.size(), textBox, origin);
-                    std::string content = Placer::stampContent(placements, name, layerName);
-                    found = drawings.emplace(std::move(key), Drawing{std::move(placements), std::move(content)}).first;
-                }
-                if (!showsInside(frame, found->second.placements, pageForm))
-                    offPage[index] = true;
-                return found->second.content;
-            };
-            if (stamped) {
-                // A turned page gets its stamp once it stands upright, below.
-                const std::string drawing = turned ? std::string() : stampDrawing();
-                // Behind the content: drawn first, so the page covers it.
-                surroundContent(
-                    page, streams.stream((behind ? drawing : std::string()) + repeated("q\n", saves)),
-                    streams.stream("\n" + closing + repeated("Q\n", restores) + (behind ? std::string() : drawing)));
-                // A page's thumbnail shows it without its watermark, and so may
-                // the private data its editing program keeps.
-                page.getObjectHandle().removeKey("/Thumb");
-                page.getObjectHandle().removeKey("/PieceInfo");
-                update.markChanged(page.getObjectHandle().getObjGen());
-                auto content = formContents.find(pageForm.getObjGen());
-                if (content == formContents.end())
-                    content =
-                        formContents.emplace(pageForm.getObjGen(), StampVerification::StampContent::of(pageForm)).first;
-                expected.push_back({index, name, content->second, behind, 0, Placer::sectionsAround(layerName)});
-            }
-            if (turned) {
-                // Turning the page in place touches its annotations and
-                // fields too: such documents are written whole.
-                rewriteWhole = true;
-                if (!forms)
-                    forms = std::make_unique<QPDFAcroFormDocumentHelper>(*source);
-                turnUprightSharing(page, *forms, streams);
-                if (stamped)
-                    page.addPageContents(streams.stream(stampDrawing()), behind);
-            } else if (!page.getAttribute("/Rotate", false).isNull()) {
-                // 360, 45, 0.0 and the like: upright already, said plainly,
-                // so that viewers that read such angles otherwise agree.
-                page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
-                update.markChanged(page.getObjectHandle().getObjGen());
-            }
+    // The stamp form copied from the stamp document, or the stamps made per page.
+    Done makeStamp()
+    {
+        if (m_stampPerPage) {
+            Result<PageTextStamps> made = PageTextStamps::make(
+                m_stamp, m_options.sourceName.isEmpty() ? QFileInfo(m_input).fileName() : m_options.sourceName,
+                m_inRange, *m_source, m_options.batesNumbers);
+            if (!made)
+                return failed(made.failure().kind, "Couldn't create the text stamps!\n", made.reason());
+            m_pageStamps = std::move(*made);
+            return {};
         }
-        if (std::find(offPage.begin(), offPage.end(), true) != offPage.end())
+        QPDFPageObjectHelper stampPage = QPDFPageDocumentHelper(m_stampFile->pdf()).getAllPages().front();
+        m_stampBox = PageGeometry::visibleFrame(stampPage);
+        m_form = m_source->copyForeignObject(stampForm(m_stampFile->pdf(), stampPage));
+        if (m_stamp.isRemovable())
+            WatermarkLayer::markStampForm(m_form);
+        return {};
+    }
+
+    void stampPage(size_t index)
+    {
+        QPDFPageObjectHelper &page = m_pages[index];
+        const bool stamped = m_inRange[index];
+        PageBalance balance = m_balances[index];
+        // Read before the page is changed: the stamp drawn behind is not what covers it.
+        if (stamped && m_behind && PageCoverage::coversFrame(page, PageGeometry::visibleFrame(page)))
+            m_coveredPages[index] = true;
+        if (stamped && balance.damaged) {
+            drawContentOnItsOwn(*m_source, page, *m_streams);
+            // The form undoes the saves it leaves open itself; restores
+            // beyond its own still get saves to undo, as a guard.
+            balance.netDepth = 0;
+        }
+        const bool turned = PageGeometry::pageRotation(page) != 0;
+        const PageStampParts parts = partsFor(index, stamped);
+        if (stamped)
+            wrapContent(index, balance, turned, parts);
+        if (turned) {
+            // Turning the page in place touches its annotations and
+            // fields too: such documents are written whole.
+            m_rewriteWhole = true;
+            if (!m_forms)
+                m_forms = std::make_unique<QPDFAcroFormDocumentHelper>(*m_source);
+            turnUprightSharing(page, *m_forms, *m_streams);
+            if (stamped)
+                page.addPageContents(m_streams->stream(drawingFor(index, parts)), m_behind);
+        } else if (!page.getAttribute("/Rotate", false).isNull()) {
+            // 360, 45, 0.0 and the like: upright already, said plainly,
+            // so that viewers that read such angles otherwise agree.
+            page.getObjectHandle().replaceKey("/Rotate", QPDFObjectHandle::newInteger(0));
+            m_update->markChanged(page.getObjectHandle().getObjGen());
+        }
+    }
+
+    // The page's stamp, entered in its resources when it gets one.
+    PageStampParts partsFor(size_t index, bool stamped)
+    {
+        QPDFPageObjectHelper &page = m_pages[index];
+        PageStampParts parts{m_pageStamps ? m_pageStamps->form(index) : m_form,
+                             m_pageStamps ? m_pageStamps->textBox(index) : m_stamp.text().box(),
+                             m_pageStamps ? m_pageStamps->textOrigin(index) : m_textOrigin,
+                             {},
+                             {}};
+        if (stamped)
+            parts.name = resourceNameFor(page, "/XObject", parts.form, "/BrindleStamp", *m_update);
+        if (stamped && m_layer.isInitialized())
+            parts.layerName = resourceNameFor(page, "/Properties", m_layer, "/BrindleLayer", *m_update);
+        return parts;
+    }
+
+    // The page's content between the saves and restores that keep it from
+    // the stamp, with the stamp drawn before or after it.
+    void wrapContent(size_t index, const PageBalance &balance, bool turned, const PageStampParts &parts)
+    {
+        QPDFPageObjectHelper &page = m_pages[index];
+        // Saves before and restores after the page's content keep what it
+        // leaves in force, or restores too often, from reaching the stamp;
+        // the sections it leaves open are closed before the restores.
+        const int saves = 1 + balance.extraRestores;
+        const int restores = std::max(0, saves + balance.netDepth);
+        const std::string closing = balance.closingOperators();
+        // A turned page gets its stamp once it stands upright.
+        const std::string drawing = turned ? std::string() : drawingFor(index, parts);
+        // Behind the content: drawn first, so the page covers it.
+        surroundContent(
+            page, m_streams->stream((m_behind ? drawing : std::string()) + repeated("q\n", saves)),
+            m_streams->stream("\n" + closing + repeated("Q\n", restores) + (m_behind ? std::string() : drawing)));
+        // A page's thumbnail shows it without its watermark, and so may
+        // the private data its editing program keeps.
+        page.getObjectHandle().removeKey("/Thumb");
+        page.getObjectHandle().removeKey("/PieceInfo");
+        m_update->markChanged(page.getObjectHandle().getObjGen());
+        auto content = m_formContents.find(parts.form.getObjGen());
+        if (content == m_formContents.end())
+            content =
+                m_formContents.emplace(parts.form.getObjGen(), StampVerification::StampContent::of(parts.form)).first;
+        m_expected.push_back(
+            {index, parts.name, content->second, m_behind, 0, Placer::sectionsAround(parts.layerName)});
+    }
+
+    // The drawing for the page as it stands now; a page where no copy of
+    // the stamp would show is noted.
+    const std::string &drawingFor(size_t index, const PageStampParts &parts)
+    {
+        const QRectF frame = PageGeometry::visibleFrame(m_pages[index]);
+        DrawingKey key{frame.x(),
+                       frame.y(),
+                       frame.width(),
+                       frame.height(),
+                       parts.textBox.width(),
+                       parts.textBox.height(),
+                       parts.textOrigin.x(),
+                       parts.textOrigin.y(),
+                       parts.name,
+                       parts.layerName};
+        auto found = m_drawings.find(key);
+        if (found == m_drawings.end()) {
+            std::vector<QTransform> placements =
+                m_placer.placements(frame, m_stampBox.size(), parts.textBox, parts.textOrigin);
+            std::string content = Placer::stampContent(placements, parts.name, parts.layerName);
+            found = m_drawings.emplace(std::move(key), Drawing{std::move(placements), std::move(content)}).first;
+        }
+        if (!showsInside(frame, found->second.placements, parts.form))
+            m_offPage[index] = true;
+        return found->second.content;
+    }
+
+    // What the document needs once its pages are stamped.
+    Done finish()
+    {
+        if (std::find(m_offPage.begin(), m_offPage.end(), true) != m_offPage.end())
             return failed(Kind::Invalid, "The watermark falls outside the visible page!\n",
                           QCoreApplication::translate("PageCompositing",
                                                       "the watermark falls outside the visible page on page(s) %1")
-                              .arg(PageSelection::describe(offPage)));
-        UnstampedCopies::remove(*source, update);
-        PdfWriter::setCreator(*source);
+                              .arg(PageSelection::describe(m_offPage)));
+        UnstampedCopies::remove(*m_source, *m_update);
+        PdfWriter::setCreator(*m_source);
         for (const char *key : {"/Info", "/Root"})
-            if (source->getTrailer().getKey(key).isIndirect())
-                update.markChanged(source->getTrailer().getKey(key).getObjGen());
+            if (m_source->getTrailer().getKey(key).isIndirect())
+                m_update->markChanged(m_source->getTrailer().getKey(key).getObjGen());
         // Optional content, and the cross-reference and object streams of the
         // update, need PDF 1.5.
-        QPDFObjectHandle catalogVersion = source->getRoot().getKey("/Version");
+        QPDFObjectHandle catalogVersion = m_source->getRoot().getKey("/Version");
         const std::string declared = catalogVersion.isName() ? catalogVersion.getName().substr(1) : std::string();
-        if (source->getPDFVersion() < "1.5" && declared < "1.5")
-            source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
-    } catch (const std::exception &e) {
-        return failed(Kind::Unreadable, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("the source cannot be stamped: %1").arg(QString::fromLocal8Bit(e.what())));
+        if (m_source->getPDFVersion() < "1.5" && declared < "1.5")
+            m_source->getRoot().replaceKey("/Version", QPDFObjectHandle::newName("/1.5"));
+        return {};
     }
 
-    const bool incremental = !rewriteWhole && update.stillPossible();
-    const Result<QByteArray> bytes = incremental ? update.serialize() : PdfWriter::serialize(*source);
-    if (!bytes)
-        return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("cannot write the output: %1").arg(bytes.reason()));
-    std::vector<StampVerification::PageStamp> checked = expected;
-    for (StampVerification::PageStamp earlier : options.earlierStamps)
-        if (earlier.pageIndex < stampedPages.size() && stampedPages[earlier.pageIndex]) {
-            ++earlier.depth;
-            checked.push_back(std::move(earlier));
-        }
-    if (const Done verified = StampVerification::verify(*bytes, checked, options.password); !verified)
-        return verified.failure();
-    if (options.writtenBytes)
-        *options.writtenBytes = *bytes;
-    else if (const Done written = AtomicFile::write(output, *bytes); !written)
-        return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
-                      QStringLiteral("cannot write the output: %1").arg(written.reason()));
-    return Stamped{copyWarnings(isSigned ? std::optional(incremental) : std::nullopt, xfa, coveredPages),
-                   std::move(checked)};
+    // The output's bytes, verified to draw every stamp, written or handed back.
+    Result<Stamped> write()
+    {
+        const bool incremental = !m_rewriteWhole && m_update->stillPossible();
+        const Result<QByteArray> bytes = incremental ? m_update->serialize() : PdfWriter::serialize(*m_source);
+        if (!bytes)
+            return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
+                          QStringLiteral("cannot write the output: %1").arg(bytes.reason()));
+        std::vector<StampVerification::PageStamp> checked = m_expected;
+        for (StampVerification::PageStamp earlier : m_options.earlierStamps)
+            if (earlier.pageIndex < m_inRange.size() && m_inRange[earlier.pageIndex]) {
+                ++earlier.depth;
+                checked.push_back(std::move(earlier));
+            }
+        if (const Done verified = StampVerification::verify(*bytes, checked, m_options.password); !verified)
+            return verified.failure();
+        if (m_options.writtenBytes)
+            *m_options.writtenBytes = *bytes;
+        else if (const Done written = AtomicFile::write(m_output, *bytes); !written)
+            return failed(Kind::Unwritable, "Can't create PDFContext for output file!\n",
+                          QStringLiteral("cannot write the output: %1").arg(written.reason()));
+        return Stamped{copyWarnings(m_isSigned ? std::optional(incremental) : std::nullopt, m_xfa, m_coveredPages),
+                       std::move(checked)};
+    }
+
+    const QString &m_input;
+    const QString &m_output;
+    const QString &m_stampPath;
+    const StampType m_stampType;
+    const DecodedTemplate &m_stamp;
+    const PageSelection &m_pageRange;
+    const StampOptions &m_options;
+    const Placer m_placer;
+
+    std::unique_ptr<SourcePdf> m_sourceFile;
+    // The stamp document, opened for this file alone when the job has none
+    // open; its objects are read until the output is written.
+    OpenedStamps m_ownStamps;
+    SourcePdf *m_stampFile = nullptr;
+    bool m_stampPerPage = false;
+    QPDF *m_source = nullptr;
+    std::optional<IncrementalUpdate> m_update;
+    bool m_isSigned = false;
+    bool m_rewriteWhole = true;
+
+    std::vector<QPDFPageObjectHelper> m_pages;
+    std::optional<StreamPool> m_streams;
+    std::vector<bool> m_inRange;
+    std::vector<bool> m_coveredPages;
+    bool m_xfa = false;
+    QRectF m_stampBox;
+    QPDFObjectHandle m_form;
+    // The per-page stamps' data is read from their own document until the output is written.
+    std::optional<PageTextStamps> m_pageStamps;
+    QPDFObjectHandle m_layer;
+    bool m_behind = false;
+    QPointF m_textOrigin;
+    std::unique_ptr<QPDFAcroFormDocumentHelper> m_forms;
+    std::vector<PageBalance> m_balances;
+    std::map<DrawingKey, Drawing> m_drawings;
+    std::map<QPDFObjGen, StampVerification::StampContent> m_formContents;
+    std::vector<bool> m_offPage;
+    std::vector<StampVerification::PageStamp> m_expected;
+};
+
+} // namespace
+
+Result<Stamped> stampPages(const QString &input, const QString &output, const QString &stampPath, StampType stampType,
+                           const DecodedTemplate &stamp, const PageSelection &pageRange, const StampOptions &options)
+{
+    return PageStamping(input, output, stampPath, stampType, stamp, pageRange, options).run();
 }
