@@ -80,9 +80,18 @@ NumberField *numberField(const QString &name, double minimum, double maximum, in
     field->setRange(minimum, maximum);
     field->setDecimals(decimals);
     field->setSingleStep(1);
-    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-100000.00")) + 40);
+    const QFontMetrics metrics = field->fontMetrics();
+    field->setMinimumWidth(std::max(metrics.horizontalAdvance(field->textFromValue(minimum)),
+                                    metrics.horizontalAdvance(field->textFromValue(maximum)))
+                           + 40);
     field->setMaximumWidth(field->minimumWidth());
     return field;
+}
+
+// What the output uses as its integer part is shown and typed whole.
+NumberField *wholeField(const QString &name, double minimum, double maximum)
+{
+    return numberField(name, minimum, maximum, 0);
 }
 
 ValueSlider *slider(const QString &name, double minimum, double maximum, int steps)
@@ -92,12 +101,12 @@ ValueSlider *slider(const QString &name, double minimum, double maximum, int ste
     return control;
 }
 
-// The exact angle beside a rotation slider.
-NumberField *angleField(const QString &name, int decimals)
+// The angle beside a rotation slider, in whole degrees.
+NumberField *angleField(const QString &name)
 {
-    auto *field = numberField(name, 0, 360, decimals);
+    auto *field = wholeField(name, 0, 360);
     field->setSuffix(QStringLiteral("\u00B0"));
-    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("360.00\u00B0")) + 40);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(field->textFromValue(360) + field->suffix()) + 40);
     return field;
 }
 
@@ -253,10 +262,10 @@ QWidget *EditorForm::createTextTab()
     textColorButton->setAccessibleName(tr("Text Colour"));
 
     placementBox = comboBox(QStringLiteral("placementBox"));
-    offsetHField = numberField(QStringLiteral("offsetHField"), -largestOffset, largestOffset, 2);
-    offsetVField = numberField(QStringLiteral("offsetVField"), -largestOffset, largestOffset, 2);
+    offsetHField = wholeField(QStringLiteral("offsetHField"), -largestOffset, largestOffset);
+    offsetVField = wholeField(QStringLiteral("offsetVField"), -largestOffset, largestOffset);
     rotationSlider = slider(QStringLiteral("rotationSlider"), 0, 360, 360);
-    rotationField = angleField(QStringLiteral("rotationField"), 2);
+    rotationField = angleField(QStringLiteral("rotationField"));
     rotationField->setAccessibleName(tr("Rotation in degrees"));
     opacitySlider = slider(QStringLiteral("opacitySlider"), 0, 1, 100);
     opacityLabel = valueLabel(QStringLiteral("opacityLabel"));
@@ -327,17 +336,17 @@ QWidget *EditorForm::createPictureTab()
     pictureNoteLabel->hide();
 
     picturePlacementBox = comboBox(QStringLiteral("picturePlacementBox"));
-    pictureOffsetHField = numberField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset, 2);
-    pictureOffsetVField = numberField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset, 2);
+    pictureOffsetHField = wholeField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset);
+    pictureOffsetVField = wholeField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset);
     pictureRotationSlider = slider(QStringLiteral("pictureRotationSlider"), 0, 360, 360);
-    pictureRotationField = angleField(QStringLiteral("pictureRotationField"), 0);
+    pictureRotationField = angleField(QStringLiteral("pictureRotationField"));
     pictureRotationField->setAccessibleName(tr("Picture rotation in degrees"));
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
     pictureWidthField =
-        numberField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
+        wholeField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide);
     pictureHeightField =
-        numberField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
+        wholeField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide);
     // The size the picture takes on the page, in PDF points.
     pictureWidthField->setSuffix(tr(" pt"));
     pictureHeightField->setSuffix(tr(" pt"));
@@ -428,10 +437,11 @@ void EditorForm::fill(const EditedRecord &record)
 
     textColorButton->setArchive(value(textColorKey).toByteArray());
     selectData(placementBox, value(locationKey), centerCode);
-    offsetHField->showValue(float(realValue(value(offsetHKey))));
-    offsetVField->showValue(float(realValue(value(offsetVKey))));
-    rotationSlider->showValue(realValue(value(rotationKey)));
-    rotationField->showValue(realValue(value(rotationKey)));
+    // A stored 12.7 acts as 12 and shows so.
+    offsetHField->showValue(integerPart(value(offsetHKey)));
+    offsetVField->showValue(integerPart(value(offsetVKey)));
+    rotationSlider->showValue(integerPart(value(rotationKey)));
+    rotationField->showValue(integerPart(value(rotationKey)));
     opacitySlider->showValue(realValue(value(transparencyKey)));
     opacityLabel->setText(percent(realValue(value(transparencyKey))));
     shadowBox->setChecked(boolValue(value(addShadowKey)));
@@ -447,8 +457,8 @@ void EditorForm::fill(const EditedRecord &record)
     coverPageBox->setChecked(boolValue(value(coverPageKey)));
     showPicture(record);
     selectData(picturePlacementBox, value(pictureLocationKey), centerCode);
-    pictureOffsetHField->showValue(float(realValue(value(pictureOffsetHKey))));
-    pictureOffsetVField->showValue(float(realValue(value(pictureOffsetVKey))));
+    pictureOffsetHField->showValue(integerPart(value(pictureOffsetHKey)));
+    pictureOffsetVField->showValue(integerPart(value(pictureOffsetVKey)));
     pictureRotationSlider->showValue(integerPart(value(pictureRotationKey)));
     pictureRotationField->showValue(integerPart(value(pictureRotationKey)));
     pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
