@@ -17,13 +17,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -169,6 +172,20 @@ QLabel *caption(const QString &text, QWidget *buddy)
     return label;
 }
 
+// The placement chooser and its offsets, in a box that names them for a
+// screen reader, which reads a pop-up by the item it shows.
+QGroupBox *placementGroup(const QString &name, QComboBox *box, NumberField *across, NumberField *up)
+{
+    auto *group = new QGroupBox(EditorForm::tr("&Placement"));
+    group->setObjectName(name);
+    box->setAccessibleName(EditorForm::tr("Placement"));
+    auto *form = new QFormLayout(group);
+    form->addRow(box);
+    form->addRow(caption(EditorForm::tr("Offset &across:"), across), across);
+    form->addRow(caption(EditorForm::tr("Offset &up:"), up), up);
+    return group;
+}
+
 // A value no item carries selects the fallback's item.
 void selectData(QComboBox *box, const QVariant &value, int fallback)
 {
@@ -180,7 +197,7 @@ void selectData(QComboBox *box, const QVariant &value, int fallback)
 
 } // namespace
 
-EditorForm::EditorForm(QWidget *window)
+EditorForm::EditorForm(QMainWindow *window)
 {
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -200,16 +217,30 @@ EditorForm::EditorForm(QWidget *window)
     warningRow->addWidget(tryAgainButton, 0, Qt::AlignTop);
     warningRow->addWidget(duplicateButton, 0, Qt::AlignTop);
 
-    auto *controls = new QVBoxLayout;
-    controls->addWidget(tabs);
-    controls->addLayout(warningRow);
+    auto *controls = new QWidget;
+    auto *controlsLayout = new QVBoxLayout(controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(tabs);
+    controlsLayout->addLayout(warningRow);
 
     preview = new WatermarkView;
     preview->setObjectName(QStringLiteral("preview"));
+    preview->setAccessibleName(tr("Preview"));
+    preview->setAccessibleDescription(tr("The watermark on a sample page, as the template draws it"));
 
-    auto *layout = new QHBoxLayout(window);
-    layout->addLayout(controls, 0);
-    layout->addWidget(preview, 1);
+    // The preview takes what the window gains; the divider gives it more.
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(controls);
+    splitter->addWidget(preview);
+    splitter->setStretchFactor(1, 1);
+    splitter->handle(1)->setAccessibleName(tr("Divider between the settings and the preview"));
+
+    auto *central = new QWidget;
+    auto *layout = new QHBoxLayout(central);
+    layout->addWidget(splitter);
+    window->setCentralWidget(central);
 
     for (QComboBox *box : {placementBox, picturePlacementBox})
         for (const PlacementItem &item : placementItems)
@@ -282,9 +313,7 @@ QWidget *EditorForm::createTextTab()
                  row({fontField, fontSizeField, new QLabel(tr("pt")), chooseFontButton}));
     form->addRow(QString(), fontNoteLabel);
     form->addRow(tr("Colour:"), row({fillBox, textColorButton}, true));
-    form->addRow(caption(tr("&Placement:"), placementBox), placementBox);
-    form->addRow(caption(tr("Offset &across:"), offsetHField), offsetHField);
-    form->addRow(caption(tr("Offset &up:"), offsetVField), offsetVField);
+    form->addRow(placementGroup(QStringLiteral("placementGroup"), placementBox, offsetHField, offsetVField));
     form->addRow(caption(tr("&Rotation:"), rotationSlider), row({rotationSlider, rotationField}));
     form->addRow(caption(tr("&Opacity:"), opacitySlider), row({opacitySlider, opacityLabel}));
     form->addRow(QString(), coverPageBox);
@@ -355,9 +384,8 @@ QWidget *EditorForm::createPictureTab()
     auto *form = new QFormLayout(tab);
     form->addRow(caption(tr("P&icture:"), picturePathField), row({picturePathField, choosePictureButton}));
     form->addRow(QString(), pictureNoteLabel);
-    form->addRow(caption(tr("&Placement:"), picturePlacementBox), picturePlacementBox);
-    form->addRow(caption(tr("Offset &across:"), pictureOffsetHField), pictureOffsetHField);
-    form->addRow(caption(tr("Offset &up:"), pictureOffsetVField), pictureOffsetVField);
+    form->addRow(placementGroup(QStringLiteral("picturePlacementGroup"), picturePlacementBox, pictureOffsetHField,
+                                pictureOffsetVField));
     form->addRow(caption(tr("&Rotation:"), pictureRotationSlider), row({pictureRotationSlider, pictureRotationField}));
     form->addRow(caption(tr("&Opacity:"), pictureOpacitySlider), row({pictureOpacitySlider, pictureOpacityLabel}));
     form->addRow(caption(tr("&Width:"), pictureWidthField), pictureWidthField);
@@ -542,9 +570,9 @@ void EditorForm::setReadOnly(bool readOnly)
         tabs->widget(page)->setEnabled(!readOnly);
 }
 
-QMenu *EditorForm::addEditMenu(QWidget *window, QUndoStack &history)
+QMenu *EditorForm::addEditMenu(QMainWindow *window, QUndoStack &history)
 {
-    auto *menuBar = new QMenuBar(window);
+    QMenuBar *menuBar = window->menuBar();
     menuBar->setObjectName(QStringLiteral("menuBar"));
     QMenu *edit = menuBar->addMenu(tr("&Edit"));
     QAction *undo = history.createUndoAction(edit, tr("Undo"));
@@ -556,6 +584,5 @@ QMenu *EditorForm::addEditMenu(QWidget *window, QUndoStack &history)
     edit->addAction(undo);
     edit->addAction(redo);
     window->addActions({undo, redo});
-    window->layout()->setMenuBar(menuBar);
     return edit;
 }

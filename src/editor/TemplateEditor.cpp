@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -132,11 +133,13 @@ bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
 
 void TemplateEditor::buildWindow()
 {
-    m_window = new QWidget(nullptr, Qt::Window);
+    // A main window of its own, which screen readers list as a window.
+    auto *window = new QMainWindow;
+    m_window = window;
     m_window->setObjectName(QStringLiteral("watermarkTemplate"));
-    m_form = std::make_unique<EditorForm>(m_window);
+    m_form = std::make_unique<EditorForm>(window);
     // The menu names the change typed but not yet ended once it is taken.
-    connect(m_form->addEditMenu(m_window, m_history), &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
+    connect(m_form->addEditMenu(window, m_history), &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
     connectHandlers();
     guardTyping();
 
