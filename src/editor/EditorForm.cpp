@@ -76,25 +76,33 @@ QString percent(double value)
     return QStringLiteral("%1 %").arg(std::lround(value * 100));
 }
 
-NumberField *numberField(const QString &name, double minimum, double maximum, int decimals)
+// As wide as the widest value of its range, with its suffix.
+void fitToRange(NumberField *field)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    int widest = 0;
+    for (const double value : {field->minimum(), field->maximum()})
+        widest = std::max(widest, metrics.horizontalAdvance(field->textFromValue(value) + field->suffix()));
+    field->setFixedWidth(widest + 40);
+}
+
+NumberField *numberField(const QString &name, double minimum, double maximum, int decimals,
+                         const QString &suffix = QString())
 {
     auto *field = new NumberField;
     field->setObjectName(name);
     field->setRange(minimum, maximum);
     field->setDecimals(decimals);
     field->setSingleStep(1);
-    const QFontMetrics metrics = field->fontMetrics();
-    field->setMinimumWidth(std::max(metrics.horizontalAdvance(field->textFromValue(minimum)),
-                                    metrics.horizontalAdvance(field->textFromValue(maximum)))
-                           + 40);
-    field->setMaximumWidth(field->minimumWidth());
+    field->setSuffix(suffix);
+    fitToRange(field);
     return field;
 }
 
 // What the output uses as its integer part is shown and typed whole.
-NumberField *wholeField(const QString &name, double minimum, double maximum)
+NumberField *wholeField(const QString &name, double minimum, double maximum, const QString &suffix = QString())
 {
-    return numberField(name, minimum, maximum, 0);
+    return numberField(name, minimum, maximum, 0, suffix);
 }
 
 ValueSlider *slider(const QString &name, double minimum, double maximum, int steps)
@@ -107,10 +115,7 @@ ValueSlider *slider(const QString &name, double minimum, double maximum, int ste
 // The angle beside a rotation slider, in whole degrees.
 NumberField *angleField(const QString &name)
 {
-    auto *field = wholeField(name, 0, 360);
-    field->setSuffix(QStringLiteral("\u00B0"));
-    field->setFixedWidth(field->fontMetrics().horizontalAdvance(field->textFromValue(360) + field->suffix()) + 40);
-    return field;
+    return wholeField(name, 0, 360, QStringLiteral("\u00B0"));
 }
 
 // The grey value label beside a slider.
@@ -372,13 +377,11 @@ QWidget *EditorForm::createPictureTab()
     pictureRotationField->setAccessibleName(tr("Picture rotation in degrees"));
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
-    pictureWidthField =
-        wholeField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide);
-    pictureHeightField =
-        wholeField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide);
     // The size the picture takes on the page, in PDF points.
-    pictureWidthField->setSuffix(tr(" pt"));
-    pictureHeightField->setSuffix(tr(" pt"));
+    pictureWidthField = wholeField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide,
+                                   largestPictureSide, tr(" pt"));
+    pictureHeightField = wholeField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide,
+                                    largestPictureSide, tr(" pt"));
 
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
