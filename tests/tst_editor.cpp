@@ -1296,7 +1296,8 @@ private Q_SLOTS:
     }
 
     // A record another program wrote with fractions keeps them until the
-    // user changes the value; it shows, and draws, the integer parts.
+    // user changes the value; it shows, and draws, the integer parts. An
+    // angle beyond a turn shows as the turn it draws.
     void storedFractionsShowWhole()
     {
         PlistDictionary record = TemplateFixtures::redText().toDictionary();
@@ -1304,7 +1305,7 @@ private Q_SLOTS:
         record.insert(offsetHKey, 12.9);
         record.insert(offsetVKey, -12.9);
         record.insert(pictureOffsetHKey, 12.9);
-        record.insert(pictureRotationKey, 30.9);
+        record.insert(pictureRotationKey, -30.9);
         const QString path = writeDictionary(QStringLiteral("A"), record);
         open(path);
         QCOMPARE(control<NumberField>("rotationField")->text(), QStringLiteral("30\u00B0"));
@@ -1312,16 +1313,19 @@ private Q_SLOTS:
         QCOMPARE(control<NumberField>("offsetHField")->text(), QStringLiteral("12"));
         QCOMPARE(control<NumberField>("offsetVField")->text(), QStringLiteral("-12"));
         QCOMPARE(control<NumberField>("pictureOffsetHField")->text(), QStringLiteral("12"));
-        QCOMPARE(control<NumberField>("pictureRotationField")->text(), QStringLiteral("30\u00B0"));
+        QCOMPARE(control<NumberField>("pictureRotationField")->text(), QStringLiteral("330\u00B0"));
+        QCOMPARE(control<ValueSlider>("pictureRotationSlider")->value(), 330);
         const DecodedTemplate drawn(m_current.values());
         QCOMPARE(drawn.textPosition().offsetH, 12);
         QCOMPARE(drawn.textPosition().offsetV, -12);
         QCOMPARE(drawn.textPosition().rotation, 30);
         QCOMPARE(drawn.picture().position.offsetH, 12);
+        QCOMPARE(drawn.picture().position.rotation, -30);
 
         control<QCheckBox>("shadowBox")->click();
         QCOMPARE(stored().value(offsetHKey).toDouble(), 12.9);
         QCOMPARE(stored().value(rotationKey).toDouble(), 30.9);
+        QCOMPARE(stored().value(pictureRotationKey).toDouble(), -30.9);
     }
 
     // The picture's size is in PDF points.

@@ -191,6 +191,14 @@ QGroupBox *placementGroup(const QString &name, QComboBox *box, NumberField *acro
     return group;
 }
 
+// An angle beyond the fields' 0 to 360 shows as the same turn within them
+// (-30 as 330), as it draws, not cut to an end of the range.
+int shownAngle(const QVariant &value)
+{
+    const int whole = integerPart(value);
+    return whole >= 0 && whole <= 360 ? whole : (ValueConversion::wholeDegrees(value) + 360) % 360;
+}
+
 // A value no item carries selects the fallback's item.
 void selectData(QComboBox *box, const QVariant &value, int fallback)
 {
@@ -471,8 +479,8 @@ void EditorForm::fill(const EditedRecord &record)
     // A stored 12.7 acts as 12 and shows so.
     offsetHField->showValue(integerPart(value(offsetHKey)));
     offsetVField->showValue(integerPart(value(offsetVKey)));
-    rotationSlider->showValue(integerPart(value(rotationKey)));
-    rotationField->showValue(integerPart(value(rotationKey)));
+    rotationSlider->showValue(shownAngle(value(rotationKey)));
+    rotationField->showValue(shownAngle(value(rotationKey)));
     opacitySlider->showValue(realValue(value(transparencyKey)));
     opacityLabel->setText(percent(realValue(value(transparencyKey))));
     shadowBox->setChecked(boolValue(value(addShadowKey)));
@@ -490,8 +498,8 @@ void EditorForm::fill(const EditedRecord &record)
     selectData(picturePlacementBox, value(pictureLocationKey), centerCode);
     pictureOffsetHField->showValue(integerPart(value(pictureOffsetHKey)));
     pictureOffsetVField->showValue(integerPart(value(pictureOffsetVKey)));
-    pictureRotationSlider->showValue(integerPart(value(pictureRotationKey)));
-    pictureRotationField->showValue(integerPart(value(pictureRotationKey)));
+    pictureRotationSlider->showValue(shownAngle(value(pictureRotationKey)));
+    pictureRotationField->showValue(shownAngle(value(pictureRotationKey)));
     pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
     pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
     // A record without these keys shows their defaults and keeps lacking them.
