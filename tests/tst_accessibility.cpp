@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 
@@ -150,6 +151,45 @@ private Q_SLOTS:
         for (int row = 0; row < templates->model()->rowCount(); ++row)
             names.append(list->tableInterface()->cellAt(row, 0)->text(QAccessible::Name));
         QCOMPARE(names, (QStringList{QStringLiteral("Demo 1"), QStringLiteral("Demo 2")}));
+    }
+
+    // The editor is a window of its own to a screen reader (a frame), its
+    // preview says what it shows, and its boxes and dividers have names.
+    void editorIsANamedWindow()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        controller.templatePane()->selectRow(0);
+        controller.action(MainActions::EditTemplate)->trigger();
+        QVERIFY(controller.editor());
+        QWidget *editor = controller.editor()->window();
+        QVERIFY(editor->isWindow());
+        QVERIFY(editor->windowFlags().testFlag(Qt::Window));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(editor);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QVERIFY(window->text(QAccessible::Name).contains(QStringLiteral("Template Editor")));
+
+        QAccessibleInterface *preview =
+            QAccessible::queryAccessibleInterface(editor->findChild<QWidget *>(QStringLiteral("preview")));
+        QVERIFY(preview);
+        QCOMPARE(preview->text(QAccessible::Name), QStringLiteral("Preview"));
+        QVERIFY(preview->text(QAccessible::Description).contains(QStringLiteral("sample page")));
+
+        // A pop-up is read by the item it shows: the box around it names it.
+        for (const char *box : {"placementBox", "picturePlacementBox"}) {
+            auto *placement = editor->findChild<QComboBox *>(QLatin1String(box));
+            QVERIFY(placement);
+            QAccessibleInterface *group = QAccessible::queryAccessibleInterface(placement)->parent();
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Placement"));
+        }
+
+        const QList<QSplitter *> splitters = editor->findChildren<QSplitter *>();
+        QVERIFY(!splitters.isEmpty());
+        for (QSplitter *splitter : splitters)
+            for (int index = 1; index < splitter->count(); ++index)
+                QVERIFY2(!accessibleName(splitter->handle(index)).isEmpty(), qPrintable(splitter->objectName()));
     }
 
     void tabLeavesTheFileTable()

@@ -1,5 +1,6 @@
 #include "TemplateFixtures.h"
 #include "WidgetTestMain.h"
+#include "editor/ChangeRun.h"
 #include "editor/ColorButton.h"
 #include "editor/NumberField.h"
 #include "editor/TemplateEditor.h"
@@ -153,6 +154,10 @@ class TestEditor : public QObject
 
     QAction *action(const char *name) { return control<QAction>(name); }
 
+    // Lets the file watch see the last write and act on it, as it would
+    // between two key presses of a user.
+    static void waitPastTheWatch() { QTest::qWait(400); }
+
     void pressUndo() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier); }
     void pressRedo()
     {
@@ -215,8 +220,8 @@ private Q_SLOTS:
         open(writeRecord(QStringLiteral("A"), values));
         QCOMPARE(control<QLineEdit>("fontField")->text(), QStringLiteral("DejaVuSans"));
         QCOMPARE(control<QLineEdit>("fontSizeField")->text(), QStringLiteral("12"));
-        QCOMPARE(control<ValueSlider>("rotationSlider")->exactValue(), 45.9);
-        QCOMPARE(control<NumberField>("rotationField")->value(), 45.9);
+        QCOMPARE(control<ValueSlider>("rotationSlider")->exactValue(), 45.0);
+        QCOMPARE(control<NumberField>("rotationField")->value(), 45.0);
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->currentText(), QStringLiteral("3"));
         QCOMPARE(control<QComboBox>("outlineThicknessBox")->count(), 10);
         // A disabled colour well still shows its colour.
@@ -269,7 +274,7 @@ private Q_SLOTS:
     }
 
     // Typing writes nothing until the editing ends; a step continues from
-    // the integer part.
+    // the value kept.
     void typedOffsetThenStep()
     {
         const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText());
@@ -282,7 +287,7 @@ private Q_SLOTS:
         QTest::keyClicks(field, QStringLiteral("12.7"));
         QCOMPARE(fileBytes(path), before);
         QTest::keyClick(field, Qt::Key_Tab);
-        QCOMPARE(float(stored().value(offsetHKey).toDouble()), 12.7f);
+        QCOMPARE(stored().value(offsetHKey), QVariant(qlonglong(12)));
         field->stepBy(1);
         QCOMPARE(field->value(), 13.0);
         QCOMPARE(stored().value(offsetHKey).toDouble(), 13.0);
@@ -925,6 +930,173 @@ private Q_SLOTS:
         QCOMPARE(control<NumberField>("rotationField")->value(), 0.0);
     }
 
+    // Undo and redo go through every change, both ways, with the file
+    // watch let run after each step: the editor's own writes are never
+    // taken for another program's, so the history stays and nothing is
+    // reloaded.
+    void undoAndRedoOutlastTheWatch()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("First")));
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        MessageBox::takeShownAlerts();
+        auto *text = control<QLineEdit>("textField");
+        auto *offset = control<NumberField>("offsetHField");
+        auto *shadow = control<QCheckBox>("shadowBox");
+        auto *warning = control<QLabel>("saveWarningLabel");
+        struct State
+        {
+            QByteArray bytes;
+            QString text;
+            QString offset;
+            bool shadow;
+        };
+        const auto now = [&] {
+            return State{fileBytes(path), text->text(), offset->text(), shadow->isChecked()};
+        };
+        QList<State> states{now()};
+        const std::function<void()> edits[] = {[&] { shadow->click(); },
+                                               [&] {
+                                                   text->setFocus();
+                                                   typeAndReturn(text, QStringLiteral("Second"));
+                                               },
+                                               [&] {
+                                                   offset->setFocus();
+                                                   typeAndReturn(offset, QStringLiteral("25"));
+                                               },
+                                               [&] {
+                                                   text->setFocus();
+                                                   typeAndReturn(text, QStringLiteral("Third"));
+                                               }};
+        for (const std::function<void()> &edit : edits) {
+            edit();
+            waitPastTheWatch();
+            states.append(now());
+            QCOMPARE(states.last().bytes, fileBytes(path));
+        }
+        QCOMPARE(m_editor->history().count(), 4);
+
+        const auto expect = [&](const State &state) {
+            QCOMPARE(fileBytes(path), state.bytes);
+            QCOMPARE(text->text(), state.text);
+            QCOMPARE(offset->text(), state.offset);
+            QCOMPARE(shadow->isChecked(), state.shadow);
+            QVERIFY2(warning->isHidden(), qPrintable(warning->text()));
+            QCOMPARE(m_editor->history().count(), 4);
+        };
+        for (qsizetype step = states.size() - 1; step > 0; --step) {
+            pressUndo();
+            waitPastTheWatch();
+            expect(states.at(step - 1));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(!action("undoAction")->isEnabled());
+        for (qsizetype step = 1; step < states.size(); ++step) {
+            pressRedo();
+            waitPastTheWatch();
+            expect(states.at(step));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(!action("redoAction")->isEnabled());
+        QCOMPARE(action("undoAction")->text(), QStringLiteral("Undo Change Text"));
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // A change another program makes, after the editor's own undo, still
+    // reloads the template and says so; the history no longer fits it.
+    void outsideChangeAfterAnUndoIsReloaded()
+    {
+        const QString path = writeRecord(QStringLiteral("A"), TemplateFixtures::redText(QStringLiteral("Mine")));
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        MessageBox::takeShownAlerts();
+        control<QCheckBox>("shadowBox")->click();
+        control<QCheckBox>("fillBox")->click();
+        pressUndo();
+        waitPastTheWatch();
+        QVERIFY(action("redoAction")->isEnabled());
+
+        PlistDictionary changed = PropertyList::readDictionary(path);
+        changed.insert(textKey, QStringLiteral("Theirs"));
+        QVERIFY(PropertyList::writeAtomically(path, QVariant::fromValue(changed)));
+        QTRY_COMPARE(control<QLineEdit>("textField")->text(), QStringLiteral("Theirs"));
+        QCOMPARE(control<QLabel>("saveWarningLabel")->text(),
+                 QStringLiteral("The template was changed by another program; it has been reloaded."));
+        QVERIFY(!action("undoAction")->isEnabled());
+        QVERIFY(!action("redoAction")->isEnabled());
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+    }
+
+    // Steps made without a pause (arrow keys, the wheel, a slider's keys)
+    // are one change, as a run of typing is; after a pause, or an undo, the
+    // next step is another, and a run back to where it began is none.
+    void stepsWithoutAPauseAreOneChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("back");
+        QTest::addColumn<QString>("undoText");
+        QTest::newRow("offset arrows") << "offsetHField" << int(Qt::Key_Up) << int(Qt::Key_Down)
+                                       << "Undo Change Offset Across";
+        QTest::newRow("offset wheel") << "offsetVField" << 0 << int(Qt::Key_Up) << "Undo Change Offset Up";
+        QTest::newRow("picture width") << "pictureWidthField" << int(Qt::Key_PageUp) << int(Qt::Key_PageDown)
+                                       << "Undo Change Picture Width";
+        QTest::newRow("shadow blur") << "shadowBlurField" << int(Qt::Key_Up) << int(Qt::Key_Down)
+                                     << "Undo Change Blur Radius";
+        QTest::newRow("rotation slider") << "rotationSlider" << int(Qt::Key_Right) << int(Qt::Key_Left)
+                                         << "Undo Change Rotation";
+    }
+
+    void stepsWithoutAPauseAreOneChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(int, back);
+        QFETCH(QString, undoText);
+        TemplateValues values = TemplateFixtures::redText();
+        values.addShadow = true;
+        values.shadowBlur = 2.0;
+        values.pictureWidth = qlonglong(40);
+        values.pictureHeight = qlonglong(40);
+        const QString path = writeRecord(QStringLiteral("A"), values);
+        open(path);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *stepped = control<QWidget>(qPrintable(name));
+        stepped->setFocus();
+        const QByteArray before = fileBytes(path);
+        const auto step = [&] {
+            if (key == 0)
+                QVERIFY(turnWheel(stepped));
+            else
+                QTest::keyClick(stepped, Qt::Key(key));
+        };
+        for (int times = 0; times < 3; ++times)
+            step();
+        const QByteArray run = fileBytes(path);
+        QVERIFY(run != before);
+        QCOMPARE(m_editor->history().count(), 1);
+        QCOMPARE(action("undoAction")->text(), undoText);
+
+        QTest::qWait(ChangeRun::pauseMs + 200);
+        step();
+        QCOMPARE(m_editor->history().count(), 2);
+        pressUndo();
+        QCOMPARE(fileBytes(path), run);
+        // The step after an undo starts a change of its own.
+        step();
+        QCOMPARE(m_editor->history().count(), 2);
+        pressUndo();
+        pressUndo();
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!action("undoAction")->isEnabled());
+
+        step();
+        QTest::keyClick(stepped, Qt::Key(back));
+        QCOMPARE(m_editor->history().count(), 0);
+    }
+
     // The history is the open template's: opening another, or the record
     // changing elsewhere, forgets it.
     void historyBelongsToTheRecord()
@@ -1004,17 +1176,18 @@ private Q_SLOTS:
         const QLocale userLocale;
         QLocale::setDefault(QLocale(locale));
         TemplateValues values = TemplateFixtures::redText();
-        values.offsetH = 7.5;
+        values.addShadow = true;
+        values.shadowH = 7.5;
         const QString path = writeRecord(QStringLiteral("A"), values);
         open(path);
         QLocale::setDefault(userLocale);
         QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
-        auto *field = control<NumberField>("offsetHField");
+        auto *field = control<NumberField>("shadowHField");
         field->setFocus();
         const QByteArray before = fileBytes(path);
         typeAndReturn(field, typed);
         QCOMPARE(field->value(), stored);
-        QCOMPARE(this->stored().value(offsetHKey).toDouble(), stored);
+        QCOMPARE(this->stored().value(shadowHKey).toDouble(), stored);
         if (stored == 7.5)
             QCOMPARE(fileBytes(path), before);
     }
@@ -1030,7 +1203,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("angle");
         QTest::addColumn<QString>("undoText");
         QTest::newRow("text") << "rotationField"
-                              << "rotationSlider" << rotationKey << "33.25" << 33.25 << "Undo Change Rotation";
+                              << "rotationSlider" << rotationKey << "33.25" << 33.0 << "Undo Change Rotation";
         QTest::newRow("picture") << "pictureRotationField"
                                  << "pictureRotationSlider" << pictureRotationKey << "33" << 33.0
                                  << "Undo Change Picture Rotation";
@@ -1062,6 +1235,97 @@ private Q_SLOTS:
         QTest::keyClick(angleSlider, Qt::Key_Right);
         QCOMPARE(angleField->value(), 34.0);
         QCOMPARE(stored().value(key).toDouble(), 34.0);
+    }
+
+    // Offsets and angles are used whole, so the fields of both tabs take
+    // and show whole units: a fraction typed is dropped toward zero, as the
+    // output reads a stored one, and stored in the key's own kind.
+    void wholeUnitsAreTypedAndStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        const QVariant twelve(qlonglong(12));
+        QTest::newRow("offset whole") << "offsetHField" << offsetHKey << "C"
+                                      << "12" << twelve << "12";
+        QTest::newRow("offset fraction") << "offsetHField" << offsetHKey << "C"
+                                         << "12.7" << twelve << "12";
+        QTest::newRow("offset negative") << "offsetVField" << offsetVKey << "C"
+                                         << "-12.7" << QVariant(qlonglong(-12)) << "-12";
+        QTest::newRow("offset under one") << "offsetVField" << offsetVKey << "C"
+                                          << "-0.5" << QVariant(qlonglong(0)) << "0";
+        QTest::newRow("offset German comma") << "offsetHField" << offsetHKey << "de_DE"
+                                             << "12,7" << twelve << "12";
+        QTest::newRow("picture offset") << "pictureOffsetHField" << pictureOffsetHKey << "C"
+                                        << "12.7" << twelve << "12";
+        QTest::newRow("picture offset negative") << "pictureOffsetVField" << pictureOffsetVKey << "C"
+                                                 << "-3.99" << QVariant(qlonglong(-3)) << "-3";
+        QTest::newRow("rotation") << "rotationField" << rotationKey << "C"
+                                  << "30.9" << QVariant(30.0) << "30\u00B0";
+        QTest::newRow("picture rotation") << "pictureRotationField" << pictureRotationKey << "C"
+                                          << "30.9" << QVariant(qlonglong(30)) << "30\u00B0";
+    }
+
+    void wholeUnitsAreTypedAndStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, key);
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        const QLocale userLocale;
+        QLocale::setDefault(QLocale(locale));
+        TemplateValues values = TemplateFixtures::redText();
+        values.offsetV = qlonglong(7);
+        values.pictureOffsetV = qlonglong(7);
+        open(writeRecord(QStringLiteral("A"), values));
+        QLocale::setDefault(userLocale);
+        QVERIFY(QTest::qWaitForWindowActive(m_editor->window()));
+        auto *number = control<NumberField>(qPrintable(field));
+        QCOMPARE(number->decimals(), 0);
+        number->setFocus();
+        typeAndReturn(number, typed);
+        const QVariant saved = this->stored().value(key);
+        QCOMPARE(saved.typeId(), stored.typeId());
+        QCOMPARE(saved, stored);
+        QCOMPARE(number->text(), shown);
+    }
+
+    // A record another program wrote with fractions keeps them until the
+    // user changes the value; it shows, and draws, the integer parts. An
+    // angle beyond a turn shows as the turn it draws.
+    void storedFractionsShowWhole()
+    {
+        PlistDictionary record = TemplateFixtures::redText().toDictionary();
+        record.insert(rotationKey, 30.9);
+        record.insert(offsetHKey, 12.9);
+        record.insert(offsetVKey, -12.9);
+        record.insert(pictureOffsetHKey, 12.9);
+        record.insert(pictureRotationKey, -30.9);
+        const QString path = writeDictionary(QStringLiteral("A"), record);
+        open(path);
+        QCOMPARE(control<NumberField>("rotationField")->text(), QStringLiteral("30\u00B0"));
+        QCOMPARE(control<ValueSlider>("rotationSlider")->value(), 30);
+        QCOMPARE(control<NumberField>("offsetHField")->text(), QStringLiteral("12"));
+        QCOMPARE(control<NumberField>("offsetVField")->text(), QStringLiteral("-12"));
+        QCOMPARE(control<NumberField>("pictureOffsetHField")->text(), QStringLiteral("12"));
+        QCOMPARE(control<NumberField>("pictureRotationField")->text(), QStringLiteral("330\u00B0"));
+        QCOMPARE(control<ValueSlider>("pictureRotationSlider")->value(), 330);
+        const DecodedTemplate drawn(m_current.values());
+        QCOMPARE(drawn.textPosition().offsetH, 12);
+        QCOMPARE(drawn.textPosition().offsetV, -12);
+        QCOMPARE(drawn.textPosition().rotation, 30);
+        QCOMPARE(drawn.picture().position.offsetH, 12);
+        QCOMPARE(drawn.picture().position.rotation, -30);
+
+        control<QCheckBox>("shadowBox")->click();
+        QCOMPARE(stored().value(offsetHKey).toDouble(), 12.9);
+        QCOMPARE(stored().value(rotationKey).toDouble(), 30.9);
+        QCOMPARE(stored().value(pictureRotationKey).toDouble(), -30.9);
     }
 
     // The picture's size is in PDF points.

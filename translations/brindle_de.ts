@@ -312,10 +312,6 @@
         <translation>Farbe:</translation>
     </message>
     <message>
-        <source>&amp;Placement:</source>
-        <translation>&amp;Position:</translation>
-    </message>
-    <message>
         <source>Offset &amp;across:</source>
         <translation>&amp;Versatz waagerecht:</translation>
     </message>
@@ -446,6 +442,26 @@
     <message>
         <source>Appends {BATES}: the page&apos;s running number across all files of the job, as in &quot;000042&quot;</source>
         <translation>Fügt {BATES} an: die fortlaufende Nummer der Seite über alle Dateien der Verarbeitung, z. B. „000042“</translation>
+    </message>
+    <message>
+        <source>&amp;Placement</source>
+        <translation>&amp;Position</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>The watermark on a sample page, as the template draws it</source>
+        <translation>Das Wasserzeichen auf einer Beispielseite, wie die Vorlage es zeichnet</translation>
+    </message>
+    <message>
+        <source>Divider between the settings and the preview</source>
+        <translation>Trenner zwischen den Einstellungen und der Vorschau</translation>
     </message>
 </context>
 <context>

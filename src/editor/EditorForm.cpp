@@ -17,13 +17,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -73,16 +76,33 @@ QString percent(double value)
     return QStringLiteral("%1 %").arg(std::lround(value * 100));
 }
 
-NumberField *numberField(const QString &name, double minimum, double maximum, int decimals)
+// As wide as the widest value of its range, with its suffix.
+void fitToRange(NumberField *field)
+{
+    const QFontMetrics metrics = field->fontMetrics();
+    int widest = 0;
+    for (const double value : {field->minimum(), field->maximum()})
+        widest = std::max(widest, metrics.horizontalAdvance(field->textFromValue(value) + field->suffix()));
+    field->setFixedWidth(widest + 40);
+}
+
+NumberField *numberField(const QString &name, double minimum, double maximum, int decimals,
+                         const QString &suffix = QString())
 {
     auto *field = new NumberField;
     field->setObjectName(name);
     field->setRange(minimum, maximum);
     field->setDecimals(decimals);
     field->setSingleStep(1);
-    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-100000.00")) + 40);
-    field->setMaximumWidth(field->minimumWidth());
+    field->setSuffix(suffix);
+    fitToRange(field);
     return field;
+}
+
+// What the output uses as its integer part is shown and typed whole.
+NumberField *wholeField(const QString &name, double minimum, double maximum, const QString &suffix = QString())
+{
+    return numberField(name, minimum, maximum, 0, suffix);
 }
 
 ValueSlider *slider(const QString &name, double minimum, double maximum, int steps)
@@ -92,13 +112,10 @@ ValueSlider *slider(const QString &name, double minimum, double maximum, int ste
     return control;
 }
 
-// The exact angle beside a rotation slider.
-NumberField *angleField(const QString &name, int decimals)
+// The angle beside a rotation slider, in whole degrees.
+NumberField *angleField(const QString &name)
 {
-    auto *field = numberField(name, 0, 360, decimals);
-    field->setSuffix(QStringLiteral("\u00B0"));
-    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("360.00\u00B0")) + 40);
-    return field;
+    return wholeField(name, 0, 360, QStringLiteral("\u00B0"));
 }
 
 // The grey value label beside a slider.
@@ -160,6 +177,28 @@ QLabel *caption(const QString &text, QWidget *buddy)
     return label;
 }
 
+// The placement chooser and its offsets, in a box that names them for a
+// screen reader, which reads a pop-up by the item it shows.
+QGroupBox *placementGroup(const QString &name, QComboBox *box, NumberField *across, NumberField *up)
+{
+    auto *group = new QGroupBox(EditorForm::tr("&Placement"));
+    group->setObjectName(name);
+    box->setAccessibleName(EditorForm::tr("Placement"));
+    auto *form = new QFormLayout(group);
+    form->addRow(box);
+    form->addRow(caption(EditorForm::tr("Offset &across:"), across), across);
+    form->addRow(caption(EditorForm::tr("Offset &up:"), up), up);
+    return group;
+}
+
+// An angle beyond the fields' 0 to 360 shows as the same turn within them
+// (-30 as 330), as it draws, not cut to an end of the range.
+int shownAngle(const QVariant &value)
+{
+    const int whole = integerPart(value);
+    return whole >= 0 && whole <= 360 ? whole : (ValueConversion::wholeDegrees(value) + 360) % 360;
+}
+
 // A value no item carries selects the fallback's item.
 void selectData(QComboBox *box, const QVariant &value, int fallback)
 {
@@ -171,7 +210,7 @@ void selectData(QComboBox *box, const QVariant &value, int fallback)
 
 } // namespace
 
-EditorForm::EditorForm(QWidget *window)
+EditorForm::EditorForm(QMainWindow *window)
 {
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -191,16 +230,30 @@ EditorForm::EditorForm(QWidget *window)
     warningRow->addWidget(tryAgainButton, 0, Qt::AlignTop);
     warningRow->addWidget(duplicateButton, 0, Qt::AlignTop);
 
-    auto *controls = new QVBoxLayout;
-    controls->addWidget(tabs);
-    controls->addLayout(warningRow);
+    auto *controls = new QWidget;
+    auto *controlsLayout = new QVBoxLayout(controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->addWidget(tabs);
+    controlsLayout->addLayout(warningRow);
 
     preview = new WatermarkView;
     preview->setObjectName(QStringLiteral("preview"));
+    preview->setAccessibleName(tr("Preview"));
+    preview->setAccessibleDescription(tr("The watermark on a sample page, as the template draws it"));
 
-    auto *layout = new QHBoxLayout(window);
-    layout->addLayout(controls, 0);
-    layout->addWidget(preview, 1);
+    // The preview takes what the window gains; the divider gives it more.
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(controls);
+    splitter->addWidget(preview);
+    splitter->setStretchFactor(1, 1);
+    splitter->handle(1)->setAccessibleName(tr("Divider between the settings and the preview"));
+
+    auto *central = new QWidget;
+    auto *layout = new QHBoxLayout(central);
+    layout->addWidget(splitter);
+    window->setCentralWidget(central);
 
     for (QComboBox *box : {placementBox, picturePlacementBox})
         for (const PlacementItem &item : placementItems)
@@ -253,10 +306,10 @@ QWidget *EditorForm::createTextTab()
     textColorButton->setAccessibleName(tr("Text Colour"));
 
     placementBox = comboBox(QStringLiteral("placementBox"));
-    offsetHField = numberField(QStringLiteral("offsetHField"), -largestOffset, largestOffset, 2);
-    offsetVField = numberField(QStringLiteral("offsetVField"), -largestOffset, largestOffset, 2);
+    offsetHField = wholeField(QStringLiteral("offsetHField"), -largestOffset, largestOffset);
+    offsetVField = wholeField(QStringLiteral("offsetVField"), -largestOffset, largestOffset);
     rotationSlider = slider(QStringLiteral("rotationSlider"), 0, 360, 360);
-    rotationField = angleField(QStringLiteral("rotationField"), 2);
+    rotationField = angleField(QStringLiteral("rotationField"));
     rotationField->setAccessibleName(tr("Rotation in degrees"));
     opacitySlider = slider(QStringLiteral("opacitySlider"), 0, 1, 100);
     opacityLabel = valueLabel(QStringLiteral("opacityLabel"));
@@ -273,9 +326,7 @@ QWidget *EditorForm::createTextTab()
                  row({fontField, fontSizeField, new QLabel(tr("pt")), chooseFontButton}));
     form->addRow(QString(), fontNoteLabel);
     form->addRow(tr("Colour:"), row({fillBox, textColorButton}, true));
-    form->addRow(caption(tr("&Placement:"), placementBox), placementBox);
-    form->addRow(caption(tr("Offset &across:"), offsetHField), offsetHField);
-    form->addRow(caption(tr("Offset &up:"), offsetVField), offsetVField);
+    form->addRow(placementGroup(QStringLiteral("placementGroup"), placementBox, offsetHField, offsetVField));
     form->addRow(caption(tr("&Rotation:"), rotationSlider), row({rotationSlider, rotationField}));
     form->addRow(caption(tr("&Opacity:"), opacitySlider), row({opacitySlider, opacityLabel}));
     form->addRow(QString(), coverPageBox);
@@ -327,28 +378,25 @@ QWidget *EditorForm::createPictureTab()
     pictureNoteLabel->hide();
 
     picturePlacementBox = comboBox(QStringLiteral("picturePlacementBox"));
-    pictureOffsetHField = numberField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset, 2);
-    pictureOffsetVField = numberField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset, 2);
+    pictureOffsetHField = wholeField(QStringLiteral("pictureOffsetHField"), -largestOffset, largestOffset);
+    pictureOffsetVField = wholeField(QStringLiteral("pictureOffsetVField"), -largestOffset, largestOffset);
     pictureRotationSlider = slider(QStringLiteral("pictureRotationSlider"), 0, 360, 360);
-    pictureRotationField = angleField(QStringLiteral("pictureRotationField"), 0);
+    pictureRotationField = angleField(QStringLiteral("pictureRotationField"));
     pictureRotationField->setAccessibleName(tr("Picture rotation in degrees"));
     pictureOpacitySlider = slider(QStringLiteral("pictureOpacitySlider"), 0, 1, 100);
     pictureOpacityLabel = valueLabel(QStringLiteral("pictureOpacityLabel"));
-    pictureWidthField =
-        numberField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
-    pictureHeightField =
-        numberField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide, largestPictureSide, 0);
     // The size the picture takes on the page, in PDF points.
-    pictureWidthField->setSuffix(tr(" pt"));
-    pictureHeightField->setSuffix(tr(" pt"));
+    pictureWidthField = wholeField(QStringLiteral("pictureWidthField"), RecordEdits::smallestPictureSide,
+                                   largestPictureSide, tr(" pt"));
+    pictureHeightField = wholeField(QStringLiteral("pictureHeightField"), RecordEdits::smallestPictureSide,
+                                    largestPictureSide, tr(" pt"));
 
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
     form->addRow(caption(tr("P&icture:"), picturePathField), row({picturePathField, choosePictureButton}));
     form->addRow(QString(), pictureNoteLabel);
-    form->addRow(caption(tr("&Placement:"), picturePlacementBox), picturePlacementBox);
-    form->addRow(caption(tr("Offset &across:"), pictureOffsetHField), pictureOffsetHField);
-    form->addRow(caption(tr("Offset &up:"), pictureOffsetVField), pictureOffsetVField);
+    form->addRow(placementGroup(QStringLiteral("picturePlacementGroup"), picturePlacementBox, pictureOffsetHField,
+                                pictureOffsetVField));
     form->addRow(caption(tr("&Rotation:"), pictureRotationSlider), row({pictureRotationSlider, pictureRotationField}));
     form->addRow(caption(tr("&Opacity:"), pictureOpacitySlider), row({pictureOpacitySlider, pictureOpacityLabel}));
     form->addRow(caption(tr("&Width:"), pictureWidthField), pictureWidthField);
@@ -428,10 +476,11 @@ void EditorForm::fill(const EditedRecord &record)
 
     textColorButton->setArchive(value(textColorKey).toByteArray());
     selectData(placementBox, value(locationKey), centerCode);
-    offsetHField->showValue(float(realValue(value(offsetHKey))));
-    offsetVField->showValue(float(realValue(value(offsetVKey))));
-    rotationSlider->showValue(realValue(value(rotationKey)));
-    rotationField->showValue(realValue(value(rotationKey)));
+    // A stored 12.7 acts as 12 and shows so.
+    offsetHField->showValue(integerPart(value(offsetHKey)));
+    offsetVField->showValue(integerPart(value(offsetVKey)));
+    rotationSlider->showValue(shownAngle(value(rotationKey)));
+    rotationField->showValue(shownAngle(value(rotationKey)));
     opacitySlider->showValue(realValue(value(transparencyKey)));
     opacityLabel->setText(percent(realValue(value(transparencyKey))));
     shadowBox->setChecked(boolValue(value(addShadowKey)));
@@ -447,10 +496,10 @@ void EditorForm::fill(const EditedRecord &record)
     coverPageBox->setChecked(boolValue(value(coverPageKey)));
     showPicture(record);
     selectData(picturePlacementBox, value(pictureLocationKey), centerCode);
-    pictureOffsetHField->showValue(float(realValue(value(pictureOffsetHKey))));
-    pictureOffsetVField->showValue(float(realValue(value(pictureOffsetVKey))));
-    pictureRotationSlider->showValue(integerPart(value(pictureRotationKey)));
-    pictureRotationField->showValue(integerPart(value(pictureRotationKey)));
+    pictureOffsetHField->showValue(integerPart(value(pictureOffsetHKey)));
+    pictureOffsetVField->showValue(integerPart(value(pictureOffsetVKey)));
+    pictureRotationSlider->showValue(shownAngle(value(pictureRotationKey)));
+    pictureRotationField->showValue(shownAngle(value(pictureRotationKey)));
     pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
     pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
     // A record without these keys shows their defaults and keeps lacking them.
@@ -532,9 +581,9 @@ void EditorForm::setReadOnly(bool readOnly)
         tabs->widget(page)->setEnabled(!readOnly);
 }
 
-QMenu *EditorForm::addEditMenu(QWidget *window, QUndoStack &history)
+QMenu *EditorForm::addEditMenu(QMainWindow *window, QUndoStack &history)
 {
-    auto *menuBar = new QMenuBar(window);
+    QMenuBar *menuBar = window->menuBar();
     menuBar->setObjectName(QStringLiteral("menuBar"));
     QMenu *edit = menuBar->addMenu(tr("&Edit"));
     QAction *undo = history.createUndoAction(edit, tr("Undo"));
@@ -546,6 +595,5 @@ QMenu *EditorForm::addEditMenu(QWidget *window, QUndoStack &history)
     edit->addAction(undo);
     edit->addAction(redo);
     window->addActions({undo, redo});
-    window->layout()->setMenuBar(menuBar);
     return edit;
 }

@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -19,8 +20,9 @@ class ValueSlider;
 class WatermarkView;
 
 // The template editor's widgets, built into its window: four tabs of
-// controls, the live preview and the warning line, and a record shown in
-// them. Each control's object name is the name of its member.
+// controls and the warning line beside the live preview, a divider between
+// them, and a record shown in them. Each control's object name is the name
+// of its member.
 class QMenu;
 class QUndoStack;
 
@@ -29,7 +31,7 @@ class EditorForm
     Q_DECLARE_TR_FUNCTIONS(EditorForm)
 
 public:
-    explicit EditorForm(QWidget *window);
+    explicit EditorForm(QMainWindow *window);
 
     // Shows the record's values and the controls its boxes enable, and hides
     // the warning; the font note is left to showFontNote. Sends none of the
@@ -52,7 +54,7 @@ public:
     // The window's Edit menu with the history's Undo and Redo, named after
     // the change they take back or make again, whose shortcuts work wherever
     // the focus is in the window.
-    QMenu *addEditMenu(QWidget *window, QUndoStack &history);
+    QMenu *addEditMenu(QMainWindow *window, QUndoStack &history);
 
     QTabWidget *tabs = nullptr;
     WatermarkView *preview = nullptr;

@@ -41,5 +41,6 @@ bool RecordChange::mergeWith(const QUndoCommand *other)
     if (next->m_mergeTag != m_mergeTag)
         return false;
     m_after = next->m_after;
+    setObsolete(m_after == m_before);
     return true;
 }

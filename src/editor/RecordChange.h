@@ -9,8 +9,9 @@
 // One saved change of the template editor on its undo stack: the record's
 // dictionary before and after it. The change is already saved when it is
 // pushed; undoing puts the earlier dictionary back, redoing the later one.
-// Changes with the same merge tag that follow each other (the steps of one
-// slider drag) become one.
+// Changes with the same merge tag that follow each other (a run of steps,
+// the moves of one slider drag) become one; a run that ends where it began
+// leaves no step.
 class RecordChange : public QUndoCommand
 {
 public:

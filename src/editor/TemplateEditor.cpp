@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -109,7 +110,7 @@ void TemplateEditor::forgetHistory()
 {
     m_history.clear();
     m_saved = m_record.dictionary();
-    ++m_drag;
+    m_run.close();
 }
 
 bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
@@ -132,11 +133,13 @@ bool TemplateEditor::eventFilter(QObject *watched, QEvent *event)
 
 void TemplateEditor::buildWindow()
 {
-    m_window = new QWidget(nullptr, Qt::Window);
+    // A main window of its own, which screen readers list as a window.
+    auto *window = new QMainWindow;
+    m_window = window;
     m_window->setObjectName(QStringLiteral("watermarkTemplate"));
-    m_form = std::make_unique<EditorForm>(m_window);
+    m_form = std::make_unique<EditorForm>(window);
     // The menu names the change typed but not yet ended once it is taken.
-    connect(m_form->addEditMenu(m_window, m_history), &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
+    connect(m_form->addEditMenu(window, m_history), &QMenu::aboutToShow, this, &TemplateEditor::commitTyping);
     connectHandlers();
     guardTyping();
 
@@ -192,7 +195,7 @@ void TemplateEditor::connectHandlers()
     connectStyleHandlers();
     connectNumberHandlers();
     connectPlacementHandlers();
-    connect(m_form->tryAgainButton, &QPushButton::clicked, this, &TemplateEditor::writeRecord);
+    connect(m_form->tryAgainButton, &QPushButton::clicked, this, [this] { writeRecord(); });
     connect(m_form->duplicateButton, &QPushButton::clicked, this, &TemplateEditor::duplicateAsked);
 }
 
@@ -275,22 +278,29 @@ void TemplateEditor::connectStyleHandlers()
     });
 }
 
-// A value typed is its own change; the steps of one drag are one.
+// A value typed is its own change; a run of steps is one, as are the moves
+// of one drag.
 void TemplateEditor::takeNumber(NumberField *field, NamedChange named, StoreNumber store)
 {
     connect(field, &NumberField::edited, this, [this, field, named, store] {
         store(m_record, *named.key, field->value());
-        save(tr(named.change));
+        save(tr(named.change), stepTag(field, *named.key));
     });
 }
 
 void TemplateEditor::takeSlider(ValueSlider *slider, NamedChange named, StoreNumber store)
 {
-    connect(slider, &ValueSlider::sliderPressed, this, [this] { ++m_drag; });
+    connect(slider, &ValueSlider::sliderPressed, this, [this] { m_run.startDrag(); });
+    connect(slider, &ValueSlider::sliderReleased, this, [this] { m_run.endDrag(); });
     connect(slider, &ValueSlider::moved, this, [this, slider, named, store] {
         store(m_record, *named.key, slider->exactValue());
-        save(tr(named.change), dragTag(*named.key));
+        save(tr(named.change), m_run.stepTag(*named.key));
     });
+}
+
+QString TemplateEditor::stepTag(const NumberField *field, const QString &key)
+{
+    return field->wasStepped() ? m_run.stepTag(key) : QString();
 }
 
 void TemplateEditor::connectNumberHandlers()
@@ -299,21 +309,26 @@ void TemplateEditor::connectNumberHandlers()
     const StoreNumber asReal = [](EditedRecord &record, const QString &key, double value) {
         record.set(key, value);
     };
+    // The shadow is drawn to the fraction; the placement offsets are used
+    // whole.
     const std::pair<NumberField *, NamedChange> floats[] = {
-        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
-        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
         {form.shadowHField, {&shadowHKey, QT_TR_NOOP("Change Shadow Offset Across")}},
         {form.shadowVField, {&shadowVKey, QT_TR_NOOP("Change Shadow Offset Up")}},
-        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}},
-        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
-        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
+        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}}};
     for (const auto &[field, named] : floats)
         takeNumber(field, named, RecordEdits::setFloat);
+    const std::pair<NumberField *, NamedChange> offsets[] = {
+        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
+        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
+        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
+        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
+    for (const auto &[field, named] : offsets)
+        takeNumber(field, named, RecordEdits::setInteger);
 
     const NamedChange rotation{&rotationKey, QT_TR_NOOP("Change Rotation")};
     const NamedChange pictureRotation{&pictureRotationKey, QT_TR_NOOP("Change Picture Rotation")};
-    takeSlider(form.rotationSlider, rotation, asReal);
-    takeNumber(form.rotationField, rotation, asReal);
+    takeSlider(form.rotationSlider, rotation, RecordEdits::setWholeReal);
+    takeNumber(form.rotationField, rotation, RecordEdits::setWholeReal);
     takeSlider(form.opacitySlider, {&transparencyKey, QT_TR_NOOP("Change Opacity")}, asReal);
     takeSlider(form.pictureRotationSlider, pictureRotation, RecordEdits::setInteger);
     takeNumber(form.pictureRotationField, pictureRotation, RecordEdits::setInteger);
@@ -444,7 +459,7 @@ void TemplateEditor::takePictureSide(NumberField *field, const QString &change)
             tr("A picture is at least %1 by %1 point; the size was kept.").arg(RecordEdits::smallestPictureSide));
         return;
     }
-    save(change);
+    save(change, stepTag(field, key));
 }
 
 void TemplateEditor::clearPicture()
@@ -491,17 +506,19 @@ void TemplateEditor::save(const QString &change, const QString &mergeTag)
 
 // A failed save keeps the values in the record under edit: the next change,
 // Try Again or closing writes them all.
-void TemplateEditor::writeRecord()
+void TemplateEditor::writeRecord(const std::function<Done()> &write)
 {
     if (m_record.path().isEmpty())
         return;
     // The atomic write would replace a read-only record, and the mode with it.
     const QString refusal = RecordAccess::writeRefusal(m_record.path());
-    const Done saved = refusal.isEmpty() ? m_record.save() : failure(Failure::Kind::Unwritable, refusal);
+    const Done saved = refusal.isEmpty() ? write() : failure(Failure::Kind::Unwritable, refusal);
     m_unsaved = !saved;
     m_saveFailure = saved.reason();
     if (saved) {
-        m_diskBytes = RecordAccess::contents(m_record.path());
+        // What the watch then sees is ours, told by these bytes and not by
+        // when it comes.
+        m_diskBytes = m_record.writtenBytes();
         m_deletionAsked = false;
         m_form->showWarning(QString());
     }
@@ -511,22 +528,19 @@ void TemplateEditor::writeRecord()
     m_form->preview->update();
 }
 
-void TemplateEditor::restore(const PlistDictionary &dictionary)
+void TemplateEditor::writeRecord()
 {
-    // A later move of a slider starts a change of its own.
-    ++m_drag;
-    m_saved = dictionary;
-    const Done written = m_record.restore(dictionary);
-    m_currentTemplate.assign(m_record.values());
-    fill();
-    m_form->preview->update();
-    if (!written)
-        m_form->showWarning(tr("The template could not be saved: %1").arg(written.reason()));
+    writeRecord([this] { return m_record.save(); });
 }
 
-QString TemplateEditor::dragTag(const QString &key) const
+void TemplateEditor::restore(const PlistDictionary &dictionary)
 {
-    return QStringLiteral("%1 %2").arg(key).arg(m_drag);
+    // The next step of a field or slider is a change of its own.
+    m_run.close();
+    m_saved = dictionary;
+    m_record.replace(dictionary);
+    writeRecord([this] { return m_record.write(); });
+    fill();
 }
 
 void TemplateEditor::watchRecord()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ChangeRun.h"
 #include "model/EditedRecord.h"
 #include "platform/KeyedArchive.h"
 
@@ -134,13 +135,16 @@ private:
     // Saves the record and puts the change on the undo stack under its name;
     // mergeTag joins it with the change before of the same tag.
     void save(const QString &change, const QString &mergeTag = QString());
-    // Writes the record as it is now; a failure keeps it unsaved, for the
+    // Saves the record as it is now; a failure keeps it unsaved, for the
     // next change, Try Again or closing to write.
     void writeRecord();
+    // The record written by write, which says how it went.
+    void writeRecord(const std::function<Done()> &write);
     // Writes dictionary as the record (an undo or a redo) and shows it.
     void restore(const PlistDictionary &dictionary);
-    // The merge tag of a slider's move: one for each drag.
-    QString dragTag(const QString &key) const;
+    // The merge tag of a field's change: its run's for a step, none for a
+    // value typed.
+    QString stepTag(const NumberField *field, const QString &key);
 
     CurrentTemplate &m_currentTemplate;
     EditedRecord m_record;
@@ -151,7 +155,7 @@ private:
     // dictionary the last of them left, what the next one starts from.
     QUndoStack m_history;
     PlistDictionary m_saved;
-    int m_drag = 0;
+    ChangeRun m_run;
     // Takes what a text field holds typed but not yet ended.
     std::vector<std::function<void()>> m_typedCommits;
 

@@ -60,18 +60,15 @@ Done EditedRecord::save()
     return write();
 }
 
-Done EditedRecord::restore(const PlistDictionary &dictionary)
-{
-    m_dictionary = dictionary;
-    if (m_path.isEmpty())
-        return {};
-    return write();
-}
-
 Done EditedRecord::write()
 {
-    Done written = PropertyList::writeAtomically(m_path, QVariant::fromValue(m_dictionary));
-    if (!written)
+    if (m_path.isEmpty())
+        return {};
+    Result<QByteArray> written = PropertyList::writeAtomically(m_path, QVariant::fromValue(m_dictionary));
+    if (!written) {
         Log::write(QStringLiteral("ERROR: Saving template %1 failed: %2").arg(m_path, written.reason()));
-    return written;
+        return written.failure();
+    }
+    m_written = std::move(*written);
+    return {};
 }

@@ -33,16 +33,20 @@ public:
 
     // The whole dictionary as it now stands, for putting it back later.
     const PlistDictionary &dictionary() const { return m_dictionary; }
-    // Puts dictionary back and writes it as it is, adding no key: an undone
-    // change leaves the file as it was before it.
-    Done restore(const PlistDictionary &dictionary);
+    // Puts dictionary back (an undo or a redo), for write to store as it is.
+    void replace(const PlistDictionary &dictionary) { m_dictionary = dictionary; }
 
     // Atomically: a failed write keeps the old file and says why.
     Done save();
+    // The dictionary as it is, adding no key: an undone change leaves the
+    // file as it was before it.
+    Done write();
+    // What the last successful save or write stored: a record file holding
+    // other bytes was written by another program since.
+    const QByteArray &writtenBytes() const { return m_written; }
 
 private:
-    Done write();
-
     QString m_path;
     PlistDictionary m_dictionary;
+    QByteArray m_written;
 };

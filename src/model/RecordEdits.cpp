@@ -67,10 +67,15 @@ void setInteger(EditedRecord &record, const QString &key, double value)
     record.set(key, qlonglong(std::trunc(value)));
 }
 
+void setWholeReal(EditedRecord &record, const QString &key, double value)
+{
+    record.set(key, std::trunc(value));
+}
+
 void setPlacement(EditedRecord &record, const PlacementKeys &keys, int code)
 {
-    setFloat(record, keys.offsetH, 0);
-    setFloat(record, keys.offsetV, 0);
+    setInteger(record, keys.offsetH, 0);
+    setInteger(record, keys.offsetV, 0);
     record.set(keys.location, qlonglong(code));
 }
 

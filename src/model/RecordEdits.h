@@ -41,10 +41,14 @@ KeyedArchive::Font chosenFont(const QFont &chosen);
 // The editor writes every font as a plain one, whatever flags it was read with.
 void setFont(EditedRecord &record, const KeyedArchive::Font &font);
 
-// Lengths (offsets, the shadow's blur) are stored as 32-bit floats; picture
-// sizes and its rotation as their integer part, toward zero.
+// The shadow's offsets and blur, drawn to the fraction, are stored as 32-bit
+// floats. What the output uses as its integer part is stored whole, toward
+// zero, in the kind the record holds it: the placement offsets, the
+// picture's size and rotation as integers, the text's rotation as a real
+// (30.0).
 void setFloat(EditedRecord &record, const QString &key, double value);
 void setInteger(EditedRecord &record, const QString &key, double value);
+void setWholeReal(EditedRecord &record, const QString &key, double value);
 
 // The keys of one of the two placements, the text's and the picture's.
 struct PlacementKeys

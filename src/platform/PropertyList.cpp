@@ -302,13 +302,15 @@ QByteArray toData(const QVariant &root, Format format)
     return bytes;
 }
 
-Done writeAtomically(const QString &path, const QVariant &root, Format format)
+Result<QByteArray> writeAtomically(const QString &path, const QVariant &root, Format format)
 {
-    const QByteArray bytes = toData(root, format);
+    QByteArray bytes = toData(root, format);
     if (bytes.isEmpty())
         return failure(Failure::Kind::Invalid,
                        QCoreApplication::translate("PropertyList", "the values cannot be stored as a property list"));
-    return AtomicFile::write(path, bytes);
+    if (const Done written = AtomicFile::write(path, bytes); !written)
+        return written.failure();
+    return bytes;
 }
 
 } // namespace PropertyList

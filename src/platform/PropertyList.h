@@ -59,9 +59,9 @@ PlistDictionary readDictionary(const QString &path);
 
 QByteArray toData(const QVariant &root, Format format);
 // Writes through a temporary file in the same folder, renamed over the target
-// only when complete. On failure the old file is kept and the reason is the
-// system's.
-Done writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
+// only when complete: the bytes written. On failure the old file is kept and
+// the reason is the system's.
+Result<QByteArray> writeAtomically(const QString &path, const QVariant &root, Format format = Format::Xml);
 
 // The text of a libplist string node (a plist_t), up to its first NUL, as
 // it is written back; empty for another node. plist_get_string_val aborts
