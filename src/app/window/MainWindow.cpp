@@ -300,6 +300,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             // stays responsive meanwhile and closes when the job has ended.
             event->ignore();
             m_progress->closeWhenEnded();
+            m_jobCommands->stopNow();
             return true;
         }
         m_nameWindow->close();
