@@ -176,7 +176,10 @@ private Q_SLOTS:
         QCOMPARE(source->index(0, 0).data(Qt::AccessibleTextRole).toString(), QString("ok"));
         QCOMPARE(source->index(1, 0).data(Qt::AccessibleTextRole).toString(), QString("failed: cannot open"));
         QCOMPARE(source->index(2, 0).data(Qt::AccessibleTextRole).toString(), QString("ready"));
-        QCOMPARE(source->index(2, 1).data(Qt::AccessibleTextRole).toString(), QString("/a/3.pdf"));
+        // The path cell leads with the file's name, then its state.
+        QCOMPARE(source->index(2, 1).data(Qt::AccessibleTextRole).toString(), QString("3.pdf, ready, /a/3.pdf"));
+        QCOMPARE(source->index(1, 1).data(Qt::AccessibleTextRole).toString(),
+                 QString("2.pdf, failed: cannot open, /a/2.pdf"));
         QCOMPARE(source->index(1, 1).data(Qt::ToolTipRole).toString(), QString("cannot open"));
         QCOMPARE(source->index(0, 0).data(SourceList::ProcessedRole).toBool(), true);
         QCOMPARE(source->index(1, 0).data(SourceList::ProcessedRole).toBool(), false);

@@ -300,7 +300,12 @@ QVariant SourceList::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
     case Qt::ToolTipRole: return item->status == SourceItem::Failed ? QVariant(item->failure) : QVariant();
     // The state is an icon to the eye; a screen reader says it in words.
-    case Qt::AccessibleTextRole: return index.column() == IconColumn ? stateText(*item) : item->path;
+    // The path cell, where the view keeps the focus, is read first on a row:
+    // it leads with what tells the rows apart, the file's name.
+    case Qt::AccessibleTextRole:
+        return index.column() == IconColumn ? stateText(*item)
+                                            : tr("%1, %2, %3", "file name, state, full path")
+                                                  .arg(QFileInfo(item->path).fileName(), stateText(*item), item->path);
     case PathRole: return item->path;
     case ProcessedRole: return item->isProcessed();
     case StatusRole: return int(item->status);
