@@ -29,7 +29,6 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
     m_bar->hide();
     // Each change of the label or the bar is an event for a screen reader too.
     m_showTimer.setSingleShot(true);
-    m_showTimer.setInterval(SourceList::markDelay);
     connect(&m_showTimer, &QTimer::timeout, this, &JobProgress::showProgress);
 
     connect(&m_job, &BatchJob::fileStarted, this, &JobProgress::fileStarted, Qt::QueuedConnection);
@@ -43,6 +42,7 @@ void JobProgress::begin(int count)
     m_count = count;
     m_ended = 0;
     m_startedLast.clear();
+    m_shown.invalidate();
     m_bar->setRange(0, count);
     m_bar->setValue(0);
     m_bar->show();
@@ -60,20 +60,34 @@ void JobProgress::fileStarted(int, int count, const QString &source)
 {
     m_count = count;
     m_startedLast = QFileInfo(source).fileName();
-    if (!m_showTimer.isActive())
-        m_showTimer.start();
+    showSoon();
 }
 
 void JobProgress::fileFinished(int)
 {
     // Files end in any order: the bar counts the ended ones.
     ++m_ended;
-    if (!m_showTimer.isActive())
-        m_showTimer.start();
+    showSoon();
+}
+
+// At once after a quiet while, so a slow file shows when it starts; within
+// the interval otherwise, with what has changed meanwhile.
+void JobProgress::showSoon()
+{
+    if (m_showTimer.isActive())
+        return;
+    // The pace of the list's marks.
+    const std::chrono::milliseconds since(m_shown.isValid() ? m_shown.elapsed() : SourceList::markDelay.count());
+    if (since >= SourceList::markDelay) {
+        showProgress();
+        return;
+    }
+    m_showTimer.start(SourceList::markDelay - since);
 }
 
 void JobProgress::showProgress()
 {
+    m_shown.start();
     m_bar->setRange(0, m_count);
     m_bar->setValue(m_ended);
     if (!m_startedLast.isEmpty())

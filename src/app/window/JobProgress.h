@@ -6,6 +6,7 @@
 
 #include "batch/BatchJob.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -40,6 +41,7 @@ private:
     void fileStarted(int row, int count, const QString &source);
     void fileFinished(int row);
     void finished(const BatchJobSummary &summary);
+    void showSoon();
     // Shows the file started last and the count of those ended.
     void showProgress();
     // Writes the log of a job's Bates numbers beside its outputs; says where,
@@ -51,6 +53,7 @@ private:
     QLabel *m_label;
     QProgressBar *m_bar;
     QTimer m_showTimer;
+    QElapsedTimer m_shown; // since the last showProgress()
     QString m_startedLast;
     int m_count = 0;
     int m_ended = 0;
