@@ -5,7 +5,8 @@ Started by a11y-during-job.sh inside its own D-Bus session, accessibility bus an
 X server: launches brindle with the given files, asks the window over AT-SPI
 (its children, the Stop button's name and state) in a loop while idle, starts
 the job through the toolbar button, and goes on asking until Stop is disabled
-again. Prints the medians, the 95th percentile and the longest wait. With --listener,
+again; then a second job, which first sets every mark back to ready. Prints
+the medians, the 95th percentile and the longest wait. With --listener,
 another process listens to every object, focus and window event meanwhile, as
 a screen reader does.
 """
@@ -68,6 +69,24 @@ def summary(label, waits):
           f"95th percentile {p95 * 1000:.1f} ms, longest {waits[-1] * 1000:.1f} ms")
 
 
+def run_job(frame, stop, process, arguments):
+    """Starts a job through the button and asks until it has ended: the
+    waits while it ran and how long it took."""
+    process.queryAction().doAction(0)
+    started = time.monotonic()
+    waits = []
+    seen_enabled = False
+    while time.monotonic() - started < arguments.timeout:
+        wait, enabled = query(frame, stop)
+        if enabled:
+            seen_enabled = True
+            waits.append(wait)
+        elif seen_enabled:
+            return waits, time.monotonic() - started
+        time.sleep(arguments.pause)
+    sys.exit("the job did not end in time")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brindle", required=True)
@@ -76,6 +95,8 @@ def main():
                         help="the names the toolbar button that starts the job may have")
     parser.add_argument("--pause", type=float, default=0.02, help="seconds between two queries")
     parser.add_argument("--timeout", type=float, default=900)
+    parser.add_argument("--jobs", type=int, default=2,
+                        help="jobs one after the other; a later one first clears the marks of the one before")
     parser.add_argument("--listener", action="store_true",
                         help="have another process listen to the window's events, as a screen reader does")
     arguments = parser.parse_args()
@@ -102,23 +123,10 @@ def main():
         idle = [query(frame, stop)[0] for _ in range(50)]
         summary("idle", idle)
 
-        action = process.queryAction()
-        action.doAction(0)
-        started = time.monotonic()
-        during = []
-        seen_enabled = False
-        while time.monotonic() - started < arguments.timeout:
-            wait, enabled = query(frame, stop)
-            if enabled:
-                seen_enabled = True
-                during.append(wait)
-            elif seen_enabled:
-                break
-            time.sleep(arguments.pause)
-        else:
-            sys.exit("the job did not end in time")
-        print(f"job: {len(files)} files in {time.monotonic() - started:.1f} s")
-        summary("during the job", during)
+        for job in range(1, arguments.jobs + 1):
+            waits, took = run_job(frame, stop, process, arguments)
+            print(f"job {job}: {len(files)} files in {took:.1f} s")
+            summary(f"during job {job}", waits)
     finally:
         if listener:
             listener.terminate()
