@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabBar>
 #include <QTest>
 
@@ -139,10 +140,10 @@ private Q_SLOTS:
         sources.mark(sources.itemAt(1)->id, SourceItem::Processed);
         sources.mark(sources.itemAt(2)->id, SourceItem::Failed, QStringLiteral("cannot open"));
 
-        QCOMPARE(cellTexts(controller.sourceView(), 0), (QStringList{QStringLiteral("ready"), "/a/1.pdf"}));
-        QCOMPARE(cellTexts(controller.sourceView(), 1), (QStringList{QStringLiteral("ok"), "/a/2.pdf"}));
+        QCOMPARE(cellTexts(controller.sourceView(), 0), (QStringList{"ready", "1.pdf, ready, /a/1.pdf"}));
+        QCOMPARE(cellTexts(controller.sourceView(), 1), (QStringList{"ok", "2.pdf, ok, /a/2.pdf"}));
         QCOMPARE(cellTexts(controller.sourceView(), 2),
-                 (QStringList{QStringLiteral("failed: cannot open"), "/a/3.pdf"}));
+                 (QStringList{"failed: cannot open", "3.pdf, failed: cannot open, /a/3.pdf"}));
 
         QListView *templates = controller.templatePane()->view();
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(templates);
@@ -208,6 +209,50 @@ private Q_SLOTS:
         // And back again.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), view);
+    }
+
+    // A row that gets the focus, by a click on its state icon or by the
+    // arrows, is announced by its file's name first, then its state: the
+    // view's current cell, whose name a screen reader reads as the focus
+    // moves, is the path cell.
+    void focusedRowLeadsWithTheFileName()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(controller.window()));
+        controller.openFiles({QStringLiteral("/a/first.pdf"), QStringLiteral("/b/second.pdf")});
+        SourceListView *view = controller.sourceView();
+        view->setFocus(Qt::TabFocusReason);
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(table);
+        const auto focused = [table] {
+            QAccessibleInterface *cell = table->focusChild();
+            return cell ? cell->text(QAccessible::Name) : QString();
+        };
+        const QRect icon = view->visualRect(view->model()->index(0, SourceList::IconColumn));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, icon.center());
+        QCOMPARE(view->currentIndex(), view->model()->index(0, SourceList::PathColumn));
+        QCOMPARE(focused(), QStringLiteral("first.pdf, ready, /a/first.pdf"));
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("second.pdf, ready, /b/second.pdf"));
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(view->currentIndex(), view->model()->index(1, SourceList::PathColumn));
+        QVERIFY(view->selectionModel()->isRowSelected(1, {}));
+    }
+
+    // The handle between the panes is named after what it divides.
+    void splitterHandlesAreNamed()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        const QList<QSplitterHandle *> handles = controller.window()->findChildren<QSplitterHandle *>();
+        QVERIFY(!handles.isEmpty());
+        for (QSplitterHandle *handle : handles) {
+            // The first handle of a splitter is never shown.
+            if (handle == handle->splitter()->handle(0))
+                continue;
+            QCOMPARE(accessibleName(handle), QStringLiteral("Divider between templates and files"));
+        }
     }
 };
 

@@ -31,16 +31,20 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,6 +52,7 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -90,6 +95,7 @@ int menusHolding(QMainWindow *window, QAction *action)
 }
 
 const QString taken = QStringLiteral("The file has exist with this name, please input a different name!");
+const QString stopQuestion = QStringLiteral("Stop after the files in progress?");
 
 } // namespace
 
@@ -803,7 +809,7 @@ private Q_SLOTS:
         }
     }
 
-    // The job goes on while Stop asks; "Cancel" leaves it running.
+    // The job goes on while Stop asks; "No" leaves it running.
     void stopCancelled()
     {
         const QStringList files = makePdfs(QStringLiteral("stop"), 3);
@@ -811,12 +817,13 @@ private Q_SLOTS:
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
         controller.action(MainActions::Process)->trigger();
-        MessageBox::setNextAnswer(Alert::Button::Cancel);
+        MessageBox::setNextAnswer(Alert::Button::No);
         controller.action(MainActions::Stop)->trigger();
         const QList<Alert> shown = MessageBox::takeShownAlerts();
-        QCOMPARE(alertTexts(shown), QStringList{QStringLiteral("Are you sure to abort processing?")});
-        QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::Cancel}));
-        QCOMPARE(shown.first().icon, Alert::Icon::Critical);
+        QCOMPARE(alertTexts(shown), QStringList{stopQuestion});
+        QCOMPARE(shown.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::No}));
+        QCOMPARE(shown.first().defaultButton, Alert::Button::Yes);
+        QCOMPARE(shown.first().icon, Alert::Icon::Question);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
         QVERIFY(!ended.first().first().value<BatchJobSummary>().stopped);
         for (int row = 0; row < files.size(); ++row)
@@ -860,8 +867,141 @@ private Q_SLOTS:
             QCOMPARE(state.data(SourceList::StatusRole).toInt(), int(SourceItem::Ready));
         }
         QCOMPARE(m_workspace.selected.size(), summary.written);
-        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{"Are you sure to abort processing?"});
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{stopQuestion});
         QVERIFY(controller.action(MainActions::Process)->isEnabled());
+    }
+
+    // A job that ends while Stop asks closes the question: left on screen,
+    // its "Yes" would stop nothing.
+    void stopQuestionClosesWhenTheJobEnds()
+    {
+        const QStringList files = makePdfs(QStringLiteral("stop question"), 2);
+        MainWindow controller;
+        controller.openFiles(files);
+        controller.window()->show();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        // Nobody answers: the question stays until the job has ended.
+        MessageBox::setAnswerUnscriptedWithDefault(false);
+        bool shown = false;
+        bool leftOpen = false;
+        QTimer::singleShot(0, this, [&] { shown = controller.window()->findChild<QMessageBox *>() != nullptr; });
+        QTimer::singleShot(120000, this, [&] {
+            if (auto *box = controller.window()->findChild<QMessageBox *>()) {
+                leftOpen = true;
+                box->reject();
+            }
+        });
+        controller.action(MainActions::Stop)->trigger();
+        MessageBox::setAnswerUnscriptedWithDefault(true);
+        QVERIFY(shown);
+        QVERIFY(!leftOpen);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!ended.first().first().value<BatchJobSummary>().stopped);
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()), QStringList{stopQuestion});
+        for (int row = 0; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Processed);
+    }
+
+    // While the job asks for a password, Stop and closing the window still
+    // reach it: the question closes as cancelled, the file fails as a
+    // cancelled question fails it, and the job ends.
+    void stopDuringAPasswordQuestion_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    void stopDuringAPasswordQuestion()
+    {
+        QFETCH(bool, closeWindow);
+        QStringList files = makePdfs(QStringLiteral("asked"), 1);
+        const QString plain = files.at(0) + ".plain";
+        QVERIFY(QFile::rename(files.at(0), plain));
+        QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "Zebra-Pass-7", "owner", "256", "--", plain, files.at(0)}), 0);
+        QFile::remove(plain);
+        MainWindow controller;
+        controller.openFiles(files);
+        controller.window()->show();
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QPointer<QInputDialog> question;
+        QTRY_VERIFY_WITH_TIMEOUT((question = controller.window()->findChild<QInputDialog *>()) && question->isVisible(),
+                                 120000);
+        // The question leaves the window at hand.
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(PasswordDialog::takeAsked(), (QList<PasswordDialog::Asked>{{files.at(0), false}}));
+        if (closeWindow) {
+            controller.window()->close();
+        } else {
+            MessageBox::setNextAnswer(Alert::Button::Yes);
+            controller.action(MainActions::Stop)->trigger();
+        }
+        QTRY_VERIFY(!question);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Failed);
+        QCOMPARE(controller.sources().index(0, SourceList::IconColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("password required"));
+        const QStringList shown = alertTexts(MessageBox::takeShownAlerts());
+        if (closeWindow) {
+            QTRY_VERIFY(!controller.window()->isVisible());
+            QVERIFY(shown.isEmpty());
+        } else {
+            QVERIFY(controller.window()->isVisible());
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.first(), stopQuestion);
+            QVERIFY(shown.last().contains(files.at(0) + "\n    password required"));
+        }
+    }
+
+    // A job refused before its first file, or one that cannot stamp at all,
+    // leaves the marks of the job before: they still say what it did.
+    void refusedJobLeavesEarlierMarks_data()
+    {
+        QTest::addColumn<QString>("refusal"); // how the second job is refused
+        QTest::addColumn<QString>("alert");
+        const QString refused = QStringLiteral("You can't save watermarked file to original folder with original "
+                                               "name!, please open 'Preference' panel to reset.");
+        QTest::newRow("empty suffix, same folder") << "empty suffix" << refused;
+        QTest::newRow("original name, same folder") << "keep name" << refused;
+        QTest::newRow("unreadable template") << "unreadable template" << QString();
+    }
+
+    void refusedJobLeavesEarlierMarks()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, alert);
+        const QStringList files = makePdfs(QStringLiteral("refused"), 2);
+        MainWindow controller;
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        if (refusal == QLatin1String("empty suffix"))
+            Settings::shared().setValue(Preference::outputFileNameSuffix, QString());
+        else if (refusal == QLatin1String("keep name"))
+            Settings::shared().setValue(Preference::radioOutputName, 1);
+        else {
+            const Result<QString> record =
+                controller.store().listedRecordPath(controller.templatePane()->selectedName());
+            QVERIFY(record);
+            QFile damaged(*record);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("not a record");
+        }
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 120000);
+        Settings::shared().remove(Preference::outputFileNameSuffix);
+        Settings::shared().remove(Preference::radioOutputName);
+        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QCOMPARE(shown.size(), 1);
+        if (!alert.isEmpty())
+            QCOMPARE(shown.first().text, alert);
+        for (int row = 0; row < files.size(); ++row)
+            QCOMPARE(controller.sources().itemAt(row)->status, SourceItem::Processed);
     }
 
     void sourceListKeysAndClicks()

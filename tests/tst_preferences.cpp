@@ -8,6 +8,7 @@
 #include "ui/MessageBox.h"
 #include "util/DataPaths.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QButtonGroup>
@@ -321,6 +322,47 @@ private Q_SLOTS:
         QTest::keyClick(field, byTab ? Qt::Key_Tab : Qt::Key_Return);
         QCOMPARE(stored(Preference::outputFileNameSuffix).toString(), QStringLiteral("_draft"));
         QVERIFY(window->isVisible());
+    }
+
+    // Under the suffix field, at once as the user types or chooses: a choice
+    // whose every output would replace its source is named before a job
+    // refuses it, for a screen reader too.
+    void outputNameWarningFollowsTheChoices()
+    {
+        MainWindow controller;
+        Preferences *window = openWindow(controller);
+        QLabel *warning = window->outputNameWarning();
+        QLineEdit *field = window->suffixField();
+        QAbstractButton *sameFolder = window->outputFolderChoice()->button(1);
+        QAbstractButton *otherFolder = window->outputFolderChoice()->button(0);
+        // What the label says; "shown wrongly" or "not read" when it is not shown
+        // exactly then or a screen reader is not told it with the field.
+        const auto told = [&]() -> QString {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(field);
+            if (warning->isVisibleTo(window) == warning->text().isEmpty())
+                return QStringLiteral("shown wrongly");
+            if (!face || face->text(QAccessible::Description) != warning->text())
+                return QStringLiteral("not read");
+            return warning->text();
+        };
+        // A fresh user: the same folder, the suffix "_new".
+        QCOMPARE(told(), QString());
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(told(), QStringLiteral("An empty suffix cannot be used with the same folder as the source file: "
+                                        "enter a suffix or choose another folder."));
+        otherFolder->click();
+        QCOMPARE(told(), QString());
+        sameFolder->click();
+        QVERIFY(told().startsWith(QStringLiteral("An empty suffix")));
+        QTest::keyClicks(field, QStringLiteral("_x"));
+        QCOMPARE(told(), QString());
+        window->outputNameChoice()->button(1)->click();
+        QCOMPARE(told(), QStringLiteral("The source file's name cannot be kept in the same folder as the source file: "
+                                        "add a suffix or choose another folder."));
+        window->outputNameChoice()->button(0)->click();
+        QCOMPARE(told(), QString());
     }
 
     // A step stores the count at once; the next job reads it.

@@ -176,7 +176,10 @@ private Q_SLOTS:
         QCOMPARE(source->index(0, 0).data(Qt::AccessibleTextRole).toString(), QString("ok"));
         QCOMPARE(source->index(1, 0).data(Qt::AccessibleTextRole).toString(), QString("failed: cannot open"));
         QCOMPARE(source->index(2, 0).data(Qt::AccessibleTextRole).toString(), QString("ready"));
-        QCOMPARE(source->index(2, 1).data(Qt::AccessibleTextRole).toString(), QString("/a/3.pdf"));
+        // The path cell leads with the file's name, then its state.
+        QCOMPARE(source->index(2, 1).data(Qt::AccessibleTextRole).toString(), QString("3.pdf, ready, /a/3.pdf"));
+        QCOMPARE(source->index(1, 1).data(Qt::AccessibleTextRole).toString(),
+                 QString("2.pdf, failed: cannot open, /a/2.pdf"));
         QCOMPARE(source->index(1, 1).data(Qt::ToolTipRole).toString(), QString("cannot open"));
         QCOMPARE(source->index(0, 0).data(SourceList::ProcessedRole).toBool(), true);
         QCOMPARE(source->index(1, 0).data(SourceList::ProcessedRole).toBool(), false);
@@ -223,6 +226,44 @@ private Q_SLOTS:
         QVERIFY(worker->wait());
         QTRY_COMPARE(changedOn, QThread::currentThread());
         QVERIFY(source->itemAt(0)->isProcessed());
+    }
+
+    // A job's marks from its own thread reach the views together, as one
+    // change over the rows between, and before what the job tells once it
+    // has released the list: its end finds every mark applied.
+    void marksFromAnotherThreadArriveTogether()
+    {
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf", "/a/4.pdf", "/a/5.pdf"}));
+        source->mark(source->itemAt(0)->id, SourceItem::Failed, "earlier job");
+        QSignalSpy changed(source.get(), &SourceList::dataChanged);
+        bool told = false;
+        bool markedWhenTold = false;
+        source->lockForJob();
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            source->clearMarks();
+            source->mark(source->itemAt(3)->id, SourceItem::Failed, "cannot open");
+            source->mark(source->itemAt(1)->id, SourceItem::Processed, {}, "/a/2_new.pdf");
+            source->unlockForJob();
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    told = true;
+                    markedWhenTold = source->itemAt(3)->status == SourceItem::Failed;
+                },
+                Qt::QueuedConnection);
+        }));
+        worker->start();
+        QVERIFY(worker->wait());
+        QTRY_VERIFY(told);
+        QVERIFY(markedWhenTold);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex(), source->index(0, 0));
+        QCOMPARE(changed.first().at(1).toModelIndex(), source->index(3, SourceList::ColumnCount - 1));
+        const QList<SourceItem::Status> expected{SourceItem::Ready, SourceItem::Processed, SourceItem::Ready,
+                                                 SourceItem::Failed, SourceItem::Ready};
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(source->itemAt(row)->status, expected.at(row));
+        QCOMPARE(source->itemAt(1)->output, QString("/a/2_new.pdf"));
     }
 };
 

@@ -551,8 +551,8 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Die Vorlage „%1“ ist nicht mehr in der Vorlagenliste; die Liste wurde neu geladen.</translation>
     </message>
     <message>
-        <source>Are you sure to abort processing?</source>
-        <translation>Möchten Sie die Verarbeitung wirklich abbrechen?</translation>
+        <source>Stop after the files in progress?</source>
+        <translation>Nach den Dateien in Arbeit anhalten?</translation>
     </message>
 </context>
 <context>
@@ -781,6 +781,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Please select a watermark template to preview!</source>
         <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage für die Vorschau aus.</translation>
+    </message>
+    <message>
+        <source>Divider between templates and files</source>
+        <translation>Trenner zwischen Vorlagen und Dateien</translation>
     </message>
 </context>
 <context>
@@ -1138,6 +1142,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>When a copy of that name &amp;exists:</source>
         <translation>Wenn eine Kopie dieses Namens &amp;existiert:</translation>
     </message>
+    <message>
+        <source>The source file&apos;s name cannot be kept in the same folder as the source file: add a suffix or choose another folder.</source>
+        <translation>Im selben Ordner wie die Quelldatei kann ihr Name nicht beibehalten werden: Hängen Sie einen Zusatz an oder wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>An empty suffix cannot be used with the same folder as the source file: enter a suffix or choose another folder.</source>
+        <translation>Im selben Ordner wie die Quelldatei ist ein leerer Zusatz nicht möglich: Geben Sie einen Zusatz ein oder wählen Sie einen anderen Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>PropertyList</name>
@@ -1294,6 +1306,11 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>ready</source>
         <translation>bereit</translation>
+    </message>
+    <message>
+        <source>%1, %2, %3</source>
+        <comment>file name, state, full path</comment>
+        <translation>%1, %2, %3</translation>
     </message>
 </context>
 <context>

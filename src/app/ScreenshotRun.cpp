@@ -245,7 +245,21 @@ void ScreenshotRun::picturePreferences()
     m_controller.preferences()->showAndFill();
     QTimer::singleShot(settleMs, this, [this] {
         save(m_controller.preferences(), QStringLiteral("preferences-window"));
-        m_controller.preferences()->close();
+        picturePreferencesWarning();
+    });
+}
+
+// An emptied suffix with the copies beside their sources, as the user types.
+void ScreenshotRun::picturePreferencesWarning()
+{
+    Preferences *preferences = m_controller.preferences();
+    const QString suffix = preferences->suffixField()->text();
+    preferences->suffixField()->clear();
+    QTimer::singleShot(settleMs, this, [this, preferences, suffix] {
+        save(preferences, QStringLiteral("preferences-empty-suffix"));
+        // Closing stores the field: the suffix as it was.
+        preferences->suffixField()->setText(suffix);
+        preferences->close();
         QApplication::quit();
     });
 }

@@ -37,6 +37,7 @@ private:
     void pictureAfterJob();
     void picturePreview();
     void picturePreferences();
+    void picturePreferencesWarning();
     void save(QWidget *window, const QString &name);
 
     MainWindow &m_controller;

@@ -393,6 +393,7 @@ private:
     void stopTaking();
     bool decideOtherPart(const QString &source);
     void refuse(const OutputNaming::Decision &decision);
+    void clearEarlierMarks();
     void startFile(const Next &next);
     void writeFile(int row, Running file, const OutputNaming::Decision &decision,
                    const Result<PageSelection> &pageRange, const BatesShare &share);
@@ -440,6 +441,7 @@ private:
     JobOutputs m_outputs;
     std::optional<Next> m_next;
     bool m_taking = true;
+    bool m_marksCleared = false;
     // The list only grows while the job holds it, so walking it by position
     // skips nothing.
     int m_row = 0;
@@ -569,6 +571,7 @@ void BatchJob::Run::stopTaking()
     m_summary.stopped =
         m_options.shard ? m_options.shard->filesOf(count) > m_options.shard->filesOf(m_row) : m_row < count;
     m_taking = false;
+    clearEarlierMarks();
 }
 
 // Another part's file, decided as that part decides it: for the outputs it
@@ -592,6 +595,15 @@ void BatchJob::Run::refuse(const OutputNaming::Decision &decision)
     m_taking = false;
 }
 
+// The job takes every listed file: marks of earlier jobs would hide which
+// ones this job did not reach. A job refused or failed before its first file
+// leaves them, so the list still shows what the last job did.
+void BatchJob::Run::clearEarlierMarks()
+{
+    if (!std::exchange(m_marksCleared, true))
+        m_sources.clearMarks();
+}
+
 void BatchJob::Run::startFile(const Next &next)
 {
     const int taken = m_row++;
@@ -605,6 +617,7 @@ void BatchJob::Run::startFile(const Next &next)
         refuse(decision);
         return;
     }
+    clearEarlierMarks();
     const bool decidedToWrite = decision.verdict == OutputNaming::Decision::Write;
     const Result<PageSelection> range = pageRange();
     // Numbers go to the files the list decides to write, whatever becomes of
@@ -791,9 +804,6 @@ BatchJobSummary BatchJob::process(const QString &recordPath, const BatchJobOptio
     // A termination signal stops the job as the Stop command does; the
     // scratch files go once its workers are done with them.
     const PrivateTempFolder::StopOnTermination stopOnTermination([this] { requestStop(); });
-    // The job takes every listed file: marks of earlier jobs would hide
-    // which ones this job did not reach.
-    m_sources.clearMarks();
     // Its workers and scratch files outlive the finished signal, as they did the job.
     Run run(*this, options);
     const BatchJobSummary summary = run.stampAll(recordPath);

@@ -33,7 +33,11 @@ QIcon resourceIcon(const char *name)
 
 SourceList::SourceList(QObject *parent)
     : QAbstractTableModel(parent)
-{}
+{
+    m_markTimer.setSingleShot(true);
+    m_markTimer.setInterval(markDelay);
+    connect(&m_markTimer, &QTimer::timeout, this, &SourceList::applyPendingMarks);
+}
 
 void SourceList::addFile(const QString &given)
 {
@@ -125,8 +129,14 @@ void SourceList::unlockForJob()
         Q_ASSERT(m_jobLocks > 0);
         changed = --m_jobLocks == 0;
     }
-    if (changed)
-        Q_EMIT lockedForJobChanged();
+    if (!changed)
+        return;
+    // The job's last marks reach the views before its end is told.
+    if (QThread::currentThread() == thread())
+        applyPendingMarks();
+    else
+        QMetaObject::invokeMethod(this, &SourceList::applyPendingMarks, Qt::QueuedConnection);
+    Q_EMIT lockedForJobChanged();
 }
 
 void SourceList::requestPreview()
@@ -160,60 +170,89 @@ QStringList SourceList::paths(int from) const
 
 void SourceList::mark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output)
 {
-    if (QThread::currentThread() == thread())
-        applyMark(id, status, failure, output);
-    else
-        QMetaObject::invokeMethod(
-            this, [this, id, status, failure, output] { applyMark(id, status, failure, output); },
-            Qt::QueuedConnection);
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        m_pending.marks.append(Mark{id, status, failure, output});
+    }
+    applyOrSchedule();
 }
 
 void SourceList::clearMarks()
 {
-    if (QThread::currentThread() == thread())
-        applyClearMarks();
-    else
-        QMetaObject::invokeMethod(this, &SourceList::applyClearMarks, Qt::QueuedConnection);
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        // Marks made before it would be cleared anyway.
+        m_pending = PendingMarks{true, {}};
+    }
+    applyOrSchedule();
 }
 
-void SourceList::applyClearMarks()
+void SourceList::applyOrSchedule()
+{
+    if (QThread::currentThread() == thread()) {
+        applyPendingMarks();
+        return;
+    }
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        if (std::exchange(m_applyScheduled, true))
+            return;
+    }
+    // One call per batch of marks: the timer starts on the model's thread.
+    QMetaObject::invokeMethod(&m_markTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+void SourceList::applyPendingMarks()
+{
+    PendingMarks pending;
+    {
+        QMutexLocker locker(&m_pendingMutex);
+        pending = std::exchange(m_pending, {});
+        m_applyScheduled = false;
+    }
+    if (pending.clear || !pending.marks.isEmpty())
+        applyMarks(pending);
+}
+
+void SourceList::applyMarks(const PendingMarks &pending)
 {
     int first = -1;
     int last = -1;
+    const auto changed = [&first, &last](qsizetype row) {
+        first = first < 0 ? int(row) : std::min(first, int(row));
+        last = std::max(last, int(row));
+    };
     {
         QMutexLocker locker(&m_mutex);
-        for (qsizetype row = 0; row < m_items.size(); ++row) {
-            SourceItem &item = m_items[row];
-            if (item.status == SourceItem::Ready)
+        if (pending.clear) {
+            for (qsizetype row = 0; row < m_items.size(); ++row) {
+                SourceItem &item = m_items[row];
+                if (item.status == SourceItem::Ready)
+                    continue;
+                item.status = SourceItem::Ready;
+                item.failure.clear();
+                item.output.clear();
+                changed(row);
+            }
+        }
+        for (const Mark &mark : pending.marks) {
+            // Items are appended with rising ids and never reordered.
+            const auto found =
+                std::lower_bound(m_items.begin(), m_items.end(), mark.id,
+                                 [](const SourceItem &item, quint64 wanted) { return item.id < wanted; });
+            // Removed meanwhile.
+            if (found == m_items.end() || found->id != mark.id)
                 continue;
-            item.status = SourceItem::Ready;
-            item.failure.clear();
-            item.output.clear();
-            first = first < 0 ? int(row) : first;
-            last = int(row);
+            found->status = mark.status;
+            found->failure = mark.status == SourceItem::Failed ? mark.failure : QString();
+            found->output = mark.status == SourceItem::Processed ? mark.output : QString();
+            changed(found - m_items.begin());
         }
     }
+    // One change over the rows between: a view repaints them once, a screen
+    // reader hears one event.
     if (first >= 0)
         Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1));
-}
-
-void SourceList::applyMark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output)
-{
-    int row = -1;
-    {
-        QMutexLocker locker(&m_mutex);
-        // Items are appended with rising ids and never reordered.
-        const auto found = std::lower_bound(m_items.begin(), m_items.end(), id,
-                                            [](const SourceItem &item, quint64 wanted) { return item.id < wanted; });
-        // Removed meanwhile.
-        if (found == m_items.end() || found->id != id)
-            return;
-        found->status = status;
-        found->failure = status == SourceItem::Failed ? failure : QString();
-        found->output = status == SourceItem::Processed ? output : QString();
-        row = int(found - m_items.begin());
-    }
-    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 QString SourceList::stateText(const SourceItem &item)
@@ -261,7 +300,12 @@ QVariant SourceList::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
     case Qt::ToolTipRole: return item->status == SourceItem::Failed ? QVariant(item->failure) : QVariant();
     // The state is an icon to the eye; a screen reader says it in words.
-    case Qt::AccessibleTextRole: return index.column() == IconColumn ? stateText(*item) : item->path;
+    // The path cell, where the view keeps the focus, is read first on a row:
+    // it leads with what tells the rows apart, the file's name.
+    case Qt::AccessibleTextRole:
+        return index.column() == IconColumn ? stateText(*item)
+                                            : tr("%1, %2, %3", "file name, state, full path")
+                                                  .arg(QFileInfo(item->path).fileName(), stateText(*item), item->path);
     case PathRole: return item->path;
     case ProcessedRole: return item->isProcessed();
     case StatusRole: return int(item->status);

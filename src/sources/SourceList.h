@@ -10,7 +10,9 @@
 #include <QRecursiveMutex>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 // The list of PDF files to watermark, in the order they were added, as the
@@ -18,7 +20,10 @@
 //
 // The list changes on the model's thread only. A batch job reads items and
 // the count from its own thread under the same lock that guards changes,
-// and its marks, addressed by item id, are applied on the model's thread.
+// and its marks, addressed by item id, are applied on the model's thread:
+// collected for a short while and told to the views as one change, so that
+// a job of many small files does not flood the views and screen readers
+// with a change per file.
 // While a job holds the list it only grows: removals are refused, so a job
 // that walks the list by position takes every file.
 class SourceList : public QAbstractTableModel
@@ -52,11 +57,16 @@ public:
     // The paths of the rows from the given one on.
     QStringList paths(int from = 0) const;
     // Marks the item with this id, wherever it is and if it is still listed;
-    // a failed one with why, a processed one with the copy written.
+    // a failed one with why, a processed one with the copy written. At once
+    // on the model's thread; from another one within markDelay, and before
+    // anything that thread tells after releasing its last hold on the list.
     void mark(quint64 id, SourceItem::Status status, const QString &failure = {}, const QString &output = {});
     // Every listed file ready again, from any thread: a job starts from a
     // list that shows only its own marks. Applied before later marks.
     void clearMarks();
+
+    // How long marks from another thread are collected before the views hear of them.
+    static constexpr std::chrono::milliseconds markDelay{100};
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -73,8 +83,24 @@ Q_SIGNALS:
     void lockedForJobChanged();
 
 private:
-    void applyMark(quint64 id, SourceItem::Status status, const QString &failure, const QString &output);
-    void applyClearMarks();
+    struct Mark
+    {
+        quint64 id;
+        SourceItem::Status status;
+        QString failure;
+        QString output;
+    };
+    // Marks waiting for the model's thread, in the order they were made.
+    struct PendingMarks
+    {
+        bool clear = false; // comes before the marks
+        QList<Mark> marks;
+    };
+
+    // Applies the pending marks now on the model's thread, or soon from another one.
+    void applyOrSchedule();
+    void applyPendingMarks();
+    void applyMarks(const PendingMarks &pending);
     static const QIcon &iconOf(const SourceItem &item);
     // "ready", "ok" or "failed: " and the reason.
     static QString stateText(const SourceItem &item);
@@ -87,4 +113,9 @@ private:
     // view told of a removal may act on the list again.
     QRecursiveMutex m_structureMutex;
     std::atomic<int> m_jobLocks = 0; // written under m_structureMutex
+
+    QMutex m_pendingMutex; // m_pending and m_applyScheduled
+    PendingMarks m_pending;
+    bool m_applyScheduled = false;
+    QTimer m_markTimer;
 };

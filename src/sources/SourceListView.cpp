@@ -117,3 +117,16 @@ void SourceListView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     QTableView::mouseDoubleClickEvent(event);
 }
+
+void SourceListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Moved before the view tells a screen reader, so that it announces the
+    // file's name and state, not the state icon's cell alone.
+    if (current.isValid() && current.column() != SourceList::PathColumn) {
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(SourceList::PathColumn),
+                                          QItemSelectionModel::NoUpdate);
+        update(previous);
+        return;
+    }
+    QTableView::currentChanged(current, previous);
+}

@@ -43,6 +43,13 @@ QMessageBox::Icon standardIcon(Alert::Icon icon)
 
 Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
 {
+    // Never empty: nothing else closes the box.
+    return *showClosable(parent, alert, {});
+}
+
+std::optional<Alert::Button> MessageBox::showClosable(QWidget *parent, const Alert &alert,
+                                                      const CloseConnector &connectClose)
+{
     s_shown.append(alert);
     if (s_nextAnswer) {
         const Alert::Button answer = *s_nextAnswer;
@@ -66,7 +73,15 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
     }
     box.setDefaultButton(standardButton(alert.defaultButton));
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    bool settled = false;
+    if (connectClose)
+        connectClose(&box, [&box, &settled] {
+            settled = true;
+            box.done(QDialog::Rejected);
+        });
     const int chosen = box.exec();
+    if (settled)
+        return std::nullopt;
     for (const Alert::Button button : alert.buttons)
         if (chosen == standardButton(button))
             return button;

@@ -20,9 +20,13 @@ public:
     // says that the last one given was wrong. Nothing when cancelled.
     static std::optional<QByteArray> ask(QWidget *parent, const QString &file, bool wrongBefore);
     // The core's seam: asks over parent on its thread, whatever thread asks,
-    // one question after the other. A question whose window has gone is
-    // answered without a password.
+    // one question after the other, without blocking parent, so that its
+    // commands (Stop) and its close stay at hand. A question whose window
+    // has gone is answered without a password.
     static AskPassword asker(QWidget *parent);
+    // The questions of asker(parent), shown or waiting, answered as
+    // cancelled; the one shown closes.
+    static void cancelQuestions(QWidget *parent);
 
     // For tests: the next question is not shown and answers this (nothing:
     // Cancel). Each queued answer answers one question, oldest first.

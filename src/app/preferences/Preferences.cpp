@@ -10,6 +10,7 @@
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,6 +127,11 @@ QGroupBox *Preferences::buildNameBox()
     m_outputNameChoice->addButton(keepName, int(OutputSettings::OutputName::KeepName));
     m_outputNameChoice->addButton(addSuffix, int(OutputSettings::OutputName::AddSuffix));
     m_suffixField = new QLineEdit(nameBox);
+    m_outputNameWarning = new QLabel(nameBox);
+    m_outputNameWarning->setObjectName(QStringLiteral("outputNameWarning"));
+    m_outputNameWarning->setWordWrap(true);
+    m_outputNameWarning->setStyleSheet(QStringLiteral("QLabel { color: #d0312d; }"));
+    m_outputNameWarning->hide();
     // What becomes of a file that has the name already.
     m_existingBox = new QComboBox(nameBox);
     m_existingBox->setObjectName(QStringLiteral("existingBox"));
@@ -144,7 +150,8 @@ QGroupBox *Preferences::buildNameBox()
     nameGrid->addWidget(keepName, 0, 0, 1, 2);
     nameGrid->addWidget(addSuffix, 1, 0);
     nameGrid->addWidget(m_suffixField, 1, 1);
-    nameGrid->addLayout(existingRow, 2, 0, 1, 2);
+    nameGrid->addWidget(m_outputNameWarning, 2, 1);
+    nameGrid->addLayout(existingRow, 3, 0, 1, 2);
     nameGrid->setColumnStretch(1, 1);
     return nameBox;
 }
@@ -286,6 +293,7 @@ void Preferences::connectControls()
     // A job started while the window stays open uses the suffix as left.
     connect(m_suffixField, &QLineEdit::editingFinished, this,
             [this] { store(Preference::outputFileNameSuffix, m_suffixField->text()); });
+    connect(m_suffixField, &QLineEdit::textChanged, this, &Preferences::updateOutputNameWarning);
     // Typing stores nothing until the editing ends; a step stores at once.
     connect(m_workersBox, &QSpinBox::valueChanged, this,
             [this](int workers) { store(Preference::batchWorkers, workers); });
@@ -453,6 +461,31 @@ void Preferences::updateEnabling()
     m_outputFolderField->setEnabled(m_editable && otherFolder);
     m_suffixField->setEnabled(m_editable && addSuffix);
     m_pageListField->setEnabled(m_editable && m_pageRangeBox->currentData().toInt() == Placement::pageListTag);
+    updateOutputNameWarning();
+}
+
+// The combinations whose every output would replace its source.
+void Preferences::updateOutputNameWarning()
+{
+    const bool sourceFolder = m_outputFolderChoice->checkedId() == int(OutputSettings::OutputFolder::SourceFolder);
+    const bool keepName = m_outputNameChoice->checkedId() == int(OutputSettings::OutputName::KeepName);
+    QString warning;
+    if (sourceFolder && keepName)
+        warning = tr("The source file's name cannot be kept in the same folder as the source file: add a suffix or "
+                     "choose another folder.");
+    else if (sourceFolder && m_suffixField->text().isEmpty())
+        warning = tr("An empty suffix cannot be used with the same folder as the source file: enter a suffix or "
+                     "choose another folder.");
+    if (warning == m_outputNameWarning->text())
+        return;
+    m_outputNameWarning->setText(warning);
+    m_outputNameWarning->setVisible(!warning.isEmpty());
+    // Read with the field, and told when it changes, to a screen reader.
+    m_suffixField->setAccessibleDescription(warning);
+    if (!warning.isEmpty() && QAccessible::isActive()) {
+        QAccessibleEvent told(m_outputNameWarning, QAccessible::Alert);
+        QAccessible::updateAccessibility(&told);
+    }
 }
 
 void Preferences::saveToSourceFolder()

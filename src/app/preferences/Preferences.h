@@ -48,6 +48,9 @@ public:
     QPushButton *browseButton() const { return m_browseButton; }
     QButtonGroup *outputNameChoice() const { return m_outputNameChoice; }
     QLineEdit *suffixField() const { return m_suffixField; }
+    // Under the suffix field: why the output choices cannot be used; hidden
+    // while they can.
+    QLabel *outputNameWarning() const { return m_outputNameWarning; }
     QComboBox *existingBox() const { return m_existingBox; }
     QComboBox *pageRangeBox() const { return m_pageRangeBox; }
     QLabel *runningVersionLabel() const { return m_runningVersionLabel; }
@@ -87,6 +90,8 @@ private:
     void fillControls();
     void commitPending();
     void updateEnabling();
+    // Says at once, as the choices change, what a job would refuse.
+    void updateOutputNameWarning();
     void pageListEditingEnded();
     void markPageList(const QString &reason);
     // Writes now, or at the job's end while one runs.
@@ -100,6 +105,7 @@ private:
     QPushButton *m_browseButton;
     QButtonGroup *m_outputNameChoice;
     QLineEdit *m_suffixField;
+    QLabel *m_outputNameWarning;
     QComboBox *m_existingBox;
     QComboBox *m_pageRangeBox;
     QLabel *m_runningVersionLabel;

@@ -52,9 +52,21 @@ void JobCommands::stop()
 {
     if (!m_progress->isProcessing())
         return;
-    const Alert question = Alert::question(QString(), tr("Are you sure to abort processing?"),
-                                           {Alert::Button::Yes, Alert::Button::Cancel}, Alert::Icon::Critical);
-    // The job goes on while the question is shown.
-    if (MessageBox::show(m_window, question) == Alert::Button::Yes)
-        m_job.requestStop();
+    // Stopping is what the user asked for and loses nothing written: Yes is
+    // the default.
+    const Alert question = Alert::question(QString(), tr("Stop after the files in progress?"),
+                                           {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Question);
+    // The job goes on while the question is shown; a job that ends first
+    // closes it, as there is nothing left to stop.
+    if (MessageBox::showUntil(m_window, question, m_progress, &JobProgress::processingChanged) == Alert::Button::Yes)
+        stopNow();
+}
+
+void JobCommands::stopNow()
+{
+    if (!m_progress->isProcessing())
+        return;
+    m_job.requestStop();
+    // A file waiting for its password ends as if the question was cancelled.
+    PasswordDialog::cancelQuestions(m_window);
 }

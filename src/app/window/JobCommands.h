@@ -23,6 +23,9 @@ public:
     void process();
     // Asks, then stops the job after the files in progress.
     void stop();
+    // Stops the job after the files in progress without asking; a password
+    // question of the job is answered as cancelled.
+    void stopNow();
 
 private:
     BatchJob &m_job;

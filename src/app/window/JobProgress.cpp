@@ -3,6 +3,7 @@
 #include "app/Workspace.h"
 #include "batch/BatesLog.h"
 #include "platform/Settings.h"
+#include "sources/SourceList.h"
 #include "ui/MessageBox.h"
 
 #include <QFileInfo>
@@ -26,6 +27,9 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
     m_window->statusBar()->addPermanentWidget(m_bar);
     m_label->hide();
     m_bar->hide();
+    // Each change of the label or the bar is an event for a screen reader too.
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &JobProgress::showProgress);
 
     connect(&m_job, &BatchJob::fileStarted, this, &JobProgress::fileStarted, Qt::QueuedConnection);
     connect(&m_job, &BatchJob::fileFinished, this, &JobProgress::fileFinished, Qt::QueuedConnection);
@@ -35,6 +39,10 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
 void JobProgress::begin(int count)
 {
     m_processing = true;
+    m_count = count;
+    m_ended = 0;
+    m_startedLast.clear();
+    m_shown.invalidate();
     m_bar->setRange(0, count);
     m_bar->setValue(0);
     m_bar->show();
@@ -45,26 +53,52 @@ void JobProgress::begin(int count)
 void JobProgress::closeWhenEnded()
 {
     m_closeWhenEnded = true;
-    m_job.requestStop();
     m_label->setText(tr("Stopping after the current file..."));
 }
 
 void JobProgress::fileStarted(int, int count, const QString &source)
 {
-    // Files end in any order: the bar counts the ended ones.
-    m_bar->setRange(0, count);
-    m_label->setText(m_closeWhenEnded ? tr("Stopping after %1...").arg(QFileInfo(source).fileName())
-                                      : tr("Watermarking %1").arg(QFileInfo(source).fileName()));
+    m_count = count;
+    m_startedLast = QFileInfo(source).fileName();
+    showSoon();
 }
 
 void JobProgress::fileFinished(int)
 {
-    m_bar->setValue(m_bar->value() + 1);
+    // Files end in any order: the bar counts the ended ones.
+    ++m_ended;
+    showSoon();
+}
+
+// At once after a quiet while, so a slow file shows when it starts; within
+// the interval otherwise, with what has changed meanwhile.
+void JobProgress::showSoon()
+{
+    if (m_showTimer.isActive())
+        return;
+    // The pace of the list's marks.
+    const std::chrono::milliseconds since(m_shown.isValid() ? m_shown.elapsed() : SourceList::markDelay.count());
+    if (since >= SourceList::markDelay) {
+        showProgress();
+        return;
+    }
+    m_showTimer.start(SourceList::markDelay - since);
+}
+
+void JobProgress::showProgress()
+{
+    m_shown.start();
+    m_bar->setRange(0, m_count);
+    m_bar->setValue(m_ended);
+    if (!m_startedLast.isEmpty())
+        m_label->setText(m_closeWhenEnded ? tr("Stopping after %1...").arg(m_startedLast)
+                                          : tr("Watermarking %1").arg(m_startedLast));
 }
 
 void JobProgress::finished(const BatchJobSummary &summary)
 {
     m_processing = false;
+    m_showTimer.stop();
     m_bar->hide();
     m_label->hide();
     m_label->clear();

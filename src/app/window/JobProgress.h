@@ -1,11 +1,14 @@
 // The batch job as the main window shows it: the file in progress and a bar
-// in the status bar, and at its end the reveal of the output, the alerts and
-// the log of the Bates numbers.
+// in the status bar, brought up to date a few times a second rather than per
+// file, and at its end the reveal of the output, the alerts and the log of
+// the Bates numbers.
 #pragma once
 
 #include "batch/BatchJob.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 class QLabel;
 class QMainWindow;
@@ -25,8 +28,8 @@ public:
 
     // A job over count files has started.
     void begin(int count);
-    // The window asked to close during the job: the job stops after the
-    // files in progress and the window closes once it has ended.
+    // The window asked to close during the job, which is to stop after the
+    // files in progress: the window closes once it has ended.
     void closeWhenEnded();
 
 Q_SIGNALS:
@@ -38,6 +41,9 @@ private:
     void fileStarted(int row, int count, const QString &source);
     void fileFinished(int row);
     void finished(const BatchJobSummary &summary);
+    void showSoon();
+    // Shows the file started last and the count of those ended.
+    void showProgress();
     // Writes the log of a job's Bates numbers beside its outputs; says where,
     // or why it could not.
     static Alert writeBatesLog(const QList<BatesLogEntry> &entries);
@@ -46,6 +52,11 @@ private:
     QMainWindow *m_window;
     QLabel *m_label;
     QProgressBar *m_bar;
+    QTimer m_showTimer;
+    QElapsedTimer m_shown; // since the last showProgress()
+    QString m_startedLast;
+    int m_count = 0;
+    int m_ended = 0;
     bool m_processing = false;
     bool m_closeWhenEnded = false;
 };

@@ -30,6 +30,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <algorithm>
 
 namespace {
@@ -108,6 +109,8 @@ void MainWindow::buildMainArea()
     m_splitter->addWidget(m_sourceView);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // Listed by a screen reader among the window's parts: named after what it divides.
+    m_splitter->handle(1)->setAccessibleName(tr("Divider between templates and files"));
     m_window->setCentralWidget(m_splitter);
 
     m_actions->addToolbar();
@@ -300,6 +303,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             // stays responsive meanwhile and closes when the job has ended.
             event->ignore();
             m_progress->closeWhenEnded();
+            m_jobCommands->stopNow();
             return true;
         }
         m_nameWindow->close();
