@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/Workspace.h"
 #include "app/preferences/Preferences.h"
+#include "app/window/HelpCommands.h"
 #include "app/window/MainWindow.h"
 #include "app/window/NameWindow.h"
 #include "app/window/SourceCommands.h"
@@ -1300,8 +1301,15 @@ private Q_SLOTS:
     {
         QFETCH(int, command);
         QFETCH(QString, address);
+        Settings::shared().setValue(HelpCommands::tutorialUrlKey,
+                                    QStringLiteral("https://brindle.example.org/tutorial-video"));
+        Settings::shared().setValue(HelpCommands::bugReportUrlKey,
+                                    QStringLiteral("https://brindle.example.org/contact"));
         MainWindow controller;
+        QVERIFY(controller.action(MainActions::Command(command))->isVisible());
         controller.action(MainActions::Command(command))->trigger();
+        Settings::shared().remove(HelpCommands::tutorialUrlKey);
+        Settings::shared().remove(HelpCommands::bugReportUrlKey);
         QCOMPARE(m_workspace.urls.size(), 1);
         const QUrl url = m_workspace.urls.first();
         if (address.startsWith(QLatin1String("https:"))) {
@@ -1310,6 +1318,21 @@ private Q_SLOTS:
             QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
             QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
         }
+    }
+
+    // A build or a site without the page offers no command that would
+    // open nothing.
+    void helpCommandsWithoutAddress()
+    {
+        for (const QString &key : {HelpCommands::tutorialUrlKey, HelpCommands::bugReportUrlKey})
+            Settings::shared().setValue(key, QString());
+        MainWindow controller;
+        for (const QString &key : {HelpCommands::tutorialUrlKey, HelpCommands::bugReportUrlKey})
+            Settings::shared().remove(key);
+        QVERIFY(!controller.action(MainActions::TutorialVideo)->isVisible());
+        QVERIFY(!controller.action(MainActions::BugReport)->isVisible());
+        QVERIFY(controller.action(MainActions::OnlineHelp)->isVisible());
+        QVERIFY(m_workspace.urls.isEmpty());
     }
 
     void showDataFolder_data()

@@ -258,7 +258,10 @@ QGroupBox *Preferences::buildUpdateBox(QList<QLabel *> &formLabels)
     updateForm->addRow(yourLabel, m_runningVersionLabel);
     updateForm->addRow(latestLabel, latestRow);
     updateForm->addRow(m_checkAtStartBox);
-    formLabels << yourLabel << latestLabel;
+    // A build without an update check has nothing to set here.
+    updateBox->setVisible(UpdateChecker::isAvailable());
+    if (UpdateChecker::isAvailable())
+        formLabels << yourLabel << latestLabel;
     return updateBox;
 }
 
