@@ -179,10 +179,10 @@ private Q_SLOTS:
             if (!item->isSeparator() && !item->iconText().isEmpty())
                 QVERIFY2(!item->icon().isNull(), qPrintable(item->iconText()));
         }
-        QCOMPARE(items, (QStringList{"Add File", "Remove Item", "|", "Output Preview", "Processing", "Stop", "space",
-                                     "Preference"}));
-        QCOMPARE(controller.action(MainActions::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
-        QCOMPARE(controller.action(MainActions::Stop)->toolTip(), QStringLiteral("Stop processing"));
+        QCOMPARE(items,
+                 (QStringList{"Add Files", "Remove", "|", "Output Preview", "Stamp", "Stop", "space", "Preferences"}));
+        QCOMPARE(controller.action(MainActions::Open)->toolTip(), QStringLiteral("Add PDF files to the list"));
+        QCOMPARE(controller.action(MainActions::Stop)->toolTip(), QStringLiteral("Stop after the files in progress"));
 
         QStringList menus;
         for (QAction *menu : controller.window()->menuBar()->actions())
@@ -389,7 +389,7 @@ private Q_SLOTS:
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(alertTexts(shown), alert.isEmpty() ? QStringList() : QStringList{alert});
         if (!alert.isEmpty())
-            QCOMPARE(shown.first().title, QStringLiteral("Information"));
+            QCOMPARE(shown.first().title, QStringLiteral("Template Name"));
         QCOMPARE(window->isVisible(), !alert.isEmpty());
         QCOMPARE(window->nameField()->text(), name);
         QCOMPARE(controller.store().templateNames(), names);
@@ -414,7 +414,7 @@ private Q_SLOTS:
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 1);
         // Refused before anything is written, as other names the disk cannot take.
-        QCOMPARE(shown.first().title, QStringLiteral("Information"));
+        QCOMPARE(shown.first().title, QStringLiteral("Template Name"));
         QVERIFY2(shown.first().text.contains(QStringLiteral("too long")), qPrintable(shown.first().text));
         QVERIFY(window->isVisible());
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
@@ -447,7 +447,7 @@ private Q_SLOTS:
         controller.templatePane()->view()->setFocus();
         QTest::keyClick(controller.templatePane()->view(), Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
-                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+                 QStringList{QStringLiteral("Do you want to remove the template \"Demo 2\"?")});
         QCOMPARE(controller.store().templateNames(), names);
         // The last row went while selected: the one before it is selected.
         QCOMPARE(controller.templatePane()->selectedRow(), int(names.size()) - 1);
@@ -475,7 +475,7 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(Alert::Button::Yes);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
-                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+                 QStringList{QStringLiteral("Do you want to remove the template \"Demo 1\"?")});
         QCOMPARE(controller.store().templateNames(), QStringList{"Demo 2"});
         QCOMPARE(controller.templateList().rowCount(), 1);
 

@@ -152,7 +152,7 @@ QGroupBox *Preferences::buildNameBox()
 // Which pages; a form, so further processing settings take a row each.
 QGroupBox *Preferences::buildProcessingBox(QList<QLabel *> &formLabels)
 {
-    auto *processingBox = new QGroupBox(tr("Processing"), this);
+    auto *processingBox = new QGroupBox(tr("Stamping"), this);
     auto *processingForm = new QFormLayout(processingBox);
     formLabels.append(addPageRangeRow(processingForm, processingBox));
     formLabels.append(addWorkersRow(processingForm, processingBox));
@@ -391,7 +391,7 @@ void Preferences::pageListEditingEnded()
         m_refusedPageList = text;
         markPageList(pages.reason());
         if (!alreadyShown)
-            MessageBox::show(this, Alert::notice(QString(), pages.reason()));
+            MessageBox::show(this, Alert::notice(tr("Watermark Pages"), pages.reason()));
         return;
     }
     m_acceptedPageList = text;
