@@ -775,6 +775,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Choose where and how the copies are written</source>
         <translation>Festlegen, wo und wie die Kopien geschrieben werden</translation>
     </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -66,6 +66,10 @@ MainActions::MainActions(QMainWindow *window, QObject *parent)
         Q_ASSERT(m_actions.size() == definition.command);
         m_actions.append(item);
     }
+    // The toolbar's labels go without the ellipsis; Qt drops only "...",
+    // not the " …" of translations.
+    action(Open)->setIconText(tr("Add Files"));
+    action(Preference)->setIconText(tr("Preferences"));
     // Linux desktops bind no standard key to Preferences; Ctrl+, is what
     // KDE and GNOME programs use.
     if (action(Preference)->shortcut().isEmpty())
