@@ -4,9 +4,10 @@
 # the main window idle, the tips window, the name window, the editor's tabs,
 # a picture it refuses, a typed picture path that names no picture and a
 # change it could not save, the main window during a job and after it, the
-# result preview of the first file and the Preferences window, also with an
-# emptied suffix, into DIR. Fails when a picture is missing or blank. The
-# update check at launch asks a web server of the script's own on 127.0.0.1.
+# result preview of the first file, the Preferences window, also with an
+# emptied suffix, and the File and Help menus into DIR. Fails when a picture
+# is missing or blank. The update check at launch asks a web server of the
+# script's own on 127.0.0.1.
 # BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
 # palette; QT_SCALE_FACTOR=2 at twice the pixels.
 set -euo pipefail
@@ -64,7 +65,8 @@ BRINDLE_SCREENSHOT_DIR="$out" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24"
 
 status=0
 for picture in main-window-idle tips-window name-window editor-text editor-shadow-outline editor-picture editor-layer \
-  editor-refused-picture editor-unreadable-picture editor-unsaved main-window-processing main-window-after-job result-preview preferences-window preferences-empty-suffix; do
+  editor-refused-picture editor-unreadable-picture editor-unsaved main-window-processing main-window-after-job result-preview preferences-window \
+  preferences-empty-suffix main-window-file-menu main-window-help-menu; do
   file="$out/$picture.png"
   if [ ! -s "$file" ]; then
     echo "missing: $file" >&2

@@ -54,8 +54,8 @@ bool isBlue(QRgb pixel)
 
 Alert refusal()
 {
-    return Alert::notice(QString(), "You can't save watermarked file to original folder with original name!, "
-                                    "please open 'Preference' panel to reset.");
+    return Alert::notice("Stamp", "You can't save watermarked file to original folder with original name!, "
+                                  "please open 'Preference' panel to reset.");
 }
 
 // What a viewer shows of a PDF, page by page: boxes, turn, words with their
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(hasText(path("fail/s1_new_new.pdf"), "BATCHTEXT"));
         const std::optional<Alert> alert = summary.failureAlert();
         QVERIFY(alert);
-        QVERIFY(alert->title.isEmpty());
+        QCOMPARE(alert->title, QString("Stamp"));
         QCOMPARE(alert->buttons, QList{Alert::Button::Ok});
         QVERIFY(alert->text.startsWith("2 file(s) could not be watermarked:"));
         QVERIFY(alert->text.contains(path("fail/broken.pdf")));

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/Workspace.h"
 #include "app/preferences/Preferences.h"
+#include "app/window/HelpCommands.h"
 #include "app/window/MainWindow.h"
 #include "app/window/NameWindow.h"
 #include "app/window/SourceCommands.h"
@@ -184,10 +185,10 @@ private Q_SLOTS:
             if (!item->isSeparator() && !item->iconText().isEmpty())
                 QVERIFY2(!item->icon().isNull(), qPrintable(item->iconText()));
         }
-        QCOMPARE(items, (QStringList{"Add File", "Remove Item", "|", "Output Preview", "Processing", "Stop", "space",
-                                     "Preference"}));
-        QCOMPARE(controller.action(MainActions::Open)->toolTip(), QStringLiteral("Add PDF files for watermark"));
-        QCOMPARE(controller.action(MainActions::Stop)->toolTip(), QStringLiteral("Stop processing"));
+        QCOMPARE(items,
+                 (QStringList{"Add Files", "Remove", "|", "Output Preview", "Stamp", "Stop", "space", "Preferences"}));
+        QCOMPARE(controller.action(MainActions::Open)->toolTip(), QStringLiteral("Add PDF files to the list"));
+        QCOMPARE(controller.action(MainActions::Stop)->toolTip(), QStringLiteral("Stop after the files in progress"));
 
         QStringList menus;
         for (QAction *menu : controller.window()->menuBar()->actions())
@@ -394,7 +395,7 @@ private Q_SLOTS:
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(alertTexts(shown), alert.isEmpty() ? QStringList() : QStringList{alert});
         if (!alert.isEmpty())
-            QCOMPARE(shown.first().title, QStringLiteral("Information"));
+            QCOMPARE(shown.first().title, QStringLiteral("Template Name"));
         QCOMPARE(window->isVisible(), !alert.isEmpty());
         QCOMPARE(window->nameField()->text(), name);
         QCOMPARE(controller.store().templateNames(), names);
@@ -419,7 +420,7 @@ private Q_SLOTS:
         const QList<Alert> shown = MessageBox::takeShownAlerts();
         QCOMPARE(shown.size(), 1);
         // Refused before anything is written, as other names the disk cannot take.
-        QCOMPARE(shown.first().title, QStringLiteral("Information"));
+        QCOMPARE(shown.first().title, QStringLiteral("Template Name"));
         QVERIFY2(shown.first().text.contains(QStringLiteral("too long")), qPrintable(shown.first().text));
         QVERIFY(window->isVisible());
         QCOMPARE(controller.store().templateNames(), (QStringList{"Demo 1", "Demo 2"}));
@@ -452,7 +453,7 @@ private Q_SLOTS:
         controller.templatePane()->view()->setFocus();
         QTest::keyClick(controller.templatePane()->view(), Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
-                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+                 QStringList{QStringLiteral("Do you want to remove the template \"Demo 2\"?")});
         QCOMPARE(controller.store().templateNames(), names);
         // The last row went while selected: the one before it is selected.
         QCOMPARE(controller.templatePane()->selectedRow(), int(names.size()) - 1);
@@ -480,7 +481,7 @@ private Q_SLOTS:
         MessageBox::setNextAnswer(Alert::Button::Yes);
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
-                 QStringList{QStringLiteral("Are you sure to remove this template?")});
+                 QStringList{QStringLiteral("Do you want to remove the template \"Demo 1\"?")});
         QCOMPARE(controller.store().templateNames(), QStringList{"Demo 2"});
         QCOMPARE(controller.templateList().rowCount(), 1);
 
@@ -1440,8 +1441,15 @@ private Q_SLOTS:
     {
         QFETCH(int, command);
         QFETCH(QString, address);
+        Settings::shared().setValue(HelpCommands::tutorialUrlKey,
+                                    QStringLiteral("https://brindle.example.org/tutorial-video"));
+        Settings::shared().setValue(HelpCommands::bugReportUrlKey,
+                                    QStringLiteral("https://brindle.example.org/contact"));
         MainWindow controller;
+        QVERIFY(controller.action(MainActions::Command(command))->isVisible());
         controller.action(MainActions::Command(command))->trigger();
+        Settings::shared().remove(HelpCommands::tutorialUrlKey);
+        Settings::shared().remove(HelpCommands::bugReportUrlKey);
         QCOMPARE(m_workspace.urls.size(), 1);
         const QUrl url = m_workspace.urls.first();
         if (address.startsWith(QLatin1String("https:"))) {
@@ -1450,6 +1458,21 @@ private Q_SLOTS:
             QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
             QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
         }
+    }
+
+    // A build or a site without the page offers no command that would
+    // open nothing.
+    void helpCommandsWithoutAddress()
+    {
+        for (const QString &key : {HelpCommands::tutorialUrlKey, HelpCommands::bugReportUrlKey})
+            Settings::shared().setValue(key, QString());
+        MainWindow controller;
+        for (const QString &key : {HelpCommands::tutorialUrlKey, HelpCommands::bugReportUrlKey})
+            Settings::shared().remove(key);
+        QVERIFY(!controller.action(MainActions::TutorialVideo)->isVisible());
+        QVERIFY(!controller.action(MainActions::BugReport)->isVisible());
+        QVERIFY(controller.action(MainActions::OnlineHelp)->isVisible());
+        QVERIFY(m_workspace.urls.isEmpty());
     }
 
     void showDataFolder_data()

@@ -647,7 +647,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         for (const Alert &alert : shown) {
             QCOMPARE(alert.text, QStringLiteral("Please select a watermark template to preview!"));
-            QVERIFY(alert.title.isEmpty());
+            QCOMPARE(alert.title, QStringLiteral("Output Preview"));
         }
         QVERIFY(!controller.resultPreview()->isVisible());
     }

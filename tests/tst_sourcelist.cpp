@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, rows);
         std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"}));
-        QCOMPARE(source->removeFiles(rows), Alert::notice(QString(), "Please select a row first to remove !"));
+        QCOMPARE(source->removeFiles(rows), Alert::notice("Remove", "Please select a row first to remove !"));
         QCOMPARE(source->fileCount(), 3);
     }
 

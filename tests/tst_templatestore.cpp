@@ -128,7 +128,7 @@ class TestTemplateStore : public QObject
 {
     Q_OBJECT
 
-    QString information() const { return "Information"; }
+    QString information() const { return "Template Name"; }
 
 private Q_SLOTS:
     void init()
@@ -312,12 +312,15 @@ private Q_SLOTS:
         QTest::newRow("rename to own name") << "rename" << 0 << "Demo 1" << info << taken;
         QTest::newRow("rename to another") << "rename" << 0 << "Demo 2" << info << taken;
         QTest::newRow("rename slash") << "rename" << 1 << "a/b" << info << stem;
-        QTest::newRow("rename without selection")
-            << "rename" << -1 << "New" << QString() << "Please select a template to rename!";
-        QTest::newRow("rename beyond the list")
-            << "rename" << 3 << "New" << QString() << "Please select a template to rename!";
-        QTest::newRow("remove without selection")
-            << "remove" << -1 << "" << QString() << "Please select a watermark template to remove!";
+        QTest::newRow("rename without selection") << "rename" << -1 << "New"
+                                                  << "Rename Template"
+                                                  << "Please select a template to rename!";
+        QTest::newRow("rename beyond the list") << "rename" << 3 << "New"
+                                                << "Rename Template"
+                                                << "Please select a template to rename!";
+        QTest::newRow("remove without selection") << "remove" << -1 << ""
+                                                  << "Remove Template"
+                                                  << "Please select a watermark template to remove!";
     }
 
     // The longest name whose record still fits is taken.
@@ -396,10 +399,11 @@ private Q_SLOTS:
                                       }),
                  std::nullopt);
         QCOMPARE(questions.size(), 1);
-        QCOMPARE(questions.first().title, QString());
-        QCOMPARE(questions.first().text, QString("Are you sure to remove this template?"));
+        // Named, and only a deliberate Yes removes.
+        QCOMPARE(questions.first().title, QString("Remove Template"));
+        QCOMPARE(questions.first().text, QString("Do you want to remove the template \"Demo 1\"?"));
         QCOMPARE(questions.first().buttons, (QList<Alert::Button>{Alert::Button::Yes, Alert::Button::No}));
-        QCOMPARE(questions.first().defaultButton, Alert::Button::Yes);
+        QCOMPARE(questions.first().defaultButton, Alert::Button::No);
         QCOMPARE(snapshot(dataFolder()), before);
 
         QCOMPARE(store.removeTemplate(0, "Demo 1", yes), std::nullopt);

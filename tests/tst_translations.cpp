@@ -97,6 +97,8 @@ private Q_SLOTS:
     void translationsKeepPlaceholdersAndAccelerators();
     void translationMatchesTheSources();
     void germanIsLoadedForBrindleAndQt();
+    void germanCountsTakeTheirPluralForm_data();
+    void germanCountsTakeTheirPluralForm();
 };
 
 void TranslationsTest::everyMessageIsTranslated()
@@ -164,6 +166,36 @@ void TranslationsTest::germanIsLoadedForBrindleAndQt()
     QCOMPARE(QCoreApplication::translate("brindle-cli", "unknown option %1"), QStringLiteral("unbekannte Option %1"));
     // Qt's own buttons, from qtbase_de.qm.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+void TranslationsTest::germanCountsTakeTheirPluralForm_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("german");
+    const QString failed = QStringLiteral("%n file(s) could not be watermarked:");
+    const QString offPage = QStringLiteral("the watermark falls outside the visible page on page(s) %1");
+    QTest::newRow("one file") << "BatchJob" << failed << 1
+                              << "1 Datei konnte nicht mit einem Wasserzeichen versehen werden:";
+    QTest::newRow("three files") << "BatchJob" << failed << 3
+                                 << "3 Dateien konnten nicht mit einem Wasserzeichen versehen werden:";
+    QTest::newRow("one page") << "PageCompositing" << offPage << 1
+                              << "das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf Seite %1";
+    QTest::newRow("two pages") << "PageCompositing" << offPage << 2
+                               << "das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf den Seiten %1";
+}
+
+// A count picks the German singular or plural, never an English "(s)".
+void TranslationsTest::germanCountsTakeTheirPluralForm()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(int, count);
+    QFETCH(QString, german);
+    Translations::install();
+    QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData(), nullptr, count),
+             german);
 }
 
 int main(int argc, char *argv[])

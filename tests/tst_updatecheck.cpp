@@ -147,6 +147,8 @@ private Q_SLOTS:
     {
         Preference::registerDefaults();
         UpdateChecker::registerDefaults();
+        // The "Sorry" alert names it; a build may have none.
+        Settings::shared().setValue(UpdateChecker::productUrlKey, QStringLiteral("brindle.example.org"));
     }
 
     void init()
@@ -362,6 +364,57 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(QStringLiteral("Brindle 2<b>9</b> is now available")), qPrintable(shown));
         QCOMPARE(format, Qt::PlainText);
         QVERIFY(m_workspace.urls.isEmpty());
+    }
+
+    // A build (or a site) without an update address asks no one: no request
+    // quiet or verbose, no alert.
+    void withoutAddressNoRequest()
+    {
+        pointAt(QUrl());
+        QVERIFY(!UpdateChecker::isAvailable());
+        UpdateChecker checker(recorder());
+        QSignalSpy started(&checker, &UpdateChecker::checkStarted);
+        QSignalSpy checked(&checker, &UpdateChecker::checked);
+        for (const bool verbose : {false, true}) {
+            checker.check(verbose);
+            QVERIFY(!checker.isChecking());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(checked.count(), 0);
+        QVERIFY(m_alerts.isEmpty());
+    }
+
+    void windowWithoutAddress_data()
+    {
+        QTest::addColumn<bool>("hasAddress");
+        QTest::newRow("address") << true;
+        QTest::newRow("no address") << false;
+    }
+
+    // Without an address the window has no update check to offer: no menu
+    // command, no launch check even where the stored preference asks for
+    // one, and no update settings in Preferences.
+    void windowWithoutAddress()
+    {
+        QFETCH(bool, hasAddress);
+        LocalServer server;
+        server.mode = LocalServer::Mode::Silent;
+        pointAt(hasAddress ? server.url() : QUrl());
+        Settings::shared().setValue(Preference::checkUpdateOnStartup, 1);
+        MainWindow controller;
+        QCOMPARE(controller.updateChecker()->isChecking(), hasAddress);
+        QCOMPARE(controller.action(MainActions::CheckForUpdates)->isVisible(), hasAddress);
+        Preferences *preferences = controller.preferences();
+        preferences->showAndFill();
+        QCOMPARE(preferences->checkAtStartBox()->isVisible(), hasAddress);
+        QCOMPARE(preferences->checkNowButton()->isVisible(), hasAddress);
+        preferences->close();
+        controller.updateChecker()->abort();
+        if (!hasAddress) {
+            QCoreApplication::processEvents();
+            QVERIFY(server.requests.isEmpty());
+        }
     }
 
     void launchCheckFollowsSetting_data()

@@ -57,6 +57,10 @@
         <source>Preferences say what is done with them (When a copy of that name exists).</source>
         <translation>Was mit ihnen geschieht, legen die Einstellungen fest (Wenn eine Kopie dieses Namens existiert).</translation>
     </message>
+    <message>
+        <source>Stamp</source>
+        <translation>Stempeln</translation>
+    </message>
 </context>
 <context>
     <name>BatesCounter</name>
@@ -490,6 +494,18 @@ Try again, or discard them?</source>
 
 Erneut versuchen oder verwerfen?</translation>
     </message>
+    <message>
+        <source>Template Changed</source>
+        <translation>Vorlage geändert</translation>
+    </message>
+    <message>
+        <source>Template Deleted</source>
+        <translation>Vorlage gelöscht</translation>
+    </message>
+    <message>
+        <source>Unsaved Changes</source>
+        <translation>Ungespeicherte Änderungen</translation>
+    </message>
 </context>
 <context>
     <name>FileStamper</name>
@@ -554,6 +570,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Stop after the files in progress?</source>
         <translation>Nach den Dateien in Arbeit anhalten?</translation>
     </message>
+    <message>
+        <source>Stamp</source>
+        <translation>Stempeln</translation>
+    </message>
 </context>
 <context>
     <name>JobOutputs</name>
@@ -584,52 +604,20 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>The pages were numbered %1 to %2; each file&apos;s numbers are listed in %3.</source>
         <translation>Die Seiten wurden von %1 bis %2 nummeriert; die Nummern jeder Datei stehen in %3.</translation>
     </message>
+    <message>
+        <source>Bates Numbers</source>
+        <translation>Bates-Nummern</translation>
+    </message>
 </context>
 <context>
     <name>MainActions</name>
-    <message>
-        <source>Add File</source>
-        <translation>Datei hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add PDF files for watermark</source>
-        <translation>PDF-Dateien zum Versehen mit Wasserzeichen hinzufügen</translation>
-    </message>
-    <message>
-        <source>Remove Item</source>
-        <translation>Eintrag entfernen</translation>
-    </message>
-    <message>
-        <source>Remove item from list</source>
-        <translation>Eintrag aus der Liste entfernen</translation>
-    </message>
     <message>
         <source>Output Preview</source>
         <translation>Ausgabevorschau</translation>
     </message>
     <message>
-        <source>Processing</source>
-        <translation>Verarbeiten</translation>
-    </message>
-    <message>
-        <source>Process PDF Files</source>
-        <translation>PDF-Dateien verarbeiten</translation>
-    </message>
-    <message>
         <source>Stop</source>
         <translation>Anhalten</translation>
-    </message>
-    <message>
-        <source>Stop processing</source>
-        <translation>Verarbeitung anhalten</translation>
-    </message>
-    <message>
-        <source>Preference</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>Preference Setting</source>
-        <translation>Einstellungen festlegen</translation>
     </message>
     <message>
         <source>New Template...</source>
@@ -771,6 +759,46 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>More Toolbar Commands</source>
         <translation>Weitere Befehle der Werkzeugleiste</translation>
     </message>
+    <message>
+        <source>Add PDF files to the list</source>
+        <translation>PDF-Dateien zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the selected files from the list</source>
+        <translation>Die ausgewählten Dateien aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Show the selected file as its watermarked copy will look</source>
+        <translation>Die ausgewählte Datei so zeigen, wie ihre Kopie mit Wasserzeichen aussehen wird</translation>
+    </message>
+    <message>
+        <source>Stamp</source>
+        <translation>Stempeln</translation>
+    </message>
+    <message>
+        <source>Stamp the watermark onto the listed files</source>
+        <translation>Das Wasserzeichen auf die Dateien der Liste stempeln</translation>
+    </message>
+    <message>
+        <source>Stop after the files in progress</source>
+        <translation>Nach den gerade bearbeiteten Dateien anhalten</translation>
+    </message>
+    <message>
+        <source>Choose where and how the copies are written</source>
+        <translation>Festlegen, wo und wie die Kopien geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>Dateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -836,17 +864,23 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>The file is digitally signed: the watermarked copy is a new document whose signatures are no longer valid.</source>
         <translation>Die Datei ist digital signiert: Die Kopie mit Wasserzeichen ist ein neues Dokument, dessen Signaturen nicht mehr gültig sind.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>the watermark falls outside the visible page on page(s) %1</source>
-        <translation>das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf Seite(n) %1</translation>
+        <translation>
+            <numerusform>das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf Seite %1</numerusform>
+            <numerusform>das Wasserzeichen liegt außerhalb des sichtbaren Seitenbereichs auf den Seiten %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>the file holds an XFA form: viewers that draw the form in place of the pages may not show the watermark</source>
         <translation>die Datei enthält ein XFA-Formular: Programme, die das Formular an Stelle der Seiten anzeigen, zeigen das Wasserzeichen womöglich nicht</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>the watermark is behind the page&apos;s content on page(s) %1 and will not show; draw it over the content instead</source>
-        <translation>das Wasserzeichen liegt hinter dem Seiteninhalt auf Seite(n) %1 und wird nicht zu sehen sein; legen Sie es über den Inhalt</translation>
+        <translation>
+            <numerusform>das Wasserzeichen liegt hinter dem Seiteninhalt auf Seite %1 und wird nicht zu sehen sein; legen Sie es über den Inhalt</numerusform>
+            <numerusform>das Wasserzeichen liegt hinter dem Seiteninhalt auf den Seiten %1 und wird nicht zu sehen sein; legen Sie es über den Inhalt</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1003,10 +1037,6 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Einen &amp;Zusatz an den Namen anhängen:</translation>
     </message>
     <message>
-        <source>Processing</source>
-        <translation>Verarbeitung</translation>
-    </message>
-    <message>
         <source>All Pages</source>
         <translation>Alle Seiten</translation>
     </message>
@@ -1150,6 +1180,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>An empty suffix cannot be used with the same folder as the source file: enter a suffix or choose another folder.</source>
         <translation>Im selben Ordner wie die Quelldatei ist ein leerer Zusatz nicht möglich: Geben Sie einen Zusatz ein oder wählen Sie einen anderen Ordner.</translation>
     </message>
+    <message>
+        <source>Stamping</source>
+        <translation>Stempeln</translation>
+    </message>
+    <message>
+        <source>Watermark Pages</source>
+        <translation>Seiten mit Wasserzeichen</translation>
+    </message>
 </context>
 <context>
     <name>PropertyList</name>
@@ -1284,6 +1322,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Show in Folder</source>
         <translation>Im Ordner anzeigen</translation>
     </message>
+    <message>
+        <source>Output Preview</source>
+        <translation>Ausgabevorschau</translation>
+    </message>
 </context>
 <context>
     <name>SourceList</name>
@@ -1311,6 +1353,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>%1, %2, %3</source>
         <comment>file name, state, full path</comment>
         <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
     </message>
 </context>
 <context>
@@ -1426,6 +1472,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>The template &quot;%1&quot; cannot be opened: %2</source>
         <translation>Die Vorlage „%1“ kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Edit Template</source>
+        <translation>Vorlage bearbeiten</translation>
+    </message>
+    <message>
+        <source>Duplicate as New Template</source>
+        <translation>Als neue Vorlage duplizieren</translation>
     </message>
 </context>
 <context>
@@ -1640,10 +1694,6 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>TemplateStore</name>
     <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
         <source>The thumbnail of the template &quot;%1&quot; could not be written: %2</source>
         <translation>Das Vorschaubild der Vorlage „%1“ konnte nicht geschrieben werden: %2</translation>
     </message>
@@ -1696,16 +1746,32 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Bitte wählen Sie eine Wasserzeichen-Vorlage zum Entfernen aus.</translation>
     </message>
     <message>
-        <source>Are you sure to remove this template?</source>
-        <translation>Möchten Sie diese Vorlage wirklich entfernen?</translation>
-    </message>
-    <message>
         <source>The file &quot;%1&quot; could not be removed: %2</source>
         <translation>Die Datei „%1“ konnte nicht entfernt werden: %2</translation>
     </message>
     <message>
         <source>Please select a template to rename!</source>
         <translation>Bitte wählen Sie eine Vorlage zum Umbenennen aus.</translation>
+    </message>
+    <message>
+        <source>Template Name</source>
+        <translation>Name der Vorlage</translation>
+    </message>
+    <message>
+        <source>Template Library</source>
+        <translation>Vorlagenbibliothek</translation>
+    </message>
+    <message>
+        <source>Remove Template</source>
+        <translation>Vorlage entfernen</translation>
+    </message>
+    <message>
+        <source>Do you want to remove the template &quot;%1&quot;?</source>
+        <translation>Möchten Sie die Vorlage „%1“ entfernen?</translation>
+    </message>
+    <message>
+        <source>Rename Template</source>
+        <translation>Vorlage umbenennen</translation>
     </message>
 </context>
 <context>
@@ -1722,8 +1788,8 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Tipps</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;Welcome to Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Drop PDF files from your file manager onto the list, or use Add File.&lt;/li&gt;&lt;li&gt;Select a template on the left, then press Processing: every file gets a watermarked copy, by default beside it with &quot;_new&quot; in its name.&lt;/li&gt;&lt;li&gt;A file that could not be stamped is marked failed; its tool tip says why.&lt;/li&gt;&lt;li&gt;F2 renames the selected template, Delete removes it.&lt;/li&gt;&lt;li&gt;Stop, or quitting, ends a job after the files in progress.&lt;/li&gt;&lt;/ul&gt;</source>
-        <translation>&lt;h3&gt;Willkommen bei Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Ziehen Sie PDF-Dateien aus der Dateiverwaltung auf die Liste oder verwenden Sie „Datei hinzufügen“.&lt;/li&gt;&lt;li&gt;Wählen Sie links eine Vorlage und drücken Sie dann „Verarbeiten“: Jede Datei erhält eine Kopie mit Wasserzeichen, standardmäßig daneben mit „_new“ im Namen.&lt;/li&gt;&lt;li&gt;Eine Datei, die nicht gestempelt werden konnte, wird als fehlgeschlagen markiert; ihr Kurzinfo sagt, warum.&lt;/li&gt;&lt;li&gt;F2 benennt die ausgewählte Vorlage um, Entf entfernt sie.&lt;/li&gt;&lt;li&gt;Anhalten oder Beenden beendet eine Verarbeitung nach den gerade bearbeiteten Dateien.&lt;/li&gt;&lt;/ul&gt;</translation>
+        <source>&lt;h3&gt;Welcome to Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Drop PDF files from your file manager onto the list, or use Add Files.&lt;/li&gt;&lt;li&gt;Select a template on the left, then press Stamp: every file gets a watermarked copy, by default beside it with &quot;_new&quot; in its name.&lt;/li&gt;&lt;li&gt;A file that could not be stamped is marked failed; its tool tip says why.&lt;/li&gt;&lt;li&gt;F2 renames the selected template, Delete removes it.&lt;/li&gt;&lt;li&gt;Stop, or quitting, ends a job after the files in progress.&lt;/li&gt;&lt;/ul&gt;</source>
+        <translation>&lt;h3&gt;Willkommen bei Brindle&lt;/h3&gt;&lt;ul&gt;&lt;li&gt;Ziehen Sie PDF-Dateien aus der Dateiverwaltung auf die Liste oder verwenden Sie „Dateien hinzufügen“.&lt;/li&gt;&lt;li&gt;Wählen Sie links eine Vorlage und drücken Sie dann „Stempeln“: Jede Datei erhält eine Kopie mit Wasserzeichen, standardmäßig daneben mit „_new“ im Namen.&lt;/li&gt;&lt;li&gt;Eine Datei, die nicht gestempelt werden konnte, wird als fehlgeschlagen markiert; ihre Kurzinfo sagt, warum.&lt;/li&gt;&lt;li&gt;F2 benennt die ausgewählte Vorlage um, Entf entfernt sie.&lt;/li&gt;&lt;li&gt;Anhalten oder Beenden beendet eine Verarbeitung nach den gerade bearbeiteten Dateien.&lt;/li&gt;&lt;/ul&gt;</translation>
     </message>
 </context>
 <context>

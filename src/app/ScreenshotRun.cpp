@@ -26,8 +26,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -68,8 +71,13 @@ ScreenshotRun::~ScreenshotRun()
 
 void ScreenshotRun::save(QWidget *window, const QString &name)
 {
+    write(window->grab(), name);
+}
+
+void ScreenshotRun::write(const QPixmap &picture, const QString &name)
+{
     const QString path = QStringLiteral("%1/%2.png").arg(m_folder, name);
-    if (!window->grab().save(path))
+    if (!picture.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
@@ -260,7 +268,31 @@ void ScreenshotRun::picturePreferencesWarning()
         // Closing stores the field: the suffix as it was.
         preferences->suffixField()->setText(suffix);
         preferences->close();
+        pictureMenus();
+    });
+}
+
+// The File and Help menus open over the main window, as a click on the menu
+// bar shows them; the screen holds both windows.
+void ScreenshotRun::pictureMenus(int shown)
+{
+    const QList<std::pair<int, QString>> menus = {{0, QStringLiteral("main-window-file-menu")},
+                                                  {-1, QStringLiteral("main-window-help-menu")}};
+    if (shown >= menus.size()) {
         QApplication::quit();
+        return;
+    }
+    QMenuBar *bar = m_controller.window()->menuBar();
+    const QList<QAction *> entries = bar->actions();
+    const auto [index, name] = menus.at(shown);
+    QAction *entry = index < 0 ? entries.last() : entries.at(index);
+    QMenu *menu = entry->menu();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(entry).bottomLeft()));
+    QTimer::singleShot(settleMs, this, [this, menu, name, shown] {
+        const QRect area = m_controller.window()->frameGeometry().united(menu->geometry());
+        write(m_controller.window()->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()), name);
+        menu->close();
+        pictureMenus(shown + 1);
     });
 }
 

@@ -6,13 +6,14 @@
 #include <QString>
 
 class MainWindow;
+class QPixmap;
 class QTabWidget;
 class TemplateEditor;
 
 // In turn: the main window idle, the name window, the editor's tabs, the
 // main window during a job over the listed files and after it, the result
-// preview of the first listed file and the Preferences window. Quits when
-// done.
+// preview of the first listed file, the Preferences window and the File and
+// Help menus. Quits when done.
 class ScreenshotRun : public QObject
 {
     Q_OBJECT
@@ -38,7 +39,9 @@ private:
     void picturePreview();
     void picturePreferences();
     void picturePreferencesWarning();
+    void pictureMenus(int shown = 0);
     void save(QWidget *window, const QString &name);
+    void write(const QPixmap &picture, const QString &name);
 
     MainWindow &m_controller;
     QString m_folder;

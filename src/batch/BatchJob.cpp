@@ -238,7 +238,7 @@ Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entrie
     QString list;
     for (const BatchJobFailure &entry : entries)
         list += entryText(entry);
-    Alert alert = Alert::notice(QString(), heading, icon);
+    Alert alert = Alert::notice(QCoreApplication::translate("BatchJob", "Stamp"), heading, icon);
     if (entries.size() <= shownFiles) {
         alert.text += QLatin1Char('\n') + list;
         return alert;
@@ -257,7 +257,7 @@ Alert fileListAlert(const QString &heading, const QList<BatchJobFailure> &entrie
 std::optional<Alert> BatchJobSummary::failureAlert() const
 {
     if (!jobFailure.isEmpty())
-        return Alert::notice(QString(),
+        return Alert::notice(QCoreApplication::translate("BatchJob", "Stamp"),
                              QCoreApplication::translate("BatchJob", "No file was watermarked: %1").arg(jobFailure));
     if (failures.isEmpty())
         return std::nullopt;
@@ -290,7 +290,7 @@ std::optional<Alert> BatchJobSummary::existingFilesAlert() const
     if (skipped > 0)
         lines.append(
             QCoreApplication::translate("BatchJob", "%n file(s) kept, the source not watermarked", nullptr, skipped));
-    return Alert::notice(QString(),
+    return Alert::notice(QCoreApplication::translate("BatchJob", "Stamp"),
                          lines.join(QStringLiteral("\n    ")) + QStringLiteral("\n\n")
                              + QCoreApplication::translate("BatchJob", "Preferences say what is done with them (When "
                                                                        "a copy of that name exists)."),
@@ -591,7 +591,7 @@ bool BatchJob::Run::decideOtherPart(const QString &source)
 
 void BatchJob::Run::refuse(const OutputNaming::Decision &decision)
 {
-    m_summary.refusal = Alert::notice(QString(), decision.message);
+    m_summary.refusal = Alert::notice(QCoreApplication::translate("BatchJob", "Stamp"), decision.message);
     m_taking = false;
 }
 

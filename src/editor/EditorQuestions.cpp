@@ -15,7 +15,7 @@ QString tr(const char *text)
 Alert changedElsewhereWhileUnsaved(const QString &name)
 {
     return Alert::question(
-        QString(),
+        tr("Template Changed"),
         tr("The template \u201c%1\u201d was changed by another program while your changes could not be saved.\n\n"
            "Discard your changes and take the file's version, or save yours over it?")
             .arg(name),
@@ -24,7 +24,7 @@ Alert changedElsewhereWhileUnsaved(const QString &name)
 
 Alert deletedElsewhere(const QString &name)
 {
-    return Alert::question(QString(),
+    return Alert::question(tr("Template Deleted"),
                            tr("The file of the template \u201c%1\u201d was deleted by another program.\n\nSave it "
                               "again, or close the editor?")
                                .arg(name),
@@ -34,7 +34,7 @@ Alert deletedElsewhere(const QString &name)
 Alert closeWithUnsavedChanges(const QString &name, const QString &reason)
 {
     return Alert::question(
-        QString(),
+        tr("Unsaved Changes"),
         tr("The changes to the template \u201c%1\u201d could not be saved: %2\n\nTry again, or discard them?")
             .arg(name, reason),
         {Alert::Button::Retry, Alert::Button::Discard, Alert::Button::Cancel}, Alert::Icon::Warning);

@@ -34,20 +34,21 @@ bool isFileNameStem(const QString &name)
            && !name.contains(QChar(u'\0'));
 }
 
+// A name the library refuses.
 Alert information(const QString &text)
 {
-    return Alert::notice(TemplateStore::tr("Information"), text, Alert::Icon::Information);
+    return Alert::notice(TemplateStore::tr("Template Name"), text, Alert::Icon::Information);
 }
 
-Alert withoutTitle(const QString &text, Alert::Icon icon)
+Alert libraryNotice(const QString &text, Alert::Icon icon)
 {
-    return Alert::notice(QString(), text, icon);
+    return Alert::notice(TemplateStore::tr("Template Library"), text, icon);
 }
 
 // A write that failed and stopped the command; what it had written is undone.
 Alert notDone(const QString &text)
 {
-    return withoutTitle(text, Alert::Icon::Critical);
+    return libraryNotice(text, Alert::Icon::Critical);
 }
 
 // Done when the file is gone, also when it was never there.
@@ -72,8 +73,8 @@ Alert listNotWritten(const Done &write)
 
 Alert staleList()
 {
-    return withoutTitle(TemplateStore::tr("The template list was changed by another program; it has been reloaded."),
-                        Alert::Icon::Warning);
+    return libraryNotice(TemplateStore::tr("The template list was changed by another program; it has been reloaded."),
+                         Alert::Icon::Warning);
 }
 
 } // namespace
@@ -359,9 +360,13 @@ std::optional<Alert> TemplateStore::renameTemplate(int selectedRow, const QStrin
 std::optional<Alert> TemplateStore::removeTemplate(int selectedRow, const QString &shownName, const AskUser &askUser)
 {
     if (selectedRow < 0 || selectedRow >= m_rows.size())
-        return withoutTitle(tr("Please select a watermark template to remove!"), Alert::Icon::Information);
-    const Alert question = Alert::question(QString(), tr("Are you sure to remove this template?"),
-                                           {Alert::Button::Yes, Alert::Button::No});
+        return Alert::notice(tr("Remove Template"), tr("Please select a watermark template to remove!"),
+                             Alert::Icon::Information);
+    Alert question =
+        Alert::question(tr("Remove Template"), tr("Do you want to remove the template \"%1\"?").arg(shownName),
+                        {Alert::Button::Yes, Alert::Button::No});
+    // Removing cannot be undone: only a deliberate Yes removes.
+    question.defaultButton = Alert::Button::No;
     if (!askUser || askUser(question) != Alert::Button::Yes)
         return std::nullopt;
     // Read after the answer: the list may change while the user decides.
@@ -385,7 +390,7 @@ std::optional<Alert> TemplateStore::removeUnlisted(const QString &name) const
     std::optional<Alert> alert;
     for (const QString &path : {thumbnailPath(name), recordPath(name)})
         if (const Done removal = removeFile(path); !removal && !alert)
-            alert = withoutTitle(
+            alert = libraryNotice(
                 tr("The file \"%1\" could not be removed: %2").arg(QDir::toNativeSeparators(path), removal.reason()),
                 Alert::Icon::Warning);
     return alert;
@@ -393,7 +398,7 @@ std::optional<Alert> TemplateStore::removeUnlisted(const QString &name) const
 
 Alert TemplateStore::renameWithoutSelection()
 {
-    return withoutTitle(tr("Please select a template to rename!"), Alert::Icon::Information);
+    return Alert::notice(tr("Rename Template"), tr("Please select a template to rename!"), Alert::Icon::Information);
 }
 
 // Compiled here, not with the other classes' meta-objects, so that linking

@@ -70,12 +70,13 @@ std::optional<Alert> SourceList::removeFiles(const QList<int> &rows)
         if (row >= 0 && row < count)
             listed.append(row);
     if (listed.isEmpty())
-        return Alert::notice(QString(), tr("Please select a row first to remove !"));
+        return Alert::notice(tr("Remove"), tr("Please select a row first to remove !"));
 
     // One hold over all the rows: a job cannot start between two of them.
     QMutexLocker structure(&m_structureMutex);
     if (isLockedForJob())
-        return Alert::notice(QString(), tr("Files cannot be removed from the list while they are being watermarked."));
+        return Alert::notice(tr("Remove"),
+                             tr("Files cannot be removed from the list while they are being watermarked."));
     // From the last row up, a run of neighbouring rows at a time, so the
     // rows still to go keep their numbers.
     std::sort(listed.begin(), listed.end(), std::greater<int>());

@@ -159,7 +159,7 @@ QGroupBox *Preferences::buildNameBox()
 // Which pages; a form, so further processing settings take a row each.
 QGroupBox *Preferences::buildProcessingBox(QList<QLabel *> &formLabels)
 {
-    auto *processingBox = new QGroupBox(tr("Processing"), this);
+    auto *processingBox = new QGroupBox(tr("Stamping"), this);
     auto *processingForm = new QFormLayout(processingBox);
     formLabels.append(addPageRangeRow(processingForm, processingBox));
     formLabels.append(addWorkersRow(processingForm, processingBox));
@@ -265,7 +265,10 @@ QGroupBox *Preferences::buildUpdateBox(QList<QLabel *> &formLabels)
     updateForm->addRow(yourLabel, m_runningVersionLabel);
     updateForm->addRow(latestLabel, latestRow);
     updateForm->addRow(m_checkAtStartBox);
-    formLabels << yourLabel << latestLabel;
+    // A build without an update check has nothing to set here.
+    updateBox->setVisible(UpdateChecker::isAvailable());
+    if (UpdateChecker::isAvailable())
+        formLabels << yourLabel << latestLabel;
     return updateBox;
 }
 
@@ -396,7 +399,7 @@ void Preferences::pageListEditingEnded()
         m_refusedPageList = text;
         markPageList(pages.reason());
         if (!alreadyShown)
-            MessageBox::show(this, Alert::notice(QString(), pages.reason()));
+            MessageBox::show(this, Alert::notice(tr("Watermark Pages"), pages.reason()));
         return;
     }
     m_acceptedPageList = text;

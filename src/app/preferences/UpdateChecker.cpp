@@ -1,5 +1,6 @@
 #include "app/preferences/UpdateChecker.h"
 
+#include "app/BuildAddresses.h"
 #include "app/Workspace.h"
 #include "platform/Settings.h"
 
@@ -15,13 +16,20 @@ const QString UpdateChecker::timeLimitKey = QStringLiteral("update check time li
 
 void UpdateChecker::registerDefaults()
 {
-    // A reserved example domain until the product has a site of its own.
+    // The build's addresses; a site may set others in the settings file.
+    // Without a home page, a failed check names the download page.
+    const QString homepage = BuildAddresses::homepage();
     Settings::shared().registerDefaults({
-        {versionDocumentUrlKey, QStringLiteral("https://brindle.example.org/version_pdf.xml")},
-        {downloadUrlKey, QStringLiteral("https://brindle.example.org/download")},
-        {productUrlKey, QStringLiteral("brindle.example.org")},
+        {versionDocumentUrlKey, BuildAddresses::updateCheck()},
+        {downloadUrlKey, BuildAddresses::download()},
+        {productUrlKey, homepage.isEmpty() ? BuildAddresses::download() : homepage},
         {timeLimitKey, 10000},
     });
+}
+
+bool UpdateChecker::isAvailable()
+{
+    return !Settings::shared().stringValue(versionDocumentUrlKey).trimmed().isEmpty();
 }
 
 UpdateChecker::UpdateChecker(AskUser ask, QObject *parent)
@@ -43,6 +51,9 @@ UpdateChecker::~UpdateChecker()
 
 void UpdateChecker::check(bool verbose)
 {
+    // Without an address there is no one to ask.
+    if (!isAvailable())
+        return;
     if (m_reply) {
         m_verbose = m_verbose || verbose;
         return;

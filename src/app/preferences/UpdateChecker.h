@@ -27,6 +27,9 @@ public:
     static const QString productUrlKey;
     static const QString timeLimitKey;
     static void registerDefaults();
+    // Whether there is an address to ask: a build without one has no
+    // update check, and the window shows none.
+    static bool isAvailable();
 
     // Alerts go through ask.
     explicit UpdateChecker(AskUser ask, QObject *parent = nullptr);
@@ -35,6 +38,7 @@ public:
     // Quiet (verbose false): only a newer version is told. Verbose also
     // tells that ours is the latest and that the check failed. Asked while a
     // check runs, the running check continues, verbose if either asked so.
+    // Nothing happens when the check is not available.
     void check(bool verbose);
     // Ends the running check without a word; nothing when none runs.
     void abort();

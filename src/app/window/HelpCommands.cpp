@@ -1,7 +1,9 @@
 #include "app/window/HelpCommands.h"
 
+#include "app/BuildAddresses.h"
 #include "app/Workspace.h"
 #include "app/preferences/UpdateChecker.h"
+#include "app/window/MainActions.h"
 #include "app/window/TipsWindow.h"
 #include "platform/ResourcePaths.h"
 #include "platform/Settings.h"
@@ -9,6 +11,7 @@
 #include "util/DataPaths.h"
 #include "util/Log.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -19,8 +22,6 @@ namespace {
 // The guide is our own, installed, and works offline.
 const QString supportUrlKey = QStringLiteral("support url");
 const QString quickstartUrlKey = QStringLiteral("quickstart url");
-const QString tutorialUrlKey = QStringLiteral("tutorial video url");
-const QString bugReportUrlKey = QStringLiteral("bug report url");
 const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
 
 // A failure to open an address is not reported: the desktop shows its own.
@@ -31,6 +32,9 @@ void openAddress(const QString &key)
 
 } // namespace
 
+const QString HelpCommands::tutorialUrlKey = QStringLiteral("tutorial video url");
+const QString HelpCommands::bugReportUrlKey = QStringLiteral("bug report url");
+
 void HelpCommands::registerWebAddresses()
 {
     const QUrl guide = QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("help/index.html")));
@@ -39,8 +43,8 @@ void HelpCommands::registerWebAddresses()
     Settings::shared().registerDefaults({
         {supportUrlKey, guide.toString()},
         {quickstartUrlKey, quickstart.toString()},
-        {tutorialUrlKey, QStringLiteral("https://brindle.example.org/tutorial-video")},
-        {bugReportUrlKey, QStringLiteral("https://brindle.example.org/contact")},
+        {tutorialUrlKey, BuildAddresses::tutorial()},
+        {bugReportUrlKey, BuildAddresses::issues()},
         {endUserLicenseUrlKey, QUrl::fromLocalFile(ResourcePaths::resource(QStringLiteral("LICENSE"))).toString()},
     });
 }
@@ -51,6 +55,17 @@ HelpCommands::HelpCommands(TipsWindow *tips, UpdateChecker *updateChecker, QWidg
     , m_updateChecker(updateChecker)
     , m_window(window)
 {}
+
+// A command whose address is empty would open nothing: it is not offered.
+void HelpCommands::hideUnavailable(const MainActions &actions)
+{
+    const auto hasAddress = [](const QString &key) {
+        return !Settings::shared().stringValue(key).trimmed().isEmpty();
+    };
+    actions.action(MainActions::TutorialVideo)->setVisible(hasAddress(tutorialUrlKey));
+    actions.action(MainActions::BugReport)->setVisible(hasAddress(bugReportUrlKey));
+    actions.action(MainActions::CheckForUpdates)->setVisible(UpdateChecker::isAvailable());
+}
 
 void HelpCommands::openHelp()
 {

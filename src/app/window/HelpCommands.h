@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class MainActions;
 class TipsWindow;
 class UpdateChecker;
 class QWidget;
@@ -13,11 +14,17 @@ class HelpCommands : public QObject
     Q_OBJECT
 
 public:
-    // The web addresses are settings, so a site can point them elsewhere.
+    // The web addresses are settings, so a site can point them elsewhere;
+    // their defaults are the build's (BuildAddresses).
+    static const QString tutorialUrlKey;
+    static const QString bugReportUrlKey;
     static void registerWebAddresses();
 
     // Alerts are shown over window.
     HelpCommands(TipsWindow *tips, UpdateChecker *updateChecker, QWidget *window, QObject *parent = nullptr);
+
+    // Hides the commands of the Help menu that have no address to open.
+    static void hideUnavailable(const MainActions &actions);
 
     void openHelp();
     void openQuickstart();

@@ -25,7 +25,7 @@ void JobCommands::process()
         return;
     const QString name = m_templatePane->selectedName();
     if (name.isEmpty()) {
-        MessageBox::show(m_window, Alert::notice(QString(), tr("Please select a watermark template to do watermark!"),
+        MessageBox::show(m_window, Alert::notice(tr("Stamp"), tr("Please select a watermark template to do watermark!"),
                                                  Alert::Icon::Information));
         return;
     }
@@ -36,7 +36,7 @@ void JobCommands::process()
         // Before the watch has told of the change: the list follows the
         // store now, so the next press finds a listed template.
         m_store.takeOutsideChanges();
-        MessageBox::show(m_window, Alert::notice(QString(), text.arg(name)));
+        MessageBox::show(m_window, Alert::notice(tr("Stamp"), text.arg(name)));
         return;
     }
     BatchJobOptions options;

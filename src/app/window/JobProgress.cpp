@@ -126,8 +126,8 @@ Alert JobProgress::writeBatesLog(const QList<BatesLogEntry> &entries)
     const QString path = BatesLog::pathBesideOutputs(entries);
     const Done written = BatesLog::write(path, entries);
     if (!written)
-        return Alert::notice(QString(), written.reason());
-    return Alert::notice(QString(),
+        return Alert::notice(tr("Bates Numbers"), written.reason());
+    return Alert::notice(tr("Bates Numbers"),
                          tr("The pages were numbered %1 to %2; each file's numbers are listed in %3.")
                              .arg(entries.first().first, entries.last().last, path),
                          Alert::Icon::Information);

@@ -23,15 +23,17 @@ MainActions::MainActions(QMainWindow *window, QObject *parent)
     };
     using IconTheme::icon;
     const QList<Definition> definitions = {
-        {Open, tr("Add File"), tr("Add PDF files for watermark"), icon("list-add"), QKeySequence::Open},
-        {Remove, tr("Remove Item"), tr("Remove item from list"), icon("list-remove"), QKeySequence::Delete},
-        {Preview, tr("Output Preview"), tr("Output Preview"), icon("document-preview", "view-preview"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
-        {Process, tr("Processing"), tr("Process PDF Files"), icon("media-playback-start"),
+        {Open, tr("Add Files..."), tr("Add PDF files to the list"), icon("list-add"), QKeySequence::Open},
+        {Remove, tr("Remove"), tr("Remove the selected files from the list"), icon("list-remove"),
+         QKeySequence::Delete},
+        {Preview, tr("Output Preview"), tr("Show the selected file as its watermarked copy will look"),
+         icon("document-preview", "view-preview"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+        {Process, tr("Stamp"), tr("Stamp the watermark onto the listed files"), icon("media-playback-start"),
          QKeySequence(Qt::CTRL | Qt::Key_R)},
-        {Stop, tr("Stop"), tr("Stop processing"), icon("process-stop"), QKeySequence(Qt::CTRL | Qt::Key_Period)},
-        {Preference, tr("Preference"), tr("Preference Setting"), icon("configure", "preferences-system"),
-         QKeySequence::Preferences},
+        {Stop, tr("Stop"), tr("Stop after the files in progress"), icon("process-stop"),
+         QKeySequence(Qt::CTRL | Qt::Key_Period)},
+        {Preference, tr("Preferences..."), tr("Choose where and how the copies are written"),
+         icon("configure", "preferences-system"), QKeySequence::Preferences},
         {AddTemplate, tr("New Template..."), tr("Add a watermark template"), icon("list-add"), {}},
         {RenameTemplate, tr("Rename Template..."), tr("Rename the selected template"), icon("edit-rename"),
          QKeySequence(Qt::Key_F2)},
@@ -64,6 +66,10 @@ MainActions::MainActions(QMainWindow *window, QObject *parent)
         Q_ASSERT(m_actions.size() == definition.command);
         m_actions.append(item);
     }
+    // The toolbar's labels go without the ellipsis; Qt drops only "...",
+    // not the " …" of translations.
+    action(Open)->setIconText(tr("Add Files"));
+    action(Preference)->setIconText(tr("Preferences"));
     // Linux desktops bind no standard key to Preferences; Ctrl+, is what
     // KDE and GNOME programs use.
     if (action(Preference)->shortcut().isEmpty())
@@ -113,8 +119,6 @@ void MainActions::addMenus()
 {
     QMenuBar *bar = m_window->menuBar();
     QMenu *file = bar->addMenu(tr("&File"));
-    action(Open)->setText(tr("Add Files..."));
-    action(Open)->setIconText(tr("Add File"));
     file->addAction(action(Open));
     file->addAction(action(Remove));
     file->addSeparator();
@@ -125,8 +129,6 @@ void MainActions::addMenus()
     file->addAction(action(Quit));
 
     QMenu *edit = bar->addMenu(tr("&Edit"));
-    action(Preference)->setText(tr("Preferences..."));
-    action(Preference)->setIconText(tr("Preference"));
     edit->addAction(action(Preference));
 
     QMenu *templates = bar->addMenu(tr("&Template"));

@@ -148,6 +148,7 @@ void MainWindow::buildCommands()
     m_jobCommands = new JobCommands(m_job, m_progress, m_sources, m_store, m_templatePane, m_window, this);
     m_templateCommands = new TemplateCommands(m_store, m_currentTemplate, m_templatePane, m_nameWindow, m_window, this);
     m_helpCommands = new HelpCommands(m_tipsWindow, m_updateChecker, m_window, this);
+    HelpCommands::hideUnavailable(*m_actions);
     connectActions();
 }
 

@@ -39,8 +39,9 @@ void SourceCommands::previewResult()
 {
     // The preview needs a template, from the toolbar as from the double click.
     if (m_templatePane->selectedName().isEmpty()) {
-        MessageBox::show(m_window, Alert::notice(QString(), tr("Please select a watermark template to preview!"),
-                                                 Alert::Icon::Information));
+        MessageBox::show(m_window,
+                         Alert::notice(tr("Output Preview"), tr("Please select a watermark template to preview!"),
+                                       Alert::Icon::Information));
         return;
     }
     m_preview->showSelected();

@@ -82,8 +82,8 @@ void TemplateCommands::edit()
 {
     const QString name = m_templatePane->selectedName();
     if (name.isEmpty()) {
-        MessageBox::show(m_window,
-                         Alert::notice(QString(), tr("Please select a template to edit!"), Alert::Icon::Information));
+        MessageBox::show(m_window, Alert::notice(tr("Edit Template"), tr("Please select a template to edit!"),
+                                                 Alert::Icon::Information));
         return;
     }
     if (!m_editor) {
@@ -92,9 +92,9 @@ void TemplateCommands::edit()
         connect(m_editor, &TemplateEditor::duplicateAsked, this, &TemplateCommands::duplicateEdited);
     }
     if (const Done opened = m_editor->open(m_store.recordPath(name)); !opened) {
-        MessageBox::show(
-            m_window,
-            Alert::notice(QString(), tr("The template \"%1\" cannot be opened: %2").arg(name, opened.reason())));
+        MessageBox::show(m_window,
+                         Alert::notice(tr("Edit Template"),
+                                       tr("The template \"%1\" cannot be opened: %2").arg(name, opened.reason())));
         return;
     }
     QWidget *editor = m_editor->window();
@@ -107,12 +107,13 @@ void TemplateCommands::duplicateEdited()
 {
     const Result<QString> copy = m_store.duplicateTemplate(TemplateRecord::templateName(m_editor->recordPath()));
     if (!copy) {
-        MessageBox::show(m_editor->window(), Alert::notice(QString(), copy.reason(), Alert::Icon::Critical));
+        MessageBox::show(m_editor->window(),
+                         Alert::notice(tr("Duplicate as New Template"), copy.reason(), Alert::Icon::Critical));
         return;
     }
     m_templatePane->selectRow(int(m_store.templateNames().indexOf(*copy)));
     if (const Done opened = m_editor->open(m_store.recordPath(*copy)); !opened)
-        MessageBox::show(
-            m_editor->window(),
-            Alert::notice(QString(), tr("The template \"%1\" cannot be opened: %2").arg(*copy, opened.reason())));
+        MessageBox::show(m_editor->window(),
+                         Alert::notice(tr("Duplicate as New Template"),
+                                       tr("The template \"%1\" cannot be opened: %2").arg(*copy, opened.reason())));
 }

@@ -12,8 +12,8 @@ TipsWindow::TipsWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *tips = new QLabel(tr("<h3>Welcome to Brindle</h3>"
                                "<ul>"
-                               "<li>Drop PDF files from your file manager onto the list, or use Add File.</li>"
-                               "<li>Select a template on the left, then press Processing: every file gets a "
+                               "<li>Drop PDF files from your file manager onto the list, or use Add Files.</li>"
+                               "<li>Select a template on the left, then press Stamp: every file gets a "
                                "watermarked copy, by default beside it with \"_new\" in its name.</li>"
                                "<li>A file that could not be stamped is marked failed; its tool tip says why.</li>"
                                "<li>F2 renames the selected template, Delete removes it.</li>"

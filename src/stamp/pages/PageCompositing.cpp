@@ -350,10 +350,11 @@ QString copyWarnings(std::optional<bool> signaturesKept, bool xfa, const std::ve
         warnings.append(QCoreApplication::translate(
             "PageCompositing", "the file holds an XFA form: viewers that draw the form in place of the pages may "
                                "not show the watermark"));
-    if (std::find(coveredPages.begin(), coveredPages.end(), true) != coveredPages.end())
+    if (const int covered = int(std::count(coveredPages.begin(), coveredPages.end(), true)); covered > 0)
         warnings.append(QCoreApplication::translate("PageCompositing",
                                                     "the watermark is behind the page's content on page(s) %1 and "
-                                                    "will not show; draw it over the content instead")
+                                                    "will not show; draw it over the content instead",
+                                                    nullptr, covered)
                             .arg(PageSelection::describe(coveredPages)));
     return warnings.join(QLatin1Char('\n'));
 }
@@ -655,10 +656,11 @@ private:
     // What the document needs once its pages are stamped.
     Done finish()
     {
-        if (std::find(m_offPage.begin(), m_offPage.end(), true) != m_offPage.end())
+        if (const int offPage = int(std::count(m_offPage.begin(), m_offPage.end(), true)); offPage > 0)
             return failed(Kind::Invalid, "The watermark falls outside the visible page!\n",
                           QCoreApplication::translate("PageCompositing",
-                                                      "the watermark falls outside the visible page on page(s) %1")
+                                                      "the watermark falls outside the visible page on page(s) %1",
+                                                      nullptr, offPage)
                               .arg(PageSelection::describe(m_offPage)));
         UnstampedCopies::remove(*m_source, *m_update);
         PdfWriter::setCreator(*m_source);
