@@ -574,6 +574,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Stamp</source>
         <translation>Stempeln</translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
 </context>
 <context>
     <name>JobOutputs</name>

@@ -54,7 +54,7 @@ void JobCommands::stop()
         return;
     // Stopping is what the user asked for and loses nothing written: Yes is
     // the default.
-    const Alert question = Alert::question(QString(), tr("Stop after the files in progress?"),
+    const Alert question = Alert::question(tr("Stop"), tr("Stop after the files in progress?"),
                                            {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Question);
     // The job goes on while the question is shown; a job that ends first
     // closes it, as there is nothing left to stop.
