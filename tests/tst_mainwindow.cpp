@@ -53,17 +53,31 @@
 
 namespace {
 
-// Records what the window asked of the desktop.
+// Records what the window asked of the desktop, and answers as a desktop
+// with the programs or without them.
 class FakeWorkspace : public Workspace
 {
 public:
-    void selectFile(const QString &path) override { selected.append(path); }
-    void openFile(const QString &path) override { opened.append(path); }
-    void openUrl(const QUrl &url) override { urls.append(url); }
+    void selectFile(const QString &path, const Opened &answer) override
+    {
+        selected.append(path);
+        answer(canOpen);
+    }
+    void openFile(const QString &path, const Opened &answer) override
+    {
+        opened.append(path);
+        answer(canOpen);
+    }
+    void openUrl(const QUrl &url, const Opened &answer) override
+    {
+        urls.append(url);
+        answer(canOpen);
+    }
 
     QStringList selected;
     QStringList opened;
     QList<QUrl> urls;
+    bool canOpen = true;
 };
 
 QStringList listedPaths(SourceList &sources)
@@ -149,6 +163,7 @@ private Q_SLOTS:
         m_workspace.selected.clear();
         m_workspace.opened.clear();
         m_workspace.urls.clear();
+        m_workspace.canOpen = true;
         MessageBox::takeShownAlerts();
         FileDialog::clearNextFileNames();
     }
@@ -746,6 +761,9 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(controller.sourceCommands().contextMenu(0));
         menu->findChild<QAction *>(QStringLiteral("openOutputAction"))->trigger();
         QCOMPARE(m_workspace.opened.last(), path("met/") + opened);
+        // Show in Folder selects the copy, as Open Output opens it.
+        menu->findChild<QAction *>(QStringLiteral("showInFolderAction"))->trigger();
+        QCOMPARE(m_workspace.selected.last(), path("met/") + opened);
     }
 
     // A protected file asks for its password when the job reaches it, again
@@ -1310,6 +1328,13 @@ private Q_SLOTS:
             QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
             QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
         }
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        // Without a browser the alert gives the address to copy.
+        m_workspace.canOpen = false;
+        controller.action(MainActions::Command(command))->trigger();
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{"No web browser could open this address:\n\n" + url.toDisplayString()});
     }
 
     void showDataFolder_data()
@@ -1413,6 +1438,15 @@ private Q_SLOTS:
         controller.action(MainActions::ShowDataFolder)->trigger();
         QCOMPARE(m_workspace.selected, present ? QStringList{DataPaths::dataFolder()} : QStringList());
         QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{DataPaths::documentsFolder()});
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        // Without a file manager the alert names the folder.
+        m_workspace.canOpen = false;
+        controller.action(MainActions::ShowDataFolder)->trigger();
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{present
+                                 ? "No file manager could show this file in its folder:\n\n" + DataPaths::dataFolder()
+                                 : "No file manager could open this folder:\n\n" + DataPaths::documentsFolder()});
     }
 };
 

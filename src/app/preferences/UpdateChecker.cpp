@@ -1,6 +1,6 @@
 #include "app/preferences/UpdateChecker.h"
 
-#include "app/Workspace.h"
+#include "app/DesktopOpener.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -138,7 +138,8 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
         const Alert offer =
             Alert::question(title, text, {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Information);
         if (ask(offer) == Alert::Button::Yes)
-            Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(downloadUrlKey)));
+            DesktopOpener(ask, QCoreApplication::instance())
+                .openUrl(QUrl(Settings::shared().stringValue(downloadUrlKey)));
         return;
     }
     case VersionCheck::Outcome::VersionsEqual:

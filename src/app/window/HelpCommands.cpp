@@ -1,6 +1,5 @@
 #include "app/window/HelpCommands.h"
 
-#include "app/Workspace.h"
 #include "app/preferences/UpdateChecker.h"
 #include "app/window/TipsWindow.h"
 #include "platform/ResourcePaths.h"
@@ -23,12 +22,6 @@ const QString tutorialUrlKey = QStringLiteral("tutorial video url");
 const QString bugReportUrlKey = QStringLiteral("bug report url");
 const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
 
-// A failure to open an address is not reported: the desktop shows its own.
-void openAddress(const QString &key)
-{
-    Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(key)));
-}
-
 } // namespace
 
 void HelpCommands::registerWebAddresses()
@@ -50,7 +43,13 @@ HelpCommands::HelpCommands(TipsWindow *tips, UpdateChecker *updateChecker, QWidg
     , m_tips(tips)
     , m_updateChecker(updateChecker)
     , m_window(window)
+    , m_opener(MessageBox::asker(window), window)
 {}
+
+void HelpCommands::openAddress(const QString &key) const
+{
+    m_opener.openUrl(QUrl(Settings::shared().stringValue(key)));
+}
 
 void HelpCommands::openHelp()
 {
@@ -87,10 +86,10 @@ void HelpCommands::showTips()
 void HelpCommands::showDataFolder()
 {
     if (DataPaths::isFolder(DataPaths::dataFolder())) {
-        Workspace::shared().selectFile(DataPaths::dataFolder());
+        m_opener.showInFolder(DataPaths::dataFolder());
         return;
     }
-    Workspace::shared().openFile(DataPaths::documentsFolder());
+    m_opener.openFile(DataPaths::documentsFolder());
     Log::write(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
 }
 

@@ -1,6 +1,5 @@
 #include "app/window/JobProgress.h"
 
-#include "app/Workspace.h"
 #include "batch/BatesLog.h"
 #include "platform/Settings.h"
 #include "ui/MessageBox.h"
@@ -17,6 +16,7 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
     , m_window(window)
     , m_label(new QLabel)
     , m_bar(new QProgressBar)
+    , m_opener(MessageBox::asker(window), window)
 {
     m_bar->setMinimumWidth(200);
     m_bar->setMaximumWidth(240);
@@ -77,7 +77,7 @@ void JobProgress::finished(const BatchJobSummary &summary)
         return;
     }
     if (!summary.revealPath.isEmpty() && Settings::shared().intValue(Preference::revealAfterJob) != 0)
-        Workspace::shared().selectFile(summary.revealPath);
+        m_opener.showInFolder(summary.revealPath);
     MessageBox::show(m_window, summary.failureAlert());
     MessageBox::show(m_window, summary.warningAlert());
     MessageBox::show(m_window, summary.refusal);

@@ -3,6 +3,7 @@
 // the log of the Bates numbers.
 #pragma once
 
+#include "app/DesktopOpener.h"
 #include "batch/BatchJob.h"
 
 #include <QObject>
@@ -48,4 +49,5 @@ private:
     QProgressBar *m_bar;
     bool m_processing = false;
     bool m_closeWhenEnded = false;
+    DesktopOpener m_opener;
 };
