@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -713,6 +714,52 @@ private Q_SLOTS:
         }
         QCOMPARE(m_workspace.selected.size(), revealed ? 1 : 0);
         Settings::shared().remove(Preference::revealAfterJob);
+    }
+
+    // After a job the line under the list says where the copies went and
+    // the Output column names each; the line goes when the next job starts
+    // and stays over a job refused before it did anything.
+    void jobEndSaysWhereTheCopiesAre()
+    {
+        QStringList files = makePdfs(QStringLiteral("summary"), 3);
+        QFile broken(files.at(1));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a PDF at all");
+        broken.close();
+        MainWindow controller;
+        auto *line = controller.window()->findChild<QLabel *>(QStringLiteral("jobSummary"));
+        QVERIFY(line);
+        QVERIFY(line->isHidden());
+        QCOMPARE(line->accessibleName(), QStringLiteral("Last job"));
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        MessageBox::takeShownAlerts();
+
+        const QString expected = QStringLiteral("2 copies written to %1; 1 failed").arg(path("summary"));
+        QCOMPARE(line->text(), expected);
+        QVERIFY(!line->isHidden());
+        const QModelIndex output = controller.sources().index(0, SourceList::OutputColumn);
+        QCOMPARE(output.data().toString(), path("summary/file 1_new.pdf"));
+        QVERIFY(controller.sources().index(1, SourceList::OutputColumn).data().toString().isEmpty());
+
+        controller.action(MainActions::Process)->trigger();
+        QVERIFY(controller.isProcessing());
+        QVERIFY(line->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 120000);
+        MessageBox::takeShownAlerts();
+        QVERIFY(!line->isHidden());
+
+        // The copies would replace their sources: refused at once.
+        Settings::shared().setValue(Preference::radioOutputName, 1);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 3, 120000);
+        Settings::shared().remove(Preference::radioOutputName);
+        QCOMPARE(MessageBox::takeShownAlerts().size(), 1);
+        QCOMPARE(line->text(), expected);
+        QVERIFY(!line->isHidden());
     }
 
     // The end of a job says what became of the files it met at its outputs'

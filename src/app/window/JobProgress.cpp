@@ -1,5 +1,6 @@
 #include "app/window/JobProgress.h"
 
+#include "app/window/JobSummaryLine.h"
 #include "batch/BatesLog.h"
 #include "platform/Settings.h"
 #include "ui/MessageBox.h"
@@ -16,6 +17,7 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
     , m_window(window)
     , m_label(new QLabel)
     , m_bar(new QProgressBar)
+    , m_summaryLine(new JobSummaryLine(window))
     , m_opener(MessageBox::asker(window), window)
 {
     m_bar->setMinimumWidth(200);
@@ -39,6 +41,7 @@ void JobProgress::begin(int count)
     m_bar->setValue(0);
     m_bar->show();
     m_label->show();
+    m_summaryLine->jobStarted();
     Q_EMIT processingChanged();
 }
 
@@ -76,6 +79,11 @@ void JobProgress::finished(const BatchJobSummary &summary)
         Q_EMIT ended(summary);
         return;
     }
+    m_summaryLine->jobEnded(summary);
+    // Before the alerts, which wait for the user; and before the reveal,
+    // which brings the file manager to the front.
+    if (!m_window->isActiveWindow())
+        m_notification.show(tr("Watermarking finished"), summary.outcome());
     if (!summary.revealPath.isEmpty() && Settings::shared().intValue(Preference::revealAfterJob) != 0)
         m_opener.showInFolder(summary.revealPath);
     MessageBox::show(m_window, summary.failureAlert());

@@ -1,13 +1,16 @@
 // The batch job as the main window shows it: the file in progress and a bar
-// in the status bar, and at its end the reveal of the output, the alerts and
-// the log of the Bates numbers.
+// in the status bar, and at its end the line of what it did, a notification
+// when the window is in the background, the reveal of the output, the alerts
+// and the log of the Bates numbers.
 #pragma once
 
+#include "app/DesktopNotification.h"
 #include "app/DesktopOpener.h"
 #include "batch/BatchJob.h"
 
 #include <QObject>
 
+class JobSummaryLine;
 class QLabel;
 class QMainWindow;
 class QProgressBar;
@@ -21,6 +24,8 @@ public:
     JobProgress(BatchJob &job, QMainWindow *window, QObject *parent = nullptr);
 
     QProgressBar *bar() const { return m_bar; }
+    // For the window to place under the source list.
+    JobSummaryLine *summaryLine() const { return m_summaryLine; }
     // From a started job until its end has been shown.
     bool isProcessing() const { return m_processing; }
 
@@ -47,7 +52,9 @@ private:
     QMainWindow *m_window;
     QLabel *m_label;
     QProgressBar *m_bar;
+    JobSummaryLine *m_summaryLine;
     bool m_processing = false;
     bool m_closeWhenEnded = false;
     DesktopOpener m_opener;
+    DesktopNotification m_notification;
 };
