@@ -16,7 +16,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -118,6 +118,17 @@ class TestDesktop : public QObject
         QVERIFY(!call.isError());
     }
 
+    // One that runs or that the bus would start.
+    static bool hasFileManager()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return false;
+        const QString fileManager = QStringLiteral("org.freedesktop.FileManager1");
+        const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
+        return bus.interface()->isServiceRegistered(fileManager) || activatable.value().contains(fileManager);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -179,8 +190,8 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, asked);
         QFETCH(QString, alert);
-        if (request == QLatin1String("show") && !QDBusConnection::sessionBus().isConnected())
-            QSKIP("needs a session bus without a file manager");
+        if (request == QLatin1String("show") && hasFileManager())
+            QSKIP("a file manager of this desktop would show the file");
         const QString notes = installProgram(QStringLiteral("xdg-open"), exitCode);
         bool answered = false;
         bool opened = false;
