@@ -283,12 +283,12 @@ private Q_SLOTS:
         QVERIFY(m_notifications.received.isEmpty());
     }
 
-    // A job that ends while the window is in the background is told with
-    // the line under the list; one the user watched is not.
+    // A job that ends while the user is in another program is told with the
+    // line under the list; one the user watched is not.
     void aJobEndingInTheBackgroundIsNotified_data()
     {
         QTest::addColumn<bool>("active");
-        QTest::newRow("window in the background") << false;
+        QTest::newRow("another program active") << false;
         QTest::newRow("window active") << true;
     }
 
@@ -306,6 +306,8 @@ private Q_SLOTS:
             QVERIFY(PdfInspection::makePdf(files.last(), {PdfInspection::PageSpec()}));
         }
         Settings::shared().setValue(Preference::revealAfterJob, 0);
+        // The tips of a first launch would be the active window.
+        Settings::shared().setValue(Preference::showTipsWhenStartup, 0);
         MainWindow controller;
         if (active) {
             controller.window()->show();

@@ -730,7 +730,6 @@ private Q_SLOTS:
         auto *line = controller.window()->findChild<QLabel *>(QStringLiteral("jobSummary"));
         QVERIFY(line);
         QVERIFY(line->isHidden());
-        QCOMPARE(line->accessibleName(), QStringLiteral("Last job"));
         QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
@@ -741,6 +740,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral("2 copies written to %1; 1 failed").arg(path("summary"));
         QCOMPARE(line->text(), expected);
         QVERIFY(!line->isHidden());
+        QCOMPARE(line->accessibleName(), "Last job: " + expected);
         const QModelIndex output = controller.sources().index(0, SourceList::OutputColumn);
         QCOMPARE(output.data().toString(), path("summary/file 1_new.pdf"));
         QVERIFY(controller.sources().index(1, SourceList::OutputColumn).data().toString().isEmpty());

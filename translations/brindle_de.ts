@@ -669,8 +669,8 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
 <context>
     <name>JobSummaryLine</name>
     <message>
-        <source>Last job</source>
-        <translation>Letzte Verarbeitung</translation>
+        <source>Last job: %1</source>
+        <translation>Letzte Verarbeitung: %1</translation>
     </message>
 </context>
 <context>

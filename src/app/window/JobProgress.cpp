@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -80,9 +81,10 @@ void JobProgress::finished(const BatchJobSummary &summary)
         return;
     }
     m_summaryLine->jobEnded(summary);
-    // Before the alerts, which wait for the user; and before the reveal,
-    // which brings the file manager to the front.
-    if (!m_window->isActiveWindow())
+    // When the user works in another program; before the alerts, which wait
+    // for the user, and before the reveal, which brings the file manager to
+    // the front.
+    if (!QApplication::activeWindow())
         m_notification.show(tr("Watermarking finished"), summary.outcome());
     if (!summary.revealPath.isEmpty() && Settings::shared().intValue(Preference::revealAfterJob) != 0)
         m_opener.showInFolder(summary.revealPath);

@@ -1,6 +1,6 @@
 // The batch job as the main window shows it: the file in progress and a bar
 // in the status bar, and at its end the line of what it did, a notification
-// when the window is in the background, the reveal of the output, the alerts
+// when another program has the focus, the reveal of the output, the alerts
 // and the log of the Bates numbers.
 #pragma once
 

@@ -6,7 +6,6 @@ JobSummaryLine::JobSummaryLine(QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("jobSummary"));
-    setAccessibleName(tr("Last job"));
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setWordWrap(true);
@@ -25,7 +24,10 @@ void JobSummaryLine::jobEnded(const BatchJobSummary &summary)
 {
     const bool didNothing =
         summary.refusal && summary.written == 0 && summary.failures.isEmpty() && summary.skipped == 0;
-    if (!didNothing)
+    if (!didNothing) {
         setText(summary.outcome());
+        // A label's own name would take the place of its text.
+        setAccessibleName(tr("Last job: %1").arg(text()));
+    }
     setVisible(!text().isEmpty());
 }
