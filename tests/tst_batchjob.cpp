@@ -412,7 +412,9 @@ private Q_SLOTS:
         QTest::newRow("one folder, beside their sources")
             << 2 << QStringList{"/x"} << true << 0 << 0 << 0 << false << QString() << "2 copies written to /x";
         QTest::newRow("counted") << 3 << QStringList{"/x/out"} << false << 1 << 2 << 0 << false << QString()
-                                 << "3 copies written to /x/out; 1 failed, 2 warning(s)";
+                                 << "3 copies written to /x/out; 1 failed, 2 warnings";
+        QTest::newRow("one of each") << 1 << QStringList{"/x/out"} << false << 1 << 1 << 1 << false << QString()
+                                     << "1 copy written to /x/out; 1 failed, 1 warning, 1 skipped";
         QTest::newRow("beside their sources") << 4 << QStringList{"/a", "/b"} << true << 0 << 0 << 2 << false
                                               << QString() << "4 copies written beside their sources; 2 skipped";
         QTest::newRow("several folders") << 5 << QStringList{"/a", "/b/out", "/c"} << false << 0 << 0 << 0 << false
