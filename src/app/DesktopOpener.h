@@ -26,12 +26,11 @@ public:
     void openFile(const QString &path) const;
     void openUrl(const QUrl &url) const;
 
+private:
     // The alerts for a request no program took.
     static Alert notShownAlert(const QString &path);
     static Alert notOpenedAlert(const QString &path);
     static Alert addressNotOpenedAlert(const QUrl &url);
-
-private:
     // What becomes of the answer: the alert when the request failed.
     std::function<void(bool)> tellIfFailed(const Alert &failure) const;
 
