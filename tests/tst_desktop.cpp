@@ -138,7 +138,9 @@ private Q_SLOTS:
         // A connection of its own, so that the window's calls go through the bus.
         m_service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
         QVERIFY(m_service->registerObject(notificationsPath, &m_notifications, QDBusConnection::ExportAllSlots));
-        QVERIFY(m_service->registerService(notificationsService));
+        // The desktop's own service holds the name on a desktop's bus.
+        if (!m_service->registerService(notificationsService))
+            m_service.reset();
     }
 
     void cleanup()
@@ -256,7 +258,7 @@ private Q_SLOTS:
     void notificationReachesTheService()
     {
         if (!m_service)
-            QSKIP("needs a session bus");
+            QSKIP("needs a session bus of its own");
         DesktopNotification(QDBusConnection::sessionBus())
             .show(QStringLiteral("Watermarking finished"), QStringLiteral("2 copies written to /x/<b>A & B</b>"));
         QTRY_COMPARE(m_notifications.received.size(), 1);
@@ -296,7 +298,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, active);
         if (!m_service)
-            QSKIP("needs a session bus");
+            QSKIP("needs a session bus of its own");
         const QString folder = m_folder.filePath(QStringLiteral("job"));
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
