@@ -13,7 +13,7 @@ packages=(
   libplist-dev libicu-dev libfontconfig-dev libpugixml-dev libmagick++-6.q16-dev
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
-  xvfb xauth groff-base
+  xvfb xauth groff-base dbus-daemon
   dpkg-dev file appstream desktop-file-utils lintian
   "$@"
 )

@@ -36,6 +36,8 @@ void isolate()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "en_US.UTF-8");
+    if (qEnvironmentVariable("BRINDLE_TEST_SESSION_BUS") != QLatin1String("own"))
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 QString home()

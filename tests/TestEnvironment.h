@@ -9,7 +9,9 @@
 #include <sys/resource.h>
 
 // Points HOME, XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR, XDG_CACHE_HOME, XDG_STATE_HOME and TMPDIR of this test
-// process at a fresh temporary folder, before anything reads them.
+// process at a fresh temporary folder, before anything reads them. The desktop's session bus is left
+// behind, so that no test shows a notification or a file manager on it; a test that runs on a bus of
+// its own is told so by BRINDLE_TEST_SESSION_BUS=own.
 namespace TestEnvironment {
 
 void isolate();

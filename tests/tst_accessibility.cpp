@@ -137,13 +137,16 @@ private Q_SLOTS:
         controller.window()->show();
         controller.openFiles({QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf"), QStringLiteral("/a/3.pdf")});
         SourceList &sources = *controller.sourceView()->sources();
-        sources.mark(sources.itemAt(1)->id, SourceItem::Processed);
+        sources.mark(sources.itemAt(1)->id, SourceItem::Processed, {}, QStringLiteral("/out/2_new.pdf"));
         sources.mark(sources.itemAt(2)->id, SourceItem::Failed, QStringLiteral("cannot open"));
 
-        QCOMPARE(cellTexts(controller.sourceView(), 0), (QStringList{"ready", "1.pdf, ready, /a/1.pdf"}));
-        QCOMPARE(cellTexts(controller.sourceView(), 1), (QStringList{"ok", "2.pdf, ok, /a/2.pdf"}));
+        QCOMPARE(cellTexts(controller.sourceView(), 0),
+                 (QStringList{QStringLiteral("ready"), "1.pdf, ready, /a/1.pdf", QStringLiteral("no copy written")}));
+        QCOMPARE(cellTexts(controller.sourceView(), 1),
+                 (QStringList{QStringLiteral("ok"), "2.pdf, ok, /a/2.pdf", QStringLiteral("/out/2_new.pdf")}));
         QCOMPARE(cellTexts(controller.sourceView(), 2),
-                 (QStringList{"failed: cannot open", "3.pdf, failed: cannot open, /a/3.pdf"}));
+                 (QStringList{QStringLiteral("failed: cannot open"), "3.pdf, failed: cannot open, /a/3.pdf",
+                              QStringLiteral("no copy written")}));
 
         QListView *templates = controller.templatePane()->view();
         QAccessibleInterface *list = QAccessible::queryAccessibleInterface(templates);

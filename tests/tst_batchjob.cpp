@@ -394,6 +394,97 @@ private Q_SLOTS:
         QVERIFY2(alert->text.endsWith("\n/docs/a.pdf\n    first\n    second"), qPrintable(alert->text));
     }
 
+    // The line under the list says where the copies went, counts what else
+    // happened, and says why when nothing was written.
+    void outcomeSaysWhereTheCopiesAre_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("besideSources");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("warned");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("jobFailure");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one folder") << 3 << QStringList{"/x/out"} << false << 0 << 0 << 0 << false << QString()
+                                    << "3 copies written to /x/out";
+        QTest::newRow("one folder, beside their sources")
+            << 2 << QStringList{"/x"} << true << 0 << 0 << 0 << false << QString() << "2 copies written to /x";
+        QTest::newRow("counted") << 3 << QStringList{"/x/out"} << false << 1 << 2 << 0 << false << QString()
+                                 << "3 copies written to /x/out; 1 failed, 2 warnings";
+        QTest::newRow("one of each") << 1 << QStringList{"/x/out"} << false << 1 << 1 << 1 << false << QString()
+                                     << "1 copy written to /x/out; 1 failed, 1 warning, 1 skipped";
+        QTest::newRow("beside their sources") << 4 << QStringList{"/a", "/b"} << true << 0 << 0 << 2 << false
+                                              << QString() << "4 copies written beside their sources; 2 skipped";
+        QTest::newRow("several folders") << 5 << QStringList{"/a", "/b/out", "/c"} << false << 0 << 0 << 0 << false
+                                         << QString() << "5 copies written to 3 folders";
+        QTest::newRow("stopped") << 2 << QStringList{"/x/out"} << false << 0 << 0 << 0 << true << QString()
+                                 << "Stopped: 2 copies written to /x/out";
+        QTest::newRow("stopped before a copy") << 0 << QStringList() << true << 1 << 0 << 0 << true << QString()
+                                               << "Stopped before any copy was written; 1 failed";
+        QTest::newRow("all failed") << 0 << QStringList() << true << 3 << 0 << 0 << false << QString()
+                                    << "No copies written; 3 failed";
+        QTest::newRow("the job failed") << 0 << QStringList() << true << 0 << 0 << 0 << false << "no stamp"
+                                        << "No copies written: no stamp";
+        // A folder's name is no format.
+        QTest::newRow("folder with a placeholder") << 2 << QStringList{"/x/%1 %n"} << false << 0 << 0 << 0 << false
+                                                   << QString() << "2 copies written to /x/%1 %n";
+    }
+
+    void outcomeSaysWhereTheCopiesAre()
+    {
+        QFETCH(int, written);
+        QFETCH(QStringList, folders);
+        QFETCH(bool, besideSources);
+        QFETCH(int, failed);
+        QFETCH(int, warned);
+        QFETCH(int, skipped);
+        QFETCH(bool, stopped);
+        QFETCH(QString, jobFailure);
+        QFETCH(QString, line);
+        BatchJobSummary summary;
+        summary.written = written;
+        summary.outputFolders = QSet<QString>(folders.begin(), folders.end());
+        summary.besideSources = besideSources;
+        for (int i = 0; i < failed; ++i)
+            summary.failures.append({QStringLiteral("/f%1.pdf").arg(i), QStringLiteral("broken")});
+        for (int i = 0; i < warned; ++i)
+            summary.warnings.append({QStringLiteral("/w%1.pdf").arg(i), QStringLiteral("signed")});
+        summary.skipped = skipped;
+        summary.stopped = stopped;
+        summary.jobFailure = jobFailure;
+        QCOMPARE(summary.outcome(), line);
+    }
+
+    // The job tells the folders of what it wrote, and whether each copy is
+    // beside its source: in an output folder, it is not.
+    void theJobTellsWhereItWrote_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::newRow("beside the sources") << false;
+        QTest::newRow("to an output folder") << true;
+    }
+
+    void theJobTellsWhereItWrote()
+    {
+        QFETCH(bool, toFolder);
+        auto list = sources("where", {{PageSpec{}}, {PageSpec{}}});
+        const QString outFolder = path("where-out");
+        QDir().mkpath(outFolder);
+        if (toFolder) {
+            Settings::shared().setValue(Preference::radioOutputFolder, int(OutputSettings::OutputFolder::OtherFolder));
+            Settings::shared().setValue(Preference::outputFolderPath, outFolder);
+        }
+        BatchJob job(*list);
+        const BatchJobSummary summary = runOnWorker(job, m_text);
+        QCOMPARE(summary.written, 2);
+        const QString folder = toFolder ? outFolder : path("where");
+        QCOMPARE(summary.outputFolders, QSet<QString>{folder});
+        QCOMPARE(summary.besideSources, !toFolder);
+        QCOMPARE(summary.outcome(), QStringLiteral("2 copies written to %1").arg(folder));
+    }
+
     void nothingToStampWritesNothing()
     {
         auto list = sources("nothing", {{PageSpec{}}, {PageSpec{}}});

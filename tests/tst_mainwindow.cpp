@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -59,17 +60,31 @@
 
 namespace {
 
-// Records what the window asked of the desktop.
+// Records what the window asked of the desktop, and answers as a desktop
+// with the programs or without them.
 class FakeWorkspace : public Workspace
 {
 public:
-    void selectFile(const QString &path) override { selected.append(path); }
-    void openFile(const QString &path) override { opened.append(path); }
-    void openUrl(const QUrl &url) override { urls.append(url); }
+    void selectFile(const QString &path, const Opened &answer) override
+    {
+        selected.append(path);
+        answer(canOpen);
+    }
+    void openFile(const QString &path, const Opened &answer) override
+    {
+        opened.append(path);
+        answer(canOpen);
+    }
+    void openUrl(const QUrl &url, const Opened &answer) override
+    {
+        urls.append(url);
+        answer(canOpen);
+    }
 
     QStringList selected;
     QStringList opened;
     QList<QUrl> urls;
+    bool canOpen = true;
 };
 
 QStringList listedPaths(SourceList &sources)
@@ -156,6 +171,7 @@ private Q_SLOTS:
         m_workspace.selected.clear();
         m_workspace.opened.clear();
         m_workspace.urls.clear();
+        m_workspace.canOpen = true;
         MessageBox::takeShownAlerts();
         FileDialog::clearNextFileNames();
     }
@@ -707,6 +723,52 @@ private Q_SLOTS:
         Settings::shared().remove(Preference::revealAfterJob);
     }
 
+    // After a job the line under the list says where the copies went and
+    // the Output column names each; the line goes when the next job starts
+    // and stays over a job refused before it did anything.
+    void jobEndSaysWhereTheCopiesAre()
+    {
+        QStringList files = makePdfs(QStringLiteral("summary"), 3);
+        QFile broken(files.at(1));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a PDF at all");
+        broken.close();
+        MainWindow controller;
+        auto *line = controller.window()->findChild<QLabel *>(QStringLiteral("jobSummary"));
+        QVERIFY(line);
+        QVERIFY(line->isHidden());
+        QVERIFY(line->textInteractionFlags() & Qt::TextSelectableByMouse);
+        controller.openFiles(files);
+        QSignalSpy ended(&controller, &MainWindow::jobEnded);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        MessageBox::takeShownAlerts();
+
+        const QString expected = QStringLiteral("2 copies written to %1; 1 failed").arg(path("summary"));
+        QCOMPARE(line->text(), expected);
+        QVERIFY(!line->isHidden());
+        QCOMPARE(line->accessibleName(), "Last job: " + expected);
+        const QModelIndex output = controller.sources().index(0, SourceList::OutputColumn);
+        QCOMPARE(output.data().toString(), path("summary/file 1_new.pdf"));
+        QVERIFY(controller.sources().index(1, SourceList::OutputColumn).data().toString().isEmpty());
+
+        controller.action(MainActions::Process)->trigger();
+        QVERIFY(controller.isProcessing());
+        QVERIFY(line->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 120000);
+        MessageBox::takeShownAlerts();
+        QVERIFY(!line->isHidden());
+
+        // The copies would replace their sources: refused at once.
+        Settings::shared().setValue(Preference::radioOutputName, 1);
+        controller.action(MainActions::Process)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 3, 120000);
+        Settings::shared().remove(Preference::radioOutputName);
+        QCOMPARE(MessageBox::takeShownAlerts().size(), 1);
+        QCOMPARE(line->text(), expected);
+        QVERIFY(!line->isHidden());
+    }
+
     // The end of a job says what became of the files it met at its outputs'
     // names, as the Preferences chose; a job that met none says nothing.
     // "Open Output" opens the copy written, under its number when kept.
@@ -753,6 +815,9 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(controller.sourceCommands().contextMenu(0));
         menu->findChild<QAction *>(QStringLiteral("openOutputAction"))->trigger();
         QCOMPARE(m_workspace.opened.last(), path("met/") + opened);
+        // Show in Folder selects the copy, as Open Output opens it.
+        menu->findChild<QAction *>(QStringLiteral("showInFolderAction"))->trigger();
+        QCOMPARE(m_workspace.selected.last(), path("met/") + opened);
     }
 
     // A protected file asks for its password when the job reaches it, again
@@ -1448,8 +1513,6 @@ private Q_SLOTS:
         MainWindow controller;
         QVERIFY(controller.action(MainActions::Command(command))->isVisible());
         controller.action(MainActions::Command(command))->trigger();
-        Settings::shared().remove(HelpCommands::tutorialUrlKey);
-        Settings::shared().remove(HelpCommands::bugReportUrlKey);
         QCOMPARE(m_workspace.urls.size(), 1);
         const QUrl url = m_workspace.urls.first();
         if (address.startsWith(QLatin1String("https:"))) {
@@ -1458,6 +1521,15 @@ private Q_SLOTS:
             QVERIFY2(url.isLocalFile() && url.toString().endsWith(address), qPrintable(url.toString()));
             QVERIFY(QFileInfo(url.toLocalFile()).size() > 1000);
         }
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        // Without a browser the alert gives the address to copy.
+        m_workspace.canOpen = false;
+        controller.action(MainActions::Command(command))->trigger();
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{"No web browser could open this address:\n\n" + url.toDisplayString()});
+        Settings::shared().remove(HelpCommands::tutorialUrlKey);
+        Settings::shared().remove(HelpCommands::bugReportUrlKey);
     }
 
     // A build or a site without the page offers no command that would
@@ -1576,6 +1648,15 @@ private Q_SLOTS:
         controller.action(MainActions::ShowDataFolder)->trigger();
         QCOMPARE(m_workspace.selected, present ? QStringList{DataPaths::dataFolder()} : QStringList());
         QCOMPARE(m_workspace.opened, present ? QStringList() : QStringList{DataPaths::documentsFolder()});
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
+
+        // Without a file manager the alert names the folder.
+        m_workspace.canOpen = false;
+        controller.action(MainActions::ShowDataFolder)->trigger();
+        QCOMPARE(alertTexts(MessageBox::takeShownAlerts()),
+                 QStringList{present
+                                 ? "No file manager could show this file in its folder:\n\n" + DataPaths::dataFolder()
+                                 : "No file manager could open this folder:\n\n" + DataPaths::documentsFolder()});
     }
 };
 

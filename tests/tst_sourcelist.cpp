@@ -191,6 +191,35 @@ private Q_SLOTS:
         QVERIFY(source->index(1, 1).data(Qt::ToolTipRole).isNull());
     }
 
+    // The Output column shows the copy once written, whole in its tip, and
+    // says there is none before; a later failure takes the copy away.
+    void outputColumnShowsTheCopy()
+    {
+        std::unique_ptr<SourceList> source(listOf({"/a/1.pdf", "/a/2.pdf"}));
+        QCOMPARE(source->columnCount(), 3);
+        QCOMPARE(source->headerData(SourceList::OutputColumn, Qt::Horizontal).toString(), QString("Output"));
+        QCOMPARE(source->headerData(SourceList::PathColumn, Qt::Horizontal).toString(), QString("File"));
+        QCOMPARE(source->headerData(SourceList::IconColumn, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                 QString("State"));
+        const QModelIndex output = source->index(0, SourceList::OutputColumn);
+        QVERIFY(output.data().toString().isEmpty());
+        QVERIFY(output.data(Qt::ToolTipRole).isNull());
+        QCOMPARE(output.data(Qt::AccessibleTextRole).toString(), QString("no copy written"));
+
+        QSignalSpy changed(source.get(), &SourceList::dataChanged);
+        source->mark(source->itemAt(0)->id, SourceItem::Processed, {}, "/out/1_new.pdf");
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(changed.first().at(1).toModelIndex().column() >= SourceList::OutputColumn);
+        QCOMPARE(output.data().toString(), QString("/out/1_new.pdf"));
+        QCOMPARE(output.data(Qt::ToolTipRole).toString(), QString("Written to /out/1_new.pdf"));
+        QCOMPARE(output.data(Qt::AccessibleTextRole).toString(), QString("/out/1_new.pdf"));
+        QVERIFY(source->index(1, SourceList::OutputColumn).data().toString().isEmpty());
+
+        source->mark(source->itemAt(0)->id, SourceItem::Failed, "disk full", "/out/1_new.pdf");
+        QVERIFY(output.data().toString().isEmpty());
+        QCOMPARE(output.data(Qt::ToolTipRole).toString(), QString("disk full"));
+    }
+
     // A mark finds its item wherever it moved, and never lands on another
     // one: not on the next file after a removal, not on the same path listed
     // again.

@@ -87,9 +87,13 @@ private:
 class FakeWorkspace : public Workspace
 {
 public:
-    void selectFile(const QString &) override {}
-    void openFile(const QString &) override {}
-    void openUrl(const QUrl &url) override { urls.append(url); }
+    void selectFile(const QString &, const Opened &) override {}
+    void openFile(const QString &, const Opened &) override {}
+    void openUrl(const QUrl &url, const Opened &opened) override
+    {
+        urls.append(url);
+        opened(true);
+    }
     QList<QUrl> urls;
 };
 

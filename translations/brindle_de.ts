@@ -61,6 +61,72 @@
         <source>Stamp</source>
         <translation>Stempeln</translation>
     </message>
+    <message>
+        <source>No copies written: %1</source>
+        <translation>Keine Kopien geschrieben: %1</translation>
+    </message>
+    <message>
+        <source>Stopped before any copy was written</source>
+        <translation>Angehalten, bevor eine Kopie geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>No copies written</source>
+        <translation>Keine Kopien geschrieben</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written to %1</source>
+        <translation>
+            <numerusform>%n Kopie nach %1 geschrieben</numerusform>
+            <numerusform>%n Kopien nach %1 geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written beside their sources</source>
+        <translation>
+            <numerusform>%n Kopie neben ihre Quelle geschrieben</numerusform>
+            <numerusform>%n Kopien neben ihre Quellen geschrieben</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies written to %1 folders</source>
+        <translation>
+            <numerusform>%n Kopie in %1 Ordner geschrieben</numerusform>
+            <numerusform>%n Kopien in %1 Ordner geschrieben</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stopped: %1</source>
+        <translation>Angehalten: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n fehlgeschlagen</numerusform>
+            <numerusform>%n fehlgeschlagen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n skipped</source>
+        <translation>
+            <numerusform>%n übersprungen</numerusform>
+            <numerusform>%n übersprungen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 copy written to %1</source>
+        <translation>1 Kopie nach %1 geschrieben</translation>
+    </message>
+    <message>
+        <source>1 warning</source>
+        <translation>1 Warnung</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warnings</source>
+        <translation>
+            <numerusform>%n Warnung</numerusform>
+            <numerusform>%n Warnungen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>BatesCounter</name>
@@ -159,6 +225,41 @@
     <message>
         <source>The template&apos;s text draws nothing: %1 and %2; one of them must be YES.</source>
         <translation>Der Text der Vorlage zeichnet nichts: %1 und %2; eines davon muss JA sein.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopOpener</name>
+    <message>
+        <source>No file manager could show this file in its folder:
+
+%1</source>
+        <translation>Keine Dateiverwaltung konnte diese Datei in ihrem Ordner anzeigen:
+
+%1</translation>
+    </message>
+    <message>
+        <source>No file manager could open this folder:
+
+%1</source>
+        <translation>Keine Dateiverwaltung konnte diesen Ordner öffnen:
+
+%1</translation>
+    </message>
+    <message>
+        <source>No program could open this file:
+
+%1</source>
+        <translation>Kein Programm konnte diese Datei öffnen:
+
+%1</translation>
+    </message>
+    <message>
+        <source>No web browser could open this address:
+
+%1</source>
+        <translation>Kein Webbrowser konnte diese Adresse öffnen:
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -611,6 +712,17 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Bates Numbers</source>
         <translation>Bates-Nummern</translation>
+    </message>
+    <message>
+        <source>Watermarking finished</source>
+        <translation>Verarbeitung abgeschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>JobSummaryLine</name>
+    <message>
+        <source>Last job: %1</source>
+        <translation>Letzte Verarbeitung: %1</translation>
     </message>
 </context>
 <context>
@@ -1361,6 +1473,26 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Remove</source>
         <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Written to %1</source>
+        <translation>Geschrieben nach %1</translation>
+    </message>
+    <message>
+        <source>no copy written</source>
+        <translation>keine Kopie geschrieben</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
     </message>
 </context>
 <context>

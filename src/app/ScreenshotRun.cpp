@@ -42,9 +42,9 @@ namespace {
 class QuietWorkspace : public Workspace
 {
 public:
-    void selectFile(const QString &) override {}
-    void openFile(const QString &) override {}
-    void openUrl(const QUrl &) override {}
+    void selectFile(const QString &, const Opened &) override {}
+    void openFile(const QString &, const Opened &) override {}
+    void openUrl(const QUrl &, const Opened &) override {}
 };
 
 QuietWorkspace s_quiet;

@@ -11,6 +11,7 @@
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -295,6 +296,40 @@ std::optional<Alert> BatchJobSummary::existingFilesAlert() const
                              + QCoreApplication::translate("BatchJob", "Preferences say what is done with them (When "
                                                                        "a copy of that name exists)."),
                          Alert::Icon::Information);
+}
+
+QString BatchJobSummary::outcome() const
+{
+    if (!jobFailure.isEmpty())
+        return QCoreApplication::translate("BatchJob", "No copies written: %1").arg(jobFailure);
+    QString line;
+    if (written == 0)
+        line = stopped ? QCoreApplication::translate("BatchJob", "Stopped before any copy was written")
+                       : QCoreApplication::translate("BatchJob", "No copies written");
+    // One copy has a text of its own: the English source has no singular form.
+    else if (written == 1)
+        line = QCoreApplication::translate("BatchJob", "1 copy written to %1").arg(*outputFolders.cbegin());
+    else if (outputFolders.size() == 1)
+        line = QCoreApplication::translate("BatchJob", "%n copies written to %1", nullptr, written)
+                   .arg(*outputFolders.cbegin());
+    // Each copy beside its own source says more than a count of folders.
+    else if (besideSources)
+        line = QCoreApplication::translate("BatchJob", "%n copies written beside their sources", nullptr, written);
+    else
+        line = QCoreApplication::translate("BatchJob", "%n copies written to %1 folders", nullptr, written)
+                   .arg(outputFolders.size());
+    if (written > 0 && stopped)
+        line = QCoreApplication::translate("BatchJob", "Stopped: %1").arg(line);
+    QStringList counts;
+    if (!failures.isEmpty())
+        counts.append(QCoreApplication::translate("BatchJob", "%n failed", nullptr, int(failures.size())));
+    if (warnings.size() == 1)
+        counts.append(QCoreApplication::translate("BatchJob", "1 warning"));
+    else if (!warnings.isEmpty())
+        counts.append(QCoreApplication::translate("BatchJob", "%n warnings", nullptr, int(warnings.size())));
+    if (skipped > 0)
+        counts.append(QCoreApplication::translate("BatchJob", "%n skipped", nullptr, skipped));
+    return counts.isEmpty() ? line : line + QStringLiteral("; ") + counts.join(QStringLiteral(", "));
 }
 
 BatchJob::BatchJob(SourceList &sources, QObject *parent)
@@ -712,6 +747,9 @@ void BatchJob::Run::finish(int row, const Running &file, const QString &failure,
         m_summary.keptBoth += file.target == JobOutputs::Target::KeptBoth;
         if (row == m_lastTaken)
             m_summary.revealPath = file.output;
+        const QString folder = QFileInfo(file.output).absolutePath();
+        m_summary.outputFolders.insert(folder);
+        m_summary.besideSources = m_summary.besideSources && folder == QFileInfo(file.source).absolutePath();
         if (file.bates && file.bates->pages > 0)
             m_batesLog[row] = {file.source, file.output, file.bates->first(), file.bates->last()};
         m_sources.mark(file.id, SourceItem::Processed, QString(), file.output);

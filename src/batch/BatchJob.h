@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -101,6 +102,10 @@ struct BatchJobSummary
     QString jobFailure;
     // The last file's output when this job wrote it: the file to reveal.
     QString revealPath;
+    // The folders the written copies are in, and whether each copy is in
+    // its source's folder.
+    QSet<QString> outputFolders;
+    bool besideSources = true;
     // The written files that carry Bates numbers, in list order.
     QList<BatesLogEntry> batesLog;
 
@@ -110,6 +115,10 @@ struct BatchJobSummary
     std::optional<Alert> warningAlert() const;
     // What the job did with the files it met at output paths; none when it met none.
     std::optional<Alert> existingFilesAlert() const;
+    // One line of what the job did, for the window and the desktop's
+    // notification: how many copies were written where, and how many files
+    // failed, have warnings or were skipped; what happened when it wrote none.
+    QString outcome() const;
 };
 
 // The Process command's job: makes the stamp documents of a template once,

@@ -281,6 +281,16 @@ const QIcon &SourceList::iconOf(const SourceItem &item)
     return ready;
 }
 
+// A failed row tells why; a copy's path cut short in its cell shows whole.
+QVariant SourceList::toolTip(const SourceItem &item, int column)
+{
+    if (item.status == SourceItem::Failed)
+        return item.failure;
+    if (column == OutputColumn && !item.output.isEmpty())
+        return tr("Written to %1").arg(item.output);
+    return {};
+}
+
 int SourceList::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : fileCount();
@@ -297,19 +307,40 @@ QVariant SourceList::data(const QModelIndex &index, int role) const
     if (!item || index.parent().isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return index.column() == PathColumn ? QVariant(item->path) : QVariant();
+    case Qt::DisplayRole:
+        return index.column() == PathColumn     ? QVariant(item->path)
+               : index.column() == OutputColumn ? QVariant(item->output)
+                                                : QVariant();
     case Qt::DecorationRole: return index.column() == IconColumn ? QVariant(iconOf(*item)) : QVariant();
-    case Qt::ToolTipRole: return item->status == SourceItem::Failed ? QVariant(item->failure) : QVariant();
-    // The state is an icon to the eye; a screen reader says it in words.
-    // The path cell, where the view keeps the focus, is read first on a row:
-    // it leads with what tells the rows apart, the file's name.
+    case Qt::ToolTipRole: return toolTip(*item, index.column());
+    // The state is an icon to the eye; a screen reader says it in words, and
+    // says that a row has no copy rather than nothing. The path cell, where
+    // the view keeps the focus, is read first on a row: it leads with what
+    // tells the rows apart, the file's name.
     case Qt::AccessibleTextRole:
-        return index.column() == IconColumn ? stateText(*item)
-                                            : tr("%1, %2, %3", "file name, state, full path")
-                                                  .arg(QFileInfo(item->path).fileName(), stateText(*item), item->path);
+        switch (index.column()) {
+        case IconColumn: return stateText(*item);
+        case OutputColumn: return item->output.isEmpty() ? tr("no copy written") : item->output;
+        default:
+            return tr("%1, %2, %3", "file name, state, full path")
+                .arg(QFileInfo(item->path).fileName(), stateText(*item), item->path);
+        }
     case PathRole: return item->path;
     case ProcessedRole: return item->isProcessed();
     case StatusRole: return int(item->status);
+    default: return {};
+    }
+}
+
+QVariant SourceList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    // No word above the icons: the column is as narrow as they are.
+    case IconColumn: return role == Qt::AccessibleTextRole ? tr("State") : QString();
+    case PathColumn: return tr("File");
+    case OutputColumn: return tr("Output");
     default: return {};
     }
 }

@@ -16,7 +16,8 @@
 #include <optional>
 
 // The list of PDF files to watermark, in the order they were added, as the
-// model of the source table: an icon column and the full path.
+// model of the source table: an icon column, the full path and the path of
+// the copy the last job wrote.
 //
 // The list changes on the model's thread only. A batch job reads items and
 // the count from its own thread under the same lock that guards changes,
@@ -31,7 +32,7 @@ class SourceList : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { IconColumn, PathColumn, ColumnCount };
+    enum Column { IconColumn, PathColumn, OutputColumn, ColumnCount };
     enum Role { PathRole = Qt::UserRole + 1, ProcessedRole, StatusRole };
 
     explicit SourceList(QObject *parent = nullptr);
@@ -71,6 +72,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
     // Refused (false) while a job holds the list.
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
@@ -104,6 +106,7 @@ private:
     static const QIcon &iconOf(const SourceItem &item);
     // "ready", "ok" or "failed: " and the reason.
     static QString stateText(const SourceItem &item);
+    static QVariant toolTip(const SourceItem &item, int column);
 
     mutable QMutex m_mutex; // the items, their paths and the next id
     QList<SourceItem> m_items;

@@ -50,7 +50,9 @@ SourceListView::SourceListView(QWidget *parent)
     verticalHeader()->hide();
     // Fixed sizes: a mark repaints one row, it never measures the list.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->hide();
+    // The header tells the file from its copy.
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(16);
     m_pathDelegate = new PathDelegate(this);
@@ -62,8 +64,11 @@ void SourceListView::setSources(SourceList *sources)
     setModel(sources);
     horizontalHeader()->setSectionResizeMode(SourceList::IconColumn, QHeaderView::Fixed);
     horizontalHeader()->resizeSection(SourceList::IconColumn, 28);
+    // The columns share the width; none is measured by its contents.
     horizontalHeader()->setSectionResizeMode(SourceList::PathColumn, QHeaderView::Stretch);
+    horizontalHeader()->setSectionResizeMode(SourceList::OutputColumn, QHeaderView::Stretch);
     setItemDelegateForColumn(SourceList::PathColumn, m_pathDelegate);
+    setItemDelegateForColumn(SourceList::OutputColumn, m_pathDelegate);
     verticalHeader()->setDefaultSectionSize(qMax(22, fontMetrics().height() + 6));
 }
 

@@ -62,6 +62,8 @@ std::optional<Alert::Button> MessageBox::showClosable(QWidget *parent, const Ale
     QMessageBox box(standardIcon(alert.icon), alert.title, alert.text, QMessageBox::NoButton, parent);
     // Texts may carry names and versions from files and the network: never markup.
     box.setTextFormat(Qt::PlainText);
+    // A path or an address in the text can be copied (Ctrl+C copies it all).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!alert.details.isEmpty())
         box.setDetailedText(alert.details);
     if (alert.icon == Alert::Icon::Application)

@@ -1,7 +1,7 @@
 #include "app/preferences/UpdateChecker.h"
 
 #include "app/BuildAddresses.h"
-#include "app/Workspace.h"
+#include "app/DesktopOpener.h"
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
@@ -149,7 +149,8 @@ void UpdateChecker::tell(VersionCheck::Outcome outcome, const QString &published
         const Alert offer =
             Alert::question(title, text, {Alert::Button::Yes, Alert::Button::No}, Alert::Icon::Information);
         if (ask(offer) == Alert::Button::Yes)
-            Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(downloadUrlKey)));
+            DesktopOpener(ask, QCoreApplication::instance())
+                .openUrl(QUrl(Settings::shared().stringValue(downloadUrlKey)));
         return;
     }
     case VersionCheck::Outcome::VersionsEqual:

@@ -1,7 +1,6 @@
 #include "app/window/HelpCommands.h"
 
 #include "app/BuildAddresses.h"
-#include "app/Workspace.h"
 #include "app/preferences/UpdateChecker.h"
 #include "app/window/MainActions.h"
 #include "app/window/TipsWindow.h"
@@ -23,12 +22,6 @@ namespace {
 const QString supportUrlKey = QStringLiteral("support url");
 const QString quickstartUrlKey = QStringLiteral("quickstart url");
 const QString endUserLicenseUrlKey = QStringLiteral("end user license url");
-
-// A failure to open an address is not reported: the desktop shows its own.
-void openAddress(const QString &key)
-{
-    Workspace::shared().openUrl(QUrl(Settings::shared().stringValue(key)));
-}
 
 } // namespace
 
@@ -54,6 +47,7 @@ HelpCommands::HelpCommands(TipsWindow *tips, UpdateChecker *updateChecker, QWidg
     , m_tips(tips)
     , m_updateChecker(updateChecker)
     , m_window(window)
+    , m_opener(MessageBox::asker(window), window)
 {}
 
 // A command whose address is empty would open nothing: it is not offered.
@@ -65,6 +59,11 @@ void HelpCommands::hideUnavailable(const MainActions &actions)
     actions.action(MainActions::TutorialVideo)->setVisible(hasAddress(tutorialUrlKey));
     actions.action(MainActions::BugReport)->setVisible(hasAddress(bugReportUrlKey));
     actions.action(MainActions::CheckForUpdates)->setVisible(UpdateChecker::isAvailable());
+}
+
+void HelpCommands::openAddress(const QString &key) const
+{
+    m_opener.openUrl(QUrl(Settings::shared().stringValue(key)));
 }
 
 void HelpCommands::openHelp()
@@ -102,10 +101,10 @@ void HelpCommands::showTips()
 void HelpCommands::showDataFolder()
 {
     if (DataPaths::isFolder(DataPaths::dataFolder())) {
-        Workspace::shared().selectFile(DataPaths::dataFolder());
+        m_opener.showInFolder(DataPaths::dataFolder());
         return;
     }
-    Workspace::shared().openFile(DataPaths::documentsFolder());
+    m_opener.openFile(DataPaths::documentsFolder());
     Log::write(QStringLiteral("program folder don't exist onGotoHomeDirectory"));
 }
 

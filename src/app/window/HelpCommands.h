@@ -2,6 +2,8 @@
 // data folder, the update check and the About alert.
 #pragma once
 
+#include "app/DesktopOpener.h"
+
 #include <QObject>
 
 class MainActions;
@@ -40,7 +42,10 @@ public:
     void showAbout();
 
 private:
+    void openAddress(const QString &key) const;
+
     TipsWindow *m_tips;
     UpdateChecker *m_updateChecker;
     QWidget *m_window;
+    DesktopOpener m_opener;
 };

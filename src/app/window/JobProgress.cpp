@@ -1,11 +1,12 @@
 #include "app/window/JobProgress.h"
 
-#include "app/Workspace.h"
+#include "app/window/JobSummaryLine.h"
 #include "batch/BatesLog.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
 #include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,6 +19,8 @@ JobProgress::JobProgress(BatchJob &job, QMainWindow *window, QObject *parent)
     , m_window(window)
     , m_label(new QLabel)
     , m_bar(new QProgressBar)
+    , m_summaryLine(new JobSummaryLine(window))
+    , m_opener(MessageBox::asker(window), window)
 {
     m_bar->setMinimumWidth(200);
     m_bar->setMaximumWidth(240);
@@ -47,6 +50,7 @@ void JobProgress::begin(int count)
     m_bar->setValue(0);
     m_bar->show();
     m_label->show();
+    m_summaryLine->jobStarted();
     Q_EMIT processingChanged();
 }
 
@@ -110,8 +114,14 @@ void JobProgress::finished(const BatchJobSummary &summary)
         Q_EMIT ended(summary);
         return;
     }
+    m_summaryLine->jobEnded(summary);
+    // When the user works in another program; before the alerts, which wait
+    // for the user, and before the reveal, which brings the file manager to
+    // the front.
+    if (!QApplication::activeWindow())
+        m_notification.show(tr("Watermarking finished"), summary.outcome());
     if (!summary.revealPath.isEmpty() && Settings::shared().intValue(Preference::revealAfterJob) != 0)
-        Workspace::shared().selectFile(summary.revealPath);
+        m_opener.showInFolder(summary.revealPath);
     MessageBox::show(m_window, summary.failureAlert());
     MessageBox::show(m_window, summary.warningAlert());
     MessageBox::show(m_window, summary.refusal);

@@ -1,15 +1,19 @@
 // The batch job as the main window shows it: the file in progress and a bar
 // in the status bar, brought up to date a few times a second rather than per
-// file, and at its end the reveal of the output, the alerts and the log of
+// file, and at its end the line of what it did, a notification when another
+// program has the focus, the reveal of the output, the alerts and the log of
 // the Bates numbers.
 #pragma once
 
+#include "app/DesktopNotification.h"
+#include "app/DesktopOpener.h"
 #include "batch/BatchJob.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+class JobSummaryLine;
 class QLabel;
 class QMainWindow;
 class QProgressBar;
@@ -23,6 +27,8 @@ public:
     JobProgress(BatchJob &job, QMainWindow *window, QObject *parent = nullptr);
 
     QProgressBar *bar() const { return m_bar; }
+    // For the window to place under the source list.
+    JobSummaryLine *summaryLine() const { return m_summaryLine; }
     // From a started job until its end has been shown.
     bool isProcessing() const { return m_processing; }
 
@@ -57,6 +63,9 @@ private:
     QString m_startedLast;
     int m_count = 0;
     int m_ended = 0;
+    JobSummaryLine *m_summaryLine;
     bool m_processing = false;
     bool m_closeWhenEnded = false;
+    DesktopOpener m_opener;
+    DesktopNotification m_notification;
 };

@@ -6,6 +6,7 @@
 #include "app/window/IconTheme.h"
 #include "app/window/JobCommands.h"
 #include "app/window/JobProgress.h"
+#include "app/window/JobSummaryLine.h"
 #include "app/window/NameWindow.h"
 #include "app/window/SourceCommands.h"
 #include "app/window/TemplateCommands.h"
@@ -31,6 +32,7 @@
 #include <QMainWindow>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -93,6 +95,7 @@ void MainWindow::buildMainArea()
     m_window->installEventFilter(this);
 
     m_actions = new MainActions(m_window, this);
+    m_progress = new JobProgress(m_job, m_window, this);
 
     m_sourceView = new SourceListView;
     m_sourceView->setSources(&m_sources);
@@ -106,7 +109,14 @@ void MainWindow::buildMainArea()
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_templatePane);
-    m_splitter->addWidget(m_sourceView);
+    // The line of the last job under the list of its files.
+    auto *sourcePane = new QWidget;
+    auto *sourceLayout = new QVBoxLayout(sourcePane);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sourceLayout->setSpacing(2);
+    sourceLayout->addWidget(m_sourceView, 1);
+    sourceLayout->addWidget(m_progress->summaryLine());
+    m_splitter->addWidget(sourcePane);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     // Listed by a screen reader among the window's parts: named after what it divides.
@@ -115,7 +125,6 @@ void MainWindow::buildMainArea()
 
     m_actions->addToolbar();
     m_actions->addMenus();
-    m_progress = new JobProgress(m_job, m_window, this);
 }
 
 void MainWindow::buildSecondaryWindows()

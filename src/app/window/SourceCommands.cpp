@@ -1,6 +1,5 @@
 #include "app/window/SourceCommands.h"
 
-#include "app/Workspace.h"
 #include "app/window/TemplatePane.h"
 #include "batch/OutputNaming.h"
 #include "batch/ResultPreviewWindow.h"
@@ -20,6 +19,7 @@ SourceCommands::SourceCommands(SourceList &sources, SourceListView *sourceView, 
     , m_templatePane(templatePane)
     , m_preview(preview)
     , m_window(window)
+    , m_opener(MessageBox::asker(window), window)
 {}
 
 void SourceCommands::addFiles()
@@ -59,13 +59,15 @@ QMenu *SourceCommands::contextMenu(int row)
         const QString output = item->status == SourceItem::Processed ? item->output
                                : item->status == SourceItem::Ready   ? OutputNaming::outputPath(source)
                                                                      : QString();
-        menu->addAction(tr("Open"), this, [source] { Workspace::shared().openFile(source); })
+        const bool outputExists = !output.isEmpty() && QFileInfo::exists(output);
+        menu->addAction(tr("Open"), this, [this, source] { m_opener.openFile(source); })
             ->setObjectName(QStringLiteral("openSourceAction"));
-        QAction *openOutput =
-            menu->addAction(tr("Open Output"), this, [output] { Workspace::shared().openFile(output); });
+        QAction *openOutput = menu->addAction(tr("Open Output"), this, [this, output] { m_opener.openFile(output); });
         openOutput->setObjectName(QStringLiteral("openOutputAction"));
-        openOutput->setEnabled(!output.isEmpty() && QFileInfo::exists(output));
-        menu->addAction(tr("Show in Folder"), this, [source] { Workspace::shared().selectFile(source); })
+        openOutput->setEnabled(outputExists);
+        // The copy is what the user looks for after a job.
+        const QString shown = outputExists ? output : source;
+        menu->addAction(tr("Show in Folder"), this, [this, shown] { m_opener.showInFolder(shown); })
             ->setObjectName(QStringLiteral("showInFolderAction"));
         menu->addSeparator();
     }

@@ -2,6 +2,8 @@
 // result preview of the selected file, and a listed file's context menu.
 #pragma once
 
+#include "app/DesktopOpener.h"
+
 #include <QList>
 #include <QObject>
 
@@ -31,7 +33,8 @@ public:
     // file's in its context menu.
     void setListActions(const QList<QAction *> &actions) { m_listActions = actions; }
     // The menu of the file at row: Open, Open Output (when it has been
-    // written), Show in Folder, then the list's commands. The caller owns it.
+    // written), Show in Folder (the copy Open Output opens, else the file), then
+    // the list's commands. The caller owns it.
     QMenu *contextMenu(int row);
     // Pops the menu up for the file under position in the source list.
     void showContextMenu(const QPoint &position);
@@ -43,4 +46,5 @@ private:
     ResultPreviewWindow *m_preview;
     QWidget *m_window;
     QList<QAction *> m_listActions;
+    DesktopOpener m_opener;
 };
