@@ -396,8 +396,18 @@ private Q_SLOTS:
         for (int row = 0; row < controller.templateList().rowCount(); ++row)
             rows.append(controller.templateList().nameAt(row));
         QCOMPARE(rows, names);
-        // The selection stays where it was.
-        QCOMPARE(controller.templatePane()->selectedRow(), 0);
+        const bool added = !rename && alert.isEmpty();
+        if (!added) {
+            // The selection stays where it was.
+            QCOMPARE(controller.templatePane()->selectedRow(), 0);
+            return;
+        }
+        // A new template is where the user goes next: selected, and open in
+        // the editor.
+        QCOMPARE(controller.templatePane()->selectedName(), name);
+        QVERIFY(controller.editor());
+        QVERIFY(controller.editor()->window()->isVisible());
+        QCOMPARE(controller.editor()->recordPath(), controller.store().recordPath(name));
     }
 
     // A name the file system refuses fails with its reason and leaves the
@@ -1321,8 +1331,8 @@ private Q_SLOTS:
 
     // A template row under a dark palette, at scale 1 and 2: the name drawn
     // in the palette's text colour (its selected form on a selected row)
-    // and the template picture drawn from the picture at the screen's
-    // resolution, not stretched from one of half the pixels.
+    // and the template's own picture drawn at the screen's resolution, not
+    // stretched from one of half the pixels.
     void templateRowFollowsPaletteAndScale_data()
     {
         QTest::addColumn<qreal>("ratio");
@@ -1349,7 +1359,13 @@ private Q_SLOTS:
         QListView view;
         view.setPalette(dark);
         view.setModel(&rows);
-        TemplateListDelegate delegate;
+        TemplateStore store;
+        store.prepare();
+        TemplatePictures pictures(store);
+        TemplateListDelegate delegate(pictures);
+        // Asked for by the first paint, drawn off the main thread.
+        (void)pictures.picture(QStringLiteral("Demo 2"), ratio);
+        QTRY_VERIFY(!pictures.isDrawing());
         QStyleOptionViewItem option;
         option.initFrom(&view);
         option.widget = &view;
@@ -1379,17 +1395,18 @@ private Q_SLOTS:
         const QRect name = PdfInspection::pageImageBounds(drawn.copy(nameArea), isName);
         QVERIFY2(name.width() > 20 * ratio, qPrintable(QString::number(name.width())));
 
-        QImage picture(ResourcePaths::resource(QStringLiteral("thumb.png")));
-        QVERIFY(!picture.isNull());
-        picture = picture.scaled(picture.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        // Laid above the name, centred across the thumbnail, pixel for pixel.
-        const QSize pictureSize = picture.size() / ratio;
+        const QImage picture =
+            pictures.picture(QStringLiteral("Demo 2"), ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.height(), qRound(TemplatePictures::pageHeight * ratio));
+        // Centred across the thumbnail and in the room above the name, pixel
+        // for pixel.
+        const QSize pictureSize = picture.deviceIndependentSize().toSize();
+        const int room = thumbnail.bottom() - 1 - option.fontMetrics.height() - thumbnail.top();
         const QPoint at(thumbnail.left() + (thumbnail.width() - pictureSize.width()) / 2,
-                        thumbnail.bottom() - 1 - option.fontMetrics.height() - pictureSize.height());
-        QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(drawn.pixel(at * ratio - QPoint(1, 1)));
-        QPainter(&expected).drawImage(0, 0, picture);
+                        thumbnail.top() + (room - pictureSize.height()) / 2);
+        // The page is opaque: what is shown is the picture itself.
+        const QImage &expected = picture;
         const QImage shown =
             drawn.copy(QRect(at * ratio, picture.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < expected.height(); ++y)

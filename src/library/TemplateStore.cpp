@@ -174,6 +174,17 @@ void TemplateStore::rememberRecords(const QStringList &names)
         m_recordDigests.insert(name, recordDigest(name));
 }
 
+QStringList TemplateStore::changedRecords(const QStringList &names) const
+{
+    QStringList changed;
+    for (const QString &name : names) {
+        const auto seen = m_recordDigests.constFind(name);
+        if (seen != m_recordDigests.cend() && *seen != recordDigest(name))
+            changed.append(name);
+    }
+    return changed;
+}
+
 QByteArray TemplateStore::recordDigest(const QString &name) const
 {
     const Result<QByteArray> record = RegularFile::read(recordPath(name), PropertyList::maximumFileSize);
@@ -206,8 +217,11 @@ void TemplateStore::takeOutsideChanges()
     QStringList shown;
     for (const TemplateRow &row : std::as_const(m_rows))
         shown.append(row.name());
+    const QStringList written = changedRecords(*names);
     if (*names == shown) {
         rememberRecords(shown);
+        if (!written.isEmpty())
+            Q_EMIT recordsChanged(written);
         return;
     }
     const LibraryChanges changes = LibraryChanges::between(shown, m_recordDigests, *names,
@@ -220,6 +234,8 @@ void TemplateStore::takeOutsideChanges()
         Q_EMIT templateRenamed(oldName, newName);
     for (const QString &name : changes.removed)
         Q_EMIT templateRemoved(name);
+    if (!written.isEmpty())
+        Q_EMIT recordsChanged(written);
 }
 
 Result<QString> TemplateStore::duplicateTemplate(const QString &name)

@@ -84,6 +84,9 @@ Q_SIGNALS:
     // Sent before the old files go, so whoever edits that record follows it.
     void templateRenamed(const QString &oldName, const QString &newName);
     void templateRemoved(const QString &name);
+    // While watching: the records of these listed templates were written
+    // since last seen, by the editor or another program.
+    void recordsChanged(const QStringList &names);
 
 private:
     std::optional<Alert> checkNewName(const QString &name, const QStringList &names) const;
@@ -96,6 +99,8 @@ private:
     void buildRows(const QStringList &names);
     void syncRows(const QStringList &names);
     void rememberRecords(const QStringList &names);
+    // The names among names whose records differ from what was seen last.
+    QStringList changedRecords(const QStringList &names) const;
     QByteArray recordDigest(const QString &name) const;
 
     QString m_templatesFolder;

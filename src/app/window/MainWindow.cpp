@@ -201,8 +201,7 @@ void MainWindow::connectActions()
     // The double click, which never edits the caption, opens the editor.
     connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, m_templateCommands, &TemplateCommands::edit);
     // The editor's sample page is the selected file's, once the editor is made.
-    connect(action(MainActions::EditTemplate), &QAction::triggered, this, &MainWindow::showSelectedSourceInEditor);
-    connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, this, &MainWindow::showSelectedSourceInEditor);
+    connect(m_templateCommands, &TemplateCommands::editorOpened, this, &MainWindow::showSelectedSourceInEditor);
     connect(m_sourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::showSelectedSourceInEditor);
     connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &MainWindow::showSelectedSourceInEditor);
