@@ -1005,8 +1005,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("version") << "--version" << QByteArray("brindle " BRINDLE_VERSION "\n");
-        QTest::newRow("help") << "--help" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
-        QTest::newRow("-h") << "-h" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
+        QTest::newRow("help") << "--help" << QByteArray("usage: brindle [OPTION]... [PDF|FOLDER]...\n");
+        QTest::newRow("-h") << "-h" << QByteArray("usage: brindle [OPTION]... [PDF|FOLDER]...\n");
     }
 
     void versionWithoutADisplay()
@@ -1027,13 +1027,44 @@ private Q_SLOTS:
         QCOMPARE(asked.readAllStandardError(), QByteArray());
     }
 
-    // Files handed over are listed as dropped ones.
-    void handedOverFiles()
+    // Files and folders handed over, as on the command line: a folder adds
+    // the PDF files at its top level, sorted by name as a file manager
+    // sorts them; whatever is no PDF file or does not exist is named in one
+    // message, never listed as ready nor dropped unsaid.
+    void handedOverFilesAndFolders()
     {
+        const auto touch = [](const QString &file) {
+            QFile made(file);
+            return made.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("folder/sub")));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("empty")));
+        const QString folder = path("folder");
+        for (const char *name : {"b.pdf", "10.pdf", "2.pdf", "A.PDF", "notes.txt", ".hidden.pdf", "sub/c.pdf"})
+            QVERIFY(touch(folder + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(touch(path("single.pdf")));
+        QVERIFY(touch(path("b.txt")));
+
         MainWindow controller;
-        controller.openFilesAndRaise({path("a.pdf"), path("b.txt")});
-        QCOMPARE(listedPaths(controller.sources()), QStringList{path("a.pdf")});
+        controller.openFilesAndRaise({folder, path("b.txt"), path("gone.pdf"), path("empty"), path("single.pdf")});
+        QCOMPARE(listedPaths(controller.sources()),
+                 (QStringList{folder + "/2.pdf", folder + "/10.pdf", folder + "/A.PDF", folder + "/b.pdf",
+                              path("single.pdf")}));
         QVERIFY(controller.window()->isVisible());
+        // Told once the window is up.
+        QList<Alert> shown;
+        QTRY_VERIFY(!(shown += MessageBox::takeShownAlerts()).isEmpty());
+        QCOMPARE(shown, (QList<Alert>{Alert::notice(QStringLiteral("Files Not Added"),
+                                                    QStringLiteral("3 item(s) could not be added to the list:\n\n"
+                                                                   "\"%1\" is not a PDF file.\n"
+                                                                   "\"%2\" does not exist.\n"
+                                                                   "\"%3\" holds no PDF files.")
+                                                        .arg(path("b.txt"), path("gone.pdf"), path("empty")))}));
+
+        // Nothing refused, nothing said.
+        controller.openFilesAndRaise({path("single.pdf")});
+        QCoreApplication::processEvents();
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
     }
 
     // The store's start-up logs its lines, the tips open at the first
