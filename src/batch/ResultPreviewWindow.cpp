@@ -8,6 +8,7 @@
 #include "render/PagePicture.h"
 #include "sources/SourceList.h"
 #include "ui/PasswordDialog.h"
+#include "ui/WindowAccessibility.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -30,6 +31,7 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     , m_recordPath(std::move(recordPath))
 {
     setWindowTitle(tr("Output Preview"));
+    WindowAccessibility::expose(staticMetaObject);
     auto *layout = new QVBoxLayout(this);
     m_imageView = new ResultImageView(this);
     m_imageView->setAccessibleName(tr("Watermarked page"));
