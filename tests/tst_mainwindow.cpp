@@ -1360,6 +1360,39 @@ private Q_SLOTS:
         QTest::newRow("missing") << false;
     }
 
+    // The list shows each template itself, and shows it anew once its
+    // record is written, as the editor writes it.
+    void templateListShowsEachTemplate()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
+        QListView *view = controller.templatePane()->view();
+        TemplatePictures &pictures = controller.templateList().pictures();
+        // Once drawn: a row shows a blank page until then, and its paint
+        // asks for the drawing.
+        const auto shownPicture = [&](int row) {
+            const QRect rect = view->visualRect(controller.templateList().index(row));
+            view->viewport()->grab(rect);
+            if (!QTest::qWaitFor([&] { return !pictures.isDrawing(); }, 20000))
+                return QImage();
+            const QImage shown = view->viewport()->grab(rect).toImage();
+            // The page, above the name.
+            return shown.copy(0, 0, shown.width(), TemplatePictures::pageHeight + 10);
+        };
+        const QImage first = shownPicture(0);
+        const QImage second = shownPicture(1);
+        QVERIFY(!first.isNull() && first != second);
+
+        TemplateValues changed = TemplateRecord::demo1Values();
+        changed.text = QStringLiteral("CHANGED");
+        changed.rotation = 0.0;
+        QVERIFY(TemplateRecord::write(controller.store().templatesFolder(), QStringLiteral("Demo 1"), changed));
+        QTRY_VERIFY(shownPicture(0) != first);
+        QVERIFY(!shownPicture(0).isNull());
+        QCOMPARE(shownPicture(1), second);
+    }
+
     // A template row under a dark palette, at scale 1 and 2: the name drawn
     // in the palette's text colour (its selected form on a selected row)
     // and the template's own picture drawn at the screen's resolution, not

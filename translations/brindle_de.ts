@@ -1227,7 +1227,7 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Seite mit Wasserzeichen</translation>
     </message>
     <message>
-        <source>Page %1 of %2 of %3 as its watermarked copy shows it</source>
+        <source>Page %1 of %2 of %3, as its watermarked copy shows it</source>
         <translation>Seite %1 von %2 von %3, wie die Kopie mit Wasserzeichen sie zeigt</translation>
     </message>
     <message>

@@ -274,7 +274,7 @@ void ResultPreviewWindow::showDrawn(quint64 request, const Result<OutputPreview:
         picture.setDevicePixelRatio(1);
         m_imageView->setImage(picture);
         m_pageLabel->setText(tr("Page %1 of %2").arg(drawn->number).arg(drawn->count));
-        m_imageView->setAccessibleDescription(tr("Page %1 of %2 of %3 as its watermarked copy shows it")
+        m_imageView->setAccessibleDescription(tr("Page %1 of %2 of %3, as its watermarked copy shows it")
                                                   .arg(drawn->number)
                                                   .arg(drawn->count)
                                                   .arg(QFileInfo(m_pathField->text()).fileName()));
