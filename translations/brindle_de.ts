@@ -1413,6 +1413,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Files Not Added</source>
         <translation>Dateien nicht hinzugefügt</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>„%1“ kann nicht gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>TemplateCommands</name>

@@ -37,6 +37,11 @@ StartPaths::StartPaths(const QStringList &paths)
 
 void StartPaths::addFolder(const QString &path)
 {
+    const QFileInfo info(path);
+    if (!info.isReadable() || !info.isExecutable()) {
+        m_refused.append(tr("\"%1\" cannot be read.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     QDir folder(path);
     folder.setFilter(QDir::Files | QDir::Readable);
     QStringList names;
