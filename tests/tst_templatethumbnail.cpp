@@ -199,6 +199,13 @@ private Q_SLOTS:
         QCOMPARE(redrawn, bottomRight);
         QVERIFY(redrawn != red);
 
+        // A command of the window that reads the records before the watch
+        // tells the change tells it itself.
+        QSignalSpy written(&store, &TemplateStore::recordsChanged);
+        QVERIFY(TemplateRecord::write(folder, QStringLiteral("Demo 2"), TemplateFixtures::redText()));
+        QVERIFY(!store.addTemplate(QStringLiteral("Third")));
+        QCOMPARE(written.value(0).value(0).toStringList(), QStringList{QStringLiteral("Demo 2")});
+
         QVERIFY(thumbnail.open(QIODevice::ReadOnly));
         QCOMPARE(thumbnail.readAll(), thumbnailBytes);
     }

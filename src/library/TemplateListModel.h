@@ -26,6 +26,7 @@ public:
     QString nameAt(int row) const;
     // Takes the store's rows afresh.
     void reload();
+    // What the delegate draws of each template.
     TemplatePictures &pictures() { return m_pictures; }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -165,24 +165,23 @@ void TemplateStore::syncRows(const QStringList &names)
     Q_EMIT rowsChanged();
 }
 
+// A record written since it was seen last, by the editor or another
+// program, is told whichever command or watch sees it first.
 void TemplateStore::rememberRecords(const QStringList &names)
 {
     if (!m_watch)
         return;
-    m_recordDigests.clear();
-    for (const QString &name : names)
-        m_recordDigests.insert(name, recordDigest(name));
-}
-
-QStringList TemplateStore::changedRecords(const QStringList &names) const
-{
-    QStringList changed;
+    QHash<QString, QByteArray> digests;
+    QStringList written;
     for (const QString &name : names) {
-        const auto seen = m_recordDigests.constFind(name);
-        if (seen != m_recordDigests.cend() && *seen != recordDigest(name))
-            changed.append(name);
+        const QByteArray digest = recordDigest(name);
+        if (const auto seen = m_recordDigests.constFind(name); seen != m_recordDigests.cend() && *seen != digest)
+            written.append(name);
+        digests.insert(name, digest);
     }
-    return changed;
+    m_recordDigests = digests;
+    if (!written.isEmpty())
+        Q_EMIT recordsChanged(written);
 }
 
 QByteArray TemplateStore::recordDigest(const QString &name) const
@@ -217,11 +216,8 @@ void TemplateStore::takeOutsideChanges()
     QStringList shown;
     for (const TemplateRow &row : std::as_const(m_rows))
         shown.append(row.name());
-    const QStringList written = changedRecords(*names);
     if (*names == shown) {
         rememberRecords(shown);
-        if (!written.isEmpty())
-            Q_EMIT recordsChanged(written);
         return;
     }
     const LibraryChanges changes = LibraryChanges::between(shown, m_recordDigests, *names,
@@ -234,8 +230,6 @@ void TemplateStore::takeOutsideChanges()
         Q_EMIT templateRenamed(oldName, newName);
     for (const QString &name : changes.removed)
         Q_EMIT templateRemoved(name);
-    if (!written.isEmpty())
-        Q_EMIT recordsChanged(written);
 }
 
 Result<QString> TemplateStore::duplicateTemplate(const QString &name)

@@ -98,9 +98,9 @@ private:
     void seedDemoTemplates();
     void buildRows(const QStringList &names);
     void syncRows(const QStringList &names);
+    // Takes what the records of names hold now; those that changed since
+    // are sent as recordsChanged.
     void rememberRecords(const QStringList &names);
-    // The names among names whose records differ from what was seen last.
-    QStringList changedRecords(const QStringList &names) const;
     QByteArray recordDigest(const QString &name) const;
 
     QString m_templatesFolder;
