@@ -44,6 +44,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -1045,6 +1046,9 @@ private Q_SLOTS:
         QVERIFY(touch(path("single.pdf")));
         QVERIFY(touch(path("b.txt")));
 
+        // Numbers sort as numbers in the C locale too.
+        QLocale::setDefault(QLocale::c());
+        const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         MainWindow controller;
         controller.openFilesAndRaise({folder, path("b.txt"), path("gone.pdf"), path("empty"), path("single.pdf")});
         QCOMPARE(listedPaths(controller.sources()),

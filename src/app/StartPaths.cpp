@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 namespace {
@@ -52,7 +53,8 @@ void StartPaths::addFolder(const QString &path)
         m_refused.append(tr("\"%1\" holds no PDF files.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    QCollator byName;
+    // The C locale collates by code point, without numbers: English then.
+    QCollator byName(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     byName.setNumericMode(true);
     byName.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), byName);
