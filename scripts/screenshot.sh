@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
-# the main window idle, the tips window, the name window, the editor's tabs,
+# the main window idle (each template pictured in the list), the tips window, the name window, the editor's tabs,
 # a picture it refuses, a typed picture path that names no picture and a
 # change it could not save, the main window during a job and after it, the
 # result preview of the first file ("File 1 of 3") and the Preferences window into DIR. Fails when a picture is missing or blank. The
