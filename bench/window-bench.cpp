@@ -1,11 +1,15 @@
 // Times what a user of the window feels: from launch to a shown main window
-// with a library of 200 templates, listing 1,000 files dropped at once,
+// with a library of 200 templates, the template list scrolled by a page (its
+// repaint, and until the pictures of the rows shown are drawn), listing
+// 1,000 files dropped at once,
 // repainting the list after one file is marked, and the result preview of a
 // letter page. Runs on the offscreen platform unless another is set; prints
 // the median of several runs.
 #include "app/window/MainWindow.h"
 #include "app/window/SourceCommands.h"
+#include "app/window/TemplatePane.h"
 #include "batch/ResultPreviewWindow.h"
+#include "library/TemplateListModel.h"
 #include "library/TemplateStore.h"
 #include "platform/Settings.h"
 #include "sources/SourceListView.h"
@@ -14,12 +18,15 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QListView>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QtCore/qtestsupport_core.h>
 #include <algorithm>
 #include <vector>
 
@@ -81,6 +88,8 @@ int main(int argc, char *argv[])
 
     constexpr int runs = 7;
     std::vector<double> launches;
+    std::vector<double> scrolls;
+    std::vector<double> pictures;
     std::vector<double> drops;
     std::vector<double> marks;
     std::vector<double> previews;
@@ -91,6 +100,19 @@ int main(int argc, char *argv[])
         controller.window()->show();
         QCoreApplication::processEvents();
         launches.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        // The rows scrolled into view show blank pages at once; their
+        // pictures are drawn off the main thread.
+        QListView *templates = controller.templatePane()->view();
+        TemplatePictures &drawn = controller.templateList().pictures();
+        (void)QTest::qWaitFor([&] { return !drawn.isDrawing(); }, 60000);
+        timer.restart();
+        templates->verticalScrollBar()->setValue(templates->verticalScrollBar()->value()
+                                                 + templates->viewport()->height() * (run + 1));
+        templates->viewport()->repaint();
+        scrolls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        (void)QTest::qWaitFor([&] { return !drawn.isDrawing(); }, 60000);
+        pictures.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         QList<QUrl> urls;
         for (int i = 0; i < 1000; ++i)
@@ -122,6 +144,8 @@ int main(int argc, char *argv[])
         controller.resultPreview()->close();
     }
     out << "launch with 200 templates to a shown window: " << median(launches) << " ms (at most 500)\n";
+    out << "template list scrolled by a page, repainted: " << median(scrolls) << " ms (under 16)\n";
+    out << "  until its pictures are drawn: " << median(pictures) << " ms\n";
     out << "1,000 dropped files listed: " << median(drops) << " ms (at most 100)\n";
     out << "one mark repainted: " << median(marks) << " ms (under 1)\n";
     out << "result preview of a letter page: " << median(previews) << " ms (at most 300)\n";

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Pictures Brindle's windows under a virtual display: starts build/bin/brindle
 # under Xvfb with a fresh library and three listed files and writes PNGs of
-# the main window idle, the tips window, the name window, the editor's tabs,
-# a picture it refuses, a typed picture path that names no picture and a
-# change it could not save, the main window during a job and after it, the
-# result preview of the first file, the Preferences window, also with an
-# emptied suffix, and the File and Help menus into DIR. Fails when a picture
-# is missing or blank. The update check at launch asks a web server of the
-# script's own on 127.0.0.1.
+# the main window idle (each template pictured in the list), the tips window,
+# the name window, the editor's tabs, a picture it refuses, a typed picture
+# path that names no picture and a change it could not save, the main window
+# during a job and after it, the result preview of the first file ("File 1 of
+# 3"), the Preferences window, also with an emptied suffix, and the File and
+# Help menus into DIR. Fails when a picture is missing or blank. The update
+# check at launch asks a web server of the script's own on 127.0.0.1.
 # BRINDLE_SCREENSHOT_PALETTE=dark pictures the windows in Fusion with a dark
 # palette; QT_SCALE_FACTOR=2 at twice the pixels.
 set -euo pipefail

@@ -1,8 +1,10 @@
+#include "PdfInspection.h"
 #include "WidgetTestMain.h"
 #include "app/preferences/Preferences.h"
 #include "app/window/MainActions.h"
 #include "app/window/MainWindow.h"
 #include "app/window/TemplatePane.h"
+#include "batch/ResultImageView.h"
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
 #include "sources/SourceList.h"
@@ -194,6 +196,32 @@ private Q_SLOTS:
         for (QSplitter *splitter : splitters)
             for (int index = 1; index < splitter->count(); ++index)
                 QVERIFY2(!accessibleName(splitter->handle(index)).isEmpty(), qPrintable(splitter->objectName()));
+    }
+
+    // A screen reader finds the Output Preview as a window of its own
+    // (a frame), named by its title, and its page by name and description.
+    void outputPreviewIsAWindow()
+    {
+        const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("page.pdf"));
+        QVERIFY(PdfInspection::makePdf(file, {PdfInspection::PageSpec({200, 200}, 0, QStringLiteral("Page"))}));
+        MainWindow controller;
+        controller.openFiles({file});
+        controller.templatePane()->selectRow(0);
+        ResultPreviewWindow *preview = controller.resultPreview();
+        preview->showSelected();
+        QTRY_VERIFY_WITH_TIMEOUT(!preview->isDrawing(), 60000);
+
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(preview);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("page.pdf - Output Preview"));
+        QAccessibleInterface *page = QAccessible::queryAccessibleInterface(preview->imageView());
+        QVERIFY(page);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Watermarked page"));
+        QVERIFY2(page->text(QAccessible::Description).contains(QStringLiteral("page.pdf")),
+                 qPrintable(page->text(QAccessible::Description)));
+        QVERIFY2(page->text(QAccessible::Description).contains(QStringLiteral("Page 1 of 1")),
+                 qPrintable(page->text(QAccessible::Description)));
     }
 
     void tabLeavesTheFileTable()

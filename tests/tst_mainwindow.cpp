@@ -50,6 +50,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -419,8 +420,18 @@ private Q_SLOTS:
         for (int row = 0; row < controller.templateList().rowCount(); ++row)
             rows.append(controller.templateList().nameAt(row));
         QCOMPARE(rows, names);
-        // The selection stays where it was.
-        QCOMPARE(controller.templatePane()->selectedRow(), 0);
+        const bool added = !rename && alert.isEmpty();
+        if (!added) {
+            // The selection stays where it was.
+            QCOMPARE(controller.templatePane()->selectedRow(), 0);
+            return;
+        }
+        // A new template is where the user goes next: selected, and open in
+        // the editor.
+        QCOMPARE(controller.templatePane()->selectedName(), name);
+        QVERIFY(controller.editor());
+        QVERIFY(controller.editor()->window()->isVisible());
+        QCOMPARE(controller.editor()->recordPath(), controller.store().recordPath(name));
     }
 
     // A name the file system refuses fails with its reason and leaves the
@@ -1201,8 +1212,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QByteArray>("start");
         QTest::newRow("version") << "--version" << QByteArray("brindle " BRINDLE_VERSION "\n");
-        QTest::newRow("help") << "--help" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
-        QTest::newRow("-h") << "-h" << QByteArray("usage: brindle [OPTION]... [PDF]...\n");
+        QTest::newRow("help") << "--help" << QByteArray("usage: brindle [OPTION]... [PDF|FOLDER]...\n");
+        QTest::newRow("-h") << "-h" << QByteArray("usage: brindle [OPTION]... [PDF|FOLDER]...\n");
     }
 
     void versionWithoutADisplay()
@@ -1223,13 +1234,47 @@ private Q_SLOTS:
         QCOMPARE(asked.readAllStandardError(), QByteArray());
     }
 
-    // Files handed over are listed as dropped ones.
-    void handedOverFiles()
+    // Files and folders handed over, as on the command line: a folder adds
+    // the PDF files at its top level, sorted by name as a file manager
+    // sorts them; whatever is no PDF file or does not exist is named in one
+    // message, never listed as ready nor dropped unsaid.
+    void handedOverFilesAndFolders()
     {
+        const auto touch = [](const QString &file) {
+            QFile made(file);
+            return made.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("folder/sub")));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("empty")));
+        const QString folder = path("folder");
+        for (const char *name : {"b.pdf", "10.pdf", "2.pdf", "A.PDF", "notes.txt", ".hidden.pdf", "sub/c.pdf"})
+            QVERIFY(touch(folder + QLatin1Char('/') + QLatin1String(name)));
+        QVERIFY(touch(path("single.pdf")));
+        QVERIFY(touch(path("b.txt")));
+
+        // Numbers sort as numbers in the C locale too.
+        QLocale::setDefault(QLocale::c());
+        const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
         MainWindow controller;
-        controller.openFilesAndRaise({path("a.pdf"), path("b.txt")});
-        QCOMPARE(listedPaths(controller.sources()), QStringList{path("a.pdf")});
+        controller.openFilesAndRaise({folder, path("b.txt"), path("gone.pdf"), path("empty"), path("single.pdf")});
+        QCOMPARE(listedPaths(controller.sources()),
+                 (QStringList{folder + "/2.pdf", folder + "/10.pdf", folder + "/A.PDF", folder + "/b.pdf",
+                              path("single.pdf")}));
         QVERIFY(controller.window()->isVisible());
+        // Told once the window is up.
+        QList<Alert> shown;
+        QTRY_VERIFY(!(shown += MessageBox::takeShownAlerts()).isEmpty());
+        QCOMPARE(shown, (QList<Alert>{Alert::notice(QStringLiteral("Files Not Added"),
+                                                    QStringLiteral("3 item(s) could not be added to the list:\n\n"
+                                                                   "\"%1\" is not a PDF file.\n"
+                                                                   "\"%2\" does not exist.\n"
+                                                                   "\"%3\" holds no PDF files.")
+                                                        .arg(path("b.txt"), path("gone.pdf"), path("empty")))}));
+
+        // Nothing refused, nothing said.
+        controller.openFilesAndRaise({path("single.pdf")});
+        QCoreApplication::processEvents();
+        QVERIFY(MessageBox::takeShownAlerts().isEmpty());
     }
 
     // The store's start-up logs its lines, the tips open at the first
@@ -1554,10 +1599,43 @@ private Q_SLOTS:
         QTest::newRow("missing") << false;
     }
 
+    // The list shows each template itself, and shows it anew once its
+    // record is written, as the editor writes it.
+    void templateListShowsEachTemplate()
+    {
+        MainWindow controller;
+        controller.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(controller.window()));
+        QListView *view = controller.templatePane()->view();
+        TemplatePictures &pictures = controller.templateList().pictures();
+        // Once drawn: a row shows a blank page until then, and its paint
+        // asks for the drawing.
+        const auto shownPicture = [&](int row) {
+            const QRect rect = view->visualRect(controller.templateList().index(row));
+            view->viewport()->grab(rect);
+            if (!QTest::qWaitFor([&] { return !pictures.isDrawing(); }, 20000))
+                return QImage();
+            const QImage shown = view->viewport()->grab(rect).toImage();
+            // The page, above the name.
+            return shown.copy(0, 0, shown.width(), TemplatePictures::pageHeight + 10);
+        };
+        const QImage first = shownPicture(0);
+        const QImage second = shownPicture(1);
+        QVERIFY(!first.isNull() && first != second);
+
+        TemplateValues changed = TemplateRecord::demo1Values();
+        changed.text = QStringLiteral("CHANGED");
+        changed.rotation = 0.0;
+        QVERIFY(TemplateRecord::write(controller.store().templatesFolder(), QStringLiteral("Demo 1"), changed));
+        QTRY_VERIFY(shownPicture(0) != first);
+        QVERIFY(!shownPicture(0).isNull());
+        QCOMPARE(shownPicture(1), second);
+    }
+
     // A template row under a dark palette, at scale 1 and 2: the name drawn
     // in the palette's text colour (its selected form on a selected row)
-    // and the template picture drawn from the picture at the screen's
-    // resolution, not stretched from one of half the pixels.
+    // and the template's own picture drawn at the screen's resolution, not
+    // stretched from one of half the pixels.
     void templateRowFollowsPaletteAndScale_data()
     {
         QTest::addColumn<qreal>("ratio");
@@ -1584,7 +1662,13 @@ private Q_SLOTS:
         QListView view;
         view.setPalette(dark);
         view.setModel(&rows);
-        TemplateListDelegate delegate;
+        TemplateStore store;
+        store.prepare();
+        TemplatePictures pictures(store);
+        TemplateListDelegate delegate(pictures);
+        // Asked for by the first paint, drawn off the main thread.
+        (void)pictures.picture(QStringLiteral("Demo 2"), ratio);
+        QTRY_VERIFY(!pictures.isDrawing());
         QStyleOptionViewItem option;
         option.initFrom(&view);
         option.widget = &view;
@@ -1614,17 +1698,18 @@ private Q_SLOTS:
         const QRect name = PdfInspection::pageImageBounds(drawn.copy(nameArea), isName);
         QVERIFY2(name.width() > 20 * ratio, qPrintable(QString::number(name.width())));
 
-        QImage picture(ResourcePaths::resource(QStringLiteral("thumb.png")));
-        QVERIFY(!picture.isNull());
-        picture = picture.scaled(picture.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        // Laid above the name, centred across the thumbnail, pixel for pixel.
-        const QSize pictureSize = picture.size() / ratio;
+        const QImage picture =
+            pictures.picture(QStringLiteral("Demo 2"), ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(picture.devicePixelRatio(), ratio);
+        QCOMPARE(picture.height(), qRound(TemplatePictures::pageHeight * ratio));
+        // Centred across the thumbnail and in the room above the name, pixel
+        // for pixel.
+        const QSize pictureSize = picture.deviceIndependentSize().toSize();
+        const int room = thumbnail.bottom() - 1 - option.fontMetrics.height() - thumbnail.top();
         const QPoint at(thumbnail.left() + (thumbnail.width() - pictureSize.width()) / 2,
-                        thumbnail.bottom() - 1 - option.fontMetrics.height() - pictureSize.height());
-        QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
-        expected.fill(drawn.pixel(at * ratio - QPoint(1, 1)));
-        QPainter(&expected).drawImage(0, 0, picture);
+                        thumbnail.top() + (room - pictureSize.height()) / 2);
+        // The page is opaque: what is shown is the picture itself.
+        const QImage &expected = picture;
         const QImage shown =
             drawn.copy(QRect(at * ratio, picture.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < expected.height(); ++y)

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -344,6 +345,85 @@ private Q_SLOTS:
         waitForPage(*preview);
         QCOMPARE(preview->imageView()->image().isNull(), !reason.isEmpty());
         QVERIFY2(preview->imageView()->message().contains(reason), qPrintable(preview->imageView()->message()));
+    }
+
+    // Stepping says which file of the list is shown, apart from its page,
+    // and keeps the window's size whatever the pages' sizes; the window is
+    // sized again by the first page shown once it is opened anew.
+    void stepsKeepTheSizeAndSayWhichFile()
+    {
+        const QStringList files{pdf("letter.pdf"), pdf("wide.pdf", {1500, 600}), pdf("tiny.pdf", {50, 30})};
+        MainWindow controller;
+        controller.openFiles(files);
+        ResultPreviewWindow *preview = controller.resultPreview();
+        controller.action(MainActions::Preview)->trigger();
+        waitForPage(*preview);
+        const QSize size = preview->size();
+        for (int row = 0; row < files.size(); ++row) {
+            if (row > 0) {
+                preview->nextButton()->click();
+                waitForPage(*preview);
+            }
+            QCOMPARE(preview->fileLabel()->text(), QStringLiteral("File %1 of 3").arg(row + 1));
+            QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Page 1 of 1"));
+            QVERIFY(!preview->imageView()->image().isNull());
+            QCOMPARE(preview->size(), size);
+        }
+        // The list grows: the place follows.
+        controller.openFiles({pdf("fourth.pdf")});
+        QCOMPARE(preview->fileLabel()->text(), QStringLiteral("File 3 of 4"));
+
+        preview->close();
+        controller.action(MainActions::Preview)->trigger();
+        waitForPage(*preview);
+        QCOMPARE(preview->fileLabel()->text(), QStringLiteral("File 3 of 4"));
+        QVERIFY(preview->size() != size);
+    }
+
+    // A protected file's password is asked once while the window stays
+    // open: stepping back to the file draws it with the password given;
+    // the password is written nowhere and is asked again after a close.
+    void passwordIsAskedOncePerWindow()
+    {
+        const QString secret = QStringLiteral("Kept-In-Memory-Only");
+        const QString file = m_folder.filePath("asked-once.pdf");
+        if (!QFile::exists(file))
+            QCOMPARE(QProcess::execute(
+                         "qpdf", {"--encrypt", secret, secret + "-owner", "256", "--", pdf("plain-once.pdf"), file}),
+                     0);
+        MainWindow controller;
+        controller.openFiles({file, pdf("other.pdf")});
+        ResultPreviewWindow *preview = controller.resultPreview();
+        PasswordDialog::queueAnswer(secret);
+        controller.action(MainActions::Preview)->trigger();
+        waitForPage(*preview);
+        QCOMPARE(PasswordDialog::takeAsked(), (QList<PasswordDialog::Asked>{{file, false}}));
+        QVERIFY(!preview->imageView()->image().isNull());
+
+        preview->nextButton()->click();
+        waitForPage(*preview);
+        preview->previousButton()->click();
+        waitForPage(*preview);
+        QCOMPARE(preview->pathField()->text(), file);
+        QVERIFY2(!preview->imageView()->image().isNull(), qPrintable(preview->imageView()->message()));
+        QVERIFY(PasswordDialog::takeAsked().isEmpty());
+
+        // The settings reach their file at the next turn of the event loop.
+        controller.saveState();
+        QCoreApplication::processEvents();
+        QDirIterator written(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (written.hasNext()) {
+            QFile candidate(written.next());
+            if (candidate.size() < 1 << 20 && candidate.open(QIODevice::ReadOnly))
+                QVERIFY2(!candidate.readAll().contains(secret.toUtf8()), qPrintable(candidate.fileName()));
+        }
+
+        preview->close();
+        PasswordDialog::queueAnswer(std::nullopt);
+        controller.action(MainActions::Preview)->trigger();
+        QCOMPARE(PasswordDialog::takeAsked(), (QList<PasswordDialog::Asked>{{file, false}}));
+        waitForPage(*preview);
+        QVERIFY(preview->imageView()->image().isNull());
     }
 
     // A page of 200 inches square is shown, drawn smaller, not refused.

@@ -1,9 +1,14 @@
+#include "TemplateFixtures.h"
 #include "TestEnvironment.h"
+#include "library/TemplatePictures.h"
+#include "library/TemplateStore.h"
 #include "library/TemplateThumbnail.h"
 #include "platform/ResourcePaths.h"
+#include "util/DataPaths.h"
 
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -44,6 +49,30 @@ int rowOfThumb(const QImage &canvas, const QImage &thumb, int left)
         if (holds(canvas, thumb, {left, top}))
             return top;
     return -1;
+}
+
+// The box of the pixels of image close to color.
+QRect inkOf(const QImage &image, const QColor &color)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green())
+                    + std::abs(pixel.blue() - color.blue())
+                < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// The picture the list shows of name at ratio, once drawn.
+QImage drawnPicture(TemplatePictures &pictures, const QString &name, qreal ratio = 1)
+{
+    (void)pictures.picture(name, ratio);
+    if (!QTest::qWaitFor([&] { return !pictures.isDrawing(); }, 20000))
+        return {};
+    return pictures.picture(name, ratio).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -117,6 +146,69 @@ private Q_SLOTS:
     }
 
     void unwritableFolderFails() { QVERIFY(!TemplateThumbnail::write("/nonexistent/folder", "X")); }
+
+    // The list shows each template itself: its text placed and coloured on
+    // a white page, at the screen's ratio; a record written again is drawn
+    // anew, and the thumbnail files stay as written.
+    void listPicturesShowEachTemplate()
+    {
+        QDir(DataPaths::dataFolder()).removeRecursively();
+        TemplateStore store;
+        store.prepare();
+        const QString folder = store.templatesFolder();
+        TemplateValues blue = TemplateFixtures::redText(QStringLiteral("BLUE"), 16, 90);
+        blue.textColor = KeyedArchive::archiveColor(KeyedArchive::ColorSpace::CalibratedRGB, 0, 0, 1);
+        QVERIFY(TemplateRecord::write(folder, QStringLiteral("Demo 1"),
+                                      TemplateFixtures::redText(QStringLiteral("RED"), 8, 90)));
+        QVERIFY(TemplateRecord::write(folder, QStringLiteral("Demo 2"), blue));
+        QFile thumbnail(store.thumbnailPath(QStringLiteral("Demo 1")));
+        QVERIFY(thumbnail.open(QIODevice::ReadOnly));
+        const QByteArray thumbnailBytes = thumbnail.readAll();
+        thumbnail.close();
+        store.watchForOutsideChanges();
+        TemplatePictures pictures(store);
+
+        const QImage red = drawnPicture(pictures, QStringLiteral("Demo 1"));
+        const QImage bottomRight = drawnPicture(pictures, QStringLiteral("Demo 2"));
+        QCOMPARE(red.height(), TemplatePictures::pageHeight);
+        QCOMPARE(red.size(), bottomRight.size());
+        QVERIFY(red != bottomRight);
+        // A white page with its edge, the text where its placement puts it.
+        QCOMPARE(red.pixelColor(red.width() / 2, red.height() / 2), QColor(Qt::white));
+        QVERIFY(qGray(red.pixel(0, red.height() / 2)) < 220);
+        const QRect redInk = inkOf(red, Qt::red);
+        QVERIFY(redInk.isValid());
+        QVERIFY2(redInk.bottom() < red.height() / 2 && redInk.right() < red.width() / 2,
+                 "\"Top Left\" in the upper left");
+        const QRect blueInk = inkOf(bottomRight, Qt::blue);
+        QVERIFY(blueInk.isValid());
+        QVERIFY2(blueInk.top() > red.height() / 2 && blueInk.left() > red.width() / 2,
+                 "\"Bottom Right\" in the lower right");
+        QVERIFY(!inkOf(red, Qt::blue).isValid());
+
+        // Sharp on a screen at scale 2: twice the pixels, not stretched.
+        const QImage doubled = drawnPicture(pictures, QStringLiteral("Demo 1"), 2);
+        QCOMPARE(doubled.size(), red.size() * 2);
+
+        // The record written again, as the editor writes it: told by the
+        // store's watch, drawn again when the list asks.
+        QSignalSpy changed(&pictures, &TemplatePictures::pictureChanged);
+        QVERIFY(TemplateRecord::write(folder, QStringLiteral("Demo 1"), blue));
+        QTRY_VERIFY(changed.contains(QVariantList{QStringLiteral("Demo 1")}));
+        const QImage redrawn = drawnPicture(pictures, QStringLiteral("Demo 1"));
+        QCOMPARE(redrawn, bottomRight);
+        QVERIFY(redrawn != red);
+
+        // A command of the window that reads the records before the watch
+        // tells the change tells it itself.
+        QSignalSpy written(&store, &TemplateStore::recordsChanged);
+        QVERIFY(TemplateRecord::write(folder, QStringLiteral("Demo 2"), TemplateFixtures::redText()));
+        QVERIFY(!store.addTemplate(QStringLiteral("Third")));
+        QCOMPARE(written.value(0).value(0).toStringList(), QStringList{QStringLiteral("Demo 2")});
+
+        QVERIFY(thumbnail.open(QIODevice::ReadOnly));
+        QCOMPARE(thumbnail.readAll(), thumbnailBytes);
+    }
 };
 
 BRINDLE_TEST_MAIN(TestTemplateThumbnail)

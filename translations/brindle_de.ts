@@ -1404,6 +1404,18 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>Drawing the watermarked page...</source>
         <translation>Die Seite mit Wasserzeichen wird gezeichnet...</translation>
     </message>
+    <message>
+        <source>Watermarked page</source>
+        <translation>Seite mit Wasserzeichen</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2 of %3, as its watermarked copy shows it</source>
+        <translation>Seite %1 von %2 von %3, wie die Kopie mit Wasserzeichen sie zeigt</translation>
+    </message>
+    <message>
+        <source>File %1 of %2</source>
+        <translation>Datei %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>ScreenshotRun</name>
@@ -1589,6 +1601,36 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>the copy is larger than the page renderer can draw (%1)</source>
         <translation>die Kopie ist größer, als das Seitenzeichenprogramm zeichnen kann (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>StartPaths</name>
+    <message>
+        <source>&quot;%1&quot; does not exist.</source>
+        <translation>„%1“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a PDF file.</source>
+        <translation>„%1“ ist keine PDF-Datei.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; holds no PDF files.</source>
+        <translation>„%1“ enthält keine PDF-Dateien.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) could not be added to the list:</source>
+        <translation>
+            <numerusform>%n Element konnte nicht zur Liste hinzugefügt werden:</numerusform>
+            <numerusform>%n Elemente konnten nicht zur Liste hinzugefügt werden:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Files Not Added</source>
+        <translation>Dateien nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; cannot be read.</source>
+        <translation>„%1“ kann nicht gelesen werden.</translation>
     </message>
 </context>
 <context>

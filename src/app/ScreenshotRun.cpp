@@ -11,6 +11,7 @@
 #include "app/window/TipsWindow.h"
 #include "batch/ResultPreviewWindow.h"
 #include "editor/TemplateEditor.h"
+#include "library/TemplateListModel.h"
 #include "sources/SourceListView.h"
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
@@ -86,6 +87,11 @@ void ScreenshotRun::write(const QPixmap &picture, const QString &name)
 
 void ScreenshotRun::pictureIdle()
 {
+    // Each template's picture, drawn off the main thread once the list is painted.
+    if (m_controller.templateList().pictures().isDrawing()) {
+        QTimer::singleShot(100, this, &ScreenshotRun::pictureIdle);
+        return;
+    }
     save(m_controller.window(), QStringLiteral("main-window-idle"));
     // A fresh library is a first launch: the tips are open.
     if (m_controller.tipsWindow()->isVisible()) {

@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     if (!screenshotFolder.isEmpty())
         ScreenshotRun::applyPalette();
     MainWindow controller;
-    controller.openFiles(files);
+    controller.openArguments(files);
     QObject::connect(&instance, &SingleInstance::filesOpened, &controller, &MainWindow::openFilesAndRaise);
     controller.window()->show();
     std::unique_ptr<ScreenshotRun> screenshots;

@@ -8,8 +8,10 @@
 #include "render/PagePicture.h"
 #include "sources/SourceList.h"
 #include "ui/PasswordDialog.h"
+#include "ui/WindowAccessibility.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -29,8 +31,10 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     , m_recordPath(std::move(recordPath))
 {
     setWindowTitle(tr("Output Preview"));
+    WindowAccessibility::expose(staticMetaObject);
     auto *layout = new QVBoxLayout(this);
     m_imageView = new ResultImageView(this);
+    m_imageView->setAccessibleName(tr("Watermarked page"));
     layout->addWidget(m_imageView, 1);
     m_layerNoteLabel = new QLabel(this);
     m_layerNoteLabel->setObjectName(QStringLiteral("layerNoteLabel"));
@@ -40,11 +44,20 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     m_layerNoteLabel->hide();
     layout->addWidget(m_layerNoteLabel);
 
-    auto *row = new QHBoxLayout;
+    // Where in the list and where in the file, apart, above the path.
+    auto *place = new QHBoxLayout;
+    m_fileLabel = new QLabel(this);
+    m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
+    m_fileLabel->setTextFormat(Qt::PlainText);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
     m_pageLabel->setTextFormat(Qt::PlainText);
-    row->addWidget(m_pageLabel);
+    place->addWidget(m_fileLabel);
+    place->addStretch(1);
+    place->addWidget(m_pageLabel);
+    layout->addLayout(place);
+
+    auto *row = new QHBoxLayout;
     m_pathField = new QLineEdit(this);
     m_pathField->setReadOnly(true);
     m_pathField->setAccessibleName(tr("Previewed file"));
@@ -168,15 +181,7 @@ void ResultPreviewWindow::showRow(int i)
     i = std::clamp(i, 0, count - 1);
     const QString path = m_sources.itemAt(i).value_or(SourceItem()).path;
 
-    // A protected file is drawn once its password is given, asked again
-    // while it is wrong; Cancel shows why it is not drawn.
-    QByteArray password;
-    for (bool wrongBefore = false; PagePicture::isLocked(path, password); wrongBefore = true) {
-        const std::optional<QByteArray> given = PasswordDialog::ask(this, path, wrongBefore);
-        if (!given)
-            break;
-        password = *given;
-    }
+    const QByteArray password = passwordFor(path);
     selectRow(i);
     m_pathField->setText(path);
     m_pathField->setCursorPosition(0);
@@ -211,6 +216,7 @@ void ResultPreviewWindow::showRow(int i)
     m_drawingPage = true;
     m_imageView->setCursor(Qt::BusyCursor);
     m_imageView->showMessage(tr("Drawing the watermarked page..."));
+    m_imageView->setAccessibleDescription(m_imageView->message());
     m_drawing.start([this, request, latest = m_latestRequest, asked = std::move(asked)] {
         if (latest->load() != request)
             return;
@@ -219,6 +225,40 @@ void ResultPreviewWindow::showRow(int i)
         QMetaObject::invokeMethod(
             this, [this, request, drawn] { showDrawn(request, *drawn); }, Qt::QueuedConnection);
     });
+}
+
+QByteArray ResultPreviewWindow::passwordFor(const QString &path)
+{
+    // Drawn once its password is given, asked again while it is wrong;
+    // Cancel shows why it is not drawn. One given before is tried first.
+    QByteArray password = m_passwords.value(path);
+    for (bool wrongBefore = false; PagePicture::isLocked(path, password); wrongBefore = true) {
+        const std::optional<QByteArray> given = PasswordDialog::ask(this, path, wrongBefore);
+        if (!given) {
+            // The preview says why: no password, or a wrong one.
+            m_passwords.remove(path);
+            return password;
+        }
+        password = *given;
+    }
+    if (!password.isEmpty())
+        m_passwords.insert(path, password);
+    return password;
+}
+
+void ResultPreviewWindow::forgetPasswords()
+{
+    // Overwritten before they go, where no drawing still shares them.
+    for (QByteArray &password : m_passwords)
+        password.fill('\0');
+    m_passwords.clear();
+}
+
+void ResultPreviewWindow::closeEvent(QCloseEvent *event)
+{
+    forgetPasswords();
+    m_sizedByPage = false;
+    QWidget::closeEvent(event);
 }
 
 void ResultPreviewWindow::showDrawn(quint64 request, const Result<OutputPreview::Page> &drawn)
@@ -234,10 +274,19 @@ void ResultPreviewWindow::showDrawn(quint64 request, const Result<OutputPreview:
         picture.setDevicePixelRatio(1);
         m_imageView->setImage(picture);
         m_pageLabel->setText(tr("Page %1 of %2").arg(drawn->number).arg(drawn->count));
+        m_imageView->setAccessibleDescription(tr("Page %1 of %2 of %3, as its watermarked copy shows it")
+                                                  .arg(drawn->number)
+                                                  .arg(drawn->count)
+                                                  .arg(QFileInfo(m_pathField->text()).fileName()));
         note = drawn->note;
-        fitToPicture(picture.size());
+        // Sized by the first page; stepping through pages of other sizes
+        // keeps the window where the user's hand and eye are.
+        if (!m_sizedByPage)
+            fitToPicture(picture.size());
+        m_sizedByPage = true;
     } else {
         m_imageView->showMessage(drawn.reason());
+        m_imageView->setAccessibleDescription(drawn.reason());
     }
     m_layerNoteLabel->setText(note);
     m_layerNoteLabel->setHidden(note.isEmpty());
@@ -262,6 +311,12 @@ void ResultPreviewWindow::updateButtons()
     const int row = selectedSourceRow();
     m_previousButton->setEnabled(count > 0 && row > 0);
     m_nextButton->setEnabled(count > 0 && row < count - 1);
+    // The file shown has its place in the list as it is now; a hidden
+    // window has none to keep up to date while a folder of files is added.
+    if (!isVisible())
+        return;
+    const qsizetype shown = m_sources.paths().indexOf(m_pathField->text());
+    m_fileLabel->setText(shown < 0 ? QString() : tr("File %1 of %2").arg(shown + 1).arg(count));
 }
 
 void ResultPreviewWindow::fitToPicture(QSize picture)

@@ -3,6 +3,7 @@
 #include "batch/OutputPreview.h"
 #include "util/Result.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSize>
 #include <QThreadPool>
@@ -22,11 +23,14 @@ class ResultImageView;
 // The first page the page range stamps of one listed file as its
 // watermarked copy will show it (OutputPreview), drawn off the main thread;
 // under it what stamping says of the file and the layer note of a watermark
-// that prints or shows on screen only, which page it is, the file's path,
-// and Previous and Next through the source list, whose selection moves with
-// the window. The picture shown is always the one drawn for the path shown:
-// a file that cannot be drawn or stamped shows its reason, never the file
-// before.
+// that prints or shows on screen only, which file of the list it is and
+// which page, the file's path, and Previous and Next through the source
+// list, whose selection moves with the window. The picture shown is always
+// the one drawn for the path shown: a file that cannot be drawn or stamped
+// shows its reason, never the file before. The window takes its size from
+// the first page it shows once opened and keeps it while stepping; the
+// password of a protected file is asked once while it stays open, kept in
+// memory only and forgotten when it closes.
 class ResultPreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -72,6 +76,8 @@ public:
     QLabel *layerNoteLabel() const { return m_layerNoteLabel; }
     // "Page 3 of 12": the page shown; empty while none is.
     QLabel *pageLabel() const { return m_pageLabel; }
+    // "File 2 of 5": the file's place in the source list.
+    QLabel *fileLabel() const { return m_fileLabel; }
     QLineEdit *pathField() const { return m_pathField; }
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *nextButton() const { return m_nextButton; }
@@ -80,7 +86,15 @@ Q_SIGNALS:
     // The page of the row shown, or why there is none, is shown.
     void pageShown();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // The password of path to draw it with, asked for unless one given
+    // before still opens it: empty for a file without one, the last one
+    // tried when cancelled.
+    QByteArray passwordFor(const QString &path);
+    void forgetPasswords();
     // Shows what was drawn for request, unless another was asked for since.
     void showDrawn(quint64 request, const Result<OutputPreview::Page> &drawn);
     int selectedSourceRow() const;
@@ -94,6 +108,7 @@ private:
     ResultImageView *m_imageView;
     QLabel *m_layerNoteLabel;
     QLabel *m_pageLabel;
+    QLabel *m_fileLabel;
     QLineEdit *m_pathField;
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;
@@ -102,4 +117,8 @@ private:
     // checks it too.
     std::shared_ptr<std::atomic<quint64>> m_latestRequest = std::make_shared<std::atomic<quint64>>(0);
     bool m_drawingPage = false;
+    // Sized by a page since the window opened: stepping keeps the size.
+    bool m_sizedByPage = false;
+    // The passwords given since the window opened, by path.
+    QHash<QString, QByteArray> m_passwords;
 };

@@ -1,34 +1,18 @@
 #include "library/TemplateListDelegate.h"
 
 #include "library/TemplateListModel.h"
+#include "library/TemplatePictures.h"
 #include "library/TemplateThumbnail.h"
-#include "platform/ResourcePaths.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QStyle>
 
-namespace {
-
-// The template picture without the name, scaled once per pixel ratio so a
-// screen at scale 2 gets it drawn smoothly rather than stretched per row.
-QPixmap templatePicture(qreal ratio)
-{
-    static QImage source(ResourcePaths::resource(QStringLiteral("thumb.png")));
-    static QPixmap scaled;
-    if (source.isNull())
-        return {};
-    if (scaled.isNull() || !qFuzzyCompare(scaled.devicePixelRatio(), ratio)) {
-        scaled =
-            QPixmap::fromImage(source.scaled(source.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        scaled.setDevicePixelRatio(ratio);
-    }
-    return scaled;
-}
-
-} // namespace
+TemplateListDelegate::TemplateListDelegate(TemplatePictures &pictures, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_pictures(pictures)
+{}
 
 void TemplateListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -55,12 +39,13 @@ void TemplateListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect nameBox(thumbnail.left(), thumbnail.bottom() - 1 - nameHeight, thumbnail.width(), nameHeight);
     style->drawItemText(painter, nameBox, Qt::AlignHCenter | Qt::AlignVCenter, opt.palette, true,
                         opt.fontMetrics.elidedText(name, Qt::ElideRight, nameBox.width() - 4), role);
-    const QPixmap picture = templatePicture(painter->device()->devicePixelRatioF());
-    if (!picture.isNull()) {
-        const QSize size = picture.deviceIndependentSize().toSize();
-        painter->drawPixmap(
-            QPoint(thumbnail.left() + (thumbnail.width() - size.width()) / 2, nameBox.top() - size.height()), picture);
-    }
+    // The page centred in the room above the name.
+    const QImage picture = m_pictures.picture(name, painter->device()->devicePixelRatioF());
+    const QSize size = picture.deviceIndependentSize().toSize();
+    const int room = nameBox.top() - thumbnail.top();
+    painter->drawImage(
+        QPoint(thumbnail.left() + (thumbnail.width() - size.width()) / 2, thumbnail.top() + (room - size.height()) / 2),
+        picture);
     QRect rest = opt.rect;
     rest.setLeft(thumbnail.right() + 1);
     if (!caption.isEmpty()) {

@@ -5,9 +5,18 @@
 TemplateListModel::TemplateListModel(TemplateStore &store, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
+    , m_pictures(store)
 {
     connect(&m_store, &TemplateStore::rowsChanged, this, &TemplateListModel::reload);
+    connect(&m_pictures, &TemplatePictures::pictureChanged, this, &TemplateListModel::pictureChanged);
     m_rows = m_store.rows();
+}
+
+void TemplateListModel::pictureChanged(const QString &name)
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row).name() == name)
+            Q_EMIT dataChanged(index(row), index(row), {Qt::DecorationRole});
 }
 
 QString TemplateListModel::nameAt(int row) const

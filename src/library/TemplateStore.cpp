@@ -166,13 +166,23 @@ void TemplateStore::syncRows(const QStringList &names)
     Q_EMIT rowsChanged();
 }
 
+// A record written since it was seen last, by the editor or another
+// program, is told whichever command or watch sees it first.
 void TemplateStore::rememberRecords(const QStringList &names)
 {
     if (!m_watch)
         return;
-    m_recordDigests.clear();
-    for (const QString &name : names)
-        m_recordDigests.insert(name, recordDigest(name));
+    QHash<QString, QByteArray> digests;
+    QStringList written;
+    for (const QString &name : names) {
+        const QByteArray digest = recordDigest(name);
+        if (const auto seen = m_recordDigests.constFind(name); seen != m_recordDigests.cend() && *seen != digest)
+            written.append(name);
+        digests.insert(name, digest);
+    }
+    m_recordDigests = digests;
+    if (!written.isEmpty())
+        Q_EMIT recordsChanged(written);
 }
 
 QByteArray TemplateStore::recordDigest(const QString &name) const

@@ -84,6 +84,9 @@ Q_SIGNALS:
     // Sent before the old files go, so whoever edits that record follows it.
     void templateRenamed(const QString &oldName, const QString &newName);
     void templateRemoved(const QString &name);
+    // While watching: the records of these listed templates were written
+    // since last seen, by the editor or another program.
+    void recordsChanged(const QStringList &names);
 
 private:
     std::optional<Alert> checkNewName(const QString &name, const QStringList &names) const;
@@ -95,6 +98,8 @@ private:
     void seedDemoTemplates();
     void buildRows(const QStringList &names);
     void syncRows(const QStringList &names);
+    // Takes what the records of names hold now; those that changed since
+    // are sent as recordsChanged.
     void rememberRecords(const QStringList &names);
     QByteArray recordDigest(const QString &name) const;
 

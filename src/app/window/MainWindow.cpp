@@ -1,5 +1,6 @@
 #include "app/window/MainWindow.h"
 
+#include "app/StartPaths.h"
 #include "app/preferences/Preferences.h"
 #include "app/preferences/UpdateChecker.h"
 #include "app/window/HelpCommands.h"
@@ -214,8 +215,7 @@ void MainWindow::connectActions()
     // The double click, which never edits the caption, opens the editor.
     connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, m_templateCommands, &TemplateCommands::edit);
     // The editor's sample page is the selected file's, once the editor is made.
-    connect(action(MainActions::EditTemplate), &QAction::triggered, this, &MainWindow::showSelectedSourceInEditor);
-    connect(m_templatePane->view(), &QAbstractItemView::doubleClicked, this, &MainWindow::showSelectedSourceInEditor);
+    connect(m_templateCommands, &TemplateCommands::editorOpened, this, &MainWindow::showSelectedSourceInEditor);
     connect(m_sourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::showSelectedSourceInEditor);
     connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &MainWindow::showSelectedSourceInEditor);
@@ -296,9 +296,18 @@ void MainWindow::openFiles(const QStringList &paths)
         m_sources.addFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+void MainWindow::openArguments(const QStringList &paths)
+{
+    const StartPaths given(paths);
+    openFiles(given.files());
+    if (const std::optional<Alert> refusal = given.refusal())
+        QMetaObject::invokeMethod(
+            this, [this, alert = *refusal] { MessageBox::show(m_window, alert); }, Qt::QueuedConnection);
+}
+
 void MainWindow::openFilesAndRaise(const QStringList &paths)
 {
-    openFiles(paths);
+    openArguments(paths);
     m_window->show();
     m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     m_window->raise();

@@ -67,9 +67,12 @@ public:
     JobCommands &jobCommands() const { return *m_jobCommands; }
     TemplateCommands &templateCommands() const { return *m_templateCommands; }
 
-    // Lists the files of the command line, as a drop would.
+    // Lists the PDF files among paths, as a drop would.
     void openFiles(const QStringList &paths);
-    // Files handed over by a later launch: listed, and the window to the front.
+    // The files and folders of the command line, as StartPaths takes them;
+    // what is refused is told in one message, once the window is up.
+    void openArguments(const QStringList &paths);
+    // The arguments of a later launch: listed so, and the window to the front.
     void openFilesAndRaise(const QStringList &paths);
     // At quit: stores the selected row, 0 without one.
     void saveState();

@@ -70,6 +70,11 @@ void TemplateCommands::acceptName()
         return;
     }
     m_nameWindow->close();
+    // A new template is made to be edited: it is selected and opened.
+    if (m_naming == Naming::Add) {
+        m_templatePane->selectRow(int(m_store.templateNames().indexOf(name)));
+        edit();
+    }
 }
 
 void TemplateCommands::remove()
@@ -101,6 +106,7 @@ void TemplateCommands::edit()
     editor->show();
     editor->raise();
     editor->activateWindow();
+    Q_EMIT editorOpened();
 }
 
 void TemplateCommands::duplicateEdited()

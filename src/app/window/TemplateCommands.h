@@ -27,10 +27,15 @@ public:
     void add();
     void rename();
     // Adds or renames as the name window was opened for; closes the window,
-    // or after a refused name leaves it open with the text to correct.
+    // or after a refused name leaves it open with the text to correct. A
+    // template added is selected and opened in the editor.
     void acceptName();
     void remove();
     void edit();
+
+Q_SIGNALS:
+    // The editor shows the selected template, as edit() opened it.
+    void editorOpened();
 
 private:
     // What the name window's OK does with the name.

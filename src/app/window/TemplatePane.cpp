@@ -24,7 +24,7 @@ TemplatePane::TemplatePane(TemplateListModel &templates, const MainActions &acti
 
     m_view->setModel(&m_templates);
     m_view->setAccessibleName(tr("Templates"));
-    m_view->setItemDelegate(new TemplateListDelegate(m_view));
+    m_view->setItemDelegate(new TemplateListDelegate(m_templates.pictures(), m_view));
     m_view->setUniformItemSizes(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
