@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Translations.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QString>
@@ -48,12 +50,14 @@ template <typename Command> auto withFileSizeLimit(rlim_t limit, Command command
 
 } // namespace TestEnvironment
 
-// QTEST_MAIN with an isolated environment and the offscreen platform.
+// QTEST_MAIN with an isolated environment, the offscreen platform and the
+// translations the programs load (English counts in their plural forms).
 #define BRINDLE_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char **argv)                                                                                    \
     {                                                                                                                  \
         TestEnvironment::isolate();                                                                                    \
         QGuiApplication app(argc, argv);                                                                               \
+        Translations::install();                                                                                       \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -23,6 +23,7 @@
             qputenv("QT_QPA_PLATFORM", chosen);                                                                        \
         QApplication app(argc, argv);                                                                                  \
         QApplication::setApplicationName(QStringLiteral("Brindle"));                                                   \
+        Translations::install();                                                                                       \
         QApplication::setQuitOnLastWindowClosed(false);                                                                \
         MessageBox::setAnswerUnscriptedWithDefault(true);                                                              \
         Settings::shared().setValue(Preference::checkUpdateOnStartup, 0);                                              \

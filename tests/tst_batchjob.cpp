@@ -350,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(alert);
         QCOMPARE(alert->title, QString("Stamp"));
         QCOMPARE(alert->buttons, QList{Alert::Button::Ok});
-        QVERIFY(alert->text.startsWith("2 file(s) could not be watermarked:"));
+        QVERIFY(alert->text.startsWith("2 files could not be watermarked:"));
         QVERIFY(alert->text.contains(path("fail/broken.pdf")));
     }
 
@@ -374,7 +374,7 @@ private Q_SLOTS:
             summary.failures.append({QStringLiteral("/docs/file %1.pdf").arg(i), QStringLiteral("reason %1").arg(i)});
         const std::optional<Alert> alert = summary.failureAlert();
         QVERIFY(alert);
-        QVERIFY(alert->text.startsWith(QStringLiteral("%1 file(s) could not be watermarked:").arg(files)));
+        QVERIFY(alert->text.startsWith(QStringLiteral("%1 files could not be watermarked:").arg(files)));
         QVERIFY(alert->text.contains("\n/docs/file 1.pdf\n    reason 1"));
         QCOMPARE(alert->text.contains(QStringLiteral("/docs/file %1.pdf").arg(files)), !detailed);
         QCOMPARE(!alert->details.isEmpty(), detailed);
@@ -1023,9 +1023,9 @@ private Q_SLOTS:
         QCOMPARE(summary.revealPath, path("existing/out/r (2).pdf"));
         const std::optional<Alert> alert = summary.existingFilesAlert();
         QVERIFY(alert);
-        const QString counted = replaced   ? "1 file(s) replaced by the watermarked copy"
-                                : keptBoth ? "1 file(s) kept, the copy named with a number added"
-                                           : "1 file(s) kept, the source not watermarked";
+        const QString counted = replaced   ? "1 file replaced by the watermarked copy"
+                                : keptBoth ? "1 file kept, the copy named with a number added"
+                                           : "1 file kept, the source not watermarked";
         QVERIFY2(alert->text.contains(counted), qPrintable(alert->text));
     }
 

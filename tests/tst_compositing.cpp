@@ -731,7 +731,7 @@ private Q_SLOTS:
         const QRectF uncropped;
         const QStringList none;
         const QString fine;
-        const QString covered = QStringLiteral("the watermark is behind the page's content on page(s) 1, 3 and will "
+        const QString covered = QStringLiteral("the watermark is behind the page's content on pages 1, 3 and will "
                                                "not show; draw it over the content instead");
         QTest::newRow("open BDC in the page") << QByteArray("/OC /Hidden BDC") << QByteArray() << none << uncropped
                                               << 12 << 0 << false << fine << fine << true;
@@ -805,7 +805,7 @@ private Q_SLOTS:
                                              << 0 << false << fine << fine << true;
         QTest::newRow("150 by 100 crop box, stamp placed off it")
             << QByteArray() << QByteArray() << none << QRectF(0, 0, 150, 100) << 8 << 200 << false << fine
-            << QStringLiteral("the watermark falls outside the visible page on page(s) 1, 3") << false;
+            << QStringLiteral("the watermark falls outside the visible page on pages 1, 3") << false;
         QTest::newRow("XFA form")
             << QByteArray() << QByteArray() << QStringList{"xfa"} << uncropped << 12 << 0 << false
             << QStringLiteral("the file holds an XFA form: viewers that draw the form in place of the pages may "

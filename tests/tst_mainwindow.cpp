@@ -681,11 +681,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("revealOn"); // the Preferences choice
         // A file that fails is marked so and named in one summary; the
         // others are written.
-        QTest::newRow("a file fails") << false << QStringLiteral("1 file(s) could not be watermarked:")
+        QTest::newRow("a file fails") << false << QStringLiteral("1 file could not be watermarked:")
                                       << QList<int>{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed}
                                       << true << true;
         QTest::newRow("reveal turned off")
-            << false << QStringLiteral("1 file(s) could not be watermarked:")
+            << false << QStringLiteral("1 file could not be watermarked:")
             << QList<int>{SourceItem::Processed, SourceItem::Failed, SourceItem::Processed} << false << false;
         // Outputs that would replace their sources: the job ends at once and
         // says why once it has ended; nothing is marked.
@@ -789,13 +789,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::addColumn<QStringList>("outputs"); // of the second job, in the folder
         QTest::addColumn<QString>("opened");      // by the first file's "Open Output"
-        QTest::newRow("replaced") << 0 << "2 file(s) replaced by the watermarked copy"
+        QTest::newRow("replaced") << 0 << "2 files replaced by the watermarked copy"
                                   << QStringList{"file 1_new.pdf", "file 2_new.pdf"} << "file 1_new.pdf";
-        QTest::newRow("kept both") << 1 << "2 file(s) kept, the copy named with a number added"
+        QTest::newRow("kept both") << 1 << "2 files kept, the copy named with a number added"
                                    << QStringList{"file 1_new (2).pdf", "file 1_new.pdf", "file 2_new (2).pdf",
                                                   "file 2_new.pdf"}
                                    << "file 1_new (2).pdf";
-        QTest::newRow("skipped") << 2 << "2 file(s) kept, the source not watermarked"
+        QTest::newRow("skipped") << 2 << "2 files kept, the source not watermarked"
                                  << QStringList{"file 1_new.pdf", "file 2_new.pdf"} << "file 1_new.pdf";
     }
 
@@ -1265,7 +1265,7 @@ private Q_SLOTS:
         QList<Alert> shown;
         QTRY_VERIFY(!(shown += MessageBox::takeShownAlerts()).isEmpty());
         QCOMPARE(shown, (QList<Alert>{Alert::notice(QStringLiteral("Files Not Added"),
-                                                    QStringLiteral("3 item(s) could not be added to the list:\n\n"
+                                                    QStringLiteral("3 items could not be added to the list:\n\n"
                                                                    "\"%1\" is not a PDF file.\n"
                                                                    "\"%2\" does not exist.\n"
                                                                    "\"%3\" holds no PDF files.")

@@ -8,11 +8,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 namespace {
@@ -99,6 +101,9 @@ private Q_SLOTS:
     void germanIsLoadedForBrindleAndQt();
     void germanCountsTakeTheirPluralForm_data();
     void germanCountsTakeTheirPluralForm();
+    void everyCountHasItsEnglishForms();
+    void englishCountsWhereNoTranslationIs_data();
+    void englishCountsWhereNoTranslationIs();
 };
 
 void TranslationsTest::everyMessageIsTranslated()
@@ -196,6 +201,56 @@ void TranslationsTest::germanCountsTakeTheirPluralForm()
     Translations::install();
     QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData(), nullptr, count),
              german);
+}
+
+// The source texts say "file(s)": English readers get "1 file", "3 files"
+// from the plural-only brindle_en.ts, which must know every text with a count.
+void TranslationsTest::everyCountHasItsEnglishForms()
+{
+    QSet<QString> counted;
+    for (const Message &message : readMessages(QStringLiteral(BRINDLE_TS_FILE)))
+        if (message.translation.contains(QLatin1String("<numerusform>"))
+            || message.source.contains(QLatin1String("%n")))
+            counted.insert(keyOf(message));
+    QStringList faults;
+    const QList<Message> english = readMessages(QStringLiteral(BRINDLE_PLURALS_TS_FILE));
+    for (const Message &message : english) {
+        counted.remove(keyOf(message));
+        if (!message.type.isEmpty() || message.translation.contains(QLatin1String("<numerusform></numerusform>")))
+            faults.append(QStringLiteral("no English forms: ") + keyOf(message));
+    }
+    for (const QString &key : std::as_const(counted))
+        faults.append(QStringLiteral("missing from brindle_en.ts: ") + key);
+    QVERIFY2(!english.isEmpty(), BRINDLE_PLURALS_TS_FILE " cannot be read");
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("run the update_translations target and fill in the forms:\n")
+                                          + faults.join(QLatin1Char('\n'))));
+}
+
+void TranslationsTest::englishCountsWhereNoTranslationIs_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("a language Brindle has no translation for") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("C") << QLocale::c();
+}
+
+void TranslationsTest::englishCountsWhereNoTranslationIs()
+{
+    QFETCH(QLocale, locale);
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    Translations::install();
+    QLocale::setDefault(previous);
+    const char *failed = "%n file(s) could not be watermarked:";
+    QCOMPARE(QCoreApplication::translate("BatchJob", failed, nullptr, 1),
+             QStringLiteral("1 file could not be watermarked:"));
+    QCOMPARE(QCoreApplication::translate("BatchJob", failed, nullptr, 3),
+             QStringLiteral("3 files could not be watermarked:"));
+    QCOMPARE(QCoreApplication::translate("MainActions", "&File"), QStringLiteral("&File"));
 }
 
 int main(int argc, char *argv[])

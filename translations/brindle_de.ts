@@ -112,14 +112,6 @@
             <numerusform>%n übersprungen</numerusform>
         </translation>
     </message>
-    <message>
-        <source>1 copy written to %1</source>
-        <translation>1 Kopie nach %1 geschrieben</translation>
-    </message>
-    <message>
-        <source>1 warning</source>
-        <translation>1 Warnung</translation>
-    </message>
     <message numerus="yes">
         <source>%n warnings</source>
         <translation>
@@ -1253,10 +1245,6 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <translation>Die Nummer, die {BATES} der ersten Seite einer Verarbeitung gibt</translation>
     </message>
     <message>
-        <source> digits</source>
-        <translation> Stellen</translation>
-    </message>
-    <message>
         <source>Shorter numbers are padded with zeros, as in &quot;000042&quot;</source>
         <translation>Kürzere Nummern werden mit Nullen aufgefüllt, z. B. „000042“</translation>
     </message>
@@ -1303,6 +1291,14 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     <message>
         <source>Watermark Pages</source>
         <translation>Seiten mit Wasserzeichen</translation>
+    </message>
+    <message numerus="yes">
+        <source> digit(s)</source>
+        <comment>after the count of digits</comment>
+        <translation>
+            <numerusform> Stelle</numerusform>
+            <numerusform> Stellen</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -306,9 +306,6 @@ QString BatchJobSummary::outcome() const
     if (written == 0)
         line = stopped ? QCoreApplication::translate("BatchJob", "Stopped before any copy was written")
                        : QCoreApplication::translate("BatchJob", "No copies written");
-    // One copy has a text of its own: the English source has no singular form.
-    else if (written == 1)
-        line = QCoreApplication::translate("BatchJob", "1 copy written to %1").arg(*outputFolders.cbegin());
     else if (outputFolders.size() == 1)
         line = QCoreApplication::translate("BatchJob", "%n copies written to %1", nullptr, written)
                    .arg(*outputFolders.cbegin());
@@ -323,9 +320,7 @@ QString BatchJobSummary::outcome() const
     QStringList counts;
     if (!failures.isEmpty())
         counts.append(QCoreApplication::translate("BatchJob", "%n failed", nullptr, int(failures.size())));
-    if (warnings.size() == 1)
-        counts.append(QCoreApplication::translate("BatchJob", "1 warning"));
-    else if (!warnings.isEmpty())
+    if (!warnings.isEmpty())
         counts.append(QCoreApplication::translate("BatchJob", "%n warnings", nullptr, int(warnings.size())));
     if (skipped > 0)
         counts.append(QCoreApplication::translate("BatchJob", "%n skipped", nullptr, skipped));

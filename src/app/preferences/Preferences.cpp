@@ -233,7 +233,6 @@ QLabel *Preferences::addBatesRow(QFormLayout *form, QGroupBox *box)
     m_batesDigitsBox->setObjectName(QStringLiteral("batesDigitsBox"));
     m_batesDigitsBox->setRange(1, BatesNumbering::maximumDigits);
     m_batesDigitsBox->setKeyboardTracking(false);
-    m_batesDigitsBox->setSuffix(tr(" digits"));
     m_batesDigitsBox->setToolTip(tr("Shorter numbers are padded with zeros, as in \"000042\""));
     auto *batesLabel = new QLabel(tr("&Bates numbers:"), box);
     batesLabel->setBuddy(m_batesStartBox);
@@ -304,8 +303,10 @@ void Preferences::connectControls()
             [this](bool keep) { store(Preference::keepSignatures, keep ? 1 : 0); });
     connect(m_batesStartBox, &QSpinBox::valueChanged, this,
             [this](int start) { store(Preference::batesStart, start); });
-    connect(m_batesDigitsBox, &QSpinBox::valueChanged, this,
-            [this](int digits) { store(Preference::batesDigits, digits); });
+    connect(m_batesDigitsBox, &QSpinBox::valueChanged, this, [this](int digits) {
+        store(Preference::batesDigits, digits);
+        showDigitsSuffix();
+    });
     // Nothing a running job reads: stored at once, during a job too.
     connect(m_revealBox, &QCheckBox::clicked, this,
             [](bool reveal) { Settings::shared().setValue(Preference::revealAfterJob, reveal ? 1 : 0); });
@@ -372,8 +373,15 @@ void Preferences::fillControls()
         m_batesStartBox->setValue(start >= 0 ? start : int(BatesNumbering::defaultStart));
         m_batesDigitsBox->setValue(
             digits >= 1 && digits <= BatesNumbering::maximumDigits ? digits : BatesNumbering::defaultDigits);
+        showDigitsSuffix();
     }
     updateEnabling();
+}
+
+// "1 digit", "6 digits": the unit after the count in its number.
+void Preferences::showDigitsSuffix()
+{
+    m_batesDigitsBox->setSuffix(tr(" digit(s)", "after the count of digits", m_batesDigitsBox->value()));
 }
 
 void Preferences::commitPending()

@@ -90,6 +90,7 @@ private:
     void fillControls();
     void commitPending();
     void updateEnabling();
+    void showDigitsSuffix();
     // Says at once, as the choices change, what a job would refuse.
     void updateOutputNameWarning();
     void pageListEditingEnded();
