@@ -16,10 +16,6 @@ Result<QByteArray> read(const QString &path)
         return failure(Failure::Kind::BadArgument,
                        QCoreApplication::translate("brindle-cli", "cannot read the password file %1: %2")
                            .arg(path, read.reason()));
-    if (read->readableByOthers)
-        printWarning(QCoreApplication::translate("brindle-cli", "the password file %1 can be read by other users; "
-                                                                "make it private with chmod 600")
-                         .arg(path));
     // An editor may begin the file with a byte order mark, which is no part of the password.
     QByteArrayView bytes(read->bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -33,6 +29,10 @@ Result<QByteArray> read(const QString &path)
                        QCoreApplication::translate("brindle-cli", "the password file %1 holds no password on its "
                                                                   "first line")
                            .arg(path));
+    if (read->readableByOthers)
+        printWarning(QCoreApplication::translate("brindle-cli", "the password file %1 can be read by other users; "
+                                                                "make it private with chmod 600")
+                         .arg(path));
     return password;
 }
 
