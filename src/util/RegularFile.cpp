@@ -90,8 +90,9 @@ Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize)
     const auto refuse = [&](const QString &why) {
         return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
     };
-    // Not blocked by a named pipe nobody writes to: it reads as empty.
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    // A named pipe is waited on until its writer comes, as by any program
+    // the user hands one to.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC)};
     if (file.fd < 0)
         return refuse(systemError(errno));
     struct stat status
@@ -100,9 +101,6 @@ Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize)
         return refuse(systemError(errno));
     if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))
         return refuse(tr("it is %1").arg(kindOf(status.st_mode)));
-    const int flags = ::fcntl(file.fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
 
     // A pipe tells no size: read to its end, or until it passes the limit.
     Contents read{QByteArray(), S_ISREG(status.st_mode) && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0};
