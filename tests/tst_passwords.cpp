@@ -380,10 +380,24 @@ private Q_SLOTS:
     }
 
     // A job stopped (its window closing, say) while a question is out ends
-    // without waiting for the answer, the file failed.
+    // without waiting for the answer, the file failed; also one asked
+    // before its pages are counted for the Bates numbers.
+    void stoppedWhileTheQuestionIsOut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("stamping") << "PWSTAMP"
+                                  << "password required";
+        QTest::newRow("counting") << "PW-{BATES}"
+                                  << "its pages cannot be counted for the Bates numbers: password required";
+    }
+
     void stoppedWhileTheQuestionIsOut()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, failure);
         const QStringList files = sources("stopped", {"plain", "protected"});
+        const QString record = writeRecord(path("stopped"), "stopped", redText(text));
         SourceList list;
         for (const QString &file : files)
             list.addFile(file);
@@ -395,14 +409,14 @@ private Q_SLOTS:
         };
         BatchJob job(list);
         QSignalSpy ended(&job, &BatchJob::finished);
-        QVERIFY(job.start(m_record, options));
+        QVERIFY(job.start(record, options));
         QTRY_VERIFY_WITH_TIMEOUT(asked, 60000);
         job.requestStop();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
         const auto summary = ended.first().first().value<BatchJobSummary>();
         QCOMPARE(summary.written, 1);
         QCOMPARE(summary.failures.size(), 1);
-        QCOMPARE(summary.failures.first().reason, "password required");
+        QCOMPARE(summary.failures.first().reason, failure);
     }
 
     // The command line reads the password from a file, never from its

@@ -437,7 +437,8 @@ private:
     void clearEarlierMarks();
     void startFile(const Next &next);
     void count(Counted counted, const QByteArray &password);
-    void counted(const Counted &counted, const std::optional<BatesCounter::Share> &share, const QByteArray &password);
+    void afterCounting(const Counted &counted, const std::optional<BatesCounter::Share> &share,
+                       const QByteArray &password);
     void askCountPassword(Counted counted, bool wrongBefore);
     void writeFile(int row, Running file, const OutputNaming::Decision &decision,
                    const Result<PageSelection> &pageRange, const QString &countFailure,
@@ -688,20 +689,20 @@ void BatchJob::Run::count(Counted counted, const QByteArray &password)
 {
     const Result<BatesCounter::Share> share = m_bates->take(counted.next.item.path, counted.pageRange, password);
     if (share) {
-        this->counted(counted, *share, password);
+        afterCounting(counted, *share, password);
         return;
     }
     counted.failure = share.reason();
     if (share.failure().kind == Failure::Kind::PasswordNeeded && m_options.askPassword)
         askCountPassword(std::move(counted), !password.isEmpty());
     else
-        this->counted(counted, std::nullopt, password);
+        afterCounting(counted, std::nullopt, password);
 }
 
 // A file counted, or given up with no numbers of its own (share unset):
 // one of this part is then written, or fails with the reason of its count.
-void BatchJob::Run::counted(const Counted &counted, const std::optional<BatesCounter::Share> &share,
-                            const QByteArray &password)
+void BatchJob::Run::afterCounting(const Counted &counted, const std::optional<BatesCounter::Share> &share,
+                                  const QByteArray &password)
 {
     if (!counted.decision)
         return;
@@ -832,7 +833,7 @@ void BatchJob::Run::giveUpQuestions()
         finish(askedRow, asked.file, asked.failure);
     m_asking.clear();
     if (m_counting)
-        counted(*std::exchange(m_counting, std::nullopt), std::nullopt, QByteArray());
+        afterCounting(*std::exchange(m_counting, std::nullopt), std::nullopt, QByteArray());
 }
 
 void BatchJob::Run::takeAnswer(const Outcome &answer)
@@ -842,7 +843,7 @@ void BatchJob::Run::takeAnswer(const Outcome &answer)
         if (answer.password)
             count(std::move(counting), *answer.password);
         else
-            counted(counting, std::nullopt, QByteArray());
+            afterCounting(counting, std::nullopt, QByteArray());
         return;
     }
     const auto found = m_asking.find(answer.row);
