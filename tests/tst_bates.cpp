@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using PdfInspection::PageSpec;
@@ -168,6 +169,59 @@ private Q_SLOTS:
             {"ACME-1000", ""}, {"ACME-1001", "", "ACME-1002"}, {"ACME-1003"}, {"ACME-1004", "", "ACME-1005", ""}};
         for (int file = 0; file < m_files.size(); ++file)
             QCOMPARE(numbersOn(outputOf(folder, file)), expected.at(file));
+    }
+
+    // A protected file is counted with the password it is stamped with, in
+    // every part of a split run; without the right one it takes no numbers.
+    void protectedFilesAreCountedWithThePassword_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<QList<QStringList>>("runs");
+        QTest::addColumn<QString>("failure"); // of the protected file; empty: numbered
+        QTest::newRow("one run") << QByteArray("user\n") << QList<QStringList>{{"-j", "2"}} << QString();
+        QTest::newRow("two shards") << QByteArray("owner\n") << QList<QStringList>{{"--shard", "1/2"}, {"--shard=2/2"}}
+                                    << QString();
+        QTest::newRow("wrong password") << QByteArray("resu\n") << QList<QStringList>{{}}
+                                        << "its pages cannot be counted for the Bates numbers: wrong password";
+    }
+
+    void protectedFilesAreCountedWithThePassword()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(QList<QStringList>, runs);
+        QFETCH(QString, failure);
+        const QString folder = path("protected-" + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(folder + "/out"));
+        // doc1 (2 pages), doc2 (3 pages) protected, doc3 (1 page).
+        QStringList files{folder + "/doc1.pdf", folder + "/doc2.pdf", folder + "/doc3.pdf"};
+        QVERIFY(QFile::copy(m_files.at(0), files.at(0)));
+        QCOMPARE(QProcess::execute("qpdf", {"--encrypt", "user", "owner", "256", "--", m_files.at(1), files.at(1)}), 0);
+        QVERIFY(QFile::copy(m_files.at(2), files.at(2)));
+        QFile passwordFile(folder + "/password");
+        QVERIFY(passwordFile.open(QIODevice::WriteOnly));
+        passwordFile.write(password);
+        passwordFile.close();
+        QVERIFY(passwordFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+        QByteArray out;
+        for (const QStringList &run : std::as_const(runs))
+            out += TestEnvironment::runCli(stampArguments(folder + "/out")
+                                           + QStringList{"--password-file", passwordFile.fileName()} + run + files)
+                       .out;
+        const QString outputs = folder + "/out";
+        QCOMPARE(numbersOn(outputOf(outputs, 0)), QStringList({"ACME-001000", "ACME-001001"}));
+        if (!failure.isEmpty()) {
+            QVERIFY2(out.contains(("failed " + files.at(1) + ": " + failure + "\n").toLocal8Bit()), out.constData());
+            QVERIFY(!QFile::exists(outputOf(outputs, 1)));
+            QCOMPARE(numbersOn(outputOf(outputs, 2)), QStringList({"ACME-001002"}));
+            return;
+        }
+        const QString plain = folder + "/doc2_plain.pdf";
+        QCOMPARE(
+            QProcess::execute("qpdf", {"--decrypt", "--password=" + password.trimmed(), outputOf(outputs, 1), plain}),
+            0);
+        QCOMPARE(numbersOn(plain), QStringList({"ACME-001002", "ACME-001003", "ACME-001004"}));
+        QCOMPARE(numbersOn(outputOf(outputs, 2)), QStringList({"ACME-001005"}));
     }
 
     // The log lists each written file's first and last number; a file that

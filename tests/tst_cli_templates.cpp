@@ -1,14 +1,34 @@
 #include "TestEnvironment.h"
 #include "platform/PropertyList.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
+
+// Every path under folder, with its size and time of change.
+QStringList treeOf(const QString &folder)
+{
+    QStringList tree;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QFileInfo entry = walk.nextFileInfo();
+        tree.append(QStringLiteral("%1 %2 %3")
+                        .arg(entry.filePath())
+                        .arg(entry.size())
+                        .arg(entry.lastModified().toMSecsSinceEpoch()));
+    }
+    tree.sort();
+    return tree;
+}
 
 QString templatesFolder()
 {
@@ -36,9 +56,21 @@ class TestCliTemplates : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Runs first: the test's HOME starts empty.
+    // Runs first: the test's HOME starts empty. Listing reads only (a
+    // shell runs it to complete a name): nothing appears in HOME.
+    void listingAFreshHomeChangesNothing()
+    {
+        const QStringList before = treeOf(TestEnvironment::home());
+        QCOMPARE(listed(), QByteArray());
+        QCOMPARE(treeOf(TestEnvironment::home()), before);
+    }
+
+    // Any other command prepares the library.
     void freshHomeGetsTheDemos()
     {
+        const auto shown = TestEnvironment::runCli({"show", "Demo 2"});
+        QCOMPARE(shown.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(shown.out).object().value("text").toString(), QString("Brindle"));
         QCOMPARE(listed(), QByteArray("Demo 1\nDemo 2\n"));
         const QStringList files = QDir(templatesFolder()).entryList(QDir::Files);
         QCOMPARE(files,
@@ -49,10 +81,19 @@ private Q_SLOTS:
             QVERIFY(thumbnail.hasAlphaChannel());
         }
         QCOMPARE(countOf("templates 2"), 1);
+    }
 
-        const auto shown = TestEnvironment::runCli({"show", "Demo 2"});
-        QCOMPARE(shown.exitCode, 0);
-        QCOMPARE(QJsonDocument::fromJson(shown.out).object().value("text").toString(), QString("Brindle"));
+    // A library not moved yet from the earlier versions' folder is listed
+    // from there, and stays where it is.
+    void listingReadsTheEarlierFolder()
+    {
+        const QString documents = TestEnvironment::documents() + "/Brindle";
+        const QString earlier = TestEnvironment::home() + "/Brindle";
+        QVERIFY(QDir().rename(documents, earlier));
+        const QStringList before = treeOf(TestEnvironment::home());
+        QCOMPARE(listed(), QByteArray("Demo 1\nDemo 2\n"));
+        QCOMPARE(treeOf(TestEnvironment::home()), before);
+        QVERIFY(QDir().rename(earlier, documents));
     }
 
     void commandsChangeTheLibrary()
@@ -68,6 +109,7 @@ private Q_SLOTS:
         QCOMPARE(TestEnvironment::runCli({"remove", "Mine"}).exitCode, 0);
         // An empty library stays empty: the templates folder is still there.
         QCOMPARE(listed(), QByteArray());
+        QCOMPARE(TestEnvironment::runCli({"new", "Mine"}).exitCode, 0);
         QCOMPARE(PropertyList::fromData([] {
                      QFile list(templatesFolder() + "/qthumb.plist");
                      return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
@@ -75,7 +117,6 @@ private Q_SLOTS:
                      .metaType(),
                  QMetaType::fromType<QVariantList>());
         QCOMPARE(countOf("templates 0"), 1);
-        QCOMPARE(TestEnvironment::runCli({"new", "Mine"}).exitCode, 0);
     }
 
     // --help and --version print and exit 0 before anything is set up: no
@@ -145,6 +186,52 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(message), result.err.constData());
         QCOMPARE(listed(), QByteArray("Mine\n"));
         QVERIFY(!QFile::exists(TestEnvironment::documents() + "/Brindle/evil.png"));
+    }
+
+    // Last: it adds templates.
+    // The bash completion offers the names that start with the word, quoted
+    // as bash reads them back; what a name holds is never run.
+    void bashCompletesTemplateNames_data()
+    {
+        QTest::addColumn<QStringList>("words"); // after brindle-cli, the last one being completed
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("--template") << QStringList{"stamp", "--template", ""}
+                                    << QStringList{"Mine", "My\\ Demo", "Tom\\'s\\ \\$\\(touch\\ x\\)"};
+        QTest::newRow("a space to come") << QStringList{"preview", "--template", "My"} << QStringList{"My\\ Demo"};
+        QTest::newRow("after a quoted space")
+            << QStringList{"stamp", "--template", "My\\ D"} << QStringList{"My\\ Demo"};
+        QTest::newRow("remove") << QStringList{"remove", "T"} << QStringList{"Tom\\'s\\ \\$\\(touch\\ x\\)"};
+        QTest::newRow("none") << QStringList{"rename", "x"} << QStringList();
+    }
+
+    void bashCompletesTemplateNames()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, offered);
+        for (const QString name : {"My Demo", "Tom's $(touch x)"})
+            if (!listed().contains(name.toUtf8()))
+                QCOMPARE(TestEnvironment::runCli({"new", name}).exitCode, 0);
+        // Without the bash-completion package: what it gives the function is
+        // the words as typed.
+        const QString script = QStringLiteral(
+            "_init_completion() { words=(\"${COMP_WORDS[@]}\"); cword=$COMP_CWORD; cur=${COMP_WORDS[COMP_CWORD]};"
+            " prev=${COMP_WORDS[COMP_CWORD-1]}; split=false; }\n"
+            "source \"$0\" || exit 3\n"
+            "COMP_WORDS=(brindle-cli \"$@\"); COMP_CWORD=$#\n"
+            "_brindle_cli\n"
+            "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        QProcess bash;
+        bash.setWorkingDirectory(TestEnvironment::home());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", QFileInfo(BRINDLE_CLI_PATH).absolutePath() + ":" + environment.value("PATH"));
+        bash.setProcessEnvironment(environment);
+        bash.start("bash", QStringList{"-c", script, BRINDLE_BASH_COMPLETION} + words);
+        QVERIFY(bash.waitForFinished(60000));
+        QCOMPARE(bash.exitCode(), 0);
+        QStringList got = QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        got.sort();
+        QCOMPARE(got, offered);
+        QVERIFY(!QFile::exists(TestEnvironment::home() + "/x"));
     }
 };
 

@@ -833,20 +833,29 @@ private Q_SLOTS:
 
     // A protected file asks for its password when the job reaches it, again
     // after a wrong one; Cancel fails it alone. The password is kept nowhere.
+    // A text with a Bates number asks before the file's pages are counted,
+    // and the file is stamped with that answer, not asked twice.
     void protectedFileAsks_data()
     {
         QTest::addColumn<QList<QString>>("answers"); // an empty one: Cancel
         QTest::addColumn<QString>("failure");
-        QTest::newRow("answered") << QList<QString>{"Zebra-Pass-7"} << QString();
-        QTest::newRow("cancelled") << QList<QString>{QString()} << "password required";
-        QTest::newRow("wrong, then answered") << QList<QString>{"zebra", "Zebra-Pass-7"} << QString();
-        QTest::newRow("wrong, then cancelled") << QList<QString>{"zebra", QString()} << "wrong password";
+        QTest::addColumn<bool>("bates");
+        const QString uncounted = QStringLiteral("its pages cannot be counted for the Bates numbers: ");
+        QTest::newRow("answered") << QList<QString>{"Zebra-Pass-7"} << QString() << false;
+        QTest::newRow("cancelled") << QList<QString>{QString()} << "password required" << false;
+        QTest::newRow("wrong, then answered") << QList<QString>{"zebra", "Zebra-Pass-7"} << QString() << false;
+        QTest::newRow("wrong, then cancelled") << QList<QString>{"zebra", QString()} << "wrong password" << false;
+        QTest::newRow("numbered, answered") << QList<QString>{"Zebra-Pass-7"} << QString() << true;
+        QTest::newRow("numbered, cancelled") << QList<QString>{QString()} << uncounted + "password required" << true;
+        QTest::newRow("numbered, wrong, then cancelled")
+            << QList<QString>{"zebra", QString()} << uncounted + "wrong password" << true;
     }
 
     void protectedFileAsks()
     {
         QFETCH(QList<QString>, answers);
         QFETCH(QString, failure);
+        QFETCH(bool, bates);
         QStringList files = makePdfs(QStringLiteral("protected"), 3);
         const QString plain = files.at(1) + ".plain";
         QVERIFY(QFile::rename(files.at(1), plain));
@@ -855,6 +864,13 @@ private Q_SLOTS:
         for (const QString &answer : answers)
             PasswordDialog::queueAnswer(answer.isEmpty() ? std::nullopt : std::optional(answer));
         MainWindow controller;
+        if (bates) {
+            const QString record = controller.store().recordPath(QStringLiteral("Demo 1"));
+            TemplateValues values = TemplateValues::loadRecord(record);
+            values.text = QStringLiteral("ACME-{BATES}");
+            QVERIFY(TemplateRecord::write(QFileInfo(record).absolutePath(), QStringLiteral("Demo 1"), values));
+            controller.templatePane()->selectRow(0);
+        }
         controller.openFiles(files);
         QSignalSpy ended(&controller, &MainWindow::jobEnded);
         controller.action(MainActions::Process)->trigger();
@@ -866,7 +882,15 @@ private Q_SLOTS:
         QCOMPARE(PasswordDialog::takeAsked(), expected);
         QCOMPARE(controller.sources().itemAt(0)->status, SourceItem::Processed);
         QCOMPARE(controller.sources().itemAt(2)->status, SourceItem::Processed);
-        const QList<Alert> shown = MessageBox::takeShownAlerts();
+        QList<Alert> shown = MessageBox::takeShownAlerts();
+        if (bates) {
+            // One page each; a file that cannot be counted takes no number.
+            const QString last = failure.isEmpty() ? "000003" : "000002";
+            QCOMPARE(shown.last().text, "The pages were numbered 000001 to " + last
+                                            + "; each file's numbers are listed in "
+                                            + path("protected/bates-000001-" + last + ".csv") + ".");
+            shown.removeLast();
+        }
         if (failure.isEmpty()) {
             QCOMPARE(controller.sources().itemAt(1)->status, SourceItem::Processed);
             QVERIFY(shown.isEmpty());

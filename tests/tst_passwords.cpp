@@ -2,6 +2,7 @@
 #include "TemplateFixtures.h"
 #include "TestEnvironment.h"
 #include "batch/BatchJob.h"
+#include "model/BatesNumbering.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "sources/SourceList.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <poppler-qt6.h>
 #include <qpdf/QPDF.hh>
+#include <sys/stat.h>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -289,6 +291,60 @@ private Q_SLOTS:
         QVERIFY(showsText(output, "user", "PWSTAMP"));
     }
 
+    // With {BATES}, the question comes before the file is counted, once: it
+    // is stamped with the answer. Without one it takes no numbers.
+    void batesNumbersAskBeforeCounting_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("answers"); // an empty one: Cancel
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("right") << QList<QByteArray>{"user"} << QString();
+        QTest::newRow("wrong, then right") << QList<QByteArray>{"resu", "user"} << QString();
+        QTest::newRow("cancelled") << QList<QByteArray>{{}}
+                                   << "its pages cannot be counted for the Bates numbers: password required";
+    }
+
+    void batesNumbersAskBeforeCounting()
+    {
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(QString, failure);
+        // One page, two protected, one.
+        const QStringList files = sources("bates", {"plain", "protected", "plain"});
+        const QString record = writeRecord(path("bates"), "bates", redText("PW-{BATES}"));
+        SourceList list;
+        for (const QString &file : files)
+            list.addFile(file);
+        QList<std::pair<QString, bool>> asked;
+        BatchJobOptions options;
+        options.outputSettings = suffixed();
+        options.bates = BatesNumbering{1, 3};
+        options.askPassword = [&](const QString &source, bool wrongBefore, const PasswordAnswer &answer) {
+            const QByteArray given = answers.value(asked.size());
+            asked.append({source, wrongBefore});
+            answer(given.isEmpty() ? std::nullopt : std::optional(given));
+        };
+        BatchJob job(list);
+        const BatchJobSummary summary = job.run(record, options);
+
+        QList<std::pair<QString, bool>> expected;
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            expected.append({files.at(1), i > 0});
+        QCOMPARE(asked, expected);
+        const auto output = [&](int row) {
+            return QString(files.at(row)).replace(".pdf", "_new.pdf");
+        };
+        QVERIFY(showsText(output(0), {}, "PW-001"));
+        if (!failure.isEmpty()) {
+            QCOMPARE(summary.failures.size(), 1);
+            QCOMPARE(summary.failures.first().reason, failure);
+            QVERIFY(showsText(output(2), {}, "PW-002"));
+            return;
+        }
+        QCOMPARE(summary.written, 3);
+        QVERIFY(showsText(output(1), "user", "PW-002", 0));
+        QVERIFY(showsText(output(1), "user", "PW-003", 1));
+        QVERIFY(showsText(output(2), {}, "PW-004"));
+    }
+
     // One worker: the protected file waits for its answer while the files
     // after it are written.
     void othersGoOnWhileTheQuestionIsOut()
@@ -324,10 +380,24 @@ private Q_SLOTS:
     }
 
     // A job stopped (its window closing, say) while a question is out ends
-    // without waiting for the answer, the file failed.
+    // without waiting for the answer, the file failed; also one asked
+    // before its pages are counted for the Bates numbers.
+    void stoppedWhileTheQuestionIsOut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("stamping") << "PWSTAMP"
+                                  << "password required";
+        QTest::newRow("counting") << "PW-{BATES}"
+                                  << "its pages cannot be counted for the Bates numbers: password required";
+    }
+
     void stoppedWhileTheQuestionIsOut()
     {
+        QFETCH(QString, text);
+        QFETCH(QString, failure);
         const QStringList files = sources("stopped", {"plain", "protected"});
+        const QString record = writeRecord(path("stopped"), "stopped", redText(text));
         SourceList list;
         for (const QString &file : files)
             list.addFile(file);
@@ -339,14 +409,14 @@ private Q_SLOTS:
         };
         BatchJob job(list);
         QSignalSpy ended(&job, &BatchJob::finished);
-        QVERIFY(job.start(m_record, options));
+        QVERIFY(job.start(record, options));
         QTRY_VERIFY_WITH_TIMEOUT(asked, 60000);
         job.requestStop();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
         const auto summary = ended.first().first().value<BatchJobSummary>();
         QCOMPARE(summary.written, 1);
         QCOMPARE(summary.failures.size(), 1);
-        QCOMPARE(summary.failures.first().reason, "password required");
+        QCOMPARE(summary.failures.first().reason, failure);
     }
 
     // The command line reads the password from a file, never from its
@@ -358,6 +428,7 @@ private Q_SLOTS:
         QTest::newRow("right") << QByteArray("user\nnot read\n") << QString();
         QTest::newRow("with CRLF") << QByteArray("user\r\n") << QString();
         QTest::newRow("without a line end") << QByteArray("owner") << QString();
+        QTest::newRow("after a byte order mark") << QByteArray("\xEF\xBB\xBFuser\n") << QString();
         QTest::newRow("wrong") << QByteArray("resu\n") << "wrong password";
         QTest::newRow("none") << QByteArray() << "password required";
     }
@@ -438,6 +509,56 @@ private Q_SLOTS:
                      .exitCode,
                  0);
         QVERIFY(!QImage(path("p.png")).isNull());
+    }
+
+    // The password may come through a pipe, read once; a regular file
+    // that its group or others can read is warned of, a private one or a
+    // pipe not.
+    void passwordFileKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("readable by others") << "0644" << true;
+        QTest::newRow("readable by the group") << "0640" << true;
+        QTest::newRow("private") << "0600" << false;
+        QTest::newRow("process substitution") << "<(printf user)" << false;
+        QTest::newRow("standard input") << "/dev/stdin" << false;
+    }
+
+    void passwordFileKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, warned);
+        const QString source = sources("kinds", {"protected"}).first();
+        const QString outputs = path("kinds/out");
+        QDir(outputs).removeRecursively();
+        QVERIFY(QDir().mkpath(outputs));
+        const QString passwords = path("kinds/password");
+        QFile::remove(passwords);
+        QFile file(passwords);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("user\n");
+        file.close();
+        QVERIFY(::chmod(QFile::encodeName(passwords).constData(), mode_t(kind.toUInt(nullptr, 8))) == 0);
+        const bool fromFile = kind.startsWith('0');
+        // The shell makes the pipe: "$0" is brindle-cli.
+        const QString command = QStringLiteral("\"$0\" stamp --record \"$1\" --output-folder \"$2\" --keep-name "
+                                               "--password-file %1 \"$3\"")
+                                    .arg(fromFile ? QStringLiteral("\"$4\"") : kind);
+        QProcess bash;
+        bash.start("bash", {"-c", command, BRINDLE_CLI_PATH, m_record, outputs, source, passwords});
+        bash.write("user\n");
+        bash.closeWriteChannel();
+        QVERIFY(bash.waitForFinished(120000));
+        const QByteArray err = bash.readAllStandardError();
+        QVERIFY2(bash.exitCode() == 0, err.constData());
+        const QString output = outputs + "/" + QFileInfo(source).fileName();
+        QVERIFY(opensWith(output, "user"));
+        QVERIFY(showsText(output, "user", "PWSTAMP"));
+        const QByteArray warning = "brindle-cli: warning: the password file " + QFile::encodeName(passwords)
+                                   + " can be read by other users; make it private with chmod 600\n";
+        QCOMPARE(err.contains(warning), warned);
+        QVERIFY2(warned || !err.contains("brindle-cli: "), err.constData());
     }
 
     void unusablePasswordFilesAreRefused_data()

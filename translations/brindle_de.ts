@@ -2234,5 +2234,9 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <source>%1 cannot be recorded as being stamped: %2</source>
         <translation>%1 kann nicht als in Arbeit vermerkt werden: %2</translation>
     </message>
+    <message>
+        <source>the password file %1 can be read by other users; make it private with chmod 600</source>
+        <translation>die Passwortdatei %1 kann von anderen Benutzern gelesen werden; schützen Sie sie mit chmod 600</translation>
+    </message>
 </context>
 </TS>

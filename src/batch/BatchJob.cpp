@@ -412,7 +412,18 @@ private:
         Running file;
         QString failure;
     };
-    using BatesShare = std::optional<Result<BatesCounter::Share>>;
+    // A file whose pages are counted for its Bates numbers: the listed
+    // file, and for one of this job's part what it was decided to become.
+    // A protected one is counted once its password question is answered,
+    // and no file is taken meanwhile, as their numbers follow from its count.
+    struct Counted
+    {
+        int row;
+        Next next;
+        std::optional<OutputNaming::Decision> decision; // unset: another part's file
+        PageSelection pageRange;
+        QString failure; // of the last count
+    };
 
     bool prepare(const QString &recordPath);
     void readFirstAhead();
@@ -421,13 +432,18 @@ private:
     void takeFiles();
     std::optional<Next> takeNext();
     void stopTaking();
-    bool decideOtherPart(const QString &source);
+    bool decideOtherPart(const SourceItem &item);
     void refuse(const OutputNaming::Decision &decision);
     void clearEarlierMarks();
     void startFile(const Next &next);
+    void count(Counted counted, const QByteArray &password);
+    void afterCounting(const Counted &counted, const std::optional<BatesCounter::Share> &share,
+                       const QByteArray &password);
+    void askCountPassword(Counted counted, bool wrongBefore);
     void writeFile(int row, Running file, const OutputNaming::Decision &decision,
-                   const Result<PageSelection> &pageRange, const BatesShare &share);
-    Task taskFor(int row, const Running &file, const PageSelection &pageRange);
+                   const Result<PageSelection> &pageRange, const QString &countFailure,
+                   const QByteArray &password = {});
+    Task taskFor(int row, const Running &file, const PageSelection &pageRange, const QByteArray &password);
     OutputNaming::Decision decideOutput(const QString &source);
     Result<PageSelection> pageRange() const;
     void send(Task task, const Running &file);
@@ -437,6 +453,7 @@ private:
     void takeAnswer(const Outcome &answer);
     void endFile(const Outcome &outcome);
     void askPassword(int row, Task task, const Running &file, const QString &failure);
+    void ask(int row, const QString &source, bool wrongBefore);
     BatchJobSummary summarize();
 
     BatchJob &m_job;
@@ -479,6 +496,7 @@ private:
     // with a password.
     std::map<int, Task> m_sent;
     std::map<int, Asked> m_asking;
+    std::optional<Counted> m_counting;
     // Protected files answered with a password, to run again first.
     std::deque<std::pair<Task, Running>> m_answered;
 };
@@ -490,7 +508,7 @@ BatchJobSummary BatchJob::Run::stampAll(const QString &recordPath)
     for (;;) {
         sendAnswered();
         takeFiles();
-        if (m_running.empty() && m_asking.empty() && m_answered.empty())
+        if (m_running.empty() && m_asking.empty() && m_answered.empty() && !m_counting)
             break;
         awaitOutcome();
     }
@@ -559,7 +577,7 @@ void BatchJob::Run::sendAnswered()
 // are taken too.
 void BatchJob::Run::takeFiles()
 {
-    while (m_taking && int(m_running.size()) < m_workers) {
+    while (m_taking && !m_counting && int(m_running.size()) < m_workers) {
         const std::optional<Next> next = takeNext();
         if (!next)
             break;
@@ -586,7 +604,8 @@ std::optional<BatchJob::Run::Next> BatchJob::Run::takeNext()
             break;
         }
         ++m_row;
-        if (!decideOtherPart(item->path))
+        // Not on while another part's file waits to be counted.
+        if (!decideOtherPart(*item) || m_counting)
             return std::nullopt;
     }
     // A file beyond the machine's memory fails at once.
@@ -606,16 +625,16 @@ void BatchJob::Run::stopTaking()
 
 // Another part's file, decided as that part decides it: for the outputs it
 // owns and the numbers of the files after it. False when it ends the job.
-bool BatchJob::Run::decideOtherPart(const QString &source)
+bool BatchJob::Run::decideOtherPart(const SourceItem &item)
 {
-    const OutputNaming::Decision decision = decideOutput(source);
+    const OutputNaming::Decision decision = decideOutput(item.path);
     if (decision.verdict == OutputNaming::Decision::Refused) {
         refuse(decision);
         return false;
     }
     if (const Result<PageSelection> range = pageRange();
         m_bates && range && decision.verdict == OutputNaming::Decision::Write)
-        (void)m_bates->take(source, *range);
+        count(Counted{m_row - 1, Next{item, 0}, std::nullopt, *range, QString()}, QByteArray());
     return true;
 }
 
@@ -655,21 +674,56 @@ void BatchJob::Run::startFile(const Next &next)
     // what this machine can do is no part of it: a file skipped or failed
     // from here on leaves its numbers unused, so a run that skips the copies
     // of an interrupted one numbers the others as that run did.
-    const BatesShare share =
-        m_bates && range && decidedToWrite ? BatesShare(m_bates->take(source, *range)) : std::nullopt;
-    const Running file{next.item.id,    source,
-                       decision.output, JobOutputs::Target::NewFile,
-                       next.memory,     share && *share ? std::optional(**share) : std::nullopt};
-    if (decidedToWrite)
-        writeFile(taken, file, decision, range, share);
+    const Running file{next.item.id, source, decision.output, JobOutputs::Target::NewFile, next.memory, {}};
+    if (m_bates && range && decidedToWrite)
+        count(Counted{taken, next, decision, *range, QString()}, QByteArray());
+    else if (decidedToWrite)
+        writeFile(taken, file, decision, range, QString());
     else
         finish(taken, file, decision.message);
+}
+
+// The file's pages counted with password, the one it is then stamped with;
+// a protected file's password is asked for first.
+void BatchJob::Run::count(Counted counted, const QByteArray &password)
+{
+    const Result<BatesCounter::Share> share = m_bates->take(counted.next.item.path, counted.pageRange, password);
+    if (share) {
+        afterCounting(counted, *share, password);
+        return;
+    }
+    counted.failure = share.reason();
+    if (share.failure().kind == Failure::Kind::PasswordNeeded && m_options.askPassword)
+        askCountPassword(std::move(counted), !password.isEmpty());
+    else
+        afterCounting(counted, std::nullopt, password);
+}
+
+// A file counted, or given up with no numbers of its own (share unset):
+// one of this part is then written, or fails with the reason of its count.
+void BatchJob::Run::afterCounting(const Counted &counted, const std::optional<BatesCounter::Share> &share,
+                                  const QByteArray &password)
+{
+    if (!counted.decision)
+        return;
+    const Running file{counted.next.item.id,        counted.next.item.path, counted.decision->output,
+                       JobOutputs::Target::NewFile, counted.next.memory,    share};
+    writeFile(counted.row, file, *counted.decision, counted.pageRange, share ? QString() : counted.failure, password);
+}
+
+void BatchJob::Run::askCountPassword(Counted counted, bool wrongBefore)
+{
+    const int row = counted.row;
+    const QString source = counted.next.item.path;
+    m_counting.emplace(std::move(counted));
+    ask(row, source, wrongBefore);
 }
 
 // A file the list decided to write: stamped, unless what is on disk or what
 // this machine can do stands in its way.
 void BatchJob::Run::writeFile(int row, Running file, const OutputNaming::Decision &decision,
-                              const Result<PageSelection> &pageRange, const BatesShare &share)
+                              const Result<PageSelection> &pageRange, const QString &countFailure,
+                              const QByteArray &password)
 {
     const JobOutputs::Target target = m_outputs.target(file.source, decision, m_existing);
     if (target.kind == JobOutputs::Target::Skipped) {
@@ -684,22 +738,23 @@ void BatchJob::Run::writeFile(int row, Running file, const OutputNaming::Decisio
     // A stored page list that cannot be read fails the file, with its reason.
     else if (!pageRange)
         finish(row, file, pageRange.reason());
-    else if (share && !*share)
-        finish(row, file, share->reason());
+    else if (!countFailure.isEmpty())
+        finish(row, file, countFailure);
     else
-        send(taskFor(row, file, *pageRange), file);
+        send(taskFor(row, file, *pageRange, password), file);
 }
 
-Task BatchJob::Run::taskFor(int row, const Running &file, const PageSelection &pageRange)
+Task BatchJob::Run::taskFor(int row, const Running &file, const PageSelection &pageRange, const QByteArray &password)
 {
     // The cores are shared among the files that can run at once, not all
     // taken by each: one file alone gets them all.
     const int pageThreads =
         std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - row, 1, m_workers));
-    const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path;
+    // The file read ahead was opened without a password.
+    const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path && password.isEmpty();
     return Task{row,
                 FileTask{file.source, file.output, pageRange, m_options.replaceStamps, m_keepSignatures,
-                         file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, QByteArray()},
+                         file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, password},
                 readAhead ? std::move(m_firstSource) : ReadSource()};
 }
 
@@ -760,7 +815,8 @@ void BatchJob::Run::awaitOutcome()
     // While a question is out, the job looks at its stop request now and
     // then: nobody may answer once it is to stop (the window closes).
     using namespace std::chrono_literals;
-    const std::optional<Outcome> arrived = m_pool->next(m_asking.empty() ? std::nullopt : std::optional(100ms));
+    const bool questionOut = !m_asking.empty() || m_counting;
+    const std::optional<Outcome> arrived = m_pool->next(questionOut ? std::optional(100ms) : std::nullopt);
     if (!arrived) {
         if (m_job.m_stopRequested)
             giveUpQuestions();
@@ -776,10 +832,20 @@ void BatchJob::Run::giveUpQuestions()
     for (const auto &[askedRow, asked] : m_asking)
         finish(askedRow, asked.file, asked.failure);
     m_asking.clear();
+    if (m_counting)
+        afterCounting(*std::exchange(m_counting, std::nullopt), std::nullopt, QByteArray());
 }
 
 void BatchJob::Run::takeAnswer(const Outcome &answer)
 {
+    if (m_counting && m_counting->row == answer.row) {
+        Counted counting = *std::exchange(m_counting, std::nullopt);
+        if (answer.password)
+            count(std::move(counting), *answer.password);
+        else
+            afterCounting(counting, std::nullopt, QByteArray());
+        return;
+    }
     const auto found = m_asking.find(answer.row);
     // One the job gave up when it was stopped.
     if (found == m_asking.end())
@@ -811,14 +877,19 @@ void BatchJob::Run::askPassword(int row, Task task, const Running &file, const Q
 {
     const bool wrongBefore = !task.file.password.isEmpty();
     m_asking.emplace(row, Asked{std::move(task), file, failure});
-    m_options.askPassword(file.source, wrongBefore,
-                          [answers = m_pool->answers(), row](std::optional<QByteArray> password) {
-                              Outcome answer;
-                              answer.row = row;
-                              answer.answered = true;
-                              answer.password = std::move(password);
-                              answers->post(std::move(answer));
-                          });
+    ask(row, file.source, wrongBefore);
+}
+
+// The answer comes back through the pool, as the file's outcome does.
+void BatchJob::Run::ask(int row, const QString &source, bool wrongBefore)
+{
+    m_options.askPassword(source, wrongBefore, [answers = m_pool->answers(), row](std::optional<QByteArray> password) {
+        Outcome answer;
+        answer.row = row;
+        answer.answered = true;
+        answer.password = std::move(password);
+        answers->post(std::move(answer));
+    });
 }
 
 BatchJobSummary BatchJob::Run::summarize()

@@ -6,9 +6,10 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSelection &pageRange)
+Result<BatesCounter::Share> BatesCounter::take(const QString &path, const PageSelection &pageRange,
+                                               const QByteArray &password)
 {
-    const Result<qint64> pages = stampedPages(path, pageRange);
+    const Result<qint64> pages = stampedPages(path, pageRange, password);
     if (!pages)
         return pages.failure();
     const Share share{m_next, *pages};
@@ -28,9 +29,10 @@ BatesNumbering BatesCounter::numberingOf(const QStringList &paths, int row, cons
     return counter.m_next;
 }
 
-Result<qint64> BatesCounter::stampedPages(const QString &path, const PageSelection &pageRange)
+Result<qint64> BatesCounter::stampedPages(const QString &path, const PageSelection &pageRange,
+                                          const QByteArray &password)
 {
-    const Result<std::unique_ptr<SourcePdf>> source = SourcePdf::open(path);
+    const Result<std::unique_ptr<SourcePdf>> source = SourcePdf::open(path, password);
     if (!source)
         return failure(source.failure().kind,
                        QCoreApplication::translate("BatesCounter", "its pages cannot be counted for the Bates "

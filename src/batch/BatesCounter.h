@@ -5,6 +5,7 @@
 #include "model/PageSelection.h"
 #include "util/Result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,8 +32,9 @@ public:
 
     // The share of the next listed file. A file whose pages cannot be
     // counted takes no number, and the failure says why; one whose range
-    // names none of its pages takes none either.
-    Result<Share> take(const QString &path, const PageSelection &pageRange);
+    // names none of its pages takes none either. A protected file is opened
+    // with password, the one it is stamped with.
+    Result<Share> take(const QString &path, const PageSelection &pageRange, const QByteArray &password = {});
 
     // The numbering of the file at row of paths in a job over paths with
     // these output settings, from its first stamped page on: the files
@@ -40,8 +42,9 @@ public:
     static BatesNumbering numberingOf(const QStringList &paths, int row, const BatesNumbering &numbering,
                                       const PageSelection &pageRange, const OutputSettings &outputs);
 
-    // How many pages of the file at path the range stamps.
-    static Result<qint64> stampedPages(const QString &path, const PageSelection &pageRange);
+    // How many pages of the file at path, opened with password, the range stamps.
+    static Result<qint64> stampedPages(const QString &path, const PageSelection &pageRange,
+                                       const QByteArray &password = {});
 
 private:
     BatesNumbering m_next;

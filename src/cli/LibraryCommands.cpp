@@ -29,9 +29,9 @@ int runTemplates(const QStringList &arguments)
 {
     if (!arguments.isEmpty())
         return usageError("templates", QCoreApplication::translate("brindle-cli", "templates takes no arguments"));
-    TemplateStore store;
+    // Read only: a shell's completion lists the names, and must change nothing.
     QString listing;
-    for (const QString &name : store.prepare().names)
+    for (const QString &name : TemplateStore::namesWithoutPreparing())
         listing += name + QLatin1Char('\n');
     printOut(listing.toUtf8());
     return ExitOk;

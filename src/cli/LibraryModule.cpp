@@ -21,7 +21,11 @@ extern "C" Q_DECL_EXPORT int brindleCliMain(int argc, char *argv[])
 {
     return CliModule::run(argc, argv,
                           {
-                              {"templates", runTemplates, whenUnprepared},
+                              // Listing paints nothing: it never seeds the library.
+                              {"templates", runTemplates,
+                               [](const QStringList &) {
+                                   return false;
+                               }},
                               {"show", runShow, showPaints},
                               {"remove", runRemove, whenUnprepared},
                               // A renamed template gets a new thumbnail; a new one its first.

@@ -1,5 +1,6 @@
 #include "cli/PasswordFile.h"
 
+#include "cli/CommandLine.h"
 #include "util/RegularFile.h"
 
 #include <QCoreApplication>
@@ -10,13 +11,17 @@ Result<QByteArray> read(const QString &path)
 {
     // A password file is short; anything longer is not one.
     constexpr qint64 maximumSize = 64 * 1024;
-    const Result<QByteArray> bytes = RegularFile::read(path, maximumSize);
-    if (!bytes)
+    const Result<RegularFile::Contents> read = RegularFile::readFileOrPipe(path, maximumSize);
+    if (!read)
         return failure(Failure::Kind::BadArgument,
                        QCoreApplication::translate("brindle-cli", "cannot read the password file %1: %2")
-                           .arg(path, bytes.reason()));
-    const qsizetype lineEnd = bytes->indexOf('\n');
-    QByteArray password = lineEnd < 0 ? *bytes : bytes->left(lineEnd);
+                           .arg(path, read.reason()));
+    // An editor may begin the file with a byte order mark, which is no part of the password.
+    QByteArrayView bytes(read->bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    const qsizetype lineEnd = bytes.indexOf('\n');
+    QByteArray password = (lineEnd < 0 ? bytes : bytes.first(lineEnd)).toByteArray();
     if (password.endsWith('\r'))
         password.chop(1);
     if (password.isEmpty())
@@ -24,6 +29,10 @@ Result<QByteArray> read(const QString &path)
                        QCoreApplication::translate("brindle-cli", "the password file %1 holds no password on its "
                                                                   "first line")
                            .arg(path));
+    if (read->readableByOthers)
+        printWarning(QCoreApplication::translate("brindle-cli", "the password file %1 can be read by other users; "
+                                                                "make it private with chmod 600")
+                         .arg(path));
     return password;
 }
 

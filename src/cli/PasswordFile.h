@@ -7,13 +7,15 @@
 #include <QStringList>
 #include <optional>
 
-// The file of --password-file: its first line (without its line end) is the
-// password every protected source is opened with; the rest is not read. A
-// password never goes on the command line, where other users see it.
+// The file of --password-file: its first line (without its line end and a
+// leading byte order mark) is the password every protected source is opened
+// with; the rest is ignored. A password never goes on the command line,
+// where other users see it; it may come through a pipe ("<(command)",
+// /dev/stdin), and a file that others than its owner can read is warned of.
 namespace PasswordFile {
 
-// The password, or why the file gives none: it cannot be read, is no
-// regular file, or its first line is empty.
+// The password, or why the file gives none: it cannot be read, is neither a
+// regular file nor a pipe, or its first line is empty.
 Result<QByteArray> read(const QString &path);
 
 // The option --password-file given with values (one a time it was given):

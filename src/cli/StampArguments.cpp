@@ -70,6 +70,9 @@ OptionTable<Parsed> commonOptions()
                                        });
     };
     return {
+        // First: what the options after them warn of is printed as they say.
+        flag({QStringLiteral("q"), QStringLiteral("quiet")}, [](Parsed &) { setVerbosity(Verbosity::Quiet); }),
+        flag({QStringLiteral("v"), QStringLiteral("verbose")}, [](Parsed &) { setVerbosity(Verbosity::Verbose); }),
         exclusiveOption<Parsed>(
             {QStringLiteral("output-folder")}, QStringLiteral("DIR"), &Parsed::folderGiven, oneFolder,
             [](Parsed &parsed, const QString &folder) {
@@ -112,8 +115,6 @@ OptionTable<Parsed> commonOptions()
         flag({QStringLiteral("r"), QStringLiteral("recursive")},
              [](Parsed &parsed) { parsed.arguments.selection.recursive = true; }),
         flag({QStringLiteral("json")}, [](Parsed &parsed) { parsed.arguments.json = true; }),
-        flag({QStringLiteral("q"), QStringLiteral("quiet")}, [](Parsed &) { setVerbosity(Verbosity::Quiet); }),
-        flag({QStringLiteral("v"), QStringLiteral("verbose")}, [](Parsed &) { setVerbosity(Verbosity::Verbose); }),
     };
 }
 

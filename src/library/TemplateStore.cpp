@@ -114,6 +114,13 @@ TemplateStore::Prepared TemplateStore::prepare()
     return {names, TemplateRecord::upgradeRecords(m_templatesFolder, names, current)};
 }
 
+QStringList TemplateStore::namesWithoutPreparing()
+{
+    const QString dataFolder = DataPaths::dataFolder();
+    const QString folder = DataPaths::isFolder(dataFolder) ? dataFolder : DataFolder::earlierVersionPath();
+    return TemplateNameList::read(QStringLiteral("%1/%2/%3").arg(folder, templatesFolderName, nameListFileName));
+}
+
 QStringList TemplateStore::templateNames() const
 {
     return TemplateNameList::read(m_nameListPath);

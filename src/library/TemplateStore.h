@@ -46,6 +46,11 @@ public:
     // creates the templates folder and seeds the two demonstration templates
     // when it is missing, builds the rows and brings old records up to date.
     Prepared prepare();
+    // The names listed, read without the start-up, for a caller that only
+    // lists them (a shell completing a name): nothing is created, copied,
+    // seeded or logged. A library still in the earlier versions' folder
+    // lists its names from there; one not made yet lists none.
+    static QStringList namesWithoutPreparing();
 
     QStringList templateNames() const;
     // The record of the template name while the name list still holds it;

@@ -85,4 +85,38 @@ Result<QByteArray> read(const QString &path, qint64 maximumSize)
     return bytes;
 }
 
+Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize)
+{
+    const auto refuse = [&](const QString &why) {
+        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+    };
+    // A named pipe is waited on until its writer comes, as by any program
+    // the user hands one to.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return refuse(systemError(errno));
+    struct stat status
+    {};
+    if (::fstat(file.fd, &status) != 0)
+        return refuse(systemError(errno));
+    if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode))
+        return refuse(tr("it is %1").arg(kindOf(status.st_mode)));
+
+    // A pipe tells no size: read to its end, or until it passes the limit.
+    Contents read{QByteArray(), S_ISREG(status.st_mode) && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0};
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refuse(systemError(errno));
+        if (got == 0)
+            return read;
+        read.bytes.append(chunk, got);
+        if (read.bytes.size() > maximumSize)
+            return refuse(tr("it is larger than %1 bytes").arg(maximumSize));
+    }
+}
+
 } // namespace RegularFile

@@ -19,4 +19,15 @@ constexpr qint64 unlimited = std::numeric_limits<qint64>::max();
 // regular file (naming what it is), or larger than maximumSize.
 Result<QByteArray> read(const QString &path, qint64 maximumSize = unlimited);
 
+// A small input a user may hand over through a pipe ("<(command)",
+// /dev/stdin): its bytes, read once to its end, and whether a regular file
+// can be read by others than its owner (never so for a pipe). Neither a
+// terminal nor another device is read.
+struct Contents
+{
+    QByteArray bytes;
+    bool readableByOthers = false;
+};
+Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize);
+
 } // namespace RegularFile

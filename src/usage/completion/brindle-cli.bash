@@ -1,4 +1,17 @@
 # bash completion for brindle-cli
+
+# The template names that start with the word being completed, each quoted
+# as the shell reads it back ("My Demo" as My\ Demo), into COMPREPLY.
+_brindle_cli_templates()
+{
+    local name quoted
+    COMPREPLY=()
+    while IFS= read -r name; do
+        printf -v quoted %q "$name"
+        [[ $quoted == "$cur"* ]] && COMPREPLY+=("$quoted")
+    done < <(brindle-cli templates 2>/dev/null)
+}
+
 _brindle_cli()
 {
     local cur prev words cword
@@ -25,8 +38,7 @@ _brindle_cli()
             return
             ;;
         --template)
-            local IFS=$'\n'
-            COMPREPLY=($(compgen -W "$(brindle-cli templates 2>/dev/null)" -- "$cur"))
+            _brindle_cli_templates
             return
             ;;
         --page-range)
@@ -60,8 +72,7 @@ _brindle_cli()
         preview) options+=" --record= --template= --output= --password-file=" ;;
         rename | remove)
             if [[ $cur != -* ]]; then
-                local IFS=$'\n'
-                COMPREPLY=($(compgen -W "$(brindle-cli templates 2>/dev/null)" -- "$cur"))
+                _brindle_cli_templates
                 return
             fi
             ;;
