@@ -115,6 +115,10 @@ class TestCliWatch : public QObject
         const QFileInfo info(source);
         return "ok " + source + " -> " + info.path() + '/' + info.completeBaseName() + "_new.pdf";
     }
+    static QString alreadyStampedLine(const QString &source, const QString &output)
+    {
+        return "skipped " + source + ": already stamped as " + output;
+    }
     static bool stamped(const QString &pdf)
     {
         return PdfInspection::textBounds(PdfInspection::textBoxes(pdf, 0), "WATCHED").has_value();
@@ -254,8 +258,9 @@ private Q_SLOTS:
         QVERIFY(makeDistinctPdf(stopper));
         {
             // The watch that was stamping it.
-            StampedFiles journal(QFileInfo(watched).canonicalFilePath());
-            QVERIFY(journal.starting(StampedFiles::digestOf(bytesOf(stopper))));
+            auto journal = StampedFiles::open(QFileInfo(watched).canonicalFilePath());
+            QVERIFY2(journal, qPrintable(journal.reason()));
+            QVERIFY((*journal)->starting("stopper.pdf", StampedFiles::digestOf(bytesOf(stopper))));
         }
         const QString leftAlone = "failed " + stopper + ": stamping this file stopped Brindle before; it is left alone";
         const QString tooDeep =
@@ -291,6 +296,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_pdf, watched + "/a-again.pdf"));
         QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
         Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/a-again.pdf", watched + "/a_new.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
         QVERIFY(makeDistinctPdf(watched + "/c.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/c.pdf"));

@@ -657,6 +657,8 @@ void BatchJob::Run::startFile(const Next &next)
     // of an interrupted one numbers the others as that run did.
     const BatesShare share =
         m_bates && range && decidedToWrite ? BatesShare(m_bates->take(source, *range)) : std::nullopt;
+    if (share && *share)
+        Q_EMIT m_job.batesTaken(taken, (*share)->numbers.from((*share)->pages).start);
     const Running file{next.item.id,    source,
                        decision.output, JobOutputs::Target::NewFile,
                        next.memory,     share && *share ? std::optional(**share) : std::nullopt};
