@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -62,6 +63,16 @@ public:
         if (rest)
             *rest = QString::fromLocal8Bit(m_out).split('\n', Qt::SkipEmptyParts);
         return m_process.exitCode();
+    }
+
+    // Kills the watch at once, as a power cut would end it; answers the
+    // lines it had printed.
+    QStringList kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+        collect();
+        return QString::fromLocal8Bit(std::exchange(m_out, {})).split('\n', Qt::SkipEmptyParts);
     }
 
     qint64 pid() const { return m_process.processId(); }
@@ -343,6 +354,195 @@ private Q_SLOTS:
         QVERIFY(QDir(scratch).entryList({prefix + '*'}, QDir::Dirs).isEmpty());
     }
 
+    // {BATES} goes on from batch to batch and from watch to watch, and the
+    // log grows by each written file.
+    void batesNumbersGoOn()
+    {
+        const QString watched = folder("bates");
+        const QString record = writeRecord(m_root.path(), "bates", redText("ACME-{BATES}"));
+        const QString log = m_root.filePath("bates.csv");
+        QFile::remove(log);
+        const QStringList arguments{"--record", record, "--bates-log", log, watched};
+        const auto numberOf = [&](const QString &name) {
+            const QList<PdfInspection::TextBox> boxes = PdfInspection::textBoxes(watched + '/' + name + "_new.pdf", 0);
+            for (int number = 1; number <= 5; ++number)
+                if (PdfInspection::textBounds(boxes, QStringLiteral("ACME-%1").arg(number, 6, 10, QLatin1Char('0'))))
+                    return number;
+            return 0;
+        };
+        {
+            Watch watch(arguments);
+            QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
+            for (const QString name : {"a", "b", "c"}) {
+                QVERIFY(makeDistinctPdf(watched + '/' + name + ".pdf"));
+                QCOMPARE(watch.nextLine(), okLine(watched + '/' + name + ".pdf"));
+            }
+            QCOMPARE(watch.stop(SIGTERM), 0);
+        }
+        QVERIFY(makeDistinctPdf(watched + "/d.pdf"));
+        Watch watch(arguments);
+        QCOMPARE(watch.nextLine(), okLine(watched + "/d.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QCOMPARE(QList<int>({numberOf("a"), numberOf("b"), numberOf("c"), numberOf("d")}), QList<int>({1, 2, 3, 4}));
+        const QList<QByteArray> lines = bytesOf(log).split('\n');
+        QCOMPARE(lines.first(), "source,output,first,last\r");
+        QCOMPARE(lines.size(), 6); // the heading, four files and the end of the last line
+        QCOMPARE(lines.at(4), '"' + (watched + "/d.pdf").toUtf8() + "\",\"" + (watched + "/d_new.pdf").toUtf8()
+                                  + "\",\"000004\",\"000004\"\r");
+    }
+
+    // An output folder that is not there is made, with its parents.
+    void makesTheOutputFolder()
+    {
+        const QString watched = folder("made-output");
+        const QString outputs = m_root.filePath("made/outputs");
+        QDir(m_root.filePath("made")).removeRecursively();
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        Watch watch(watchArguments(watched) + QStringList{"--output-folder", outputs});
+        QCOMPARE(watch.nextLine(), "ok " + watched + "/a.pdf -> " + outputs + "/a_new.pdf");
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QVERIFY(stamped(outputs + "/a_new.pdf"));
+    }
+
+    // Symbolic links count as the files they name, as stamp -r takes them,
+    // whether they are there at the start or made later; one to nothing or
+    // to a folder is left without a word.
+    void followsSymbolicLinks_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("there at the start") << true;
+        QTest::newRow("made later") << false;
+    }
+    void followsSymbolicLinks()
+    {
+        QFETCH(bool, atStart);
+        const QString watched = folder(atStart ? "links-at-start" : "links-later");
+        const QString target = m_root.filePath(atStart ? "link-target-1.pdf" : "link-target-2.pdf");
+        QVERIFY(makeDistinctPdf(target));
+        const auto makeLinks = [&] {
+            return QFile::link(m_root.filePath("nothing.pdf"), watched + "/broken.pdf")
+                   && QFile::link(m_root.path(), watched + "/folder.pdf")
+                   && QFile::link(target, watched + "/linked.pdf");
+        };
+        std::optional<Watch> watch;
+        if (atStart)
+            QVERIFY(makeLinks());
+        watch.emplace(watchArguments(watched));
+        QVERIFY2(watch->waitUntilWatching(), watch->errors().constData());
+        if (!atStart)
+            QVERIFY(makeLinks());
+        QCOMPARE(watch->nextLine(), okLine(watched + "/linked.pdf"));
+        // Told after the links: had one been taken, its line would come first.
+        QVERIFY(makeDistinctPdf(watched + "/marker.pdf"));
+        QCOMPARE(watch->nextLine(), okLine(watched + "/marker.pdf"));
+        QStringList rest;
+        QCOMPARE(watch->stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+        QVERIFY(stamped(watched + "/linked_new.pdf"));
+    }
+
+    // A stamped file's contents under another name are left alone, saying
+    // as what they were stamped; so are a second copy in the same batch.
+    void saysWhatWasStampedUnderAnotherName()
+    {
+        const QString watched = folder("another-name");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(QFile::copy(watched + "/a.pdf", watched + "/b.pdf"));
+        Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/b.pdf", watched + "/a_new.pdf"));
+        QVERIFY(QFile::rename(watched + "/a.pdf", watched + "/renamed.pdf"));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/renamed.pdf", watched + "/a_new.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        // Told once: a name it was seen with is known at the next start.
+        QVERIFY(makeDistinctPdf(watched + "/c.pdf"));
+        Watch again(watchArguments(watched));
+        QCOMPARE(again.nextLine(), okLine(watched + "/c.pdf"));
+        QStringList rest;
+        QCOMPARE(again.stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+    }
+
+    // One watch at a time holds a folder: a second one ends at once, and
+    // the first stamps each file once.
+    void secondWatchOfAFolderIsRefused()
+    {
+        const QString watched = folder("two-watches");
+        Watch first(watchArguments(watched));
+        QVERIFY2(first.waitUntilWatching(), first.errors().constData());
+        const auto second = TestEnvironment::runCli(QStringList{"watch"} + watchArguments(watched));
+        QCOMPARE(second.exitCode, 2);
+        QVERIFY2(second.err.contains(QFileInfo(watched).canonicalFilePath().toLocal8Bit()
+                                     + " is watched by another watch already"),
+                 second.err.constData());
+        QVERIFY(second.out.isEmpty());
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QCOMPARE(first.nextLine(), okLine(watched + "/a.pdf"));
+        QStringList rest;
+        QCOMPARE(first.stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+    }
+
+    // A watch killed right after a file's line, and started again, stamps
+    // no file twice: each line comes once the state holds its file.
+    void killedWatchStampsNothingTwice()
+    {
+        const QString watched = folder("killed");
+        QStringList names;
+        for (int i = 0; i < 8; ++i) {
+            names.append(QStringLiteral("%1/f%2.pdf").arg(watched).arg(i));
+            QVERIFY(makeDistinctPdf(names.last()));
+        }
+        QStringList lines;
+        {
+            Watch watch(watchArguments(watched) + QStringList{"-j", "1"});
+            lines.append(watch.nextLine());
+            QCOMPARE(lines.first(), okLine(names.first()));
+            lines += watch.kill();
+        }
+        Watch watch(watchArguments(watched));
+        QStringList second;
+        while (lines.size() + second.size() < names.size()) {
+            second.append(watch.nextLine());
+            QVERIFY(!second.last().isEmpty());
+        }
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        for (const QString &name : std::as_const(names)) {
+            const qsizetype oks = (lines + second).count(okLine(name));
+            const bool leftAlone =
+                second.contains("failed " + name + ": stamping this file stopped Brindle before; it is left alone");
+            QVERIFY2(oks + leftAlone == 1, qPrintable(name + ": " + (lines + second).join('\n')));
+        }
+        QVERIFY(QDir(watched).entryList({"*_new_new.pdf"}).isEmpty());
+    }
+
+    // "watching FOLDER" tells what the watch does; it is no error.
+    void saysWhatItWatches()
+    {
+        const QString watched = folder("status");
+        Watch watch(watchArguments(watched));
+        QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QCOMPARE(watch.errors(),
+                 "brindle-cli: watching " + QFileInfo(watched).canonicalFilePath().toLocal8Bit() + '\n');
+    }
+
+    // The help names every option the watch takes; those of stamp it has no
+    // use for are refused by name.
+    void helpListsEveryOption()
+    {
+        const auto help = TestEnvironment::runCli({"watch", "--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option :
+             {"--record=",        "--template=",       "--page-range=",  "--pages=",        "--replace",
+              "--layer",          "--keep-signatures", "--bates-start=", "--bates-digits=", "--bates-log=",
+              "--output-folder=", "--source-folder",   "--suffix=",      "--keep-name",     "--no-clobber",
+              "--keep-both",      "--password-file=",  "--jobs=",        "--json",          "--quiet",
+              "--verbose"})
+            QVERIFY2(help.out.contains(QByteArray(" ") + option), option);
+        QVERIFY(!help.out.contains("  --shard="));
+        QVERIFY(!help.out.contains("  --files-from="));
+    }
     void refusesWhatCannotBeWatched_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -352,6 +552,10 @@ private Q_SLOTS:
         QTest::newRow("no template") << QStringList{m_root.path()} << "usage: brindle-cli watch";
         QTest::newRow("missing folder") << QStringList{"--record", m_record, missing} << "no such folder: " + missing;
         QTest::newRow("a file") << QStringList{"--record", m_record, m_pdf} << "no such folder: " + m_pdf;
+        for (const QStringList &option : QList<QStringList>{{"--shard", "1/2"}, {"--files-from", "list"}, {"-r"}})
+            QTest::newRow(qPrintable(option.first()))
+                << QStringList{"--record", m_record} + option + QStringList{m_root.path()}
+                << "watch takes no " + option.first() + ": it stamps the files that appear in the folders";
         QTest::newRow("outputs over sources")
             << QStringList{"--record", m_record, "--source-folder", "--keep-name", m_root.path()}
             << "You can't save watermarked file to original folder";
