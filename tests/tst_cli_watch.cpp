@@ -516,6 +516,79 @@ private Q_SLOTS:
         QVERIFY(QDir(watched).entryList({"*_new_new.pdf"}).isEmpty());
     }
 
+    // The record of an older version (digests a line, beside it those that
+    // stopped a watch) is taken over once, for the files still there.
+    void takesOverAnOlderRecord()
+    {
+        const QString watched = folder("older");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/stopper.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
+        const QString journal = StampedFiles::recordPath(QFileInfo(watched).canonicalFilePath());
+        const QString old = journal.chopped(QStringLiteral(".journal").size());
+        QDir().mkpath(QFileInfo(journal).path());
+        QVERIFY(write(old + ".stamped", StampedFiles::digestOf(bytesOf(watched + "/a.pdf")) + '\n'
+                                            + StampedFiles::digestOf("gone") + '\n'));
+        QVERIFY(write(old + ".stopped", StampedFiles::digestOf(bytesOf(watched + "/stopper.pdf")) + '\n'));
+        const QString leftAlone =
+            "failed " + watched + "/stopper.pdf: stamping this file stopped Brindle before; it is left alone";
+        for (int start = 0; start < 2; ++start) {
+            Watch watch(watchArguments(watched));
+            QCOMPARE(watch.nextLine(), leftAlone);
+            if (start == 0)
+                QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
+            QStringList rest;
+            QCOMPARE(watch.stop(SIGTERM, &rest), 0);
+            QCOMPARE(rest, QStringList());
+            QVERIFY(!QFile::exists(old + ".stamped"));
+            QVERIFY(!QFile::exists(old + ".stopped"));
+            QVERIFY(QFile::exists(journal));
+        }
+        QVERIFY(!QFile::exists(watched + "/a_new.pdf"));
+    }
+
+    // The journal is compacted once its dead records outnumber the live
+    // ones: a file whose source and output are both gone is forgotten then,
+    // and a record cut short by a kill is dropped.
+    void journalForgetsWhatIsGone()
+    {
+        const QString watched = QFileInfo(folder("journal")).canonicalFilePath();
+        QVERIFY(makeDistinctPdf(watched + "/kept.pdf"));
+        const QByteArray kept = StampedFiles::digestOf("kept");
+        const QByteArray gone = StampedFiles::digestOf("gone");
+        const QByteArray outputOfKept = StampedFiles::digestOf("kept output");
+        {
+            auto state = StampedFiles::open(watched);
+            QVERIFY2(state, qPrintable(state.reason()));
+            QCOMPARE(StampedFiles::open(watched).failure().kind, Failure::Kind::Conflict);
+            QVERIFY((*state)->add("kept.pdf", kept, watched + "/missing_new.pdf", outputOfKept));
+            QVERIFY((*state)->add("gone.pdf", gone, watched + "/gone_new.pdf", StampedFiles::digestOf("gone output")));
+            QVERIFY((*state)->batesTaken(8));
+            for (int i = 0; i < 4; ++i) {
+                QVERIFY((*state)->starting("failing.pdf", StampedFiles::digestOf("failing")));
+                QVERIFY((*state)->ended(StampedFiles::digestOf("failing")));
+            }
+        }
+        const QString journal = StampedFiles::recordPath(watched);
+        QCOMPARE(bytesOf(journal).count('\n'), 3); // the heading, kept.pdf and the Bates number
+        QFile cut(journal);
+        QVERIFY(cut.open(QIODevice::Append) && cut.write("stamped 12") > 0);
+        cut.close();
+        {
+            auto state = StampedFiles::open(watched);
+            QVERIFY2(state, qPrintable(state.reason()));
+            QCOMPARE((*state)->find(kept, "kept.pdf")->kind, StampedFiles::Known::SeenAs);
+            QCOMPARE((*state)->find(outputOfKept, "x.pdf")->kind, StampedFiles::Known::Output);
+            QVERIFY(!(*state)->find(gone, "gone.pdf"));
+            QCOMPARE((*state)->nextBates(), 8);
+            QVERIFY((*state)->seen("again.pdf", kept));
+        }
+        auto state = StampedFiles::open(watched);
+        QVERIFY2(state, qPrintable(state.reason()));
+        QCOMPARE((*state)->find(kept, "again.pdf")->kind, StampedFiles::Known::SeenAs);
+        QCOMPARE((*state)->find(kept, "other.pdf")->output, watched + "/missing_new.pdf");
+    }
+
     // "watching FOLDER" tells what the watch does; it is no error.
     void saysWhatItWatches()
     {
