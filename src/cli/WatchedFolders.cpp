@@ -113,27 +113,24 @@ void WatchedFolders::stampPending()
         BatchJob job(sources);
         // Told before the file goes to a worker, from this thread.
         connect(&job, &BatchJob::fileStarted, this, [&](int row, int, const QString &source) {
-            if (StampedFiles *state = stateOf(source))
-                record(source, state->starting(QFileInfo(source).fileName(), digests.at(row)));
+            record(source,
+                   [&](StampedFiles &state) { return state.starting(QFileInfo(source).fileName(), digests.at(row)); });
         });
         connect(&job, &BatchJob::batesTaken, this, [&](int row, qint64 next) {
-            if (StampedFiles *state = stateOf(batch.at(row)))
-                record(batch.at(row), state->batesTaken(next));
+            record(batch.at(row), [&](StampedFiles &state) { return state.batesTaken(next); });
         });
         connect(&job, &BatchJob::fileSkipped, this, [&](int row, const QString &source) {
-            if (StampedFiles *state = stateOf(source))
-                record(source, state->ended(digests.at(row)));
+            record(source, [&](StampedFiles &state) { return state.ended(digests.at(row)); });
         });
         // Connected before the report: a file's line comes once the state holds it.
         connect(&job, &BatchJob::fileFinished, this,
                 [&](int row, const QString &source, const QString &output, const QString &failure) {
-                    if (StampedFiles *state = stateOf(source)) {
+                    record(source, [&](StampedFiles &state) {
                         const Result<QByteArray> written = RegularFile::read(output);
-                        record(source, failure.isEmpty() && written
-                                           ? state->add(QFileInfo(source).fileName(), digests.at(row), output,
-                                                        StampedFiles::digestOf(*written))
-                                           : state->ended(digests.at(row)));
-                    }
+                        return failure.isEmpty() && written ? state.add(QFileInfo(source).fileName(), digests.at(row),
+                                                                        output, StampedFiles::digestOf(*written))
+                                                            : state.ended(digests.at(row));
+                    });
                     if (m_stop.isRequested())
                         job.requestStop();
                 });
@@ -141,8 +138,7 @@ void WatchedFolders::stampPending()
         const BatchJobSummary summary = job.run(m_record, batchOptions());
         // A file the job left without an end (at a refusal) ended with it.
         for (qsizetype row = 0; row < batch.size(); ++row)
-            if (StampedFiles *state = stateOf(batch.at(row)))
-                record(batch.at(row), state->ended(digests.at(row)));
+            record(batch.at(row), [&](StampedFiles &state) { return state.ended(digests.at(row)); });
         report.finish(summary);
         logNumbers(summary.batesLog);
         if (summary.refusal) {
@@ -207,11 +203,11 @@ bool WatchedFolders::isKnown(const QString &path, const QByteArray &digest)
     if (const auto known = own ? own->find(digest, name) : std::nullopt) {
         if (known->kind != StampedFiles::Known::Stamped)
             return true;
-        record(path, own->seen(name, digest));
+        record(path, [&](StampedFiles &state) { return state.seen(name, digest); });
         // Remembered by an older version, without its output: nothing to tell.
         if (!known->output.isEmpty())
             printOut(m_report.lines(
-                {path, QString(), FileResult::Skipped,
+                {path, known->output, FileResult::Skipped,
                  QCoreApplication::translate("brindle-cli", "already stamped as %1").arg(known->output)}));
         return true;
     }
@@ -228,9 +224,12 @@ StampedFiles *WatchedFolders::stateOf(const QString &path) const
     return folder == m_folders.end() ? nullptr : folder->second.get();
 }
 
-void WatchedFolders::record(const QString &source, const Done &recorded)
+void WatchedFolders::record(const QString &source, const std::function<Done(StampedFiles &)> &step)
 {
-    if (!recorded)
+    StampedFiles *state = stateOf(source);
+    if (!state)
+        return;
+    if (const Done recorded = step(*state); !recorded)
         printError(QCoreApplication::translate("brindle-cli", "%1 cannot be recorded in the watch's state: %2")
                        .arg(source, recorded.reason()));
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,8 +61,9 @@ private:
     bool isKnown(const QString &path, const QByteArray &digest);
     // The state of the folder the file is in; null for none.
     StampedFiles *stateOf(const QString &path) const;
-    // Says when the state could not take what the watch did.
-    void record(const QString &source, const Done &recorded);
+    // Records step in the state of the source's folder, and says when the
+    // state could not take it.
+    void record(const QString &source, const std::function<Done(StampedFiles &)> &step);
     BatchJobOptions batchOptions() const;
     void logNumbers(const QList<BatesLogEntry> &entries);
 
