@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
 #include <optional>
@@ -129,6 +130,15 @@ class TestCliWatch : public QObject
     static QString alreadyStampedLine(const QString &source, const QString &output)
     {
         return "skipped " + source + ": already stamped as " + output;
+    }
+    // The Bates number "ACME-NNNNNN" on the first page, up to 20; 0 for none.
+    static int batesNumberOf(const QString &pdf)
+    {
+        const QList<PdfInspection::TextBox> boxes = PdfInspection::textBoxes(pdf, 0);
+        for (int number = 1; number <= 20; ++number)
+            if (PdfInspection::textBounds(boxes, QStringLiteral("ACME-%1").arg(number, 6, 10, QLatin1Char('0'))))
+                return number;
+        return 0;
     }
     static bool stamped(const QString &pdf)
     {
@@ -364,11 +374,7 @@ private Q_SLOTS:
         QFile::remove(log);
         const QStringList arguments{"--record", record, "--bates-log", log, watched};
         const auto numberOf = [&](const QString &name) {
-            const QList<PdfInspection::TextBox> boxes = PdfInspection::textBoxes(watched + '/' + name + "_new.pdf", 0);
-            for (int number = 1; number <= 5; ++number)
-                if (PdfInspection::textBounds(boxes, QStringLiteral("ACME-%1").arg(number, 6, 10, QLatin1Char('0'))))
-                    return number;
-            return 0;
+            return batesNumberOf(watched + '/' + name + "_new.pdf");
         };
         {
             Watch watch(arguments);
@@ -484,10 +490,12 @@ private Q_SLOTS:
     }
 
     // A watch killed right after a file's line, and started again, stamps
-    // no file twice: each line comes once the state holds its file.
+    // no file twice, nor gives a Bates number twice: each line comes once
+    // the state holds its file, each number once the state holds it.
     void killedWatchStampsNothingTwice()
     {
         const QString watched = folder("killed");
+        const QString record = writeRecord(m_root.path(), "killed", redText("ACME-{BATES}"));
         QStringList names;
         for (int i = 0; i < 8; ++i) {
             names.append(QStringLiteral("%1/f%2.pdf").arg(watched).arg(i));
@@ -495,12 +503,12 @@ private Q_SLOTS:
         }
         QStringList lines;
         {
-            Watch watch(watchArguments(watched) + QStringList{"-j", "1"});
+            Watch watch({"--record", record, "-j", "1", watched});
             lines.append(watch.nextLine());
             QCOMPARE(lines.first(), okLine(names.first()));
             lines += watch.kill();
         }
-        Watch watch(watchArguments(watched));
+        Watch watch({"--record", record, watched});
         QStringList second;
         while (lines.size() + second.size() < names.size()) {
             second.append(watch.nextLine());
@@ -514,6 +522,12 @@ private Q_SLOTS:
             QVERIFY2(oks + leftAlone == 1, qPrintable(name + ": " + (lines + second).join('\n')));
         }
         QVERIFY(QDir(watched).entryList({"*_new_new.pdf"}).isEmpty());
+        QSet<int> numbers;
+        for (const QString &output : QDir(watched).entryList({"*_new.pdf"})) {
+            const int number = batesNumberOf(watched + '/' + output);
+            QVERIFY2(number > 0 && !numbers.contains(number), qPrintable(output));
+            numbers.insert(number);
+        }
     }
 
     // The record of an older version (digests a line, beside it those that
