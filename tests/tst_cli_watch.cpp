@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -64,6 +66,16 @@ public:
         return m_process.exitCode();
     }
 
+    // Kills the watch at once, as a power cut would end it; answers the
+    // lines it had printed.
+    QStringList kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+        collect();
+        return QString::fromLocal8Bit(std::exchange(m_out, {})).split('\n', Qt::SkipEmptyParts);
+    }
+
     qint64 pid() const { return m_process.processId(); }
     bool hasOutput() const { return !m_out.isEmpty(); }
     QByteArray errors() const { return m_err; }
@@ -114,6 +126,19 @@ class TestCliWatch : public QObject
     {
         const QFileInfo info(source);
         return "ok " + source + " -> " + info.path() + '/' + info.completeBaseName() + "_new.pdf";
+    }
+    static QString alreadyStampedLine(const QString &source, const QString &output)
+    {
+        return "skipped " + source + ": already stamped as " + output;
+    }
+    // The Bates number "ACME-NNNNNN" on the first page, up to 20; 0 for none.
+    static int batesNumberOf(const QString &pdf)
+    {
+        const QList<PdfInspection::TextBox> boxes = PdfInspection::textBoxes(pdf, 0);
+        for (int number = 1; number <= 20; ++number)
+            if (PdfInspection::textBounds(boxes, QStringLiteral("ACME-%1").arg(number, 6, 10, QLatin1Char('0'))))
+                return number;
+        return 0;
     }
     static bool stamped(const QString &pdf)
     {
@@ -254,8 +279,9 @@ private Q_SLOTS:
         QVERIFY(makeDistinctPdf(stopper));
         {
             // The watch that was stamping it.
-            StampedFiles journal(QFileInfo(watched).canonicalFilePath());
-            QVERIFY(journal.starting(StampedFiles::digestOf(bytesOf(stopper))));
+            auto journal = StampedFiles::open(QFileInfo(watched).canonicalFilePath());
+            QVERIFY2(journal, qPrintable(journal.reason()));
+            QVERIFY((*journal)->starting("stopper.pdf", StampedFiles::digestOf(bytesOf(stopper))));
         }
         const QString leftAlone = "failed " + stopper + ": stamping this file stopped Brindle before; it is left alone";
         const QString tooDeep =
@@ -291,6 +317,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(m_pdf, watched + "/a-again.pdf"));
         QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
         Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/a-again.pdf", watched + "/a_new.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
         QVERIFY(makeDistinctPdf(watched + "/c.pdf"));
         QCOMPARE(watch.nextLine(), okLine(watched + "/c.pdf"));
@@ -337,6 +364,272 @@ private Q_SLOTS:
         QVERIFY(QDir(scratch).entryList({prefix + '*'}, QDir::Dirs).isEmpty());
     }
 
+    // {BATES} goes on from batch to batch and from watch to watch, and the
+    // log grows by each written file.
+    void batesNumbersGoOn()
+    {
+        const QString watched = folder("bates");
+        const QString record = writeRecord(m_root.path(), "bates", redText("ACME-{BATES}"));
+        const QString log = m_root.filePath("bates.csv");
+        QFile::remove(log);
+        const QStringList arguments{"--record", record, "--bates-log", log, watched};
+        const auto numberOf = [&](const QString &name) {
+            return batesNumberOf(watched + '/' + name + "_new.pdf");
+        };
+        {
+            Watch watch(arguments);
+            QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
+            for (const QString name : {"a", "b", "c"}) {
+                QVERIFY(makeDistinctPdf(watched + '/' + name + ".pdf"));
+                QCOMPARE(watch.nextLine(), okLine(watched + '/' + name + ".pdf"));
+            }
+            QCOMPARE(watch.stop(SIGTERM), 0);
+        }
+        QVERIFY(makeDistinctPdf(watched + "/d.pdf"));
+        Watch watch(arguments);
+        QCOMPARE(watch.nextLine(), okLine(watched + "/d.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QCOMPARE(QList<int>({numberOf("a"), numberOf("b"), numberOf("c"), numberOf("d")}), QList<int>({1, 2, 3, 4}));
+        const QList<QByteArray> lines = bytesOf(log).split('\n');
+        QCOMPARE(lines.first(), "source,output,first,last\r");
+        QCOMPARE(lines.size(), 6); // the heading, four files and the end of the last line
+        QCOMPARE(lines.at(4), '"' + (watched + "/d.pdf").toUtf8() + "\",\"" + (watched + "/d_new.pdf").toUtf8()
+                                  + "\",\"000004\",\"000004\"\r");
+    }
+
+    // An output folder that is not there is made, with its parents.
+    void makesTheOutputFolder()
+    {
+        const QString watched = folder("made-output");
+        const QString outputs = m_root.filePath("made/outputs");
+        QDir(m_root.filePath("made")).removeRecursively();
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        Watch watch(watchArguments(watched) + QStringList{"--output-folder", outputs});
+        QCOMPARE(watch.nextLine(), "ok " + watched + "/a.pdf -> " + outputs + "/a_new.pdf");
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QVERIFY(stamped(outputs + "/a_new.pdf"));
+    }
+
+    // Symbolic links count as the files they name, as stamp -r takes them,
+    // whether they are there at the start or made later; one to nothing or
+    // to a folder is left without a word.
+    void followsSymbolicLinks_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("there at the start") << true;
+        QTest::newRow("made later") << false;
+    }
+    void followsSymbolicLinks()
+    {
+        QFETCH(bool, atStart);
+        const QString watched = folder(atStart ? "links-at-start" : "links-later");
+        const QString target = m_root.filePath(atStart ? "link-target-1.pdf" : "link-target-2.pdf");
+        QVERIFY(makeDistinctPdf(target));
+        const auto makeLinks = [&] {
+            return QFile::link(m_root.filePath("nothing.pdf"), watched + "/broken.pdf")
+                   && QFile::link(m_root.path(), watched + "/folder.pdf")
+                   && QFile::link(target, watched + "/linked.pdf");
+        };
+        std::optional<Watch> watch;
+        if (atStart)
+            QVERIFY(makeLinks());
+        watch.emplace(watchArguments(watched));
+        QVERIFY2(watch->waitUntilWatching(), watch->errors().constData());
+        if (!atStart)
+            QVERIFY(makeLinks());
+        QCOMPARE(watch->nextLine(), okLine(watched + "/linked.pdf"));
+        // Told after the links: had one been taken, its line would come first.
+        QVERIFY(makeDistinctPdf(watched + "/marker.pdf"));
+        QCOMPARE(watch->nextLine(), okLine(watched + "/marker.pdf"));
+        QStringList rest;
+        QCOMPARE(watch->stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+        QVERIFY(stamped(watched + "/linked_new.pdf"));
+    }
+
+    // A stamped file's contents under another name are left alone, saying
+    // as what they were stamped; so are a second copy in the same batch.
+    void saysWhatWasStampedUnderAnotherName()
+    {
+        const QString watched = folder("another-name");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(QFile::copy(watched + "/a.pdf", watched + "/b.pdf"));
+        Watch watch(watchArguments(watched));
+        QCOMPARE(watch.nextLine(), okLine(watched + "/a.pdf"));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/b.pdf", watched + "/a_new.pdf"));
+        QVERIFY(QFile::rename(watched + "/a.pdf", watched + "/renamed.pdf"));
+        QCOMPARE(watch.nextLine(), alreadyStampedLine(watched + "/renamed.pdf", watched + "/a_new.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        // Told once: a name it was seen with is known at the next start.
+        QVERIFY(makeDistinctPdf(watched + "/c.pdf"));
+        Watch again(watchArguments(watched));
+        QCOMPARE(again.nextLine(), okLine(watched + "/c.pdf"));
+        QStringList rest;
+        QCOMPARE(again.stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+    }
+
+    // One watch at a time holds a folder: a second one ends at once, and
+    // the first stamps each file once.
+    void secondWatchOfAFolderIsRefused()
+    {
+        const QString watched = folder("two-watches");
+        Watch first(watchArguments(watched));
+        QVERIFY2(first.waitUntilWatching(), first.errors().constData());
+        const auto second = TestEnvironment::runCli(QStringList{"watch"} + watchArguments(watched));
+        QCOMPARE(second.exitCode, 2);
+        QVERIFY2(second.err.contains(QFileInfo(watched).canonicalFilePath().toLocal8Bit()
+                                     + " is watched by another watch already"),
+                 second.err.constData());
+        QVERIFY(second.out.isEmpty());
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QCOMPARE(first.nextLine(), okLine(watched + "/a.pdf"));
+        QStringList rest;
+        QCOMPARE(first.stop(SIGTERM, &rest), 0);
+        QCOMPARE(rest, QStringList());
+    }
+
+    // A watch killed right after a file's line, and started again, stamps
+    // no file twice, nor gives a Bates number twice: each line comes once
+    // the state holds its file, each number once the state holds it.
+    void killedWatchStampsNothingTwice()
+    {
+        const QString watched = folder("killed");
+        const QString record = writeRecord(m_root.path(), "killed", redText("ACME-{BATES}"));
+        QStringList names;
+        for (int i = 0; i < 8; ++i) {
+            names.append(QStringLiteral("%1/f%2.pdf").arg(watched).arg(i));
+            QVERIFY(makeDistinctPdf(names.last()));
+        }
+        QStringList lines;
+        {
+            Watch watch({"--record", record, "-j", "1", watched});
+            lines.append(watch.nextLine());
+            QCOMPARE(lines.first(), okLine(names.first()));
+            lines += watch.kill();
+        }
+        Watch watch({"--record", record, watched});
+        QStringList second;
+        while (lines.size() + second.size() < names.size()) {
+            second.append(watch.nextLine());
+            QVERIFY(!second.last().isEmpty());
+        }
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        for (const QString &name : std::as_const(names)) {
+            const qsizetype oks = (lines + second).count(okLine(name));
+            const bool leftAlone =
+                second.contains("failed " + name + ": stamping this file stopped Brindle before; it is left alone");
+            QVERIFY2(oks + leftAlone == 1, qPrintable(name + ": " + (lines + second).join('\n')));
+        }
+        QVERIFY(QDir(watched).entryList({"*_new_new.pdf"}).isEmpty());
+        QSet<int> numbers;
+        for (const QString &output : QDir(watched).entryList({"*_new.pdf"})) {
+            const int number = batesNumberOf(watched + '/' + output);
+            QVERIFY2(number > 0 && !numbers.contains(number), qPrintable(output));
+            numbers.insert(number);
+        }
+    }
+
+    // The record of an older version (digests a line, beside it those that
+    // stopped a watch) is taken over once, for the files still there.
+    void takesOverAnOlderRecord()
+    {
+        const QString watched = folder("older");
+        QVERIFY(makeDistinctPdf(watched + "/a.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/stopper.pdf"));
+        QVERIFY(makeDistinctPdf(watched + "/b.pdf"));
+        const QString journal = StampedFiles::recordPath(QFileInfo(watched).canonicalFilePath());
+        const QString old = journal.chopped(QStringLiteral(".journal").size());
+        QDir().mkpath(QFileInfo(journal).path());
+        QVERIFY(write(old + ".stamped", StampedFiles::digestOf(bytesOf(watched + "/a.pdf")) + '\n'
+                                            + StampedFiles::digestOf("gone") + '\n'));
+        QVERIFY(write(old + ".stopped", StampedFiles::digestOf(bytesOf(watched + "/stopper.pdf")) + '\n'));
+        const QString leftAlone =
+            "failed " + watched + "/stopper.pdf: stamping this file stopped Brindle before; it is left alone";
+        for (int start = 0; start < 2; ++start) {
+            Watch watch(watchArguments(watched));
+            QCOMPARE(watch.nextLine(), leftAlone);
+            if (start == 0)
+                QCOMPARE(watch.nextLine(), okLine(watched + "/b.pdf"));
+            QStringList rest;
+            QCOMPARE(watch.stop(SIGTERM, &rest), 0);
+            QCOMPARE(rest, QStringList());
+            QVERIFY(!QFile::exists(old + ".stamped"));
+            QVERIFY(!QFile::exists(old + ".stopped"));
+            QVERIFY(QFile::exists(journal));
+        }
+        QVERIFY(!QFile::exists(watched + "/a_new.pdf"));
+    }
+
+    // The journal is compacted once its dead records outnumber the live
+    // ones: a file whose source and output are both gone is forgotten then,
+    // and a record cut short by a kill is dropped.
+    void journalForgetsWhatIsGone()
+    {
+        const QString watched = QFileInfo(folder("journal")).canonicalFilePath();
+        QVERIFY(makeDistinctPdf(watched + "/kept.pdf"));
+        const QByteArray kept = StampedFiles::digestOf("kept");
+        const QByteArray gone = StampedFiles::digestOf("gone");
+        const QByteArray outputOfKept = StampedFiles::digestOf("kept output");
+        {
+            auto state = StampedFiles::open(watched);
+            QVERIFY2(state, qPrintable(state.reason()));
+            QCOMPARE(StampedFiles::open(watched).failure().kind, Failure::Kind::Conflict);
+            QVERIFY((*state)->add("kept.pdf", kept, watched + "/missing_new.pdf", outputOfKept));
+            QVERIFY((*state)->add("gone.pdf", gone, watched + "/gone_new.pdf", StampedFiles::digestOf("gone output")));
+            QVERIFY((*state)->batesTaken(8));
+            for (int i = 0; i < 4; ++i) {
+                QVERIFY((*state)->starting("failing.pdf", StampedFiles::digestOf("failing")));
+                QVERIFY((*state)->ended(StampedFiles::digestOf("failing")));
+            }
+        }
+        const QString journal = StampedFiles::recordPath(watched);
+        QCOMPARE(bytesOf(journal).count('\n'), 3); // the heading, kept.pdf and the Bates number
+        QFile cut(journal);
+        QVERIFY(cut.open(QIODevice::Append) && cut.write("stamped 12") > 0);
+        cut.close();
+        {
+            auto state = StampedFiles::open(watched);
+            QVERIFY2(state, qPrintable(state.reason()));
+            QCOMPARE((*state)->find(kept, "kept.pdf")->kind, StampedFiles::Known::SeenAs);
+            QCOMPARE((*state)->find(outputOfKept, "x.pdf")->kind, StampedFiles::Known::Output);
+            QVERIFY(!(*state)->find(gone, "gone.pdf"));
+            QCOMPARE((*state)->nextBates(), 8);
+            QVERIFY((*state)->seen("again.pdf", kept));
+        }
+        auto state = StampedFiles::open(watched);
+        QVERIFY2(state, qPrintable(state.reason()));
+        QCOMPARE((*state)->find(kept, "again.pdf")->kind, StampedFiles::Known::SeenAs);
+        QCOMPARE((*state)->find(kept, "other.pdf")->output, watched + "/missing_new.pdf");
+    }
+
+    // "watching FOLDER" tells what the watch does; it is no error.
+    void saysWhatItWatches()
+    {
+        const QString watched = folder("status");
+        Watch watch(watchArguments(watched));
+        QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
+        QCOMPARE(watch.stop(SIGTERM), 0);
+        QCOMPARE(watch.errors(),
+                 "brindle-cli: watching " + QFileInfo(watched).canonicalFilePath().toLocal8Bit() + '\n');
+    }
+
+    // The help names every option the watch takes; those of stamp it has no
+    // use for are refused by name.
+    void helpListsEveryOption()
+    {
+        const auto help = TestEnvironment::runCli({"watch", "--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option :
+             {"--record=",        "--template=",       "--page-range=",  "--pages=",        "--replace",
+              "--layer",          "--keep-signatures", "--bates-start=", "--bates-digits=", "--bates-log=",
+              "--output-folder=", "--source-folder",   "--suffix=",      "--keep-name",     "--no-clobber",
+              "--keep-both",      "--password-file=",  "--jobs=",        "--json",          "--quiet",
+              "--verbose"})
+            QVERIFY2(help.out.contains(QByteArray(" ") + option), option);
+        QVERIFY(!help.out.contains("  --shard="));
+        QVERIFY(!help.out.contains("  --files-from="));
+    }
     void refusesWhatCannotBeWatched_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -346,6 +639,10 @@ private Q_SLOTS:
         QTest::newRow("no template") << QStringList{m_root.path()} << "usage: brindle-cli watch";
         QTest::newRow("missing folder") << QStringList{"--record", m_record, missing} << "no such folder: " + missing;
         QTest::newRow("a file") << QStringList{"--record", m_record, m_pdf} << "no such folder: " + m_pdf;
+        for (const QStringList &option : QList<QStringList>{{"--shard", "1/2"}, {"--files-from", "list"}, {"-r"}})
+            QTest::newRow(qPrintable(option.first()))
+                << QStringList{"--record", m_record} + option + QStringList{m_root.path()}
+                << "watch takes no " + option.first() + ": it stamps the files that appear in the folders";
         QTest::newRow("outputs over sources")
             << QStringList{"--record", m_record, "--source-folder", "--keep-name", m_root.path()}
             << "You can't save watermarked file to original folder";

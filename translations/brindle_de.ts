@@ -1574,6 +1574,17 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>StampedFiles</name>
+    <message>
+        <source>what %1 has stamped cannot be kept in %2: %3</source>
+        <translation>was in %1 gestempelt wurde, kann nicht in %2 festgehalten werden: %3</translation>
+    </message>
+    <message>
+        <source>%1 is watched by another watch already</source>
+        <translation>%1 wird bereits von einem anderen Aufruf von watch beobachtet</translation>
+    </message>
+</context>
+<context>
     <name>StampingProcess</name>
     <message>
         <source>the stamping process &quot;%1&quot; could not be started: %2</source>
@@ -2183,10 +2194,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>%1 existiert</translation>
     </message>
     <message>
-        <source>give the folders to watch, and no list of files</source>
-        <translation>geben Sie die zu beobachtenden Ordner an, und keine Liste von Dateien</translation>
-    </message>
-    <message>
         <source>no such folder: %1</source>
         <translation>kein solcher Ordner: %1</translation>
     </message>
@@ -2197,10 +2204,6 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
     <message>
         <source>it is not a complete PDF file</source>
         <translation>es ist keine vollständige PDF-Datei</translation>
-    </message>
-    <message>
-        <source>%1 cannot be remembered as stamped: %2</source>
-        <translation>%1 kann nicht als gestempelt vermerkt werden: %2</translation>
     </message>
     <message>
         <source>--bates-start takes a number, 0 or more</source>
@@ -2231,8 +2234,20 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <translation>das Stempeln dieser Datei hat Brindle schon einmal beendet; sie bleibt unberührt</translation>
     </message>
     <message>
-        <source>%1 cannot be recorded as being stamped: %2</source>
-        <translation>%1 kann nicht als in Arbeit vermerkt werden: %2</translation>
+        <source>watch takes no %1: it stamps the files that appear in the folders</source>
+        <translation>watch nimmt kein %1: es stempelt die Dateien, die in den Ordnern erscheinen</translation>
+    </message>
+    <message>
+        <source>give the folders to watch</source>
+        <translation>geben Sie die zu beobachtenden Ordner an</translation>
+    </message>
+    <message>
+        <source>already stamped as %1</source>
+        <translation>bereits gestempelt als %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be recorded in the watch&apos;s state: %2</source>
+        <translation>%1 kann nicht im Zustand der Beobachtung vermerkt werden: %2</translation>
     </message>
     <message>
         <source>the password file %1 can be read by other users; make it private with chmod 600</source>

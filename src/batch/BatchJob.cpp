@@ -706,6 +706,8 @@ void BatchJob::Run::afterCounting(const Counted &counted, const std::optional<Ba
 {
     if (!counted.decision)
         return;
+    if (share)
+        Q_EMIT m_job.batesTaken(counted.row, share->numbers.from(share->pages).start);
     const Running file{counted.next.item.id,        counted.next.item.path, counted.decision->output,
                        JobOutputs::Target::NewFile, counted.next.memory,    share};
     writeFile(counted.row, file, *counted.decision, counted.pageRange, share ? QString() : counted.failure, password);

@@ -161,6 +161,9 @@ public:
 Q_SIGNALS:
     // From the job's thread, in list order; a started file always finishes.
     void fileStarted(int row, int count, const QString &source);
+    // From the job's thread, before the file at row is stamped: it took the
+    // Bates numbers before next.
+    void batesTaken(int row, qint64 next);
     // From the job's thread, as files end (not necessarily in list order);
     // failure is empty when the output was written, pages how many of its
     // pages were stamped.

@@ -18,5 +18,8 @@ QByteArray csv(const QList<BatesLogEntry> &entries);
 QString pathBesideOutputs(const QList<BatesLogEntry> &entries);
 // Written atomically; a failure says why.
 Done write(const QString &path, const QList<BatesLogEntry> &entries);
+// Added to the end of the log at path, which gets its heading line first
+// when it is new or empty; a failure says why.
+Done append(const QString &path, const QList<BatesLogEntry> &entries);
 
 } // namespace BatesLog

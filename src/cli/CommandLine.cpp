@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<Verbosity> currentVerbosity = Verbosity::Normal;
 
+// kind empty for a line of status.
 void printLines(const char *kind, const QString &message)
 {
     QString text = message;
@@ -19,7 +20,7 @@ void printLines(const char *kind, const QString &message)
         text.chop(1);
     QByteArray lines;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        lines += "brindle-cli: " + QByteArray(kind) + ": " + line.toLocal8Bit() + '\n';
+        lines += "brindle-cli: " + (*kind ? QByteArray(kind) + ": " : QByteArray()) + line.toLocal8Bit() + '\n';
     // One write, so that lines of several threads do not mix.
     std::fwrite(lines.constData(), 1, size_t(lines.size()), stderr);
 }
@@ -53,6 +54,12 @@ void printWarning(const QString &message)
 {
     if (currentVerbosity != Verbosity::Quiet)
         printLines("warning", message);
+}
+
+void printStatus(const QString &message)
+{
+    if (currentVerbosity != Verbosity::Quiet)
+        printLines("", message);
 }
 
 void printOut(const QByteArray &bytes)

@@ -16,6 +16,9 @@ Verbosity verbosity();
 void printError(const QString &message);
 // The same after "brindle-cli: warning: ", unless quiet.
 void printWarning(const QString &message);
+// A line of what a command is doing, on standard error after
+// "brindle-cli: ", unless quiet.
+void printStatus(const QString &message);
 void printOut(const QByteArray &bytes);
 
 // A usage error of command: the reason and the command's usage line.

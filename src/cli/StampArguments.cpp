@@ -5,6 +5,7 @@
 #include "cli/PasswordFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -52,8 +53,8 @@ Row flag(const QStringList &names, const std::function<void(Parsed &)> &set)
             }};
 }
 
-// The options of both commands: where the outputs go, where the files come
-// from, what protected ones open with and what is printed.
+// The options of every command: where the outputs go, what protected files
+// open with and what is printed.
 OptionTable<Parsed> commonOptions()
 {
     using Folder = OutputSettings::OutputFolder;
@@ -105,6 +106,14 @@ OptionTable<Parsed> commonOptions()
          [](Parsed &parsed, const QStringList &values) {
              return PasswordFile::take(values, parsed.arguments.password);
          }},
+        flag({QStringLiteral("json")}, [](Parsed &parsed) { parsed.arguments.json = true; }),
+    };
+}
+
+// Where the files come from besides the arguments.
+OptionTable<Parsed> selectionOptions()
+{
+    return {
         {{QStringLiteral("files-from")},
          QStringLiteral("FILE"),
          [](Parsed &parsed, const QStringList &values) {
@@ -114,7 +123,6 @@ OptionTable<Parsed> commonOptions()
         flag({QStringLiteral("null")}, [](Parsed &parsed) { parsed.arguments.selection.nullSeparated = true; }),
         flag({QStringLiteral("r"), QStringLiteral("recursive")},
              [](Parsed &parsed) { parsed.arguments.selection.recursive = true; }),
-        flag({QStringLiteral("json")}, [](Parsed &parsed) { parsed.arguments.json = true; }),
     };
 }
 
@@ -235,11 +243,41 @@ OptionTable<Parsed> shardOptions()
     };
 }
 
-// The options of stamp alone: the template, the pages and how to stamp them.
-OptionTable<Parsed> stampOptions()
+// The options of stamp that a watch has no use for, refused by name rather
+// than taken and ignored.
+OptionTable<Parsed> refusedByWatch()
 {
-    OptionTable<Parsed> table = templateOptions();
-    for (const auto part : {pageOptions, stampingOptions, batesOptions, shardOptions})
+    OptionTable<Parsed> table = shardOptions();
+    for (Row &row : selectionOptions())
+        table.push_back(std::move(row));
+    for (Row &row : table) {
+        const QString option =
+            (row.names.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + row.names.first();
+        row.apply = [option](Parsed &, const QStringList &) {
+            return QCoreApplication::translate("brindle-cli", "watch takes no %1: it stamps the files that appear "
+                                                              "in the folders")
+                .arg(option);
+        };
+    }
+    return table;
+}
+
+// The options of each command besides the common ones: for stamp and
+// watch the template, the pages and how to stamp them; for stamp and
+// unstamp where the files come from.
+OptionTable<Parsed> commandOptions(StampArguments::Command command)
+{
+    using Command = StampArguments::Command;
+    using Part = OptionTable<Parsed> (*)();
+    std::vector<Part> parts;
+    if (command == Command::Unstamp)
+        parts = {selectionOptions};
+    else if (command == Command::Stamp)
+        parts = {templateOptions, pageOptions, stampingOptions, batesOptions, shardOptions, selectionOptions};
+    else
+        parts = {templateOptions, pageOptions, stampingOptions, batesOptions, refusedByWatch};
+    OptionTable<Parsed> table;
+    for (const Part part : parts)
         for (Row &row : part())
             table.push_back(std::move(row));
     return table;
@@ -250,7 +288,7 @@ OptionTable<Parsed> stampOptions()
 std::optional<StampArguments> parse(const QStringList &arguments, StampArguments::Command command, QString *error)
 {
     const bool stamping = command != StampArguments::Command::Unstamp;
-    OptionTable<Parsed> table = stamping ? stampOptions() : OptionTable<Parsed>();
+    OptionTable<Parsed> table = commandOptions(command);
     for (Row &row : commonOptions())
         table.push_back(std::move(row));
     Parsed parsed;
@@ -265,8 +303,8 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
     }
     if (command == StampArguments::Command::Watch) {
         // A watch takes its files as they come, from the folders alone.
-        if (!result.selection.listFiles.isEmpty() || result.selection.recursive || operands.isEmpty()) {
-            *error = QCoreApplication::translate("brindle-cli", "give the folders to watch, and no list of files");
+        if (operands.isEmpty()) {
+            *error = QCoreApplication::translate("brindle-cli", "give the folders to watch");
             return std::nullopt;
         }
         operands.swap(result.sources);
@@ -301,6 +339,16 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
             answer(wrongBefore ? std::nullopt : std::optional(password));
         };
     return result;
+}
+
+bool makeOutputFolder(const OutputSettings &settings)
+{
+    if (settings.radioOutputFolder != OutputSettings::OutputFolder::OtherFolder
+        || QFileInfo(settings.outputFolderPath).isDir() || QDir().mkpath(settings.outputFolderPath))
+        return true;
+    printError(
+        QCoreApplication::translate("brindle-cli", "cannot make the output folder %1").arg(settings.outputFolderPath));
+    return false;
 }
 
 bool findRecord(StampArguments &arguments)

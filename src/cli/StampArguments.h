@@ -37,4 +37,8 @@ std::optional<StampArguments> parse(const QStringList &arguments, StampArguments
 // that it is a file; false after saying why not.
 bool findRecord(StampArguments &arguments);
 
+// Makes a missing output folder, with its parents; false after saying why
+// it cannot be made.
+bool makeOutputFolder(const OutputSettings &settings);
+
 } // namespace StampArgumentParsing

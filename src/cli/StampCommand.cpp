@@ -52,17 +52,6 @@ int listSources(SourceList &sources, const QStringList &files, Command command, 
     return failures;
 }
 
-// A missing output folder is made, with its parents.
-bool makeOutputFolder(const OutputSettings &settings)
-{
-    if (settings.radioOutputFolder != OutputSettings::OutputFolder::OtherFolder
-        || QFileInfo(settings.outputFolderPath).isDir() || QDir().mkpath(settings.outputFolderPath))
-        return true;
-    printError(
-        QCoreApplication::translate("brindle-cli", "cannot make the output folder %1").arg(settings.outputFolderPath));
-    return false;
-}
-
 std::optional<StampArguments> parsed(const QStringList &arguments, Command command)
 {
     QString error;
@@ -100,7 +89,8 @@ int runStamp(const QStringList &arguments)
     SourceList sources;
     int failures = listSources(sources, options->sources, Command::Stamp, report);
     if (sources.fileCount() > 0
-        && !makeOutputFolder(options->job.outputSettings.value_or(OutputSettings::fromSettings())))
+        && !StampArgumentParsing::makeOutputFolder(
+            options->job.outputSettings.value_or(OutputSettings::fromSettings())))
         return ExitUsage;
 
     // The log never takes the place of a file it is about.
@@ -151,7 +141,7 @@ int runUnstamp(const QStringList &arguments)
     // Named as stamp names its outputs, and refused where stamp refuses.
     const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromSettings());
     const QStringList paths = sources.paths();
-    if (!paths.isEmpty() && !makeOutputFolder(settings))
+    if (!paths.isEmpty() && !StampArgumentParsing::makeOutputFolder(settings))
         return ExitUsage;
     JobOutputs outputs;
     outputs.list(paths, settings);

@@ -22,12 +22,14 @@ int runWatch(const QStringList &arguments)
         printError(OutputNaming::refusalMessage());
         return ExitUsage;
     }
+    if (!StampArgumentParsing::makeOutputFolder(output))
+        return ExitUsage;
     options->job.outputSettings = output;
     // A file that crashes the stamping fails alone; the watch goes on.
     options->job.isolated = true;
 
     StopSignals stop;
-    WatchedFolders folders(options->record, options->job, options->json, stop);
+    WatchedFolders folders(options->record, options->batesLog, options->job, options->json, stop);
     QObject::connect(&stop, &StopSignals::requested, &folders, [] { QCoreApplication::exit(ExitOk); });
     QObject::connect(&folders, &WatchedFolders::refused, &folders, [](const QString &message) {
         printError(message);

@@ -1,5 +1,6 @@
 #include "cli/WatchedFolders.h"
 
+#include "batch/BatesLog.h"
 #include "cli/CommandLine.h"
 #include "cli/JobReport.h"
 #include "platform/StopSignals.h"
@@ -12,10 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-WatchedFolders::WatchedFolders(const QString &record, const BatchJobOptions &options, bool json, StopSignals &stop,
-                               QObject *parent)
+WatchedFolders::WatchedFolders(const QString &record, const QString &batesLog, const BatchJobOptions &options,
+                               bool json, StopSignals &stop, QObject *parent)
     : QObject(parent)
     , m_record(record)
+    , m_batesLog(batesLog)
     , m_options(options)
     , m_json(json)
     , m_stop(stop)
@@ -27,7 +29,7 @@ WatchedFolders::WatchedFolders(const QString &record, const BatchJobOptions &opt
     connect(&m_stampSoon, &QTimer::timeout, this, &WatchedFolders::stampPending);
     connect(&m_watch, &ClosedFileWatch::fileClosed, this, &WatchedFolders::offer);
     connect(&m_watch, &ClosedFileWatch::eventsLost, this, [this] {
-        for (const auto &[folder, stamped] : m_folders)
+        for (const auto &[folder, state] : m_folders)
             offerFolder(folder);
     });
 }
@@ -49,9 +51,12 @@ Done WatchedFolders::watch(const QStringList &folders)
         const Done watching = m_watch.watch(folder);
         if (!watching)
             return watching;
-        m_folders.emplace(folder, StampedFiles(folder));
+        Result<std::unique_ptr<StampedFiles>> state = StampedFiles::open(folder);
+        if (!state)
+            return state.failure();
+        m_folders.emplace(folder, std::move(state).value());
         offerFolder(folder);
-        printError(QCoreApplication::translate("brindle-cli", "watching %1").arg(folder));
+        printStatus(QCoreApplication::translate("brindle-cli", "watching %1").arg(folder));
     }
     return {};
 }
@@ -66,7 +71,10 @@ void WatchedFolders::offerFolder(const QString &folder)
 void WatchedFolders::offer(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('.')))
+    // A symbolic link counts as the file it names, as the folder's listing
+    // counts it; one to a folder or to nothing is left.
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('.'))
+        || !QFileInfo(path).isFile())
         return;
     if (!m_pendingPaths.contains(path)) {
         m_pendingPaths.insert(path);
@@ -82,41 +90,57 @@ void WatchedFolders::stampPending()
     while (!m_pending.isEmpty() && !m_stop.isRequested()) {
         QStringList batch;
         QList<QByteArray> digests;
+        QStringList again;
         for (const QString &path : std::exchange(m_pending, {})) {
             m_pendingPaths.remove(path);
             const std::optional<QByteArray> digest = stampable(path);
-            // The same contents twice in one batch are stamped once.
-            if (digest && !digests.contains(*digest)) {
+            // The same contents twice in one batch are stamped once; the
+            // second is looked at again after it.
+            if (digest && digests.contains(*digest))
+                again.append(path);
+            else if (digest) {
                 batch.append(path);
                 digests.append(*digest);
             }
         }
+        for (const QString &path : std::as_const(again))
+            offer(path);
         if (batch.isEmpty())
             continue;
         SourceList sources;
         for (const QString &path : std::as_const(batch))
             sources.addFile(path);
         BatchJob job(sources);
-        JobReport report(job, m_report, m_json, sources.fileCount());
         // Told before the file goes to a worker, from this thread.
         connect(&job, &BatchJob::fileStarted, this, [&](int row, int, const QString &source) {
-            journal(source, digests.at(row), &StampedFiles::starting);
+            record(source,
+                   [&](StampedFiles &state) { return state.starting(QFileInfo(source).fileName(), digests.at(row)); });
         });
-        connect(&job, &BatchJob::fileSkipped, this,
-                [&](int row, const QString &source) { journal(source, digests.at(row), &StampedFiles::ended); });
+        connect(&job, &BatchJob::batesTaken, this, [&](int row, qint64 next) {
+            record(batch.at(row), [&](StampedFiles &state) { return state.batesTaken(next); });
+        });
+        connect(&job, &BatchJob::fileSkipped, this, [&](int row, const QString &source) {
+            record(source, [&](StampedFiles &state) { return state.ended(digests.at(row)); });
+        });
+        // Connected before the report: a file's line comes once the state holds it.
         connect(&job, &BatchJob::fileFinished, this,
                 [&](int row, const QString &source, const QString &output, const QString &failure) {
-                    journal(source, digests.at(row), &StampedFiles::ended);
-                    if (failure.isEmpty())
-                        remember(source, digests.at(row), output);
+                    record(source, [&](StampedFiles &state) {
+                        const Result<QByteArray> written = RegularFile::read(output);
+                        return failure.isEmpty() && written ? state.add(QFileInfo(source).fileName(), digests.at(row),
+                                                                        output, StampedFiles::digestOf(*written))
+                                                            : state.ended(digests.at(row));
+                    });
                     if (m_stop.isRequested())
                         job.requestStop();
                 });
-        const BatchJobSummary summary = job.run(m_record, m_options);
+        JobReport report(job, m_report, m_json, sources.fileCount());
+        const BatchJobSummary summary = job.run(m_record, batchOptions());
         // A file the job left without an end (at a refusal) ended with it.
         for (qsizetype row = 0; row < batch.size(); ++row)
-            journal(batch.at(row), digests.at(row), &StampedFiles::ended);
+            record(batch.at(row), [&](StampedFiles &state) { return state.ended(digests.at(row)); });
         report.finish(summary);
+        logNumbers(summary.batesLog);
         if (summary.refusal) {
             m_pending.clear();
             m_pendingPaths.clear();
@@ -124,6 +148,26 @@ void WatchedFolders::stampPending()
             return;
         }
     }
+}
+
+// The numbers go on where the folders' states say the last watch left them,
+// unless the command line starts them later.
+BatchJobOptions WatchedFolders::batchOptions() const
+{
+    BatchJobOptions options = m_options;
+    if (!options.bates)
+        options.bates = BatesNumbering::fromSettings();
+    for (const auto &[folder, state] : m_folders)
+        options.bates->start = std::max(options.bates->start, state->nextBates().value_or(0));
+    return options;
+}
+
+void WatchedFolders::logNumbers(const QList<BatesLogEntry> &entries)
+{
+    if (m_batesLog.isEmpty())
+        return;
+    if (const Done logged = BatesLog::append(m_batesLog, entries); !logged)
+        printError(logged.reason());
 }
 
 std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
@@ -136,10 +180,9 @@ std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
         return std::nullopt;
     }
     const QByteArray digest = StampedFiles::digestOf(*bytes);
-    if (isKnown(digest))
+    if (isKnown(path, digest))
         return std::nullopt;
-    if (const auto folder = m_folders.find(QFileInfo(path).path());
-        folder != m_folders.end() && folder->second.stoppedTheWatch(digest)) {
+    if (const StampedFiles *state = stateOf(path); state && state->stoppedTheWatch(digest)) {
         printOut(m_report.lines({path, QString(), FileResult::Failed,
                                  QCoreApplication::translate(
                                      "brindle-cli", "stamping this file stopped Brindle before; it is left alone")}));
@@ -153,35 +196,40 @@ std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
     return digest;
 }
 
-bool WatchedFolders::isKnown(const QByteArray &digest) const
+bool WatchedFolders::isKnown(const QString &path, const QByteArray &digest)
 {
+    StampedFiles *own = stateOf(path);
+    const QString name = QFileInfo(path).fileName();
+    if (const auto known = own ? own->find(digest, name) : std::nullopt) {
+        if (known->kind != StampedFiles::Known::Stamped)
+            return true;
+        record(path, [&](StampedFiles &state) { return state.seen(name, digest); });
+        // Remembered by an older version, without its output: nothing to tell.
+        if (!known->output.isEmpty())
+            printOut(m_report.lines(
+                {path, known->output, FileResult::Skipped,
+                 QCoreApplication::translate("brindle-cli", "already stamped as %1").arg(known->output)}));
+        return true;
+    }
     // An output written into another watched folder is known there too.
-    for (const auto &[folder, stamped] : m_folders)
-        if (stamped.contains(digest))
+    for (const auto &[folder, state] : m_folders)
+        if (state.get() != own && state->find(digest, QString()))
             return true;
     return false;
 }
 
-void WatchedFolders::remember(const QString &source, const QByteArray &digest, const QString &output)
+StampedFiles *WatchedFolders::stateOf(const QString &path) const
 {
-    const Result<QByteArray> written = RegularFile::read(output);
-    const auto folder = m_folders.find(QFileInfo(source).path());
-    if (!written || folder == m_folders.end())
-        return;
-    const Done saved = folder->second.add(digest, StampedFiles::digestOf(*written));
-    if (!saved)
-        printError(QCoreApplication::translate("brindle-cli", "%1 cannot be remembered as stamped: %2")
-                       .arg(source, saved.reason()));
+    const auto folder = m_folders.find(QFileInfo(path).path());
+    return folder == m_folders.end() ? nullptr : folder->second.get();
 }
 
-void WatchedFolders::journal(const QString &source, const QByteArray &digest,
-                             Done (StampedFiles::*step)(const QByteArray &))
+void WatchedFolders::record(const QString &source, const std::function<Done(StampedFiles &)> &step)
 {
-    const auto folder = m_folders.find(QFileInfo(source).path());
-    if (folder == m_folders.end())
+    StampedFiles *state = stateOf(source);
+    if (!state)
         return;
-    const Done saved = (folder->second.*step)(digest);
-    if (!saved)
-        printError(QCoreApplication::translate("brindle-cli", "%1 cannot be recorded as being stamped: %2")
-                       .arg(source, saved.reason()));
+    if (const Done recorded = step(*state); !recorded)
+        printError(QCoreApplication::translate("brindle-cli", "%1 cannot be recorded in the watch's state: %2")
+                       .arg(source, recorded.reason()));
 }

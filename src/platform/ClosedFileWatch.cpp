@@ -75,7 +75,14 @@ void ClosedFileWatch::tell(int descriptor, const QString &folder, const QString 
     // QFile::copy does) is closed under the kernel's "#inode" name.
     bool closedUnnamed = false;
     const quint64 inode = name.startsWith(QLatin1Char('#')) ? name.mid(1).toULongLong(&closedUnnamed) : 0;
+    struct stat link
+    {};
+    const bool symbolicLink = ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode);
     if (mask & IN_MOVED_TO) {
+        Q_EMIT fileClosed(path);
+    } else if ((mask & IN_CREATE) && symbolicLink) {
+        // A symbolic link brings the file it names as that file is: its
+        // writer's closing is told where the file is, if anywhere.
         Q_EMIT fileClosed(path);
     } else if (mask & IN_CREATE) {
         // A second link to a file made elsewhere brings it whole; any other

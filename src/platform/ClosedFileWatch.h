@@ -10,7 +10,7 @@ class QSocketNotifier;
 
 // Tells of the files in watched folders that are complete as far as the
 // kernel can say: closed by a writer that had them open for writing, or moved
-// or linked in whole. A file that is still being written is never told, however long
+// or linked in whole (a symbolic link when it is made). A file that is still being written is never told, however long
 // its writer pauses. The kernel's inotify, read on the event loop: Qt's file
 // system watcher tells of every change, never of the closing.
 class ClosedFileWatch : public QObject

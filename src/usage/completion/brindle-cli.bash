@@ -65,8 +65,9 @@ _brindle_cli()
             ;;
         watch)
             options+=" --record= --template= --page-range= --pages= --replace --layer --keep-signatures
-                --output-folder= --source-folder --suffix= --keep-name --no-clobber --keep-both --jobs= --json --quiet
-                --verbose"
+                --bates-start= --bates-digits= --bates-log=
+                --output-folder= --source-folder --suffix= --keep-name --no-clobber --keep-both --password-file= --jobs=
+                --json --quiet --verbose"
             ;;
         show) options+=" --record=" ;;
         preview) options+=" --record= --template= --output= --password-file=" ;;

@@ -35,9 +35,9 @@ complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" 
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l no-clobber -d 'Skip a file whose output exists'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands watch" -l keep-both -d 'Write beside an output that exists, with a number added'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands preview watch" -l password-file -r -F -d 'Open protected PDF files with the password in FILE'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l bates-start -x -d 'The first Bates number'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l bates-digits -x -d 'The digits of a Bates number'
-complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l bates-log -r -F -d "Write each file's Bates numbers as CSV"
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l bates-start -x -d 'The first Bates number'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l bates-digits -x -d 'The digits of a Bates number'
+complete -c brindle-cli -n "__fish_seen_subcommand_from stamp watch" -l bates-log -r -F -d "Write each file's Bates numbers as CSV"
 complete -c brindle-cli -n "__fish_seen_subcommand_from stamp" -l shard -x -d 'Stamp part K of N of the files'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l files-from -r -F -d 'Take the files listed in FILE too'
 complete -c brindle-cli -n "__fish_seen_subcommand_from $output_commands" -l null -d 'The list is separated by NUL characters'
