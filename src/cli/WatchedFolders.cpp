@@ -2,6 +2,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/JobReport.h"
+#include "cli/SourceFiles.h"
+#include "platform/FileNames.h"
 #include "platform/StopSignals.h"
 #include "sources/SourceList.h"
 #include "stamp/source/PdfCompleteness.h"
@@ -58,8 +60,14 @@ Done WatchedFolders::watch(const QStringList &folders)
 
 void WatchedFolders::offerFolder(const QString &folder)
 {
+    // Read as the file system holds the names, so that none is missed.
+    QStringList names;
+    for (const FileNames::Entry &entry : FileNames::entries(folder))
+        if (!entry.isFolder)
+            names.append(entry.name);
+    names.sort();
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+    for (const QString &name : std::as_const(names))
         offer(dir.filePath(name));
 }
 
@@ -128,6 +136,10 @@ void WatchedFolders::stampPending()
 
 std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
 {
+    if (FileNames::isMisnamed(path)) {
+        printOut(m_report.lines({path, QString(), FileResult::Failed, SourceFiles::misnamedReason()}));
+        return std::nullopt;
+    }
     const Result<QByteArray> bytes = RegularFile::read(path);
     if (!bytes) {
         // Gone again, moved on by whoever brought it: nothing to tell.
