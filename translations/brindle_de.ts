@@ -2234,5 +2234,9 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <source>%1 cannot be recorded as being stamped: %2</source>
         <translation>%1 kann nicht als in Arbeit vermerkt werden: %2</translation>
     </message>
+    <message>
+        <source>the file name is not valid UTF-8; rename the file</source>
+        <translation>der Dateiname ist kein gültiges UTF-8; benennen Sie die Datei um</translation>
+    </message>
 </context>
 </TS>
