@@ -75,11 +75,13 @@ QString readable(const QByteArray &name)
         return QFile::decodeName(name);
     QStringList parts;
     for (const QByteArray &part : name.split('/')) {
-        parts.append(isCarriedThrough(part) ? QFile::decodeName(part) : escaped(part));
-        if (!isCarriedThrough(part)) {
-            const QMutexLocker locker(&misnamedMutex);
-            misnamed.insert(parts.last());
+        if (isCarriedThrough(part)) {
+            parts.append(QFile::decodeName(part));
+            continue;
         }
+        parts.append(escaped(part));
+        const QMutexLocker locker(&misnamedMutex);
+        misnamed.insert(parts.last());
     }
     return parts.join(QLatin1Char('/'));
 }
