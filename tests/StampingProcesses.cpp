@@ -53,9 +53,9 @@ bool makeMemoryHungryPdf(const QString &path, int mebibytes)
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
 }
 
-// The stamping processes this process started, by their process ids.
-QList<pid_t> stampingProcesses()
+QList<pid_t> childProcesses(const QByteArray &program)
 {
+    const QByteArray name = '(' + program.first(std::min<qsizetype>(program.size(), 15)) + ')';
     QList<pid_t> found;
     for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
         const pid_t pid = pid_t(entry.toInt());
@@ -65,10 +65,23 @@ QList<pid_t> stampingProcesses()
         const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
         const qsizetype close = stat.lastIndexOf(')');
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (stat.contains("(brindle-stamper)") && fields.size() > 1 && fields.at(1).toInt() == ::getpid())
+        if (stat.contains(name) && fields.size() > 1 && fields.at(1).toInt() == ::getpid())
             found.append(pid);
     }
     return found;
+}
+
+QList<pid_t> stampingProcesses()
+{
+    return childProcesses("brindle-stamper");
+}
+
+QByteArray blockedSignals(pid_t pid)
+{
+    for (const QByteArray &line : readAll(QStringLiteral("/proc/%1/status").arg(pid)).split('\n'))
+        if (line.startsWith("SigBlk:"))
+            return line.mid(7).trimmed();
+    return {};
 }
 
 // The resident memory of a process in kB; 0 when it is gone.
@@ -97,4 +110,18 @@ bool killTheBusyStampingProcess()
                },
                60000)
            && ::kill(busy, SIGKILL) == 0;
+}
+
+TerminationSignalsBlocked::TerminationSignalsBlocked()
+{
+    sigset_t termination;
+    sigemptyset(&termination);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&termination, signal);
+    pthread_sigmask(SIG_BLOCK, &termination, &m_before);
+}
+
+TerminationSignalsBlocked::~TerminationSignalsBlocked()
+{
+    pthread_sigmask(SIG_SETMASK, &m_before, nullptr);
 }

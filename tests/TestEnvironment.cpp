@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
+#include <vector>
 
 namespace TestEnvironment {
 namespace {
@@ -56,10 +58,10 @@ QString samplesFolder()
     return QFileInfo(folder + QStringLiteral("/MANIFEST.tsv")).exists() ? folder : QString();
 }
 
-CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &input)
+namespace {
+
+CliResult finished(QProcess &process, int timeoutMs, const QByteArray &input)
 {
-    QProcess process;
-    process.start(QStringLiteral(BRINDLE_CLI_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
     CliResult result;
@@ -72,6 +74,32 @@ CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+} // namespace
+
+CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &input)
+{
+    QProcess process;
+    process.start(QStringLiteral(BRINDLE_CLI_PATH), arguments);
+    return finished(process, timeoutMs, input);
+}
+
+CliResult runCliWithBytes(const QList<QByteArray> &arguments, int timeoutMs)
+{
+    // QProcess takes its arguments as QStrings, which cannot hold every
+    // name: the child starts the program with the bytes itself, before
+    // QProcess would.
+    QList<QByteArray> kept{QByteArrayLiteral(BRINDLE_CLI_PATH)};
+    kept += arguments;
+    std::vector<char *> argv;
+    for (QByteArray &argument : kept)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QProcess process;
+    process.setChildProcessModifier([&argv] { ::execv(argv.front(), argv.data()); });
+    process.start(QStringLiteral(BRINDLE_CLI_PATH), {});
+    return finished(process, timeoutMs, {});
 }
 
 } // namespace TestEnvironment

@@ -30,6 +30,9 @@ struct CliResult
 };
 // Runs brindle-cli with the test's environment, input on its standard input.
 CliResult runCli(const QStringList &arguments, int timeoutMs = 300000, const QByteArray &input = {});
+// The same with arguments as bytes, as a shell passes them (file names that
+// are not UTF-8).
+CliResult runCliWithBytes(const QList<QByteArray> &arguments, int timeoutMs = 300000);
 
 // Runs command with every file this process writes limited to limit bytes:
 // a write beyond fails with EFBIG, as on a full disk, for root too, whom

@@ -1272,6 +1272,33 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return stampingProcesses().isEmpty(); }, 10000));
     }
 
+    // The signals the program blocks in its threads are not blocked in the
+    // stamping process it starts from them: the process decides itself
+    // which it takes.
+    void stampingProcessesStartWithNoSignalBlocked()
+    {
+        auto list = sources("signals", {});
+        const QString hungry = path("signals/hungry.pdf");
+        // Seconds of work: the process lives while it is looked at.
+        QVERIFY(makeMemoryHungryPdf(hungry, 1536));
+        list->addFile(hungry);
+        BatchJob job(*list);
+        BatchJobOptions options;
+        options.isolated = true;
+        options.workers = 1;
+        JobEnd end(job);
+        {
+            const TerminationSignalsBlocked blocked;
+            QVERIFY(job.start(m_text, options));
+        }
+        QVERIFY(QTest::qWaitFor([] { return !stampingProcesses().isEmpty(); }, 60000));
+        const pid_t stamper = stampingProcesses().first();
+        QCOMPARE(blockedSignals(stamper), "0000000000000000");
+        ::kill(stamper, SIGKILL);
+        QVERIFY(end.wait());
+        job.wait();
+    }
+
     void optionsOverrideThePreferencesForOneRun()
     {
         auto list = sources("options", {{PageSpec{}, PageSpec{}}});

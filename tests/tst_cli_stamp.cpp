@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <sys/stat.h>
@@ -600,6 +602,82 @@ private Q_SLOTS:
         QVERIFY2(refused.out.startsWith("failed " + path("tree").toLocal8Bit()
                                         + ": it is a folder; give -r to take the .pdf files in it\nok "),
                  refused.out.constData());
+    }
+
+    // A file whose name is not valid UTF-8 (a Latin-1 "résumé.pdf") no
+    // QString can name: however it is given, it gets a failed line that
+    // shows its name, and the count has it; a name in UTF-8 with spaces and
+    // accents beside it is stamped.
+    void namesThatAreNotUtf8_data()
+    {
+        QTest::addColumn<QString>("given"); // "-r", "named" or "list"
+        QTest::addColumn<bool>("json");
+        QTest::newRow("-r") << "-r" << false;
+        QTest::newRow("named") << "named" << false;
+        QTest::newRow("named, json") << "named" << true;
+        QTest::newRow("list") << "list" << false;
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, json);
+        QDir(path("latin")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("latin/out")));
+        const QByteArray folder = QFile::encodeName(path("latin"));
+        const QByteArray latin1 = folder + "/r\xe9sum\xe9.pdf";
+        QFile source(path("a.pdf"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray pdf = source.readAll();
+        // Neither QDir nor QTemporaryDir can remove it.
+        const auto removed = qScopeGuard([&latin1] { ::unlink(latin1.constData()); });
+        const int made = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(made >= 0);
+        QCOMPARE(::write(made, pdf.constData(), size_t(pdf.size())), ssize_t(pdf.size()));
+        ::close(made);
+        QVERIFY(QFile::copy(path("a.pdf"), path("latin/ré sumé.pdf")));
+
+        QList<QByteArray> arguments{"stamp",           "--verbose",
+                                    "--record",        QFile::encodeName(m_record),
+                                    "--output-folder", QFile::encodeName(path("latin/out"))};
+        if (json)
+            arguments.append("--json");
+        const QByteArray utf8 = QFile::encodeName(path("latin/ré sumé.pdf"));
+        if (given == "-r") {
+            arguments << "-r" << folder;
+        } else if (given == "named") {
+            arguments << utf8 << latin1;
+        } else {
+            QFile list(path("latin.list"));
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            list.write(utf8 + '\n' + latin1 + '\n');
+            list.close();
+            arguments << "--files-from" << QFile::encodeName(list.fileName());
+        }
+        const auto result = TestEnvironment::runCliWithBytes(arguments);
+        QCOMPARE(result.exitCode, 1);
+        const QString shown = path("latin/r\\xE9sum\\xE9.pdf");
+        const QString reason = "the file name is not valid UTF-8; rename the file";
+        const QStringList lines = QString::fromUtf8(result.out).split('\n', Qt::SkipEmptyParts);
+        if (json) {
+            QCOMPARE(lines.size(), 2);
+            const QJsonObject failed = QJsonDocument::fromJson(lines.at(0).toUtf8()).object();
+            QCOMPARE(failed, (QJsonObject{{"source", shown},
+                                          {"output", QJsonValue::Null},
+                                          {"status", "failed"},
+                                          {"reason", reason},
+                                          {"pages", 0}}));
+            QCOMPARE(QJsonDocument::fromJson(lines.at(1).toUtf8()).object().value("status"), "ok");
+        } else {
+            // -r lists in name order, the others in the order given; the
+            // misnamed file is failed before the job starts.
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0), "failed " + shown + ": " + reason);
+            QVERIFY2(lines.at(1).startsWith("ok " + path("latin/ré sumé.pdf") + " -> "), qPrintable(lines.at(1)));
+            QCOMPARE(lines.at(2), "1 written, 0 skipped, 1 failed");
+        }
+        QVERIFY(stamped(path("latin/out/ré sumé_new.pdf"), 0));
+        QCOMPARE(QDir(path("latin/out")).entryList(QDir::Files).size(), 1);
     }
 
     // --no-clobber leaves existing outputs as they are and says so; the

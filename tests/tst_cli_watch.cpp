@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace TemplateFixtures;
 using PdfInspection::PageSpec;
@@ -167,6 +170,39 @@ private Q_SLOTS:
         m_record = writeRecord(m_root.path(), "watch", redText("WATCHED"));
         m_pdf = m_root.filePath("one.pdf");
         QVERIFY(PdfInspection::makePdf(m_pdf, {PageSpec{}, PageSpec{}}));
+    }
+
+    // A file whose name is not valid UTF-8 (Latin-1), there at the start or
+    // written in later, gets a failed line that shows its name; one named
+    // in UTF-8 with accents and a space is stamped.
+    void namesThatAreNotUtf8()
+    {
+        const QString watched = folder("latin");
+        const QByteArray there = QFile::encodeName(watched) + "/f\xfcr.pdf";
+        const QByteArray later = QFile::encodeName(watched) + "/r\xe9sum\xe9.pdf";
+        // Neither QDir nor QTemporaryDir can remove them.
+        const auto removed = qScopeGuard([&] {
+            ::unlink(there.constData());
+            ::unlink(later.constData());
+        });
+        const QByteArray pdf = bytesOf(m_pdf);
+        const auto writeNamed = [&pdf](const QByteArray &name) {
+            const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            const bool written = file >= 0 && ::write(file, pdf.constData(), size_t(pdf.size())) == pdf.size();
+            return ::close(file) == 0 && written;
+        };
+        QVERIFY(writeNamed(there));
+        Watch watch(watchArguments(watched));
+        QVERIFY2(watch.waitUntilWatching(), watch.errors().constData());
+        const QString reason = ": the file name is not valid UTF-8; rename the file";
+        QCOMPARE(watch.nextLine(), "failed " + watched + "/f\\xFCr.pdf" + reason);
+        QVERIFY(writeNamed(later));
+        QCOMPARE(watch.nextLine(), "failed " + watched + "/r\\xE9sum\\xE9.pdf" + reason);
+        const QString accented = watched + "/ré sumé.pdf";
+        QVERIFY(makeDistinctPdf(accented));
+        QCOMPARE(watch.nextLine(), okLine(accented));
+        QVERIFY(stamped(watched + "/ré sumé_new.pdf"));
+        QCOMPARE(watch.stop(SIGTERM), 0);
     }
 
     // A file written in is closed by its writer; one moved in arrives whole,

@@ -4,6 +4,7 @@
 // Run on a session bus of its own (see CMakeLists.txt): no file manager
 // answers there, and the test's own notification service does.
 #include "PdfInspection.h"
+#include "StampingProcesses.h"
 #include "WidgetTestMain.h"
 #include "app/DesktopNotification.h"
 #include "app/DesktopOpener.h"
@@ -228,6 +229,32 @@ private Q_SLOTS:
         else
             opener.openUrl(QUrl(target));
         QTRY_COMPARE(alerts, QStringList{alert});
+    }
+
+    // What xdg-open starts for the user can be ended by SIGINT, SIGTERM and
+    // SIGHUP, although the window blocks them in its own threads: xdg-open
+    // starts with no signal blocked, and its programs inherit that.
+    void xdgOpenStartsWithNoSignalBlocked()
+    {
+        const QString bin = m_folder.filePath(QStringLiteral("bin"));
+        installProgram(QStringLiteral("xdg-open"), 0);
+        const QString mask = bin + QStringLiteral("/mask");
+        QFile program(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        // Builtins only: PATH holds nothing else.
+        program.write(QStringLiteral("#!/bin/sh\nwhile read -r line; do case $line in SigBlk:*) echo \"$line\" > "
+                                     "'%1';; esac; done < /proc/$$/status\n")
+                          .arg(mask)
+                          .toUtf8());
+        program.close();
+        bool answered = false;
+        {
+            const TerminationSignalsBlocked blocked;
+            Workspace::shared().openUrl(QUrl(QStringLiteral("https://example.org/")),
+                                        [&answered](bool) { answered = true; });
+        }
+        QTRY_VERIFY(answered);
+        QCOMPARE(linesOf(mask), QStringList{QStringLiteral("SigBlk:\t0000000000000000")});
     }
 
     // An answer that comes after its window has gone shows nothing.

@@ -1,12 +1,15 @@
 #include "PdfInspection.h"
+#include "StampingProcesses.h"
 #include "TestEnvironment.h"
 #include "render/PagePicture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <thread>
 
 using namespace PdfInspection;
 
@@ -261,6 +264,38 @@ private Q_SLOTS:
         const Result<QImage> drawn = PagePicture::firstPage(file, std::chrono::milliseconds(1));
         QVERIFY(!drawn);
         QVERIFY2(drawn.reason().contains("takes longer than 0.001 seconds"), qPrintable(drawn.reason()));
+    }
+
+    // The page renderer can be ended by SIGTERM although the program that
+    // starts it blocks the signal in its own threads: it starts with no
+    // signal blocked, and a renderer ended so is told as a crash.
+    void theRendererCanBeEnded()
+    {
+        PageSpec heavy;
+        for (int i = 0; i < 200000; ++i)
+            heavy.rawContent += "0.5 g 10 10 500 700 re f 1 g 20 20 480 680 re f\n";
+        const QString file = path("endless.pdf");
+        QVERIFY(makePdf(file, {heavy}));
+        const TerminationSignalsBlocked blocked;
+        QByteArray seen;
+        // The renderer is started and waited for on this thread.
+        std::thread ender([&seen] {
+            const QDeadlineTimer deadline(std::chrono::minutes(1));
+            QList<pid_t> renderers;
+            while (renderers.isEmpty() && !deadline.hasExpired()) {
+                renderers = childProcesses(PageRaster::programName);
+                std::this_thread::yield();
+            }
+            if (renderers.isEmpty())
+                return;
+            seen = blockedSignals(renderers.first());
+            ::kill(renderers.first(), SIGTERM);
+        });
+        const Result<QImage> drawn = PagePicture::firstPage(file, std::chrono::minutes(1));
+        ender.join();
+        QCOMPARE(seen, "0000000000000000");
+        QVERIFY(!drawn);
+        QVERIFY2(drawn.reason().endsWith("could not be drawn: the renderer crashed."), qPrintable(drawn.reason()));
     }
 
     // Two million saves of the graphics state (4 MB) take poppler gigabytes:

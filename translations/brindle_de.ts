@@ -2253,5 +2253,9 @@ Sie können unter dieser Adresse in Ihrem Webbrowser nach einer neueren Version 
         <source>the password file %1 can be read by other users; make it private with chmod 600</source>
         <translation>die Passwortdatei %1 kann von anderen Benutzern gelesen werden; schützen Sie sie mit chmod 600</translation>
     </message>
+    <message>
+        <source>the file name is not valid UTF-8; rename the file</source>
+        <translation>der Dateiname ist kein gültiges UTF-8; benennen Sie die Datei um</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "app/Workspace.h"
 
+#include "platform/ChildSignals.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -68,6 +70,8 @@ void Workspace::openUrl(const QUrl &url, const Opened &opened)
     auto *launcher = new QProcess;
     launcher->setProcessChannelMode(QProcess::ForwardedChannels);
     launcher->setStandardInputFile(QProcess::nullDevice());
+    // The program xdg-open starts for the user must end as any other would.
+    ChildSignals::restoreFor(*launcher);
     QObject::connect(launcher, &QProcess::finished, launcher,
                      [launcher, opened](int code, QProcess::ExitStatus status) {
                          opened(status == QProcess::NormalExit && code == 0);

@@ -5,6 +5,7 @@
 // file alone, never the window or the watch that runs the job.
 #include "batch/StampingProtocol.h"
 #include "platform/AddressSpace.h"
+#include "platform/ChildSignals.h"
 #include "platform/Translations.h"
 #include "util/Diagnostics.h"
 
@@ -45,9 +46,11 @@ int main(int argc, char *argv[])
     AddressSpace::limit(std::strtoull(argv[1], nullptr, 10), exitOutOfMemory);
     // The job ends this process by ending its input, after the file in
     // progress: a stop asked of the whole terminal or service is the job's
-    // to carry out.
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGTERM, SIG_IGN);
+    // to carry out. Ignored, not blocked: nothing is left blocked for what
+    // this process runs.
+    ChildSignals::restore();
+    for (const int signal : ChildSignals::ending)
+        std::signal(signal, SIG_IGN);
     // The messages go back on the socket that came as standard output; what
     // a library prints there goes to standard error instead.
     const int answers = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);

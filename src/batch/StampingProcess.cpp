@@ -1,5 +1,6 @@
 #include "batch/StampingProcess.h"
 
+#include "platform/ChildSignals.h"
 #include "platform/ResourcePaths.h"
 #include "util/Diagnostics.h"
 
@@ -79,8 +80,11 @@ Done StampingProcess::start()
     const QByteArray path = QFile::encodeName(program);
     const QByteArray limit = QByteArray::number(m_memoryLimit);
     char *arguments[] = {const_cast<char *>(path.constData()), const_cast<char *>(limit.constData()), nullptr};
+    posix_spawnattr_t attributes;
+    ChildSignals::initSpawnAttributes(attributes);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, nullptr, arguments, environ);
+    const int spawned = ::posix_spawn(&pid, path.constData(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     if (spawned != 0) {

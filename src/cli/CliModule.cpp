@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Usage.h"
 #include "library/TemplateStore.h"
+#include "platform/FileNames.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "platform/Translations.h"
@@ -41,7 +42,7 @@ int run(int argc, char *argv[], std::initializer_list<Command> commands)
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QStringList arguments;
     for (int i = 2; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(FileNames::readable(argv[i]));
     const Command *command = nullptr;
     for (const Command &candidate : commands)
         if (name == QLatin1String(candidate.name))

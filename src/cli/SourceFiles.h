@@ -17,6 +17,10 @@ struct SourceSelection
 
 namespace SourceFiles {
 
+// Why a file whose name is not carried through (FileNames::isMisnamed)
+// fails.
+QString misnamedReason();
+
 // The files named by the arguments, then those of the lists, with
 // recursive each folder replaced by its .pdf files in name order (without,
 // a folder stays, for the command to refuse); nothing, with the reason in

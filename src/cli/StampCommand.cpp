@@ -6,10 +6,12 @@
 #include "cli/CommandLine.h"
 #include "cli/FileReport.h"
 #include "cli/JobReport.h"
+#include "cli/SourceFiles.h"
 #include "cli/StampArguments.h"
 #include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
+#include "platform/FileNames.h"
 #include "sources/SourceList.h"
 #include "stamp/pages/StampRemoval.h"
 
@@ -32,6 +34,11 @@ int listSources(SourceList &sources, const QStringList &files, Command command, 
 {
     int failures = 0;
     for (const QString &source : files) {
+        if (FileNames::isMisnamed(source)) {
+            ++failures;
+            printOut(report.lines({source, QString(), FileResult::Failed, SourceFiles::misnamedReason()}));
+            continue;
+        }
         const int before = sources.fileCount();
         sources.addFile(source);
         if (sources.fileCount() > before)

@@ -3,6 +3,8 @@
 #include "batch/BatesLog.h"
 #include "cli/CommandLine.h"
 #include "cli/JobReport.h"
+#include "cli/SourceFiles.h"
+#include "platform/FileNames.h"
 #include "platform/StopSignals.h"
 #include "sources/SourceList.h"
 #include "stamp/source/PdfCompleteness.h"
@@ -63,18 +65,26 @@ Done WatchedFolders::watch(const QStringList &folders)
 
 void WatchedFolders::offerFolder(const QString &folder)
 {
+    // Read as the file system holds the names, so that none is missed.
+    QStringList names;
+    for (const FileNames::Entry &entry : FileNames::entries(folder))
+        if (!entry.isFolder)
+            names.append(entry.name);
+    names.sort();
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+    for (const QString &name : std::as_const(names))
         offer(dir.filePath(name));
 }
 
 void WatchedFolders::offer(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('.')))
+        return;
     // A symbolic link counts as the file it names, as the folder's listing
-    // counts it; one to a folder or to nothing is left.
-    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || name.startsWith(QLatin1Char('.'))
-        || !QFileInfo(path).isFile())
+    // counts it; one to a folder or to nothing is left. A name that is not
+    // UTF-8 cannot be looked up: it goes on to be told.
+    if (!FileNames::isMisnamed(path) && !QFileInfo(path).isFile())
         return;
     if (!m_pendingPaths.contains(path)) {
         m_pendingPaths.insert(path);
@@ -172,6 +182,10 @@ void WatchedFolders::logNumbers(const QList<BatesLogEntry> &entries)
 
 std::optional<QByteArray> WatchedFolders::stampable(const QString &path)
 {
+    if (FileNames::isMisnamed(path)) {
+        printOut(m_report.lines({path, QString(), FileResult::Failed, SourceFiles::misnamedReason()}));
+        return std::nullopt;
+    }
     const Result<QByteArray> bytes = RegularFile::read(path);
     if (!bytes) {
         // Gone again, moved on by whoever brought it: nothing to tell.

@@ -1,5 +1,7 @@
 #include "platform/ClosedFileWatch.h"
 
+#include "platform/FileNames.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
@@ -60,7 +62,7 @@ void ClosedFileWatch::readEvents()
             const auto folder = m_folders.constFind(event->wd);
             if (folder == m_folders.cend() || event->len == 0 || (event->mask & IN_ISDIR))
                 continue;
-            tell(event->wd, *folder, QFile::decodeName(event->name), event->mask);
+            tell(event->wd, *folder, FileNames::readable(event->name), event->mask);
         }
     }
 }

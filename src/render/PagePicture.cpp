@@ -1,5 +1,6 @@
 #include "render/PagePicture.h"
 
+#include "platform/ChildSignals.h"
 #include "platform/ResourcePaths.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ Result<QImage> drawn(const QString &pdf, const QByteArray &password, const QByte
 {
     QProcess rasteriser;
     rasteriser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ChildSignals::restoreFor(rasteriser);
     const QString program = ResourcePaths::internalProgram(QLatin1String(PageRaster::programName));
     rasteriser.start(program,
                      {pdf, QString::number(number), QString::number(timeLimit.count()), QString::number(memoryLimit)});

@@ -3,6 +3,7 @@
 // own so that a page made to take gigabytes meets a limit on this process's
 // address space instead of the whole program's memory, and so that a crash of
 // the renderer ends only this process.
+#include "platform/ChildSignals.h"
 #include "platform/DescriptorIo.h"
 #include "render/PageRasterProtocol.h"
 
@@ -109,6 +110,8 @@ int main(int argc, char *argv[])
 {
     if (argc != 5)
         return EXIT_FAILURE;
+    // Whoever started it may end it, whatever the starter blocked.
+    ChildSignals::restore();
     AddressSpace::limit(std::strtoull(argv[4], nullptr, 10), PageRaster::exitOutOfMemory);
     blockingOutput();
     const bool onInput = std::strcmp(argv[1], PageRaster::documentOnInput) == 0;
