@@ -4,6 +4,7 @@
 #include "batch/FileTask.h"
 #include "batch/MemoryEstimate.h"
 #include "batch/StampingProcess.h"
+#include "platform/MemoryLimit.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
@@ -21,7 +22,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -209,7 +209,7 @@ qint64 memoryBudgetFor(const BatchJobOptions &options)
 {
     if (options.memoryBudget)
         return std::max<qint64>(0, *options.memoryBudget);
-    const qint64 memory = BatchJob::physicalMemory();
+    const qint64 memory = MemoryLimit::available();
     return memory > 0 ? memory / 2 : std::numeric_limits<qint64>::max();
 }
 
@@ -217,7 +217,7 @@ qint64 memoryLimitFor(const BatchJobOptions &options)
 {
     if (options.memoryLimit)
         return std::max<qint64>(0, *options.memoryLimit);
-    const qint64 memory = BatchJob::physicalMemory();
+    const qint64 memory = MemoryLimit::available();
     return memory > 0 ? memory : std::numeric_limits<qint64>::max();
 }
 
@@ -362,13 +362,6 @@ BatchJobSummary BatchJob::run(const QString &recordPath, const BatchJobOptions &
 {
     m_sources.lockForJob();
     return process(recordPath, options);
-}
-
-qint64 BatchJob::physicalMemory()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
 }
 
 // One run of the job: the state it keeps from the first file to the summary,
