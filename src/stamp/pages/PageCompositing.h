@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,13 @@ struct StampOptions
     // The password a protected input opens with; the output keeps the
     // input's encryption and so opens with the same passwords.
     QByteArray password;
+    // The most the damaged content of the pages stamped may decode to, all
+    // pages together: such content is drawn on its own (PageBalance), decoded
+    // and written again, which takes time and, as the output is held until
+    // it is verified, memory. A file beyond it fails with "the page content
+    // is too large to repair"; a job gives each file its worker's share of
+    // the memory budget.
+    qint64 repairLimit = std::numeric_limits<qint64>::max();
     // The verified bytes go here instead of to output (which is still
     // given, and left alone): the output preview draws them.
     QByteArray *writtenBytes = nullptr;
