@@ -690,10 +690,15 @@ Task BatchJob::Run::taskFor(int row, const Running &file, const PageSelection &p
     const int pageThreads =
         std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - row, 1, m_workers));
     const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path;
-    return Task{row,
-                FileTask{file.source, file.output, pageRange, m_options.replaceStamps, m_keepSignatures,
-                         file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, QByteArray()},
-                readAhead ? std::move(m_firstSource) : ReadSource()};
+    FileTask task{file.source,      file.output,
+                  pageRange,        m_options.replaceStamps,
+                  m_keepSignatures, file.bates ? file.bates->numbers : BatesNumbering(),
+                  pageThreads,      QByteArray()};
+    // Each of the files that can run at once may repair damaged content
+    // within its share of the budget: a job of many such files stays within
+    // it, one file alone has it all.
+    task.repairLimit = m_budget / std::clamp(m_sources.fileCount(), 1, m_workers);
+    return Task{row, std::move(task), readAhead ? std::move(m_firstSource) : ReadSource()};
 }
 
 // The preferences are read afresh for every file, and the files listed since

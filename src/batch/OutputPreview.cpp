@@ -75,6 +75,10 @@ Result<Page> draw(const Request &request)
     task.pageThreads = 0; // one file: every core
     task.password = request.password;
     task.copyInMemory = true;
+    // As a job of this file alone repairs damaged content: within its
+    // budget, half the memory.
+    if (limit > 0)
+        task.repairLimit = limit / 2;
     const FileOutcome stamped =
         stampedApart(task, *stamp, *files, limit > 0 ? limit : std::numeric_limits<qint64>::max());
     if (stamped.failure)
