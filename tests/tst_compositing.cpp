@@ -707,6 +707,63 @@ private Q_SLOTS:
         QCOMPARE(after.mid(1, after.size() - 2), before);
     }
 
+    // Damaged content is decoded and written again to be drawn on its own:
+    // a file whose pages to stamp have more of it, all together, than the
+    // bound fails instead (a page of 1 MB could inflate to gigabytes). Sound
+    // content, and damaged content on a page not stamped, is not repaired
+    // and does not count.
+    void repairLimit_data()
+    {
+        QTest::addColumn<int>("first");   // bytes of filler in the first page's content
+        QTest::addColumn<int>("second");  // and in the second's
+        QTest::addColumn<bool>("closed"); // the filler's string is closed: sound content
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("stamped");
+        constexpr int all = int(Placement::PageRange::All);
+        QTest::newRow("damaged, within") << 16 * 1024 << 0 << false << all << true;
+        QTest::newRow("damaged, beyond") << 100 * 1024 << 0 << false << all << false;
+        QTest::newRow("damaged on two pages, within on each, beyond together")
+            << 40 * 1024 << 40 * 1024 << false << all << false;
+        QTest::newRow("sound, beyond") << 100 * 1024 << 0 << true << all << true;
+        QTest::newRow("damaged beyond on a page not stamped")
+            << 100 * 1024 << 0 << false << int(Placement::PageRange::Even) << true;
+    }
+
+    void repairLimit()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, closed);
+        QFETCH(int, range);
+        QFETCH(bool, stamped);
+        const auto content = [closed](int filler) {
+            return filler == 0 ? QByteArray() : "BT 72 400 Td (" + QByteArray(filler, 'a') + (closed ? ") Tj ET" : "");
+        };
+        PageSpec one{{612, 792}, 0, "One"};
+        one.rawContent = content(first);
+        PageSpec two{{612, 792}, 0, "Two"};
+        two.rawContent = content(second);
+        const QString source = path("repair.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {one, two}));
+        const DecodedTemplate stamp(redText("STAMPED", 16));
+        QVERIFY(StampGeneration::writeTextStamp(stamp, m_files.textStampPath()));
+        const QString output = path("repair_out.pdf");
+        QFile::remove(output);
+        StampOptions options;
+        options.repairLimit = 64 * 1024;
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                                                  Placement::pageRangeFromTag(range), options);
+        if (!stamped) {
+            QVERIFY(!result);
+            QCOMPARE(result.reason(), QStringLiteral("the page content is too large to repair"));
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(hasWord(output, 0, "One"));
+        QVERIFY(hasWord(output, range == int(Placement::PageRange::Even) ? 1 : 0, "STAMPED"));
+    }
+
     // A source cannot hide the watermark, and one that cannot show is said.
     // Sections the page's content leaves open (also through a form it draws,
     // as MuPDF lets them out, and on the damaged path, where the content is

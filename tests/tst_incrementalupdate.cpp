@@ -29,14 +29,14 @@ namespace {
 
 // A file of pages sharing one content stream and one resource dictionary, so
 // that it stays small however many pages it has.
-bool makeManyPages(const QString &path, int pages)
+bool makeManyPages(const QString &path, int pages, const std::string &content = "BT /F1 24 Tf 72 72 Td (Label) Tj ET\n")
 {
     try {
         QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle resources = pdf.makeIndirectObject(
             QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
-        QPDFObjectHandle content = pdf.newStream("BT /F1 24 Tf 72 72 Td (Label) Tj ET\n");
+        QPDFObjectHandle contents = pdf.newStream(content);
         QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle kids = QPDFObjectHandle::newArray();
         for (int i = 0; i < pages; ++i) {
@@ -44,7 +44,7 @@ bool makeManyPages(const QString &path, int pages)
                 pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
             page.replaceKey("/Parent", tree);
             page.replaceKey("/Resources", resources);
-            page.replaceKey("/Contents", content);
+            page.replaceKey("/Contents", contents);
             kids.appendItem(page);
         }
         tree.replaceKey("/Kids", kids);
@@ -239,6 +239,28 @@ private Q_SLOTS:
         const QList<PdfInspection::TextBox> last = PdfInspection::textBoxes(output, pages - 1);
         QVERIFY(PdfInspection::textBounds(last, "Label"));
         QVERIFY(PdfInspection::textBounds(last, "STAMPED"));
+        const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
+        QVERIFY2(check.clean(), qPrintable(check.output.left(2000)));
+    }
+
+    // Damaged content drawn on its own, decoded as it is written, goes into
+    // the update as the whole rewrite writes it: the page keeps its text
+    // before the damage and draws the stamp.
+    void damagedContent()
+    {
+        const QString source = m_folder.filePath("damaged.pdf");
+        QVERIFY(makeManyPages(source, 2, "BT /F1 24 Tf 72 72 Td (Label) Tj ET\n(never closed"));
+        const QString output = m_folder.filePath("damaged_out.pdf");
+        StampOptions keepingSignatures;
+        keepingSignatures.keepSignatures = true;
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp,
+                                                  Placement::PageRange::All, keepingSignatures);
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(startsWithFile(output, source));
+        const QList<QStringList> words = popplerWords(output);
+        QCOMPARE(words.size(), 2);
+        for (const QStringList &page : words)
+            QVERIFY2(page.contains("Label") && page.contains("STAMPED"), qPrintable(page.join(' ')));
         const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
         QVERIFY2(check.clean(), qPrintable(check.output.left(2000)));
     }
