@@ -29,14 +29,20 @@ namespace {
 
 // A file of pages sharing one content stream and one resource dictionary, so
 // that it stays small however many pages it has.
-bool makeManyPages(const QString &path, int pages, const std::string &content = "BT /F1 24 Tf 72 72 Td (Label) Tj ET\n")
+// A page's content of several streams is an array of them.
+bool makeManyPages(const QString &path, int pages,
+                   const std::vector<std::string> &content = {"BT /F1 24 Tf 72 72 Td (Label) Tj ET\n"})
 {
     try {
         QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle resources = pdf.makeIndirectObject(
             QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
-        QPDFObjectHandle contents = pdf.newStream(content);
+        QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+        for (const std::string &stream : content)
+            contents.appendItem(pdf.newStream(stream));
+        if (content.size() == 1)
+            contents = contents.getArrayItem(0);
         QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle kids = QPDFObjectHandle::newArray();
         for (int i = 0; i < pages; ++i) {
@@ -243,13 +249,24 @@ private Q_SLOTS:
         QVERIFY2(check.clean(), qPrintable(check.output.left(2000)));
     }
 
-    // Damaged content drawn on its own, decoded as it is written, goes into
-    // the update as the whole rewrite writes it: the page keeps its text
-    // before the damage and draws the stamp.
+    // Damaged content drawn on its own (one stream taken as stored, several
+    // decoded and joined as they are written) goes into the update: the page
+    // keeps its text before the damage and draws the stamp.
+    void damagedContent_data()
+    {
+        QTest::addColumn<QStringList>("streams");
+        QTest::newRow("one stream") << QStringList{"BT /F1 24 Tf 72 72 Td (Label) Tj ET\n(never closed"};
+        QTest::newRow("two streams") << QStringList{"BT /F1 24 Tf 72 72 Td (Label) Tj ET", "(never closed"};
+    }
+
     void damagedContent()
     {
+        QFETCH(QStringList, streams);
+        std::vector<std::string> content;
+        for (const QString &stream : streams)
+            content.push_back(stream.toStdString());
         const QString source = m_folder.filePath("damaged.pdf");
-        QVERIFY(makeManyPages(source, 2, "BT /F1 24 Tf 72 72 Td (Label) Tj ET\n(never closed"));
+        QVERIFY(makeManyPages(source, 2, content));
         const QString output = m_folder.filePath("damaged_out.pdf");
         StampOptions keepingSignatures;
         keepingSignatures.keepSignatures = true;

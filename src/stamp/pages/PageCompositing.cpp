@@ -124,27 +124,28 @@ public:
     void finish() override {}
 };
 
-// Puts the page's content into a form XObject of its own and draws that in
-// its place. A form is read on its own, so content that ends inside a
-// string, array, dictionary or inline image cannot take what is drawn after
-// it along. Items of /Contents that are no streams are left out. The form's
-// data is the content's streams decoded and joined as the output is written,
-// a part at a time: content that inflates to gigabytes is never held.
-void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &streams)
+// Whether the stream's stored data can be the form's as it is: plain, or
+// only Flate-compressed (no crypt filter of an encrypted source).
+bool takenAsStored(QPDFObjectHandle stream)
 {
-    QPDFObjectHandle pageObject = page.getObjectHandle();
-    QPDFObjectHandle contents = pageObject.getKey("/Contents");
-    std::vector<QPDFObjectHandle> decodable;
-    for (QPDFObjectHandle item :
-         contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents}) {
-        // Data under a filter qpdf cannot undo is no content; without a
-        // pipeline qpdf only tells whether it can.
-        bool filtered = false;
-        if (item.isStream() && item.pipeStreamData(nullptr, &filtered, 0, qpdf_dl_specialized, true) && filtered)
-            decodable.push_back(item);
-    }
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    return filter.isNull() || filter.isNameAndEquals("/FlateDecode");
+}
 
-    QPDFObjectHandle form = pdf.newStream();
+// The form's data: the content's one stream as stored where it decodes to
+// its end, with nothing to decode or compress again; otherwise its streams
+// decoded and joined as the output is written, a part at a time. Content
+// that inflates to gigabytes is never held.
+void fillForm(QPDFObjectHandle form, const std::vector<QPDFObjectHandle> &decodable, bool decodes)
+{
+    if (decodes && decodable.size() == 1 && takenAsStored(decodable.front())) {
+        QPDFObjectHandle stream = decodable.front();
+        form.replaceStreamData(stream.getRawStreamData(), stream.getDict().getKey("/Filter"),
+                               stream.getDict().getKey("/DecodeParms"));
+        return;
+    }
     form.replaceStreamData(
         [decodable](Pipeline *out) {
             static const unsigned char lineBreak = '\n';
@@ -160,6 +161,29 @@ void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &stre
             out->finish();
         },
         QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+}
+
+// Puts the page's content into a form XObject of its own and draws that in
+// its place. A form is read on its own, so content that ends inside a
+// string, array, dictionary or inline image cannot take what is drawn after
+// it along. Items of /Contents that are no streams are left out; decodes
+// tells whether the content decodes to its end.
+void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &streams, bool decodes)
+{
+    QPDFObjectHandle pageObject = page.getObjectHandle();
+    QPDFObjectHandle contents = pageObject.getKey("/Contents");
+    std::vector<QPDFObjectHandle> decodable;
+    for (QPDFObjectHandle item :
+         contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents}) {
+        // Data under a filter qpdf cannot undo is no content; without a
+        // pipeline qpdf only tells whether it can.
+        bool filtered = false;
+        if (item.isStream() && item.pipeStreamData(nullptr, &filtered, 0, qpdf_dl_specialized, true) && filtered)
+            decodable.push_back(item);
+    }
+
+    QPDFObjectHandle form = pdf.newStream();
+    fillForm(form, decodable, decodes);
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -591,7 +615,7 @@ private:
         if (stamped && m_behind && PageCoverage::coversFrame(page, PageGeometry::visibleFrame(page)))
             m_coveredPages[index] = true;
         if (stamped && balance.damaged) {
-            drawContentOnItsOwn(*m_source, page, *m_streams);
+            drawContentOnItsOwn(*m_source, page, *m_streams, balance.decodes);
             // The form undoes the saves it leaves open itself; restores
             // beyond its own still get saves to undo, as a guard.
             balance.netDepth = 0;
