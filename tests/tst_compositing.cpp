@@ -19,7 +19,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Constants.h>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -762,6 +765,50 @@ private Q_SLOTS:
         QVERIFY2(result, qPrintable(result.reason()));
         QVERIFY(hasWord(output, 0, "One"));
         QVERIFY(hasWord(output, range == int(Placement::PageRange::Even) ? 1 : 0, "STAMPED"));
+    }
+
+    // Compressed content that breaks off is damaged too: drawn on its own as
+    // far as it decodes, as viewers draw it, its text before the break still
+    // reads and the stamp shows.
+    void contentThatBreaksOff()
+    {
+        const QString drawn = path("breaks_drawn.pdf");
+        QVERIFY(PdfInspection::makePdf(drawn, {PageSpec{{612, 792}, 0, "One"}}));
+        const QString source = path("breaks.pdf");
+        try {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(drawn).constData());
+            QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
+            std::string content;
+            for (QPDFObjectHandle stream : page.getPageContents()) {
+                const std::shared_ptr<Buffer> data = stream.getStreamData();
+                content.append(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()).append("\n");
+            }
+            content += "BT 72 400 Td (" + std::string(100000, 'a') + ") Tj ET\n";
+            std::string deflated;
+            Pl_String sink("deflated", nullptr, deflated);
+            Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+            flate.write(reinterpret_cast<const unsigned char *>(content.data()), content.size());
+            flate.finish();
+            // Without its last bytes, the filler's end and the check sum.
+            deflated.resize(deflated.size() - 8);
+            QPDFObjectHandle stream = pdf.newStream();
+            stream.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            page.getObjectHandle().replaceKey("/Contents", stream);
+            const QByteArray fileName = QFile::encodeName(source);
+            QPDFWriter writer(pdf, fileName.constData());
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.write();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const QString output = path("breaks_out.pdf");
+        const Done result = stampText(source, output, redText("STAMPED", 16));
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(hasWord(output, 0, "One"));
+        QVERIFY(hasWord(output, 0, "STAMPED"));
+        QVERIFY(
+            !PdfInspection::pageImageBounds(PdfInspection::renderPage(output, 0), PdfInspection::isReddish).isNull());
     }
 
     // A source cannot hide the watermark, and one that cannot show is said.
