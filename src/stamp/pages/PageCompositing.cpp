@@ -134,16 +134,18 @@ bool takenAsStored(QPDFObjectHandle stream)
     return filter.isNull() || filter.isNameAndEquals("/FlateDecode");
 }
 
-// The form's data: the content's one stream as stored where it decodes to
-// its end, with nothing to decode or compress again; otherwise its streams
-// decoded and joined as the output is written, a part at a time. Content
-// that inflates to gigabytes is never held.
+// The form's data, piped as the output is written, a part at a time, so
+// that content that inflates to gigabytes is never held: the content's one
+// stream as stored where it decodes to its end, with nothing to decode or
+// compress again; otherwise its streams decoded and joined.
 void fillForm(QPDFObjectHandle form, const std::vector<QPDFObjectHandle> &decodable, bool decodes)
 {
     if (decodes && decodable.size() == 1 && takenAsStored(decodable.front())) {
         QPDFObjectHandle stream = decodable.front();
-        form.replaceStreamData(stream.getRawStreamData(), stream.getDict().getKey("/Filter"),
-                               stream.getDict().getKey("/DecodeParms"));
+        QPDFObjectHandle dict = stream.getDict();
+        form.replaceStreamData(
+            [stream](Pipeline *out) mutable { stream.pipeStreamData(out, nullptr, 0, qpdf_dl_none, true); },
+            dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
         return;
     }
     form.replaceStreamData(
