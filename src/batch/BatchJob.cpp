@@ -582,7 +582,7 @@ std::optional<BatchJob::Run::Next> BatchJob::Run::takeNext()
         if (!decideOtherPart(item->path))
             return std::nullopt;
     }
-    // A file beyond the machine's memory fails at once.
+    // A file beyond the memory there is fails at once.
     if (!m_running.empty() && m_memoryRunning + m_next->memory > m_budget && m_next->memory <= m_memoryLimit)
         return std::nullopt;
     return std::exchange(m_next, std::nullopt);
