@@ -3,7 +3,8 @@
 # inflates far beyond its bytes: a source of about 1 MB whose page content
 # inflates to 1 GiB and ends inside a string (such content is drawn on its
 # own, which decodes it), stamped alone, then 15 copies of it at -j 15, and
-# the same content closed (undamaged) alone for comparison. Peak memory is
+# the same content closed (undamaged) alone for comparison, and a heavy
+# 720-page file at -j 15, which the bound must not refuse. Peak memory is
 # the largest sum of the resident memory of brindle-cli and every process
 # it started, sampled every 50 ms; the largest single process is from
 # /usr/bin/time where it is installed.
@@ -53,6 +54,7 @@ record=$("$(dirname "$cli")/brindle-bench-record" "$work" 2>/dev/null) || {
 }
 python3 "$here/make-bench-pdf.py" bomb "$work/damaged.pdf" --inflated "$inflated"
 python3 "$here/make-bench-pdf.py" bomb "$work/closed.pdf" --inflated "$inflated" --closed
+python3 "$here/make-bench-pdf.py" source "$work/heavy.pdf" --pages 720
 mkdir -p "$work/copies"
 for ((i = 1; i <= copies; i++)); do
     cp "$work/damaged.pdf" "$work/copies/damaged-$i.pdf"
@@ -106,3 +108,4 @@ echo
 run "closed content, alone" "$work/closed.pdf"
 run "damaged content, alone" "$work/damaged.pdf"
 run "damaged content, $copies at -j $copies" -j "$copies" "$work"/copies/*.pdf
+run "heavy 720 pages, at -j $copies" -j "$copies" "$work/heavy.pdf"
