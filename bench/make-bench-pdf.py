@@ -8,6 +8,10 @@
   make-bench-pdf.py light OUT [--pages N] [--rotate DEG]
       a long document of light pages (a heading and a few lines of base-14
       text each, one shared font), every page carrying /Rotate DEG
+  make-bench-pdf.py bomb OUT [--inflated BYTES] [--closed]
+      one page whose Flate content (about a thousandth of BYTES stored)
+      inflates to BYTES and ends inside a string: damaged content; with
+      --closed the string is closed and drawn, and the content is sound
 
 Only the standard library, so the benchmark runs on a bare machine.
 """
@@ -165,6 +169,32 @@ def write_stamp(path):
     pdf.write(path, catalog)
 
 
+def write_bomb(path, inflated, closed):
+    # Compressed a part at a time, so the inflated content is never held.
+    start = b"BT /F1 12 Tf 72 720 Td ("
+    end = b") Tj ET" if closed else b""
+    flate = zlib.compressobj(9)
+    data = [flate.compress(start)]
+    part = b"a" * (1 << 20)
+    left = max(0, inflated - len(start) - len(end))
+    while left > 0:
+        data.append(flate.compress(part[:min(left, len(part))]))
+        left -= len(part)
+    data.append(flate.compress(end))
+    data.append(flate.flush())
+    data = b"".join(data)
+    pdf = PdfFile()
+    catalog = pdf.reserve()
+    tree = pdf.reserve()
+    font = pdf.add(b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>")
+    content = pdf.add(b"<< /Length %d /Filter /FlateDecode >>\nstream\n%s\nendstream" % (len(data), data))
+    page = pdf.add(b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
+                   b"/Resources << /Font << /F1 %d 0 R >> >> >>" % (tree, content, font))
+    pdf.set(tree, b"<< /Type /Pages /Count 1 /Kids [%d 0 R] >>" % page)
+    pdf.set(catalog, b"<< /Type /Catalog /Pages %d 0 R >>" % tree)
+    pdf.write(path, catalog)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     kinds = parser.add_subparsers(dest="kind", required=True)
@@ -177,6 +207,10 @@ def main():
     light.add_argument("out")
     light.add_argument("--pages", type=int, default=20000)
     light.add_argument("--rotate", type=int, default=0, choices=(0, 90, 180, 270))
+    bomb = kinds.add_parser("bomb")
+    bomb.add_argument("out")
+    bomb.add_argument("--inflated", type=int, default=1 << 30)
+    bomb.add_argument("--closed", action="store_true")
     args = parser.parse_args()
     if args.kind in ("source", "light") and args.pages < 1:
         parser.error("--pages must be at least 1")
@@ -184,6 +218,8 @@ def main():
         write_source(args.out, args.pages)
     elif args.kind == "light":
         write_light(args.out, args.pages, args.rotate)
+    elif args.kind == "bomb":
+        write_bomb(args.out, args.inflated, args.closed)
     else:
         write_stamp(args.out)
 

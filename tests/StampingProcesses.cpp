@@ -17,38 +17,68 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-// A one-page PDF whose content is a string left open, compressed from a few
-// megabytes to mebibytes of spaces: the stamping reads it whole, as it must
-// read damaged content, and so takes more memory than that.
+// A one-page PDF whose catalog names a string in an object stream that
+// inflates from a few megabytes to mebibytes of spaces: qpdf decodes an
+// object stream whole to read an object in it, and writing the copy reads
+// every object, so the stamping takes more memory than that.
 bool makeMemoryHungryPdf(const QString &path, int mebibytes)
 {
     z_stream zlib{};
     if (deflateInit(&zlib, Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    const auto compressed = [&zlib](QByteArray in) {
+    const auto compressed = [&zlib](QByteArray in, int flush) {
         QByteArray out(qsizetype(deflateBound(&zlib, uLong(in.size())) + 64), Qt::Uninitialized);
         zlib.next_in = reinterpret_cast<Bytef *>(in.data());
         zlib.avail_in = uInt(in.size());
         zlib.next_out = reinterpret_cast<Bytef *>(out.data());
         zlib.avail_out = uInt(out.size());
-        deflate(&zlib, Z_SYNC_FLUSH);
+        deflate(&zlib, flush);
         out.truncate(out.size() - qsizetype(zlib.avail_out));
         return out;
     };
+    // Object 5 at offset 0 of the object stream's objects.
+    const QByteArray index = "5 0 ";
     const QByteArray spaces(1 << 20, ' ');
-    QByteArray content = compressed("(");
-    content += compressed(spaces);
+    QByteArray objects = compressed(index + "(", Z_SYNC_FLUSH);
+    objects += compressed(spaces, Z_SYNC_FLUSH);
     // Once the window holds spaces only, every further mebibyte compresses alike.
-    const QByteArray more = compressed(spaces);
-    content += more.repeated(mebibytes - 2);
+    const QByteArray more = compressed(spaces, Z_SYNC_FLUSH);
+    objects += more.repeated(mebibytes - 2);
+    objects += compressed(")", Z_FINISH);
     deflateEnd(&zlib);
-    const QByteArray head = "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                            "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
-                            "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>\n"
-                            "endobj\n4 0 obj\n<< /Length "
-                            + QByteArray::number(content.size()) + " /Filter /FlateDecode >>\nstream\n";
-    // No cross-reference table: qpdf finds the objects by reading the file.
-    const QByteArray pdf = head + content + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qsizetype> offsets(8, 0);
+    const auto add = [&](int number, const QByteArray &body) {
+        offsets[number] = pdf.size();
+        pdf += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add(1, "<< /Type /Catalog /Pages 2 0 R /Hungry 5 0 R >>");
+    add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    add(6, "<< /Type /ObjStm /N 1 /First " + QByteArray::number(index.size()) + " /Length "
+               + QByteArray::number(objects.size()) + " /Filter /FlateDecode >>\nstream\n" + objects + "\nendstream");
+    // The cross-reference stream: a type, an offset or object stream, a
+    // generation or index, in 1, 4 and 2 bytes.
+    offsets[7] = pdf.size();
+    QByteArray entries;
+    const auto entry = [&entries](int type, qsizetype field, int second) {
+        entries += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            entries += char((field >> shift) & 0xff);
+        entries += char((second >> 8) & 0xff);
+        entries += char(second & 0xff);
+    };
+    entry(0, 0, 0xffff);
+    for (const int number : {1, 2, 3})
+        entry(1, offsets[number], 0);
+    entry(0, 0, 0);
+    entry(2, 6, 0);
+    entry(1, offsets[6], 0);
+    entry(1, offsets[7], 0);
+    pdf += "7 0 obj\n<< /Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R /Length " + QByteArray::number(entries.size())
+           + " >>\nstream\n" + entries + "\nendstream\nendobj\nstartxref\n" + QByteArray::number(offsets[7])
+           + "\n%%EOF\n";
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size();
 }

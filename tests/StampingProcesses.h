@@ -10,9 +10,10 @@
 // have. A process that dies so dies as a crash would: no switch in the
 // program makes it.
 
-// A one-page PDF whose content is a string left open, compressed from a few
-// megabytes to mebibytes of spaces: the stamping reads it whole, as it must
-// read damaged content, and so takes more memory than that.
+// A one-page PDF whose catalog names a string in an object stream that
+// inflates from a few megabytes to mebibytes of spaces: qpdf decodes an
+// object stream whole to read an object in it, and writing the copy reads
+// every object, so the stamping takes more memory than that.
 bool makeMemoryHungryPdf(const QString &path, int mebibytes);
 
 // The processes this process started that run program (as long a name as

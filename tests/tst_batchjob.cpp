@@ -1171,6 +1171,46 @@ private Q_SLOTS:
         QVERIFY(!largeShared);
     }
 
+    // Each of the files that can be stamped at once may repair damaged
+    // content within its share of the memory budget, in its stamping process
+    // too: beyond it the file fails with the reason, so a job of many files
+    // whose content inflates to gigabytes stays within the budget.
+    void damagedContentIsRepairedWithinTheWorkersShare_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<bool>("isolated");
+        QTest::addColumn<bool>("repaired");
+        QTest::newRow("one worker, the whole budget") << 1 << false << true;
+        QTest::newRow("two workers, half each") << 2 << false << false;
+        QTest::newRow("one stamping process, the whole budget") << 1 << true << true;
+        QTest::newRow("two stamping processes, half each") << 2 << true << false;
+    }
+
+    void damagedContentIsRepairedWithinTheWorkersShare()
+    {
+        QFETCH(int, workers);
+        QFETCH(bool, isolated);
+        QFETCH(bool, repaired);
+        constexpr qint64 budget = 1 << 20;
+        PageSpec damaged;
+        damaged.rawContent = "BT 72 400 Td (" + QByteArray(budget * 3 / 4, 'a');
+        auto list = sources("repair", {{damaged}, {damaged}});
+        BatchJob job(*list);
+        QStringList failures;
+        connect(
+            &job, &BatchJob::fileFinished, &job,
+            [&](int, const QString &, const QString &, const QString &failure) { failures << failure; },
+            Qt::DirectConnection);
+        BatchJobOptions options;
+        options.workers = workers;
+        options.isolated = isolated;
+        options.memoryBudget = budget;
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+        QCOMPARE(summary.written, repaired ? 2 : 0);
+        const QString tooLarge = QStringLiteral("the page content is too large to repair");
+        QCOMPARE(failures, QStringList(2, repaired ? QString() : tooLarge));
+    }
+
     // A file of many small objects costs far more memory than its bytes
     // tell: estimated above the budget, it runs alone, although files of
     // more bytes run two at once; estimated above the memory there is, it

@@ -19,7 +19,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Constants.h>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -705,6 +708,107 @@ private Q_SLOTS:
         const QList<QByteArray> after = PdfInspection::contentStreamData(output, 1).value_or(QList<QByteArray>());
         QVERIFY(!before.isEmpty());
         QCOMPARE(after.mid(1, after.size() - 2), before);
+    }
+
+    // Damaged content is decoded and written again to be drawn on its own:
+    // a file whose pages to stamp have more of it, all together, than the
+    // bound fails instead (a page of 1 MB could inflate to gigabytes). Sound
+    // content, and damaged content on a page not stamped, is not repaired
+    // and does not count.
+    void repairLimit_data()
+    {
+        QTest::addColumn<int>("first");   // bytes of filler in the first page's content
+        QTest::addColumn<int>("second");  // and in the second's
+        QTest::addColumn<bool>("closed"); // the filler's string is closed: sound content
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("stamped");
+        constexpr int all = int(Placement::PageRange::All);
+        QTest::newRow("damaged, within") << 16 * 1024 << 0 << false << all << true;
+        QTest::newRow("damaged, beyond") << 100 * 1024 << 0 << false << all << false;
+        QTest::newRow("damaged on two pages, within on each, beyond together")
+            << 40 * 1024 << 40 * 1024 << false << all << false;
+        QTest::newRow("sound, beyond") << 100 * 1024 << 0 << true << all << true;
+        QTest::newRow("damaged beyond on a page not stamped")
+            << 100 * 1024 << 0 << false << int(Placement::PageRange::Even) << true;
+    }
+
+    void repairLimit()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, closed);
+        QFETCH(int, range);
+        QFETCH(bool, stamped);
+        const auto content = [closed](int filler) {
+            return filler == 0 ? QByteArray() : "BT 72 400 Td (" + QByteArray(filler, 'a') + (closed ? ") Tj ET" : "");
+        };
+        PageSpec one{{612, 792}, 0, "One"};
+        one.rawContent = content(first);
+        PageSpec two{{612, 792}, 0, "Two"};
+        two.rawContent = content(second);
+        const QString source = path("repair.pdf");
+        QVERIFY(PdfInspection::makePdf(source, {one, two}));
+        const DecodedTemplate stamp(redText("STAMPED", 16));
+        QVERIFY(StampGeneration::writeTextStamp(stamp, m_files.textStampPath()));
+        const QString output = path("repair_out.pdf");
+        QFile::remove(output);
+        StampOptions options;
+        options.repairLimit = 64 * 1024;
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                                                  Placement::pageRangeFromTag(range), options);
+        if (!stamped) {
+            QVERIFY(!result);
+            QCOMPARE(result.reason(), QStringLiteral("the page content is too large to repair"));
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(hasWord(output, 0, "One"));
+        QVERIFY(hasWord(output, range == int(Placement::PageRange::Even) ? 1 : 0, "STAMPED"));
+    }
+
+    // Compressed content that breaks off is damaged too: drawn on its own as
+    // far as it decodes, as viewers draw it, its text before the break still
+    // reads and the stamp shows.
+    void contentThatBreaksOff()
+    {
+        const QString drawn = path("breaks_drawn.pdf");
+        QVERIFY(PdfInspection::makePdf(drawn, {PageSpec{{612, 792}, 0, "One"}}));
+        const QString source = path("breaks.pdf");
+        try {
+            QPDF pdf;
+            pdf.processFile(QFile::encodeName(drawn).constData());
+            QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().front();
+            std::string content;
+            for (QPDFObjectHandle stream : page.getPageContents()) {
+                const std::shared_ptr<Buffer> data = stream.getStreamData();
+                content.append(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()).append("\n");
+            }
+            content += "BT 72 400 Td (" + std::string(100000, 'a') + ") Tj ET\n";
+            std::string deflated;
+            Pl_String sink("deflated", nullptr, deflated);
+            Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+            flate.write(reinterpret_cast<const unsigned char *>(content.data()), content.size());
+            flate.finish();
+            // Without its last bytes, the filler's end and the check sum.
+            deflated.resize(deflated.size() - 8);
+            QPDFObjectHandle stream = pdf.newStream();
+            stream.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+            page.getObjectHandle().replaceKey("/Contents", stream);
+            const QByteArray fileName = QFile::encodeName(source);
+            QPDFWriter writer(pdf, fileName.constData());
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.write();
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const QString output = path("breaks_out.pdf");
+        const Done result = stampText(source, output, redText("STAMPED", 16));
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(hasWord(output, 0, "One"));
+        QVERIFY(hasWord(output, 0, "STAMPED"));
+        QVERIFY(
+            !PdfInspection::pageImageBounds(PdfInspection::renderPage(output, 0), PdfInspection::isReddish).isNull());
     }
 
     // A source cannot hide the watermark, and one that cannot show is said.

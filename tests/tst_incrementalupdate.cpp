@@ -29,14 +29,20 @@ namespace {
 
 // A file of pages sharing one content stream and one resource dictionary, so
 // that it stays small however many pages it has.
-bool makeManyPages(const QString &path, int pages)
+// A page's content of several streams is an array of them.
+bool makeManyPages(const QString &path, int pages,
+                   const std::vector<std::string> &content = {"BT /F1 24 Tf 72 72 Td (Label) Tj ET\n"})
 {
     try {
         QPDF pdf;
         pdf.emptyPDF();
         QPDFObjectHandle resources = pdf.makeIndirectObject(
             QPDFObjectHandle::parse("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"));
-        QPDFObjectHandle content = pdf.newStream("BT /F1 24 Tf 72 72 Td (Label) Tj ET\n");
+        QPDFObjectHandle contents = QPDFObjectHandle::newArray();
+        for (const std::string &stream : content)
+            contents.appendItem(pdf.newStream(stream));
+        if (content.size() == 1)
+            contents = contents.getArrayItem(0);
         QPDFObjectHandle tree = pdf.getRoot().getKey("/Pages");
         QPDFObjectHandle kids = QPDFObjectHandle::newArray();
         for (int i = 0; i < pages; ++i) {
@@ -44,7 +50,7 @@ bool makeManyPages(const QString &path, int pages)
                 pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
             page.replaceKey("/Parent", tree);
             page.replaceKey("/Resources", resources);
-            page.replaceKey("/Contents", content);
+            page.replaceKey("/Contents", contents);
             kids.appendItem(page);
         }
         tree.replaceKey("/Kids", kids);
@@ -239,6 +245,39 @@ private Q_SLOTS:
         const QList<PdfInspection::TextBox> last = PdfInspection::textBoxes(output, pages - 1);
         QVERIFY(PdfInspection::textBounds(last, "Label"));
         QVERIFY(PdfInspection::textBounds(last, "STAMPED"));
+        const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
+        QVERIFY2(check.clean(), qPrintable(check.output.left(2000)));
+    }
+
+    // Damaged content drawn on its own (one stream taken as stored, several
+    // decoded and joined as they are written) goes into the update: the page
+    // keeps its text before the damage and draws the stamp.
+    void damagedContent_data()
+    {
+        QTest::addColumn<QStringList>("streams");
+        QTest::newRow("one stream") << QStringList{"BT /F1 24 Tf 72 72 Td (Label) Tj ET\n(never closed"};
+        QTest::newRow("two streams") << QStringList{"BT /F1 24 Tf 72 72 Td (Label) Tj ET", "(never closed"};
+    }
+
+    void damagedContent()
+    {
+        QFETCH(QStringList, streams);
+        std::vector<std::string> content;
+        for (const QString &stream : streams)
+            content.push_back(stream.toStdString());
+        const QString source = m_folder.filePath("damaged.pdf");
+        QVERIFY(makeManyPages(source, 2, content));
+        const QString output = m_folder.filePath("damaged_out.pdf");
+        StampOptions keepingSignatures;
+        keepingSignatures.keepSignatures = true;
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, m_stamp,
+                                                  Placement::PageRange::All, keepingSignatures);
+        QVERIFY2(result, qPrintable(result.reason()));
+        QVERIFY(startsWithFile(output, source));
+        const QList<QStringList> words = popplerWords(output);
+        QCOMPARE(words.size(), 2);
+        for (const QStringList &page : words)
+            QVERIFY2(page.contains("Label") && page.contains("STAMPED"), qPrintable(page.join(' ')));
         const PdfInspection::CheckResult check = PdfInspection::qpdfCheck(output);
         QVERIFY2(check.clean(), qPrintable(check.output.left(2000)));
     }

@@ -990,6 +990,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
             <numerusform>das Wasserzeichen liegt hinter dem Seiteninhalt auf den Seiten %1 und wird nicht zu sehen sein; legen Sie es über den Inhalt</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the page content is too large to repair</source>
+        <translation>der Seiteninhalt ist zu groß, um ihn zu reparieren</translation>
+    </message>
 </context>
 <context>
     <name>PagePicture</name>

@@ -4,6 +4,7 @@
 #include "batch/FileTask.h"
 #include "batch/MemoryEstimate.h"
 #include "batch/StampingProcess.h"
+#include "platform/MemoryLimit.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
@@ -21,7 +22,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -209,7 +209,7 @@ qint64 memoryBudgetFor(const BatchJobOptions &options)
 {
     if (options.memoryBudget)
         return std::max<qint64>(0, *options.memoryBudget);
-    const qint64 memory = BatchJob::physicalMemory();
+    const qint64 memory = MemoryLimit::available();
     return memory > 0 ? memory / 2 : std::numeric_limits<qint64>::max();
 }
 
@@ -217,7 +217,7 @@ qint64 memoryLimitFor(const BatchJobOptions &options)
 {
     if (options.memoryLimit)
         return std::max<qint64>(0, *options.memoryLimit);
-    const qint64 memory = BatchJob::physicalMemory();
+    const qint64 memory = MemoryLimit::available();
     return memory > 0 ? memory : std::numeric_limits<qint64>::max();
 }
 
@@ -362,13 +362,6 @@ BatchJobSummary BatchJob::run(const QString &recordPath, const BatchJobOptions &
 {
     m_sources.lockForJob();
     return process(recordPath, options);
-}
-
-qint64 BatchJob::physicalMemory()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
 }
 
 // One run of the job: the state it keeps from the first file to the summary,
@@ -608,7 +601,7 @@ std::optional<BatchJob::Run::Next> BatchJob::Run::takeNext()
         if (!decideOtherPart(*item) || m_counting)
             return std::nullopt;
     }
-    // A file beyond the machine's memory fails at once.
+    // A file beyond the memory there is fails at once.
     if (!m_running.empty() && m_memoryRunning + m_next->memory > m_budget && m_next->memory <= m_memoryLimit)
         return std::nullopt;
     return std::exchange(m_next, std::nullopt);
@@ -754,10 +747,15 @@ Task BatchJob::Run::taskFor(int row, const Running &file, const PageSelection &p
         std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - row, 1, m_workers));
     // The file read ahead was opened without a password.
     const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path && password.isEmpty();
-    return Task{row,
-                FileTask{file.source, file.output, pageRange, m_options.replaceStamps, m_keepSignatures,
-                         file.bates ? file.bates->numbers : BatesNumbering(), pageThreads, password},
-                readAhead ? std::move(m_firstSource) : ReadSource()};
+    FileTask task{file.source,      file.output,
+                  pageRange,        m_options.replaceStamps,
+                  m_keepSignatures, file.bates ? file.bates->numbers : BatesNumbering(),
+                  pageThreads,      password};
+    // Each of the files that can run at once may repair damaged content
+    // within its share of the budget: a job of many such files stays within
+    // it, one file alone has it all.
+    task.repairLimit = m_budget / std::clamp(m_sources.fileCount(), 1, m_workers);
+    return Task{row, std::move(task), readAhead ? std::move(m_firstSource) : ReadSource()};
 }
 
 // The preferences are read afresh for every file, and the files listed since

@@ -37,7 +37,8 @@ struct BatchJobOptions
     std::optional<int> workers;
     // How much memory the files in progress may take at once, by their
     // estimates (MemoryEstimate); a file estimated above it waits until it
-    // can run alone. Half the machine's memory when unset.
+    // can run alone. Half the memory the process may take (MemoryLimit:
+    // the machine's, or its control group's limit) when unset.
     std::optional<qint64> memoryBudget;
     // Asked for the password of each protected file the job reaches; the
     // file waits for the answer while the others go on, and is asked again
@@ -52,7 +53,7 @@ struct BatchJobOptions
     // list gives them; every file when unset.
     std::optional<JobShard> shard;
     // A file estimated above this fails instead of being stamped; the
-    // machine's memory when unset.
+    // memory the process may take when unset.
     std::optional<qint64> memoryLimit;
     // What becomes of a file at an output path that this job does not
     // write (fileSkipped tells of a skipped one); the "existing output file"
@@ -154,9 +155,6 @@ public:
     // The job itself, on the calling thread, holding the list for its run;
     // start() runs it on the worker.
     BatchJobSummary run(const QString &recordPath, const BatchJobOptions &options = {});
-
-    // The machine's memory in bytes, 0 when it cannot be told.
-    static qint64 physicalMemory();
 
 Q_SIGNALS:
     // From the job's thread, in list order; a started file always finishes.

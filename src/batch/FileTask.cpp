@@ -30,6 +30,7 @@ FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const 
     options.batesNumbers = task.batesNumbers;
     options.stamps = &stamps;
     options.password = task.password;
+    options.repairLimit = task.repairLimit;
     options.openInput = std::move(openInput);
     QByteArray copy;
     if (task.copyInMemory)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ struct FileTask
     // to output (named all the same, and left alone): the output preview
     // draws it.
     bool copyInMemory = false;
+    // The most the file's damaged page content may decode to
+    // (StampOptions::repairLimit).
+    qint64 repairLimit = std::numeric_limits<qint64>::max();
 };
 
 struct FileOutcome

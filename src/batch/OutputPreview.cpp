@@ -1,8 +1,8 @@
 #include "batch/OutputPreview.h"
 
-#include "batch/BatchJob.h"
 #include "batch/MemoryEstimate.h"
 #include "batch/StampingProcess.h"
+#include "platform/MemoryLimit.h"
 #include "render/PagePicture.h"
 #include "render/WatermarkRenderer.h"
 #include "stamp/document/StampGeneration.h"
@@ -50,7 +50,7 @@ Result<Page> draw(const Request &request)
     // Not a file the job refuses as too large: it fails with the job's
     // reason, before it takes the stamping process's memory.
     const qint64 memory = MemoryEstimate::of(request.source);
-    const qint64 limit = request.memoryLimit.value_or(BatchJob::physicalMemory());
+    const qint64 limit = request.memoryLimit.value_or(MemoryLimit::available());
     if (limit > 0 && memory > limit)
         return notMade(Failure{Failure::Kind::Unreadable, MemoryEstimate::tooLargeReason(memory, limit)});
 
@@ -75,6 +75,10 @@ Result<Page> draw(const Request &request)
     task.pageThreads = 0; // one file: every core
     task.password = request.password;
     task.copyInMemory = true;
+    // As a job of this file alone repairs damaged content: within its
+    // budget, half the memory.
+    if (limit > 0)
+        task.repairLimit = limit / 2;
     const FileOutcome stamped =
         stampedApart(task, *stamp, *files, limit > 0 ? limit : std::numeric_limits<qint64>::max());
     if (stamped.failure)

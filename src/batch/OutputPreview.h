@@ -36,7 +36,7 @@ struct Request
     // How long the page may take to draw, after it is stamped.
     std::chrono::milliseconds timeLimit{10000};
     // A file expected to take more memory to stamp fails, as in the job;
-    // the machine's memory when unset.
+    // the memory the process may take (MemoryLimit) when unset.
     std::optional<qint64> memoryLimit;
 };
 

@@ -125,7 +125,7 @@ QByteArray encode(const FileTask &task)
         stream << task.source << task.output << task.pageRange.isList() << task.pageRange.text()
                << qint32(task.pageRange.range()) << task.replaceStamps << task.keepSignatures
                << qint64(task.batesNumbers.start) << qint32(task.batesNumbers.digits) << qint32(task.pageThreads)
-               << task.password << task.copyInMemory;
+               << task.password << task.copyInMemory << task.repairLimit;
     });
 }
 
@@ -139,7 +139,7 @@ std::optional<FileTask> decodeTask(const QByteArray &bytes)
         qint32 batesDigits = 0;
         qint32 pageThreads = 1;
         stream >> read.source >> read.output >> isList >> pages >> range >> read.replaceStamps >> read.keepSignatures
-            >> batesStart >> batesDigits >> pageThreads >> read.password >> read.copyInMemory;
+            >> batesStart >> batesDigits >> pageThreads >> read.password >> read.copyInMemory >> read.repairLimit;
         read.batesNumbers = BatesNumbering{batesStart, batesDigits};
         read.pageThreads = pageThreads;
     });

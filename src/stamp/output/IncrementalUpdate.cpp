@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <algorithm>
-#include <qpdf/Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +19,19 @@ std::string deflated(const std::string &data)
     Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
     flate.write(reinterpret_cast<const unsigned char *>(data.data()), data.size());
     flate.finish();
+    return result;
+}
+
+// The stream's data as stored, deflated where it is stored plain. Piped a
+// part at a time: data made only as it is written (the content of a damaged
+// page drawn on its own) is never held whole.
+std::string storedData(QPDFObjectHandle stream, bool deflate)
+{
+    std::string result;
+    Pl_String sink("stored", nullptr, result);
+    Pl_Flate flate("deflate", &sink, Pl_Flate::a_deflate);
+    if (!stream.pipeStreamData(deflate ? static_cast<Pipeline *>(&flate) : &sink, nullptr, 0, qpdf_dl_none))
+        throw std::runtime_error("the data of a stream cannot be read");
     return result;
 }
 
@@ -160,14 +173,13 @@ std::string IncrementalUpdate::update() const
         const int generation = object.getGeneration();
         if (object.isStream()) {
             QPDFObjectHandle dict = object.getDict().shallowCopy();
-            const std::shared_ptr<Buffer> raw = object.getRawStreamData();
-            std::string data(reinterpret_cast<const char *>(raw->getBuffer()), raw->getSize());
-            if (!dict.hasKey("/Filter")) {
-                data = deflated(data);
+            const bool plain = !dict.hasKey("/Filter");
+            std::string data = storedData(object, plain);
+            if (plain) {
                 dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
                 dict.removeKey("/DecodeParms");
             }
-            append(id, generation, streamText(dict, data));
+            append(id, generation, streamText(dict, std::move(data)));
         } else if (generation == 0) {
             if (packedCount == 0)
                 objectStreamId = nextId++;

@@ -29,7 +29,7 @@
 #include <map>
 #include <optional>
 #include <qpdf/Buffer.hh>
-#include <qpdf/Pl_String.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFMatrix.hh>
@@ -111,31 +111,81 @@ private:
     std::map<std::string, QPDFObjectHandle> m_streams;
 };
 
+// Hands what is written on to the next pipeline, which is finished once,
+// after the last of several streams piped into it: qpdf finishes the
+// pipeline of every stream it pipes.
+class JoiningPipeline : public Pipeline
+{
+public:
+    explicit JoiningPipeline(Pipeline *out)
+        : Pipeline("joined page content", out)
+    {}
+    void write(unsigned char const *data, size_t length) override { getNext()->write(data, length); }
+    void finish() override {}
+};
+
+// Whether the stream's stored data can be the form's as it is: plain, or
+// only Flate-compressed (no crypt filter of an encrypted source).
+bool takenAsStored(QPDFObjectHandle stream)
+{
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    if (filter.isArray() && filter.getArrayNItems() == 1)
+        filter = filter.getArrayItem(0);
+    return filter.isNull() || filter.isNameAndEquals("/FlateDecode");
+}
+
+// The form's data, piped as the output is written, a part at a time, so
+// that content that inflates to gigabytes is never held: the content's one
+// stream as stored where it decodes to its end, with nothing to decode or
+// compress again; otherwise its streams decoded and joined.
+void fillForm(QPDFObjectHandle form, const std::vector<QPDFObjectHandle> &decodable, bool decodes)
+{
+    if (decodes && decodable.size() == 1 && takenAsStored(decodable.front())) {
+        QPDFObjectHandle stream = decodable.front();
+        QPDFObjectHandle dict = stream.getDict();
+        form.replaceStreamData(
+            [stream](Pipeline *out) mutable { stream.pipeStreamData(out, nullptr, 0, qpdf_dl_none, true); },
+            dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
+        return;
+    }
+    form.replaceStreamData(
+        [decodable](Pipeline *out) {
+            static const unsigned char lineBreak = '\n';
+            JoiningPipeline joined(out);
+            for (QPDFObjectHandle item : decodable) {
+                // What decodes before an error is drawn, as viewers draw it.
+                try {
+                    item.pipeStreamData(&joined, nullptr, 0, qpdf_dl_specialized, true);
+                } catch (const std::exception &) {
+                }
+                joined.write(&lineBreak, 1);
+            }
+            out->finish();
+        },
+        QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+}
+
 // Puts the page's content into a form XObject of its own and draws that in
 // its place. A form is read on its own, so content that ends inside a
 // string, array, dictionary or inline image cannot take what is drawn after
-// it along. Items of /Contents that are no streams are left out.
-void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &streams)
+// it along. Items of /Contents that are no streams are left out; decodes
+// tells whether the content decodes to its end.
+void drawContentOnItsOwn(QPDF &pdf, QPDFPageObjectHelper &page, StreamPool &streams, bool decodes)
 {
     QPDFObjectHandle pageObject = page.getObjectHandle();
     QPDFObjectHandle contents = pageObject.getKey("/Contents");
-    const std::vector<QPDFObjectHandle> items =
-        contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents};
-    std::string content;
-    for (QPDFObjectHandle item : items) {
-        if (!item.isStream())
-            continue;
-        std::string decoded;
-        Pl_String sink("page content", nullptr, decoded);
-        bool decodable = false;
-        item.pipeStreamData(&sink, &decodable, 0, qpdf_dl_specialized, true);
-        // What decodes before an error is drawn, as viewers draw it; data
-        // under a filter qpdf cannot undo is no content.
-        if (decodable)
-            content += decoded + "\n";
+    std::vector<QPDFObjectHandle> decodable;
+    for (QPDFObjectHandle item :
+         contents.isArray() ? contents.getArrayAsVector() : std::vector<QPDFObjectHandle>{contents}) {
+        // Data under a filter qpdf cannot undo is no content; without a
+        // pipeline qpdf only tells whether it can.
+        bool filtered = false;
+        if (item.isStream() && item.pipeStreamData(nullptr, &filtered, 0, qpdf_dl_specialized, true) && filtered)
+            decodable.push_back(item);
     }
 
-    QPDFObjectHandle form = pdf.newStream(content);
+    QPDFObjectHandle form = pdf.newStream();
+    fillForm(form, decodable, decodes);
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -521,8 +571,21 @@ private:
         m_textOrigin =
             m_stampType == StampType::Text && !m_pageStamps ? StampGeneration::textOriginInStamp(m_stamp) : QPointF();
         m_balances = pageBalances(m_pages, m_inRange);
+        if (repairedLength() > m_options.repairLimit)
+            return failed(Kind::Unreadable, "The page content is too large to repair!\n",
+                          QCoreApplication::translate("PageCompositing", "the page content is too large to repair"));
         m_offPage.resize(m_pages.size());
         return {};
+    }
+
+    // The bytes the damaged content of the pages stamped decodes to.
+    qint64 repairedLength() const
+    {
+        qint64 length = 0;
+        for (size_t index = 0; index < m_pages.size(); ++index)
+            if (m_inRange[index] && m_balances[index].damaged)
+                length += qint64(m_balances[index].contentLength);
+        return length;
     }
 
     // The stamp form copied from the stamp document, or the stamps made per page.
@@ -554,7 +617,7 @@ private:
         if (stamped && m_behind && PageCoverage::coversFrame(page, PageGeometry::visibleFrame(page)))
             m_coveredPages[index] = true;
         if (stamped && balance.damaged) {
-            drawContentOnItsOwn(*m_source, page, *m_streams);
+            drawContentOnItsOwn(*m_source, page, *m_streams, balance.decodes);
             // The form undoes the saves it leaves open itself; restores
             // beyond its own still get saves to undo, as a guard.
             balance.netDepth = 0;

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,15 @@ struct StampOptions
     // The password a protected input opens with; the output keeps the
     // input's encryption and so opens with the same passwords.
     QByteArray password;
+    // The most the damaged content of the pages stamped may decode to, all
+    // pages together. Such content is drawn on its own (PageBalance), piped
+    // into the output as it is written, never held whole, but decoded and
+    // compressed again where it is more than one stream, and read again
+    // when the output is verified: work that grows with it. A file beyond
+    // it fails with "the page content is too large to repair"; a job gives
+    // each file its share of the memory budget (divided among the files it
+    // stamps at once).
+    qint64 repairLimit = std::numeric_limits<qint64>::max();
     // The verified bytes go here instead of to output (which is still
     // given, and left alone): the output preview draws them.
     QByteArray *writtenBytes = nullptr;

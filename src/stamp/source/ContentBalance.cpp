@@ -351,6 +351,7 @@ const unsigned char *ContentBalance::skipInlineImage(const unsigned char *at, co
 
 void ContentBalance::feed(const unsigned char *data, size_t length)
 {
+    m_length += length;
     const unsigned char *at = data;
     const unsigned char *const end = data + length;
     while (at < end && !m_stopped) {

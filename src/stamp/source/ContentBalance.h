@@ -44,6 +44,8 @@ public:
     void feed(const unsigned char *data, size_t length);
     void finish();
 
+    // The bytes fed.
+    size_t length() const { return m_length; }
     // Restores beyond the saves at the lowest point (0 when balanced).
     int extraRestores() const { return -m_lowest; }
     // Saves minus restores over the whole content.
@@ -110,6 +112,7 @@ private:
     bool continuesNumber(unsigned char c);
 
     State m_state = State::Normal;
+    size_t m_length = 0;
     // Long enough for the names of what is drawn; operators are short.
     char m_token[128] = {};
     int m_tokenLength = 0;

@@ -194,6 +194,8 @@ PageBalance balanceOf(const ContentBalance &balance, bool decoded)
     result.extraRestores = balance.extraRestores();
     result.netDepth = balance.netDepth();
     result.damaged = !decoded || balance.unclosed() != ContentBalance::Unclosed::Nothing || balance.shortOperator();
+    result.decodes = decoded;
+    result.contentLength = balance.length();
     result.openSections = openSectionsOf(balance);
     result.textObjectOpen = balance.textObjectOpen();
     result.openCompatibilitySections = balance.openCompatibilitySections();

@@ -17,6 +17,11 @@ struct PageBalance
     // content drawn after it would be read as part of the damage, or not at
     // all. Such a page's content has to be drawn on its own.
     bool damaged = false;
+    // The content decodes to its end.
+    bool decodes = true;
+    // The bytes the content decodes to (as far as it decodes): what drawing
+    // a damaged content on its own decodes and writes again.
+    size_t contentLength = 0;
     // Marked-content sections the content leaves open, also those the forms
     // it draws leave open, as poppler or MuPDF reads it, whichever leaves
     // more (they differ over a form's EMCs); a hidden optional-content
