@@ -56,6 +56,11 @@ QString samplesFolder()
     return QFileInfo(folder + QStringLiteral("/MANIFEST.tsv")).exists() ? folder : QString();
 }
 
+bool samplesRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
 CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &input)
 {
     QProcess process;

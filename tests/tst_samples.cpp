@@ -118,8 +118,7 @@ class TestSamples : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (TestEnvironment::samplesFolder().isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         QVERIFY(
             StampGeneration::writeTextStamp(DecodedTemplate(redText("BRINDLE", 12, 24)), m_files.textStampPath()).ok());
     }
