@@ -26,9 +26,12 @@ SerialTasks::~SerialTasks()
 void SerialTasks::start(std::function<void()> task)
 {
     // Made before the handover is told, so that the runnable itself is in it.
-    QRunnable *runnable = QRunnable::create([this, task = std::move(task)] {
+    QRunnable *runnable = QRunnable::create([this, task = std::move(task)]() mutable {
         BRINDLE_TAKEN_OVER(this);
         task();
+        // What the task holds goes here, inside the handover; Qt would
+        // destroy it after.
+        task = nullptr;
         BRINDLE_HANDED_OVER(this);
     });
     BRINDLE_HANDED_OVER(this);
