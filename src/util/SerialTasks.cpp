@@ -20,20 +20,20 @@ SerialTasks::~SerialTasks()
 {
     m_pool.clear();
     m_pool.waitForDone();
-    BRINDLE_TAKEN_OVER(this);
+    BRINDLE_TAKEN_OVER(&m_handovers);
 }
 
 void SerialTasks::start(std::function<void()> task)
 {
     // Made before the handover is told, so that the runnable itself is in it.
     QRunnable *runnable = QRunnable::create([this, task = std::move(task)]() mutable {
-        BRINDLE_TAKEN_OVER(this);
+        BRINDLE_TAKEN_OVER(&m_handovers);
         task();
         // What the task holds goes here, inside the handover; Qt would
         // destroy it after.
         task = nullptr;
-        BRINDLE_HANDED_OVER(this);
+        BRINDLE_HANDED_OVER(&m_handovers);
     });
-    BRINDLE_HANDED_OVER(this);
+    BRINDLE_HANDED_OVER(&m_handovers);
     m_pool.start(runnable);
 }

@@ -25,4 +25,6 @@ public:
 
 private:
     QThreadPool m_pool;
+    // Where the handovers are told.
+    char m_handovers = 0;
 };
