@@ -53,3 +53,5 @@ if(BRINDLE_SANITIZE OR BRINDLE_FUZZ OR BRINDLE_TSAN)
     target_link_options(${options} INTERFACE ${BRINDLE_SANITIZER_FLAGS})
   endforeach()
 endif()
+
+include(cmake/Hardening.cmake)

@@ -16,7 +16,9 @@ endforeach()
 # Debian wants the copyright and the changelog, compressed without a time
 # stamp, in the package's documentation folder.
 set(debian_changelog ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+# Ninja makes an output's folder itself, Makefiles do not.
 add_custom_command(OUTPUT ${debian_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/debian
   COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/resources/debian/changelog > ${debian_changelog}
   DEPENDS ${CMAKE_SOURCE_DIR}/resources/debian/changelog
   COMMENT "Compressing the Debian changelog")

@@ -14,7 +14,7 @@ packages=(
   zlib1g-dev libgoogle-perftools-dev
   fonts-dejavu-core fonts-urw-base35
   xvfb xauth groff-base dbus-daemon
-  dpkg-dev file appstream desktop-file-utils lintian
+  dpkg-dev file appstream desktop-file-utils lintian devscripts
   "$@"
 )
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the package scripts/package.sh wrote: its AppStream metadata and
-# desktop file validate, lintian finds no error in it, and, installed with
-# dpkg, the launcher is in the menu's folder, brindle starts (with no display)
-# and brindle-cli stamps a sample with a demonstration template. Removes the
+# desktop file validate, lintian finds no error and no unhardened program in
+# it, and, installed with dpkg, every program passes hardening-check, the
+# launcher is in the menu's folder, brindle starts (with no display) and
+# brindle-cli stamps a sample with a demonstration template. Removes the
 # package again at the end (purged: nothing of it stays). Uses sudo when not run as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,12 +18,23 @@ trap '[ -z "$installed" ] || $sudo dpkg --purge brindle >/dev/null; rm -rf "$scr
 dpkg-deb -x "$deb" "$scratch/tree"
 appstreamcli validate --no-net "$scratch/tree/usr/share/metainfo/org.brindle.Brindle.metainfo.xml"
 desktop-file-validate "$scratch/tree/usr/share/applications/org.brindle.Brindle.desktop"
-lintian --fail-on error "$deb"
+report="$(lintian --fail-on error --display-info "$deb")" || { echo "$report"; exit 1; }
+if grep ': hardening-' <<<"$report"; then
+  echo "lintian finds programs of the package built without hardening" >&2
+  exit 1
+fi
 
 $sudo dpkg -i "$deb" >/dev/null
 installed=yes
 [ -f /usr/share/applications/org.brindle.Brindle.desktop ]
 [ "$(command -v brindle)" = /usr/bin/brindle ]
+# Built hardened (cmake/Hardening.cmake). Debian 12's C start files carry no
+# control flow protection note, so the linker marks no program with it; the
+# page rasteriser makes no call _FORTIFY_SOURCE could check (the bound of its
+# one read() is known), so nothing there shows it fortified.
+hardening-check --quiet --nocfprotection /usr/bin/brindle /usr/bin/brindle-cli /usr/libexec/brindle/brindle-cli-stamp \
+  /usr/libexec/brindle/brindle-stamper
+hardening-check --quiet --nocfprotection --nofortify /usr/libexec/brindle/brindle-page-raster
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DOCUMENTS_DIR="$scratch/home/Documents"
 export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"

@@ -10,7 +10,8 @@
 #   scripts/sanitize.sh thread   ThreadSanitizer in build-tsan/, the tests that
 #                                run threads (without tcmalloc, as every
 #                                instrumented build); scripts/tsan.supp names
-#                                the races inside uninstrumented libraries
+#                                the frames of uninstrumented libraries whose
+#                                orderings it cannot see
 #
 # BRINDLE_JOBS limits the parallel build and test jobs (default: all cores).
 set -euo pipefail
@@ -27,8 +28,11 @@ bash scripts/install-deps.sh
 # this builds in about half the time of -O2 -g, which counts on two cores.
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
-threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tst_privatetempfolder
-  tst_resultpreview)
+# tsan_canary: a race of Brindle's own code that must be reported.
+threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tsan_canary)
+# Those whose threads are Qt's pool threads drawing pictures: they also take
+# scripts/tsan-qt-pool.supp.
+qt_pool_tests=(tst_privatetempfolder tst_resultpreview)
 
 case "$mode" in
   address)
@@ -39,7 +43,7 @@ case "$mode" in
   thread)
     build=build-tsan
     cmake -S . -B "$build" -G Ninja "${flags[@]}" -DBRINDLE_TSAN=ON >/dev/null
-    cmake --build "$build" --parallel "$jobs" --target "${threaded_tests[@]}"
+    cmake --build "$build" --parallel "$jobs" --target "${threaded_tests[@]}" "${qt_pool_tests[@]}"
     ;;
   *)
     echo "usage: scripts/sanitize.sh [thread]" >&2
@@ -62,9 +66,14 @@ else
   # history_size: the earlier access of a race is told with its stack (which
   # the suppressions match); die_after_fork=0: QProcess forks the threaded
   # tests to run brindle-cli and qpdf, and the child only executes them.
-  export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:history_size=7:die_after_fork=0"
+  options="log_path=$reports/tsan:second_deadlock_stack=1:history_size=7:die_after_fork=0"
   pattern="^($(IFS='|'; echo "${threaded_tests[*]}"))\$"
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -R "$pattern" || status=$?
+  TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:$options" \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -R "$pattern" || status=$?
+  cat scripts/tsan.supp scripts/tsan-qt-pool.supp >"$build/tsan-qt-pool.supp"
+  pattern="^($(IFS='|'; echo "${qt_pool_tests[*]}"))\$"
+  TSAN_OPTIONS="suppressions=$PWD/$build/tsan-qt-pool.supp:$options" \
+    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" -R "$pattern" || status=$?
 fi
 if compgen -G "$reports/*" >/dev/null; then
   for report in "$reports"/*; do

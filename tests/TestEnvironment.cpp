@@ -58,6 +58,11 @@ QString samplesFolder()
     return QFileInfo(folder + QStringLiteral("/MANIFEST.tsv")).exists() ? folder : QString();
 }
 
+bool samplesRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
 namespace {
 
 CliResult finished(QProcess &process, int timeoutMs, const QByteArray &input)

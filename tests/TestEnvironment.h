@@ -21,6 +21,9 @@ QString home();
 QString documents();
 // The folder of sample PDFs, or empty when this checkout has none.
 QString samplesFolder();
+// Continuous integration (CI=true) has the samples: there, a missing folder
+// is a failure, not a reason to skip.
+bool samplesRequired();
 
 struct CliResult
 {
@@ -64,3 +67,14 @@ template <typename Command> auto withFileSizeLimit(rlim_t limit, Command command
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
+
+// Skips the running test when the checkout has no sample PDFs, or fails it
+// where they are required.
+#define BRINDLE_REQUIRE_SAMPLES()                                                                                      \
+    do {                                                                                                               \
+        if (TestEnvironment::samplesFolder().isEmpty()) {                                                              \
+            if (TestEnvironment::samplesRequired())                                                                    \
+                QFAIL("no sample PDFs in " BRINDLE_SAMPLES_DIR ", which CI=true requires");                            \
+            QSKIP("no sample PDFs in this checkout");                                                                  \
+        }                                                                                                              \
+    } while (false)

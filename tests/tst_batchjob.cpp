@@ -678,8 +678,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         const QString samples = TestEnvironment::samplesFolder();
-        if (samples.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         const QStringList files = QDir(samples).entryList({"*.pdf"}, QDir::Files, QDir::Name);
         QVERIFY(files.size() > 4);
 

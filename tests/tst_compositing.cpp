@@ -1062,8 +1062,7 @@ private Q_SLOTS:
         } else if (kind == "nopages") {
             QCOMPARE(QProcess::execute("qpdf", {"--empty", source}), 0);
         } else if (kind == "password") {
-            if (TestEnvironment::samplesFolder().isEmpty())
-                QSKIP("no sample PDFs in this checkout");
+            BRINDLE_REQUIRE_SAMPLES();
             source = TestEnvironment::samplesFolder() + "/qpdf-20-pages.pdf";
         } else if (kind == "nostamp") {
             QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));

@@ -288,8 +288,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         const QString folder = TestEnvironment::samplesFolder();
-        if (folder.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         for (const QString &name : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(name)) << QDir(folder).filePath(name);
     }

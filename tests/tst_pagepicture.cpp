@@ -216,8 +216,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("needsPassword");
         const QString folder = TestEnvironment::samplesFolder();
-        if (folder.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         QFile manifest(folder + "/MANIFEST.tsv");
         QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
         manifest.readLine(); // column names

@@ -237,8 +237,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("pages");
         QTest::addColumn<bool>("needsPassword");
         const QString folder = TestEnvironment::samplesFolder();
-        if (folder.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         QFile manifest(folder + "/MANIFEST.tsv");
         QVERIFY(manifest.open(QIODevice::ReadOnly | QIODevice::Text));
         manifest.readLine(); // column names
@@ -272,8 +271,7 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("crop");
         QTest::addColumn<int>("rotate");
         const QString folder = TestEnvironment::samplesFolder();
-        if (folder.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         const QRectF letter(0, 0, 612, 792);
         const QRectF crop(10, 20, 572, 732);
         QTest::newRow("boxes p1") << folder + "/qpdf-boxes.pdf" << 0 << letter << crop << 0;

@@ -474,8 +474,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("pageNumber"); // made the first page of the source
         QTest::addColumn<TemplateValues>("values");
         const QString folder = TestEnvironment::samplesFolder();
-        if (folder.isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        BRINDLE_REQUIRE_SAMPLES();
         TemplateValues text = redText("SAMPLE", 12, 36);
         text.textColor = rgbColor(0, 1, 1);
         text.rotation = 30.0;

@@ -7,6 +7,7 @@
 #include "stamp/document/StampGeneration.h"
 #include "stamp/pages/PageCompositing.h"
 #include "stamp/pages/StampRemoval.h"
+#include "stamp/source/PageTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +18,10 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFOutlineDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace TemplateFixtures;
+using PdfInspection::PageSpec;
 
 namespace {
 
@@ -104,10 +107,63 @@ bool hasOptionalContent(const QString &path)
     return pdf.getRoot().hasKey("/OCProperties");
 }
 
+// The cases of the samples that matter most, made here, so that they are
+// tested without the samples too.
+
+// Content that leaves saves with a scaled transform open and ends inside a
+// string, in a file whose cross-reference table is not where the trailer
+// says (readers rebuild it).
+bool writeOpenSavesInDamagedContent(const QString &path)
+{
+    PageSpec page{{612, 792}, 0, "Saved"};
+    page.rawContent = "q q 0.1 0 0 0.1 0 0 cm 0 0 1 rg 100 100 500 500 re f (never closed";
+    if (!PdfInspection::makePdf(path, {page, PageSpec{{612, 792}, 0, "Second"}}))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype start = bytes.lastIndexOf("startxref\n");
+    if (start < 0)
+        return false;
+    bytes.replace(start, bytes.size() - start, "startxref\n17\n%%EOF\n");
+    return file.seek(0) && file.resize(0) && file.write(bytes) == bytes.size();
+}
+
+// A page whose content opens a section of the optional-content group
+// /Hidden, which is off, and never closes it.
+bool writeHiddenSectionLeftOpen(const QString &path)
+{
+    PageSpec page{{612, 792}, 0, "Visible"};
+    page.rawContent = "/OC /Hidden BDC";
+    const QString drawn = path + QStringLiteral(".drawn.pdf");
+    if (!PdfInspection::makePdf(drawn, {page}))
+        return false;
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(drawn).constData());
+        QPDFObjectHandle hidden = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Hidden) >>"));
+        QPDFObjectHandle properties = QPDFObjectHandle::parse("<< /D << /Order [] >> >>");
+        properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({hidden}));
+        properties.getKey("/D").replaceKey("/OFF", QPDFObjectHandle::newArray({hidden}));
+        pdf.getRoot().replaceKey("/OCProperties", properties);
+        QPDFPageObjectHelper first = QPDFPageDocumentHelper(pdf).getAllPages().front();
+        QPDFObjectHandle resources = first.getObjectHandle().getKey("/Resources");
+        QPDFObjectHandle sections = QPDFObjectHandle::newDictionary();
+        sections.replaceKey("/Hidden", hidden);
+        resources.replaceKey("/Properties", sections);
+        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        writer.write();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
-// Real files from public test suites: each is stamped correctly or refused
-// with a clear reason.
+// Real files from public test suites, and the cases among them that matter
+// most made here: each is stamped correctly or refused with a clear reason.
 class TestSamples : public QObject
 {
     Q_OBJECT
@@ -118,8 +174,10 @@ class TestSamples : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (TestEnvironment::samplesFolder().isEmpty())
-            QSKIP("no sample PDFs in this checkout");
+        QVERIFY(writeOpenSavesInDamagedContent(m_folder.filePath("open-saves-in-damaged-content.pdf")));
+        // As deep as a tree may be.
+        QVERIFY(PdfInspection::makeDeepPageTree(m_folder.filePath("deep-page-tree.pdf"), PageTree::maximumDepth));
+        QVERIFY(writeHiddenSectionLeftOpen(m_folder.filePath("hidden-section-left-open.pdf")));
         QVERIFY(
             StampGeneration::writeTextStamp(DecodedTemplate(redText("BRINDLE", 12, 24)), m_files.textStampPath()).ok());
     }
@@ -128,7 +186,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("refusal");
+        for (const char *fixture :
+             {"open-saves-in-damaged-content.pdf", "deep-page-tree.pdf", "hidden-section-left-open.pdf"})
+            QTest::newRow(fixture) << m_folder.filePath(fixture) << "";
         const QString folder = TestEnvironment::samplesFolder();
+        if (folder.isEmpty()) {
+            QVERIFY2(!TestEnvironment::samplesRequired(),
+                     "no sample PDFs in " BRINDLE_SAMPLES_DIR ", which CI=true requires");
+            return;
+        }
         QFile manifest(folder + "/MANIFEST.tsv");
         QVERIFY(manifest.open(QIODevice::ReadOnly));
         manifest.readLine();
@@ -184,6 +250,8 @@ private Q_SLOTS:
             // What the source showed is still shown, and its text still there.
             const QRect stampPixels(int(stamp->x()), int(after.height() - stamp->bottom()), int(stamp->width()) + 1,
                                     int(stamp->height()) + 1);
+            QVERIFY2(!PdfInspection::pageImageBounds(after.copy(stampPixels), PdfInspection::isReddish).isNull(),
+                     qPrintable(QStringLiteral("page %1: the watermark does not show").arg(page + 1)));
             const double changed = changedOutside(before, after, stampPixels);
             QVERIFY2(changed < 0.002,
                      qPrintable(QStringLiteral("page %1: %2 of the page changed").arg(page + 1).arg(changed)));

@@ -105,16 +105,11 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
                 &ResultPreviewWindow::updateButtons);
     resize(560, 510);
     updateButtons();
-    // One page at a time: a page asked for meanwhile waits, and one asked
-    // for after it is never drawn.
-    m_drawing.setMaxThreadCount(1);
 }
 
-ResultPreviewWindow::~ResultPreviewWindow()
-{
-    m_drawing.clear();
-    m_drawing.waitForDone();
-}
+// One page at a time (m_drawing): a page asked for meanwhile waits, and one
+// asked for after the window is gone is never drawn.
+ResultPreviewWindow::~ResultPreviewWindow() = default;
 
 QSize ResultPreviewWindow::windowSizeFor(QSize picture, QSize available)
 {

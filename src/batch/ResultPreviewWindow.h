@@ -2,11 +2,11 @@
 
 #include "batch/OutputPreview.h"
 #include "util/Result.h"
+#include "util/SerialTasks.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSize>
-#include <QThreadPool>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
@@ -112,7 +112,6 @@ private:
     QLineEdit *m_pathField;
     QPushButton *m_previousButton;
     QPushButton *m_nextButton;
-    QThreadPool m_drawing;
     // The page asked for last, counted; a drawing that has not begun yet
     // checks it too.
     std::shared_ptr<std::atomic<quint64>> m_latestRequest = std::make_shared<std::atomic<quint64>>(0);
@@ -121,4 +120,6 @@ private:
     bool m_sizedByPage = false;
     // The passwords given since the window opened, by path.
     QHash<QString, QByteArray> m_passwords;
+    // Last, so that it goes first: a drawing still running may use the rest.
+    SerialTasks m_drawing;
 };

@@ -36,18 +36,13 @@ TemplatePictures::TemplatePictures(TemplateStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
 {
-    // One at a time: the list asks for its visible rows, and the main
-    // thread's own drawing comes first.
-    m_drawing.setMaxThreadCount(1);
+    // One at a time (m_drawing): the list asks for its visible rows, and
+    // the main thread's own drawing comes first.
     connect(&m_store, &TemplateStore::recordsChanged, this, &TemplatePictures::recordsChanged);
     connect(&m_store, &TemplateStore::rowsChanged, this, &TemplatePictures::forgetUnlisted);
 }
 
-TemplatePictures::~TemplatePictures()
-{
-    m_drawing.clear();
-    m_drawing.waitForDone();
-}
+TemplatePictures::~TemplatePictures() = default;
 
 QImage TemplatePictures::blankPage(qreal ratio)
 {

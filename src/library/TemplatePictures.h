@@ -1,10 +1,11 @@
 #pragma once
 
+#include "util/SerialTasks.h"
+
 #include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <memory>
 
 class TemplateStore;
@@ -64,5 +65,6 @@ private:
     TemplateStore &m_store;
     QHash<QString, Entry> m_entries;
     quint64 m_drawings = 0;
-    QThreadPool m_drawing;
+    // Last, so that it goes first: a drawing still running may use the rest.
+    SerialTasks m_drawing;
 };
