@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <unistd.h>
 #include <vector>
 
 namespace TestEnvironment {
@@ -93,17 +92,17 @@ CliResult runCli(const QStringList &arguments, int timeoutMs, const QByteArray &
 CliResult runCliWithBytes(const QList<QByteArray> &arguments, int timeoutMs)
 {
     // QProcess takes its arguments as QStrings, which cannot hold every
-    // name: the child starts the program with the bytes itself, before
-    // QProcess would.
-    QList<QByteArray> kept{QByteArrayLiteral(BRINDLE_CLI_PATH)};
-    kept += arguments;
-    std::vector<char *> argv;
-    for (QByteArray &argument : kept)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    // name: a shell makes each argument from its bytes, written as octal
+    // escapes of printf, and starts the program with them.
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray &argument : arguments) {
+        QString escaped;
+        for (const char byte : argument)
+            escaped += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        script += QStringLiteral(" \"$(printf '%1')\"").arg(escaped);
+    }
     QProcess process;
-    process.setChildProcessModifier([&argv] { ::execv(argv.front(), argv.data()); });
-    process.start(QStringLiteral(BRINDLE_CLI_PATH), {});
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(BRINDLE_CLI_PATH)});
     return finished(process, timeoutMs, {});
 }
 

@@ -152,7 +152,9 @@ bool writeHiddenSectionLeftOpen(const QString &path)
         QPDFObjectHandle sections = QPDFObjectHandle::newDictionary();
         sections.replaceKey("/Hidden", hidden);
         resources.replaceKey("/Properties", sections);
-        QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name for the document's ID: it must outlive it.
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(pdf, fileName.constData());
         writer.write();
         return true;
     } catch (const std::exception &) {
