@@ -3,10 +3,10 @@
 #include "batch/JobOutputs.h"
 #include "batch/JobShard.h"
 #include "batch/OutputNaming.h"
-#include "batch/PasswordQuestion.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
 #include "util/Alert.h"
+#include "util/PasswordQuestion.h"
 
 #include <QList>
 #include <QObject>
