@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "batch/PlainSourceList.h"
 #include "platform/ResourcePaths.h"
 #include "sources/SourceList.h"
 
@@ -67,6 +68,48 @@ private Q_SLOTS:
         QCOMPARE(source->paths(), listed);
         for (int row = 0; row < source->rowCount(); ++row)
             QCOMPARE(icon(*source, row), resourceIcon("ready.svg"));
+
+        // brindle-cli's list takes a file as the window's does.
+        PlainSourceList plain;
+        QStringList taken;
+        for (const QString &path : std::as_const(offered)) {
+            if (plain.addFile(path))
+                taken.append(path);
+        }
+        QCOMPARE(plain.paths(), listed);
+        QCOMPARE(taken.size(), listed.size());
+        QCOMPARE(plain.fileCount(), listed.size());
+    }
+
+    // Its marks apply at once, by id; the job may offer any row or id.
+    void plainListKeepsMarks()
+    {
+        PlainSourceList plain;
+        for (const char *path : {"/a/1.pdf", "/a/2.pdf", "/a/3.pdf"})
+            QVERIFY(plain.addFile(path));
+        QCOMPARE(plain.paths(1), (QStringList{"/a/2.pdf", "/a/3.pdf"}));
+        QCOMPARE(plain.paths(3), QStringList());
+        QVERIFY(!plain.itemAt(-1));
+        QVERIFY(!plain.itemAt(3));
+
+        const quint64 second = plain.itemAt(1)->id;
+        const quint64 third = plain.itemAt(2)->id;
+        plain.mark(second, SourceItem::Processed, {}, "/a/2-watermarked.pdf");
+        plain.mark(third, SourceItem::Failed, "cannot open");
+        plain.mark(0, SourceItem::Failed, "no such item");
+        plain.mark(third + 1, SourceItem::Failed, "no such item");
+        QCOMPARE(plain.itemAt(0)->status, SourceItem::Ready);
+        QCOMPARE(plain.itemAt(1)->output, QString("/a/2-watermarked.pdf"));
+        QVERIFY(plain.itemAt(1)->isProcessed());
+        QCOMPARE(plain.itemAt(2)->failure, QString("cannot open"));
+
+        plain.clearMarks();
+        for (int row = 0; row < plain.fileCount(); ++row) {
+            QCOMPARE(plain.itemAt(row)->status, SourceItem::Ready);
+            QVERIFY(plain.itemAt(row)->failure.isEmpty());
+            QVERIFY(plain.itemAt(row)->output.isEmpty());
+        }
+        QCOMPARE(plain.itemAt(2)->id, third);
     }
 
     // The rows come from the window's selection, in any order, perhaps twice.

@@ -2,12 +2,12 @@
 
 #include "batch/BatesCounter.h"
 #include "batch/FileTask.h"
+#include "batch/JobSources.h"
 #include "batch/MemoryEstimate.h"
 #include "batch/StampingProcess.h"
 #include "platform/MemoryLimit.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
-#include "sources/SourceList.h"
 #include "stamp/document/StampGeneration.h"
 #include "stamp/source/SourcePdf.h"
 
@@ -327,7 +327,7 @@ QString BatchJobSummary::outcome() const
     return counts.isEmpty() ? line : line + QStringLiteral("; ") + counts.join(QStringLiteral(", "));
 }
 
-BatchJob::BatchJob(SourceList &sources, QObject *parent)
+BatchJob::BatchJob(JobSources &sources, QObject *parent)
     : QObject(parent)
     , m_sources(sources)
 {}
@@ -450,7 +450,7 @@ private:
     BatchJobSummary summarize();
 
     BatchJob &m_job;
-    SourceList &m_sources;
+    JobSources &m_sources;
     const BatchJobOptions &m_options;
     BatchJobSummary m_summary;
 

@@ -3,10 +3,10 @@
 #include "batch/JobOutputs.h"
 #include "batch/JobShard.h"
 #include "batch/OutputNaming.h"
-#include "batch/PasswordQuestion.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
 #include "util/Alert.h"
+#include "util/PasswordQuestion.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class SourceList;
+class JobSources;
 class QThread;
 
 // Settings one run may fix instead of reading the preferences per file.
@@ -138,7 +138,7 @@ class BatchJob : public QObject
     Q_OBJECT
 
 public:
-    explicit BatchJob(SourceList &sources, QObject *parent = nullptr);
+    explicit BatchJob(JobSources &sources, QObject *parent = nullptr);
     // Stops a running job after its current file and waits for it: the
     // worker never waits for the thread that destroys the job.
     ~BatchJob() override;
@@ -180,7 +180,7 @@ private:
     // The job, once the list is held; releases it at the end.
     BatchJobSummary process(const QString &recordPath, const BatchJobOptions &options);
 
-    SourceList &m_sources;
+    JobSources &m_sources;
     std::unique_ptr<QThread> m_worker;
     std::atomic<bool> m_processing = false;
     std::atomic<bool> m_stopRequested = false;

@@ -2,6 +2,7 @@
 #include "batch/BatesLog.h"
 #include "batch/FileIdentity.h"
 #include "batch/JobOutputs.h"
+#include "batch/PlainSourceList.h"
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 #include "cli/FileReport.h"
@@ -12,7 +13,6 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "platform/FileNames.h"
-#include "sources/SourceList.h"
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ const char *commandName(Command command)
 
 // The files go into a source list as the window's would; names it does not
 // take are reported here. Answers how many failed.
-int listSources(SourceList &sources, const QStringList &files, Command command, FileReport &report)
+int listSources(PlainSourceList &sources, const QStringList &files, Command command, FileReport &report)
 {
     int failures = 0;
     for (const QString &source : files) {
@@ -39,9 +39,7 @@ int listSources(SourceList &sources, const QStringList &files, Command command, 
             printOut(report.lines({source, QString(), FileResult::Failed, SourceFiles::misnamedReason()}));
             continue;
         }
-        const int before = sources.fileCount();
-        sources.addFile(source);
-        if (sources.fileCount() > before)
+        if (sources.addFile(source))
             continue;
         if (source.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
             printWarning((command == Command::Stamp
@@ -93,7 +91,7 @@ int runStamp(const QStringList &arguments)
         return ExitUsage;
 
     FileReport report(options->json);
-    SourceList sources;
+    PlainSourceList sources;
     int failures = listSources(sources, options->sources, Command::Stamp, report);
     if (sources.fileCount() > 0
         && !StampArgumentParsing::makeOutputFolder(
@@ -143,7 +141,7 @@ int runUnstamp(const QStringList &arguments)
     if (!options)
         return ExitUsage;
     FileReport report(options->json);
-    SourceList sources;
+    PlainSourceList sources;
     int failures = listSources(sources, options->sources, Command::Unstamp, report);
     // Named as stamp names its outputs, and refused where stamp refuses.
     const OutputSettings settings = options->job.outputSettings.value_or(OutputSettings::fromSettings());

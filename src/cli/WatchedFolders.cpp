@@ -1,12 +1,12 @@
 #include "cli/WatchedFolders.h"
 
 #include "batch/BatesLog.h"
+#include "batch/PlainSourceList.h"
 #include "cli/CommandLine.h"
 #include "cli/JobReport.h"
 #include "cli/SourceFiles.h"
 #include "platform/FileNames.h"
 #include "platform/StopSignals.h"
-#include "sources/SourceList.h"
 #include "stamp/source/PdfCompleteness.h"
 #include "util/DataPaths.h"
 #include "util/RegularFile.h"
@@ -117,7 +117,7 @@ void WatchedFolders::stampPending()
             offer(path);
         if (batch.isEmpty())
             continue;
-        SourceList sources;
+        PlainSourceList sources;
         for (const QString &path : std::as_const(batch))
             sources.addFile(path);
         BatchJob job(sources);

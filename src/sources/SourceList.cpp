@@ -2,21 +2,12 @@
 
 #include "platform/ResourcePaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-// The one accepted extension, in any case; a leading dot starts no extension.
-bool isPdfName(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 && name.mid(dot + 1).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-}
 
 // Drawn from the SVG at any scale; the 16-pixel PNG where no SVG reader is
 // installed.
@@ -41,10 +32,10 @@ SourceList::SourceList(QObject *parent)
 
 void SourceList::addFile(const QString &given)
 {
-    // One name per file: "a/./b.pdf" and "a/b.pdf" are the same row.
-    const QString path = QDir::cleanPath(given);
-    if (!isPdfName(path))
+    const std::optional<QString> listed = SourceItem::listedPath(given);
+    if (!listed)
         return;
+    const QString &path = *listed;
     int row = 0;
     {
         QMutexLocker locker(&m_mutex);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/SourceItem.h"
+#include "batch/JobSources.h"
 #include "util/Alert.h"
 
 #include <QAbstractTableModel>
@@ -15,6 +15,10 @@
 #include <chrono>
 #include <optional>
 
+// Role names by which other parts reach the two fields of an item.
+inline const QString pathRoleName = QStringLiteral("imgFilePathName");
+inline const QString processedRoleName = QStringLiteral("bProcessed");
+
 // The list of PDF files to watermark, in the order they were added, as the
 // model of the source table: an icon column, the full path and the path of
 // the copy the last job wrote.
@@ -27,7 +31,7 @@
 // with a change per file.
 // While a job holds the list it only grows: removals are refused, so a job
 // that walks the list by position takes every file.
-class SourceList : public QAbstractTableModel
+class SourceList : public QAbstractTableModel, public JobSources
 {
     Q_OBJECT
 
@@ -48,23 +52,20 @@ public:
 
     // Held by a job for its whole run, from any thread; several holds nest.
     // Taking the hold waits for a removal in progress to end.
-    void lockForJob();
-    void unlockForJob();
+    void lockForJob() override;
+    void unlockForJob() override;
     bool isLockedForJob() const { return m_jobLocks > 0; }
 
     // Safe from any thread.
-    int fileCount() const;
-    std::optional<SourceItem> itemAt(int row) const;
-    // The paths of the rows from the given one on.
-    QStringList paths(int from = 0) const;
+    int fileCount() const override;
+    std::optional<SourceItem> itemAt(int row) const override;
+    QStringList paths(int from = 0) const override;
     // Marks the item with this id, wherever it is and if it is still listed;
     // a failed one with why, a processed one with the copy written. At once
     // on the model's thread; from another one within markDelay, and before
     // anything that thread tells after releasing its last hold on the list.
-    void mark(quint64 id, SourceItem::Status status, const QString &failure = {}, const QString &output = {});
-    // Every listed file ready again, from any thread: a job starts from a
-    // list that shows only its own marks. Applied before later marks.
-    void clearMarks();
+    void mark(quint64 id, SourceItem::Status status, const QString &failure = {}, const QString &output = {}) override;
+    void clearMarks() override;
 
     // How long marks from another thread are collected before the views hear of them.
     static constexpr std::chrono::milliseconds markDelay{100};

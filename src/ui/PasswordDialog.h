@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/PasswordQuestion.h"
+#include "util/PasswordQuestion.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "stamp/document/PageTextStamps.h"
 
+#include "stamp/base/WatermarkLayer.h"
 #include "stamp/document/TextDrawing.h"
-#include "stamp/pages/WatermarkLayer.h"
 
 #include <QCoreApplication>
 #include <QGlyphRun>

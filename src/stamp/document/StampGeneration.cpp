@@ -2,8 +2,8 @@
 
 #include "model/TemplatePicture.h"
 #include "platform/ImageLoader.h"
+#include "stamp/base/PdfWriter.h"
 #include "stamp/document/TextDrawing.h"
-#include "stamp/output/PdfWriter.h"
 #include "util/Diagnostics.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "stamp/pages/StampRemoval.h"
 
-#include "stamp/output/PdfWriter.h"
-#include "stamp/pages/WatermarkLayer.h"
+#include "stamp/base/PdfWriter.h"
+#include "stamp/base/WatermarkLayer.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "stamp/source/SourceNormalisation.h"
 
-#include "stamp/output/PdfWriter.h"
-#include "stamp/pages/PageGeometry.h"
+#include "stamp/base/PageGeometry.h"
+#include "stamp/base/PdfWriter.h"
 #include "stamp/source/PageTree.h"
 #include "stamp/source/SourcePdf.h"
 #include "util/Diagnostics.h"

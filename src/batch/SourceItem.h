@@ -1,14 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
-// One PDF file of the source list and what the last job made of it; the
-// list's role names for its fields.
-
-// Role names by which other parts reach the two fields of an item.
-inline const QString pathRoleName = QStringLiteral("imgFilePathName");
-inline const QString processedRoleName = QStringLiteral("bProcessed");
-
+// One PDF file of a job's list and what the last job made of it.
 struct SourceItem
 {
     enum Status { Ready, Processed, Failed };
@@ -23,4 +18,9 @@ struct SourceItem
     quint64 id = 0;
 
     bool isProcessed() const { return status == Processed; }
+
+    // The path a list holds for the one given, "a/./b.pdf" as "a/b.pdf", so
+    // that a file has one row; nothing unless the name ends in the one
+    // accepted extension, ".pdf" in any case (a leading dot starts none).
+    static std::optional<QString> listedPath(const QString &given);
 };

@@ -1,4 +1,4 @@
-#include "stamp/output/PdfWriter.h"
+#include "stamp/base/PdfWriter.h"
 
 #include "util/AtomicFile.h"
 

@@ -1,4 +1,4 @@
-#include "stamp/pages/PageGeometry.h"
+#include "stamp/base/PageGeometry.h"
 
 #include <cmath>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>

@@ -1,4 +1,4 @@
-#include "stamp/pages/WatermarkLayer.h"
+#include "stamp/base/WatermarkLayer.h"
 
 #include <optional>
 #include <qpdf/QPDF.hh>
