@@ -1,7 +1,11 @@
 #include "TestEnvironment.h"
 #include "stamp/source/ContentBalance.h"
+#include "stamp/source/PageBalance.h"
 
 #include <functional>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <string>
 
 namespace {
 
@@ -213,6 +217,46 @@ private Q_SLOTS:
         QFETCH(Unclosed, unclosed);
         feedInPieces(content,
                      [&](const ContentBalance &balance) { QCOMPARE(nameOf(balance.unclosed()), nameOf(unclosed)); });
+    }
+
+    void pageBalancesOnThreads_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one") << 1;
+        QTest::newRow("four") << 4;
+        QTest::newRow("all cores") << 0;
+    }
+
+    // Pages heavy enough to be counted on several threads give each page
+    // its own balance, however many threads count them.
+    void pageBalancesOnThreads()
+    {
+        QFETCH(int, threads);
+        constexpr int pageCount = 48;
+        QPDF pdf;
+        pdf.emptyPDF();
+        std::string filler;
+        for (int i = 0; i < 8000; ++i)
+            filler += "0 0 m 1 1 l S\n";
+        QPDFPageDocumentHelper pageTree(pdf);
+        for (int page = 0; page < pageCount; ++page) {
+            std::string content;
+            for (int save = 0; save < page % 4; ++save)
+                content += "q\n";
+            content += filler + (page % 2 ? "/Artifact BMC\n" : "");
+            QPDFObjectHandle object =
+                pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 200 200] >>"));
+            object.replaceKey("/Contents", pdf.newStream(content));
+            pageTree.addPage(QPDFPageObjectHelper(object), false);
+        }
+        std::vector<QPDFPageObjectHelper> pages = pageTree.getAllPages();
+        const std::vector<PageBalance> balances = pageBalances(pages, std::vector<bool>(pageCount, true), threads);
+        QCOMPARE(balances.size(), size_t(pageCount));
+        for (int page = 0; page < pageCount; ++page) {
+            QCOMPARE(balances[size_t(page)].netDepth, page % 4);
+            QCOMPARE(balances[size_t(page)].openSections, page % 2);
+            QVERIFY(!balances[size_t(page)].damaged);
+        }
     }
 };
 

@@ -1,7 +1,6 @@
 #include "batch/FileTask.h"
 
 #include "stamp/FileStamper.h"
-#include "stamp/source/PageBalance.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <set>
@@ -23,7 +22,6 @@ int pagesOf(const Stamped &stamped)
 FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files, OpenedStamps &stamps,
                       std::function<Result<std::unique_ptr<SourcePdf>>()> openInput)
 {
-    setPageBalanceThreads(task.pageThreads);
     const auto stamper = task.replaceStamps ? restampFile : stampFile;
     StampOptions options;
     options.keepSignatures = task.keepSignatures;
@@ -31,6 +29,7 @@ FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const 
     options.stamps = &stamps;
     options.password = task.password;
     options.repairLimit = task.repairLimit;
+    options.pageThreads = task.pageThreads;
     options.openInput = std::move(openInput);
     QByteArray copy;
     if (task.copyInMemory)

@@ -21,6 +21,12 @@ void report(const QString &message)
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
+Failure reported(Failure::Kind kind, const char *message, const QString &reason)
+{
+    report(QString::fromUtf8(message));
+    return Failure{kind, reason};
+}
+
 void setSink(Sink sink)
 {
     currentSink = sink;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Result.h"
+
 #include <QString>
 
 // The engine's messages on standard error, which no caller is told of (a
@@ -10,6 +12,10 @@ namespace Diagnostics {
 // Writes message, without its closing line break, as one line (or one per
 // line it holds) to standard error, or hands it to the sink set.
 void report(const QString &message);
+
+// Reports message and gives the failure with reason, which is what the
+// caller is told: the message stays as it has always been worded.
+Failure reported(Failure::Kind kind, const char *message, const QString &reason);
 
 // Called, from any thread, for every message in place of writing it; the
 // default writer again for nullptr. Set before any work starts.

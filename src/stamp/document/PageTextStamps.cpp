@@ -110,20 +110,53 @@ QPDFObjectHandle pageAsForm(QPDFPageObjectHelper &page, double margin)
     return form;
 }
 
-} // namespace
-
-Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const QString &fileName,
-                                            const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates)
+// The glyphs the distinct texts of a file place, each drawn once.
+struct GlyphSet
 {
-    PageTextStamps stamps;
-    stamps.m_stampOfPage.assign(wanted.size(), -1);
+    std::vector<Glyph> glyphs;
+    std::map<GlyphKey, int> known;
 
-    // The distinct texts, and the glyphs each places.
+    // The glyphs of the line, where the line places them.
+    std::vector<PlacedGlyph> place(const FontCatalog::LaidOutLine &line)
+    {
+        std::vector<PlacedGlyph> placed;
+        for (const QGlyphRun &run : line.runs) {
+            const QRawFont font = run.rawFont();
+            const QString face = fontKey(font);
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < indexes.size(); ++i) {
+                const GlyphKey key{face, indexes.at(i), positions.at(i).y()};
+                auto found = known.find(key);
+                if (found == known.end()) {
+                    const double advance = font.advancesForGlyphIndexes({indexes.at(i)}).value(0).x();
+                    const double width = std::max(advance, font.boundingRect(indexes.at(i)).right());
+                    found = known.emplace(key, static_cast<int>(glyphs.size())).first;
+                    glyphs.push_back(Glyph{font, indexes.at(i), positions.at(i).y(), std::max(0.0, width)});
+                }
+                placed.push_back(PlacedGlyph{found->second, positions.at(i).x()});
+            }
+        }
+        return placed;
+    }
+};
+
+// The distinct texts of a file's wanted pages, the glyphs each places, and
+// which text each page gets.
+struct DistinctTexts
+{
     std::vector<DecodedTemplate> texts;
     std::vector<std::vector<PlacedGlyph>> placed;
-    std::vector<Glyph> glyphs;
+    GlyphSet glyphs;
+    std::vector<int> textOfPage; // -1 for a page without stamp
+};
+
+Result<DistinctTexts> distinctTexts(const DecodedTemplate &stamp, const QString &fileName,
+                                    const std::vector<bool> &wanted, const BatesNumbering &bates)
+{
+    DistinctTexts distinct;
+    distinct.textOfPage.assign(wanted.size(), -1);
     QHash<QString, int> textIndex;
-    std::map<GlyphKey, int> glyphIndex;
     const int pageCount = static_cast<int>(wanted.size());
     qint64 stampedBefore = 0;
     for (size_t page = 0; page < wanted.size(); ++page) {
@@ -138,36 +171,73 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
             if (const Done drawable = StampGeneration::textIsDrawable(drawn.text()); !drawable)
                 return Failure{
                     drawable.failure().kind,
-                    tr("The text stamp of page %1 could not be made: %2").arg(page + 1).arg(drawable.reason())};
-            std::vector<PlacedGlyph> line;
-            for (const QGlyphRun &run : drawn.text().line.runs) {
-                const QRawFont font = run.rawFont();
-                const QString face = fontKey(font);
-                const QList<quint32> indexes = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                for (qsizetype i = 0; i < indexes.size(); ++i) {
-                    const GlyphKey key{face, indexes.at(i), positions.at(i).y()};
-                    auto known = glyphIndex.find(key);
-                    if (known == glyphIndex.end()) {
-                        const double advance = font.advancesForGlyphIndexes({indexes.at(i)}).value(0).x();
-                        const double width = std::max(advance, font.boundingRect(indexes.at(i)).right());
-                        known = glyphIndex.emplace(key, static_cast<int>(glyphs.size())).first;
-                        glyphs.push_back(Glyph{font, indexes.at(i), positions.at(i).y(), std::max(0.0, width)});
-                    }
-                    line.push_back(PlacedGlyph{known->second, positions.at(i).x()});
-                }
-            }
-            found = textIndex.insert(text, static_cast<int>(texts.size()));
-            texts.push_back(std::move(drawn));
-            placed.push_back(std::move(line));
+                    QCoreApplication::translate("PageTextStamps", "The text stamp of page %1 could not be made: %2")
+                        .arg(page + 1)
+                        .arg(drawable.reason())};
+            found = textIndex.insert(text, static_cast<int>(distinct.texts.size()));
+            distinct.placed.push_back(distinct.glyphs.place(drawn.text().line));
+            distinct.texts.push_back(std::move(drawn));
         }
-        stamps.m_stampOfPage[page] = *found;
+        distinct.textOfPage[page] = *found;
     }
+    return distinct;
+}
+
+// Every drawing of every glyph, each a page of one document, drawn margin
+// points in from the corner; none when there is nothing to draw.
+Result<std::shared_ptr<StampDocument>> drawGlyphs(const std::vector<Glyph> &glyphs, const TextStyle &style,
+                                                  const std::vector<Part> &parts, double lineHeight, double margin)
+{
+    QList<QSizeF> boxes;
+    for (const Glyph &glyph : glyphs)
+        for (size_t part = 0; part < parts.size(); ++part)
+            boxes.append(QSizeF(glyph.width + 2 * margin, lineHeight + 2 * margin));
+    // A template that neither fills nor outlines its text draws nothing:
+    // its stamps are empty pages, as the whole text's stamp is.
+    if (boxes.isEmpty())
+        return std::shared_ptr<StampDocument>();
+    TextDrawing::GlyphPaths glyphPaths;
+    Result<StampDocument> drawn = StampGeneration::drawStampDocument(boxes, [&](int page, QPainter &painter) {
+        const Glyph &glyph = glyphs[static_cast<size_t>(page) / parts.size()];
+        const Part part = parts[static_cast<size_t>(page) % parts.size()];
+        TextStyle pieceStyle = style;
+        pieceStyle.line = lineOf(glyph, style.line);
+        TextDrawing::Options options;
+        options.shadowOffset = style.shadowOffset;
+        options.minimumShadowResolution = 4;
+        options.keepTextSearchable = true;
+        options.glyphPaths = &glyphPaths;
+        options.fillPass = part == Part::Fill || part == Part::FillShadow;
+        options.outlinePass = !options.fillPass;
+        options.shadows = part == Part::FillShadow || part == Part::OutlineShadow;
+        options.shapes = !options.shadows;
+        painter.translate(margin, margin);
+        TextDrawing::drawText(painter, pieceStyle, options);
+    });
+    if (!drawn)
+        return Failure{
+            drawn.failure().kind,
+            QCoreApplication::translate("PageTextStamps", "The text stamps could not be made: %1").arg(drawn.reason())};
+    return std::make_shared<StampDocument>(std::move(*drawn));
+}
+
+} // namespace
+
+Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const QString &fileName,
+                                            const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates)
+{
+    Result<DistinctTexts> distinct = distinctTexts(stamp, fileName, wanted, bates);
+    if (!distinct)
+        return distinct.failure();
+    PageTextStamps stamps;
+    stamps.m_stampOfPage = distinct->textOfPage;
+    const std::vector<DecodedTemplate> &texts = distinct->texts;
+    const std::vector<std::vector<PlacedGlyph>> &placed = distinct->placed;
     if (texts.empty())
         return stamps;
 
-    // Every drawing of every glyph, each a page of one document, drawn far
-    // enough in from the corner that its shadow and outline stay on it.
+    // Every drawing of every glyph, drawn far enough in from the corner that
+    // its shadow and outline stay on it.
     const TextStyle &style = texts.front().text();
     std::vector<Part> parts;
     for (const Part part : allParts)
@@ -176,35 +246,11 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
     const double lineHeight = texts.front().text().box().height();
     const double margin = std::ceil(lineHeight + std::abs(style.shadowOffset.x()) + std::abs(style.shadowOffset.y())
                                     + 2 * style.shadowBlur + style.edgeWidth + 4);
-    QList<QSizeF> boxes;
-    for (const Glyph &glyph : glyphs)
-        for (size_t part = 0; part < parts.size(); ++part)
-            boxes.append(QSizeF(glyph.width + 2 * margin, lineHeight + 2 * margin));
-    // A template that neither fills nor outlines its text draws nothing:
-    // its stamps are empty pages, as the whole text's stamp is.
-    if (!boxes.isEmpty()) {
-        TextDrawing::GlyphPaths glyphPaths;
-        Result<StampDocument> drawn = StampGeneration::drawStampDocument(boxes, [&](int page, QPainter &painter) {
-            const Glyph &glyph = glyphs[static_cast<size_t>(page) / parts.size()];
-            const Part part = parts[static_cast<size_t>(page) % parts.size()];
-            TextStyle pieceStyle = style;
-            pieceStyle.line = lineOf(glyph, style.line);
-            TextDrawing::Options options;
-            options.shadowOffset = style.shadowOffset;
-            options.minimumShadowResolution = 4;
-            options.keepTextSearchable = true;
-            options.glyphPaths = &glyphPaths;
-            options.fillPass = part == Part::Fill || part == Part::FillShadow;
-            options.outlinePass = !options.fillPass;
-            options.shadows = part == Part::FillShadow || part == Part::OutlineShadow;
-            options.shapes = !options.shadows;
-            painter.translate(margin, margin);
-            TextDrawing::drawText(painter, pieceStyle, options);
-        });
-        if (!drawn)
-            return Failure{drawn.failure().kind, tr("The text stamps could not be made: %1").arg(drawn.reason())};
-        stamps.m_document = std::make_shared<StampDocument>(std::move(*drawn));
-    }
+    Result<std::shared_ptr<StampDocument>> drawn =
+        drawGlyphs(distinct->glyphs.glyphs, style, parts, lineHeight, margin);
+    if (!drawn)
+        return drawn.failure();
+    stamps.m_document = std::move(*drawn);
 
     try {
         std::vector<QPDFPageObjectHelper> pages;

@@ -90,6 +90,135 @@ struct XrefEntry
     unsigned long long field3; // generation, or the index in the object stream
 };
 
+// The objects of an update, written after the source's bytes, each entered
+// in the cross-reference data. Streams stand alone; other objects of
+// generation 0 go into compressed object streams, numbered after the new
+// objects.
+class UpdateBody
+{
+public:
+    UpdateBody(qint64 offset, bool lineBreakFirst, int nextId, size_t objectCount)
+        : m_offset(offset)
+        , m_nextId(nextId)
+    {
+        m_xref.reserve(objectCount + objectCount / objectsPerStream + 2);
+        if (lineBreakFirst)
+            m_body = "\n";
+    }
+
+    void add(QPDFObjectHandle object)
+    {
+        const int id = object.getObjectID();
+        const int generation = object.getGeneration();
+        if (object.isStream()) {
+            QPDFObjectHandle dict = object.getDict().shallowCopy();
+            const bool plain = !dict.hasKey("/Filter");
+            std::string data = storedData(object, plain);
+            if (plain) {
+                dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
+                dict.removeKey("/DecodeParms");
+            }
+            append(id, generation, streamText(dict, std::move(data)));
+        } else if (generation == 0) {
+            if (m_packedCount == 0)
+                m_objectStreamId = m_nextId++;
+            m_packedHeader += std::to_string(id) + " " + std::to_string(m_packedObjects.size()) + " ";
+            m_packedObjects += object.unparseResolved() + "\n";
+            m_xref.push_back(XrefEntry{id, 2, static_cast<unsigned long long>(m_objectStreamId), m_packedCount++});
+            if (m_packedCount == objectsPerStream)
+                finishObjectStream();
+        } else {
+            append(id, generation, object.unparseResolved());
+        }
+    }
+
+    // The body, then the cross-reference stream of the update, pointing back
+    // at the source's, each field as wide as its largest value.
+    std::string finish(QPDFObjectHandle trailer, qint64 previousXref)
+    {
+        finishObjectStream();
+        const int xrefStreamId = m_nextId;
+        const unsigned long long xrefOffset = static_cast<unsigned long long>(m_offset + qint64(m_body.size()));
+        m_xref.push_back(XrefEntry{xrefStreamId, 1, xrefOffset, 0});
+        std::sort(m_xref.begin(), m_xref.end(), [](const XrefEntry &a, const XrefEntry &b) { return a.id < b.id; });
+        unsigned long long largest2 = 0;
+        unsigned long long largest3 = 0;
+        for (const XrefEntry &entry : m_xref) {
+            largest2 = std::max(largest2, entry.field2);
+            largest3 = std::max(largest3, entry.field3);
+        }
+        const int width2 = fieldWidth(largest2);
+        const int width3 = fieldWidth(largest3);
+        std::string entries;
+        entries.reserve(m_xref.size() * size_t(1 + width2 + width3));
+        QPDFObjectHandle index = QPDFObjectHandle::newArray();
+        for (auto it = m_xref.begin(); it != m_xref.end();) {
+            const int first = it->id;
+            int count = 0;
+            for (; it != m_xref.end() && it->id == first + count; ++it, ++count) {
+                appendField(entries, unsigned(it->type), 1);
+                appendField(entries, it->field2, width2);
+                appendField(entries, it->field3, width3);
+            }
+            index.appendItem(QPDFObjectHandle::newInteger(first));
+            index.appendItem(QPDFObjectHandle::newInteger(count));
+        }
+        // Never below the source's size: numbers it declared stay accounted for.
+        QPDFObjectHandle sourceSize = trailer.getKey("/Size");
+        const long long size =
+            std::max<long long>(xrefStreamId + 1, sourceSize.isInteger() ? sourceSize.getIntValue() : 0);
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /XRef /Filter /FlateDecode >>");
+        dict.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
+        dict.replaceKey("/Index", index);
+        dict.replaceKey("/W",
+                        QPDFObjectHandle::parse("[1 " + std::to_string(width2) + " " + std::to_string(width3) + "]"));
+        dict.replaceKey("/Prev", QPDFObjectHandle::newInteger(previousXref));
+        for (const char *key : {"/Root", "/Info", "/ID"})
+            if (trailer.hasKey(key))
+                dict.replaceKey(key, trailer.getKey(key));
+        const std::string xrefData = deflated(entries);
+        dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(xrefData.size())));
+        return std::move(m_body) + std::to_string(xrefStreamId) + " 0 obj\n" + dict.unparse() + "\nstream\n" + xrefData
+               + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
+    }
+
+private:
+    void append(int id, int generation, const std::string &text)
+    {
+        m_xref.push_back(
+            XrefEntry{id, 1, static_cast<unsigned long long>(m_offset + qint64(m_body.size())), unsigned(generation)});
+        m_body += std::to_string(id) + " " + std::to_string(generation) + " obj\n" + text + "\nendobj\n";
+    }
+
+    static std::string streamText(QPDFObjectHandle dict, std::string data)
+    {
+        dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
+        return dict.unparseResolved() + "\nstream\n" + data + "\nendstream";
+    }
+
+    void finishObjectStream()
+    {
+        if (m_packedCount == 0)
+            return;
+        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /ObjStm /Filter /FlateDecode >>");
+        dict.replaceKey("/N", QPDFObjectHandle::newInteger(m_packedCount));
+        dict.replaceKey("/First", QPDFObjectHandle::newInteger(static_cast<long long>(m_packedHeader.size())));
+        append(m_objectStreamId, 0, streamText(dict, deflated(m_packedHeader + m_packedObjects)));
+        m_packedHeader.clear();
+        m_packedObjects.clear();
+        m_packedCount = 0;
+    }
+
+    const qint64 m_offset;
+    int m_nextId;
+    std::vector<XrefEntry> m_xref;
+    std::string m_body;
+    int m_objectStreamId = 0;
+    std::string m_packedHeader;
+    std::string m_packedObjects;
+    unsigned m_packedCount = 0;
+};
+
 } // namespace
 
 IncrementalUpdate::IncrementalUpdate(QPDF &pdf, QByteArrayView sourceBytes)
@@ -133,112 +262,11 @@ std::string IncrementalUpdate::update() const
             objects.push_back(object);
     }
 
-    std::vector<XrefEntry> xref;
-    xref.reserve(objects.size() + objects.size() / objectsPerStream + 2);
-    std::string body;
     // A source whose last line lacks its end of line gets one first.
-    const qint64 offset = m_source.size();
-    if (!m_source.endsWith('\n') && !m_source.endsWith('\r'))
-        body.insert(0, 1, '\n');
-    const auto append = [&](int id, int generation, const std::string &text) {
-        xref.push_back(
-            XrefEntry{id, 1, static_cast<unsigned long long>(offset + qint64(body.size())), unsigned(generation)});
-        body += std::to_string(id) + " " + std::to_string(generation) + " obj\n" + text + "\nendobj\n";
-    };
-    const auto streamText = [](QPDFObjectHandle dict, std::string data) {
-        dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(data.size())));
-        return dict.unparseResolved() + "\nstream\n" + data + "\nendstream";
-    };
-
-    // Streams stand alone; other objects of generation 0 go into compressed
-    // object streams, numbered after the new objects.
-    int nextId = lastId + 1;
-    int objectStreamId = 0;
-    std::string packedHeader;
-    std::string packedObjects;
-    unsigned packedCount = 0;
-    const auto finishObjectStream = [&] {
-        if (packedCount == 0)
-            return;
-        QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /ObjStm /Filter /FlateDecode >>");
-        dict.replaceKey("/N", QPDFObjectHandle::newInteger(packedCount));
-        dict.replaceKey("/First", QPDFObjectHandle::newInteger(static_cast<long long>(packedHeader.size())));
-        append(objectStreamId, 0, streamText(dict, deflated(packedHeader + packedObjects)));
-        packedHeader.clear();
-        packedObjects.clear();
-        packedCount = 0;
-    };
-    for (QPDFObjectHandle &object : objects) {
-        const int id = object.getObjectID();
-        const int generation = object.getGeneration();
-        if (object.isStream()) {
-            QPDFObjectHandle dict = object.getDict().shallowCopy();
-            const bool plain = !dict.hasKey("/Filter");
-            std::string data = storedData(object, plain);
-            if (plain) {
-                dict.replaceKey("/Filter", QPDFObjectHandle::newName("/FlateDecode"));
-                dict.removeKey("/DecodeParms");
-            }
-            append(id, generation, streamText(dict, std::move(data)));
-        } else if (generation == 0) {
-            if (packedCount == 0)
-                objectStreamId = nextId++;
-            packedHeader += std::to_string(id) + " " + std::to_string(packedObjects.size()) + " ";
-            packedObjects += object.unparseResolved() + "\n";
-            xref.push_back(XrefEntry{id, 2, static_cast<unsigned long long>(objectStreamId), packedCount++});
-            if (packedCount == objectsPerStream)
-                finishObjectStream();
-        } else {
-            append(id, generation, object.unparseResolved());
-        }
-    }
-    finishObjectStream();
-
-    // The cross-reference stream of the update, pointing back at the source's,
-    // each field as wide as its largest value.
-    const int xrefStreamId = nextId;
-    const unsigned long long xrefOffset = static_cast<unsigned long long>(offset + qint64(body.size()));
-    xref.push_back(XrefEntry{xrefStreamId, 1, xrefOffset, 0});
-    std::sort(xref.begin(), xref.end(), [](const XrefEntry &a, const XrefEntry &b) { return a.id < b.id; });
-    unsigned long long largest2 = 0;
-    unsigned long long largest3 = 0;
-    for (const XrefEntry &entry : xref) {
-        largest2 = std::max(largest2, entry.field2);
-        largest3 = std::max(largest3, entry.field3);
-    }
-    const int width2 = fieldWidth(largest2);
-    const int width3 = fieldWidth(largest3);
-    std::string entries;
-    entries.reserve(xref.size() * size_t(1 + width2 + width3));
-    QPDFObjectHandle index = QPDFObjectHandle::newArray();
-    for (auto it = xref.begin(); it != xref.end();) {
-        const int first = it->id;
-        int count = 0;
-        for (; it != xref.end() && it->id == first + count; ++it, ++count) {
-            appendField(entries, unsigned(it->type), 1);
-            appendField(entries, it->field2, width2);
-            appendField(entries, it->field3, width3);
-        }
-        index.appendItem(QPDFObjectHandle::newInteger(first));
-        index.appendItem(QPDFObjectHandle::newInteger(count));
-    }
-    QPDFObjectHandle trailer = m_pdf.getTrailer();
-    // Never below the source's size: numbers it declared stay accounted for.
-    QPDFObjectHandle sourceSize = trailer.getKey("/Size");
-    const long long size = std::max<long long>(xrefStreamId + 1, sourceSize.isInteger() ? sourceSize.getIntValue() : 0);
-    QPDFObjectHandle dict = QPDFObjectHandle::parse("<< /Type /XRef /Filter /FlateDecode >>");
-    dict.replaceKey("/Size", QPDFObjectHandle::newInteger(size));
-    dict.replaceKey("/Index", index);
-    dict.replaceKey("/W", QPDFObjectHandle::parse("[1 " + std::to_string(width2) + " " + std::to_string(width3) + "]"));
-    dict.replaceKey("/Prev", QPDFObjectHandle::newInteger(m_previousXref));
-    for (const char *key : {"/Root", "/Info", "/ID"})
-        if (trailer.hasKey(key))
-            dict.replaceKey(key, trailer.getKey(key));
-    const std::string xrefData = deflated(entries);
-    dict.replaceKey("/Length", QPDFObjectHandle::newInteger(static_cast<long long>(xrefData.size())));
-    body += std::to_string(xrefStreamId) + " 0 obj\n" + dict.unparse() + "\nstream\n" + xrefData
-            + "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n";
-    return body;
+    UpdateBody body(m_source.size(), !m_source.endsWith('\n') && !m_source.endsWith('\r'), lastId + 1, objects.size());
+    for (const QPDFObjectHandle &object : objects)
+        body.add(object);
+    return body.finish(m_pdf.getTrailer(), m_previousXref);
 }
 
 Result<QByteArray> IncrementalUpdate::serialize() const

@@ -87,7 +87,8 @@ StampContent StampContent::of(QPDFObjectHandle form)
     return {streamData(form, stored), stored};
 }
 
-Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password)
+Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password,
+            int pageThreads)
 {
     if (expected.empty())
         return {};
@@ -124,7 +125,7 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, c
                 return unverified("the page does not draw the stamp", stamp.pageIndex);
             drawings.push_back({stamp.pageIndex, size_t(at), stamp.resourceName});
         }
-        const std::vector<std::optional<int>> sections = sectionsAtDrawings(pages, drawings);
+        const std::vector<std::optional<int>> sections = sectionsAtDrawings(pages, drawings, pageThreads);
         for (size_t at = 0; at < expected.size(); ++at)
             if (sections[at] != expected[at].sections)
                 return unverified("the stamp is drawn inside a section of the page that a viewer may hide",

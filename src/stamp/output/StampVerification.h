@@ -48,7 +48,9 @@ struct PageStamp
 
 // Reads the output's bytes (opened with password where they are protected)
 // and checks every page in expected; fails with "the watermark could not be
-// verified" (what was wrong goes to standard error).
-Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password = {});
+// verified" (what was wrong goes to standard error). Its pages' content is
+// read on up to pageThreads threads (0: all cores).
+Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password = {},
+            int pageThreads = 0);
 
 } // namespace StampVerification

@@ -77,6 +77,9 @@ struct StampOptions
     // each file its share of the memory budget (divided among the files it
     // stamps at once).
     qint64 repairLimit = std::numeric_limits<qint64>::max();
+    // The threads the pages' content may be read on (0: all cores): a job
+    // that stamps several files at once gives each its share of the cores.
+    int pageThreads = 0;
     // The verified bytes go here instead of to output (which is still
     // given, and left alone): the output preview draws them.
     QByteArray *writtenBytes = nullptr;

@@ -15,8 +15,6 @@
 
 namespace {
 
-thread_local int t_threads = 0;
-
 using FormEffect = ContentBalance::FormEffect;
 using FormEffects = std::map<std::string, FormEffect>;
 
@@ -277,10 +275,10 @@ struct Request
 };
 
 // Counts what requests ask. The content is read here and decoded and
-// counted on all cores, or as many threads as setPageBalanceThreads gave
-// this thread; a page that draws forms that open or close marked-content
+// counted on up to threads threads (0: all cores); a page that draws forms that open or close marked-content
 // sections is then counted again with their effects, in drawing order.
-std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const std::vector<Request> &requests)
+std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const std::vector<Request> &requests,
+                                int threads)
 {
     std::vector<Counted> counted(requests.size());
     std::vector<PageContent> contents(requests.size());
@@ -310,10 +308,10 @@ std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const 
         for (const StreamData &stream : *contents[at].streams)
             bytes += stream.raw->getSize() * (stream.flate ? 4 : 1);
     constexpr size_t bytesPerThread = 1024 * 1024;
-    const size_t cores = t_threads > 0 ? size_t(t_threads) : std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({cores, raw.size() / 16 + 1, bytes / bytesPerThread + 1});
+    const size_t cores = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
+    const size_t started = std::min<size_t>({cores, raw.size() / 16 + 1, bytes / bytesPerThread + 1});
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
+    for (size_t t = 1; t < started; ++t)
         pool.emplace_back(worker);
     worker();
     for (std::thread &thread : pool)
@@ -339,13 +337,14 @@ std::vector<Counted> countPages(std::vector<QPDFPageObjectHelper> &pages, const 
 
 } // namespace
 
-std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted)
+std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted,
+                                      int threads)
 {
     std::vector<Request> requests;
     for (size_t page = 0; page < pages.size(); ++page)
         if (wanted[page])
             requests.push_back({page, std::nullopt});
-    const std::vector<Counted> counted = countPages(pages, requests);
+    const std::vector<Counted> counted = countPages(pages, requests, threads);
     std::vector<PageBalance> balances(pages.size());
     for (size_t at = 0; at < requests.size(); ++at)
         balances[requests[at].page] = counted[at].balance;
@@ -365,19 +364,14 @@ std::string PageBalance::closingOperators() const
 }
 
 std::vector<std::optional<int>> sectionsAtDrawings(std::vector<QPDFPageObjectHelper> &pages,
-                                                   const std::vector<DrawingPlace> &drawings)
+                                                   const std::vector<DrawingPlace> &drawings, int threads)
 {
     std::vector<Request> requests;
     for (const DrawingPlace &drawing : drawings)
         requests.push_back({drawing.pageIndex, Stop{drawing.streamIndex, drawing.name}});
-    const std::vector<Counted> counted = countPages(pages, requests);
+    const std::vector<Counted> counted = countPages(pages, requests, threads);
     std::vector<std::optional<int>> sections;
     for (const Counted &page : counted)
         sections.push_back(page.stopped ? std::optional<int>(page.openSections) : std::nullopt);
     return sections;
-}
-
-void setPageBalanceThreads(int threads)
-{
-    t_threads = std::max(0, threads);
 }

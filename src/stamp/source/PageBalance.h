@@ -38,9 +38,10 @@ struct PageBalance
 
 // The balance of every page whose flag in wanted is set (the others stay
 // zero and undamaged). The content is read here and decoded and counted on
-// all cores, or on as many threads as setPageBalanceThreads gave this
-// thread; the forms it draws are read here too.
-std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted);
+// up to threads threads (0: all cores), started and joined within the call;
+// the forms it draws are read here too.
+std::vector<PageBalance> pageBalances(std::vector<QPDFPageObjectHelper> &pages, const std::vector<bool> &wanted,
+                                      int threads);
 
 // Where a content stream of a page draws an XObject by name.
 struct DrawingPlace
@@ -54,11 +55,6 @@ struct DrawingPlace
 // How many marked-content sections are open where each drawing is made
 // first in its stream, as poppler or MuPDF reads the page, whichever has
 // more; nothing where the stream does not draw it. Read as pageBalances
-// reads pages, on several threads.
+// reads pages, on up to threads threads.
 std::vector<std::optional<int>> sectionsAtDrawings(std::vector<QPDFPageObjectHelper> &pages,
-                                                   const std::vector<DrawingPlace> &drawings);
-
-// The threads pageBalances may use when called on this thread (0: all
-// cores). A batch job that stamps several files at once gives each worker
-// its share of the cores instead of every file all of them.
-void setPageBalanceThreads(int threads);
+                                                   const std::vector<DrawingPlace> &drawings, int threads);

@@ -1,0 +1,55 @@
+#include "stamp/output/OutputCommit.h"
+
+#include "stamp/base/PdfWriter.h"
+#include "stamp/output/IncrementalUpdate.h"
+#include "util/AtomicFile.h"
+#include "util/Diagnostics.h"
+
+namespace {
+
+Failure unwritable(const QString &reason)
+{
+    return Diagnostics::reported(Failure::Kind::Unwritable, "Can't create PDFContext for output file!\n",
+                                 QStringLiteral("cannot write the output: %1").arg(reason));
+}
+
+} // namespace
+
+OutputCommit::OutputCommit(const QString &path, QByteArray *inMemory)
+    : m_path(path)
+    , m_inMemory(inMemory)
+{}
+
+OutputCommit::~OutputCommit() = default;
+
+Done OutputCommit::prepare(const Document &document)
+{
+    Result<QByteArray> bytes = document.update ? document.update->serialize() : PdfWriter::serialize(document.pdf);
+    if (!bytes)
+        return unwritable(bytes.reason());
+    if (const Done verified =
+            StampVerification::verify(*bytes, document.expected, document.password, document.pageThreads);
+        !verified)
+        return verified;
+    if (m_inMemory) {
+        m_bytes = std::move(*bytes);
+        return {};
+    }
+    m_file = std::make_unique<AtomicFile>(m_path);
+    if (const Done opened = m_file->open(); !opened)
+        return unwritable(opened.reason());
+    if (const Done appended = m_file->append(*bytes); !appended)
+        return unwritable(appended.reason());
+    return {};
+}
+
+Done OutputCommit::publish()
+{
+    if (m_inMemory) {
+        *m_inMemory = std::move(m_bytes);
+        return {};
+    }
+    if (const Done committed = m_file->commit(); !committed)
+        return unwritable(committed.reason());
+    return {};
+}
