@@ -27,6 +27,10 @@
 
 namespace {
 
+// How long a started program may take to answer on a machine busy with
+// other tests: it only bounds a wait for what must come.
+constexpr int busyMachineMs = 30000;
+
 const QString notificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString notificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 
@@ -115,7 +119,7 @@ class TestDesktop : public QObject
         QDBusMessage probe = QDBusMessage::createMethodCall(notificationsService, notificationsPath,
                                                             notificationsService, QStringLiteral("GetCapabilities"));
         QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(probe);
-        QTRY_VERIFY(call.isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), busyMachineMs);
         QVERIFY(!call.isError());
     }
 
@@ -208,7 +212,7 @@ private Q_SLOTS:
             Workspace::shared().selectFile(target, answer);
         else
             Workspace::shared().openUrl(QUrl(target), answer);
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, busyMachineMs);
         QCOMPARE(opened, alert.isEmpty());
         QCOMPARE(linesOf(notes), asked.isEmpty() ? QStringList() : QStringList{asked});
         if (opened)
@@ -228,7 +232,7 @@ private Q_SLOTS:
             opener.showInFolder(target);
         else
             opener.openUrl(QUrl(target));
-        QTRY_COMPARE(alerts, QStringList{alert});
+        QTRY_COMPARE_WITH_TIMEOUT(alerts, QStringList{alert}, busyMachineMs);
     }
 
     // What xdg-open starts for the user can be ended by SIGINT, SIGTERM and
@@ -253,7 +257,7 @@ private Q_SLOTS:
             Workspace::shared().openUrl(QUrl(QStringLiteral("https://example.org/")),
                                         [&answered](bool) { answered = true; });
         }
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, busyMachineMs);
         QCOMPARE(linesOf(mask), QStringList{QStringLiteral("SigBlk:\t0000000000000000")});
     }
 
@@ -288,7 +292,7 @@ private Q_SLOTS:
             QSKIP("needs a session bus of its own");
         DesktopNotification(QDBusConnection::sessionBus())
             .show(QStringLiteral("Watermarking finished"), QStringLiteral("2 copies written to /x/<b>A & B</b>"));
-        QTRY_COMPARE(m_notifications.received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.received.size(), 1, busyMachineMs);
         const Notification shown = m_notifications.received.first();
         QCOMPARE(shown.appName, QStringLiteral("Brindle"));
         QCOMPARE(shown.icon, QStringLiteral("org.brindle.Brindle"));
