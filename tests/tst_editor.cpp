@@ -1328,6 +1328,40 @@ private Q_SLOTS:
         QCOMPARE(stored().value(pictureRotationKey).toDouble(), -30.9);
     }
 
+    // A choice shows as the job reads it: a fraction by its integer part, a
+    // number no item carries by the default item, or none for the thickness,
+    // which has no default.
+    void storedChoicesShowAsRead_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("thickness fraction") << "outlineThicknessBox" << edgeThicknessKey << QVariant(2.9) << "2";
+        QTest::newRow("thickness zero") << "outlineThicknessBox" << edgeThicknessKey << QVariant(qlonglong(0)) << "";
+        QTest::newRow("thickness beyond") << "outlineThicknessBox" << edgeThicknessKey << QVariant(qlonglong(11)) << "";
+        QTest::newRow("layer usage unknown")
+            << "layerUsageBox" << layerUsageKey << QVariant(qlonglong(7)) << "Shown on screen and printed";
+        QTest::newRow("placement unknown")
+            << "placementBox" << locationKey << QVariant(qlonglong(99)) << "Center Center";
+        QTest::newRow("picture placement unknown")
+            << "picturePlacementBox" << pictureLocationKey << QVariant(qlonglong(3)) << "Center Center";
+    }
+
+    void storedChoicesShowAsRead()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        PlistDictionary record = TemplateFixtures::redText().toDictionary();
+        record.insert(key, value);
+        open(writeDictionary(QStringLiteral("A"), record));
+        QCOMPARE(control<QComboBox>(box.toUtf8().constData())->currentText(), shown);
+        // Showing it stores nothing.
+        QCOMPARE(stored().value(key), value);
+    }
+
     // The picture's size is in PDF points.
     void pictureSizeIsInPoints()
     {

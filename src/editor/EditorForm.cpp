@@ -208,6 +208,51 @@ void selectData(QComboBox *box, const QVariant &value, int fallback)
     box->setCurrentIndex(index);
 }
 
+// The output reads the placement offsets whole, the shadow as floats, the
+// text's angle as a whole real, the picture's as an integer.
+constexpr FieldBinding::Number wholeNumber{[](const QVariant &stored) -> double { return integerPart(stored); },
+                                           RecordEdits::setInteger};
+constexpr FieldBinding::Number floatNumber{[](const QVariant &stored) -> double { return float(realValue(stored)); },
+                                           RecordEdits::setFloat};
+constexpr FieldBinding::Number textAngle{[](const QVariant &stored) -> double { return shownAngle(stored); },
+                                         RecordEdits::setWholeReal};
+constexpr FieldBinding::Number pictureAngle{[](const QVariant &stored) -> double { return shownAngle(stored); },
+                                            RecordEdits::setInteger};
+constexpr FieldBinding::Number share{realValue, [](EditedRecord &record, const QString &key, double value) {
+                                         record.set(key, value);
+                                     }};
+
+void show(QLineEdit *field, const FieldBinding &, const QVariant &stored)
+{
+    field->setText(ValueConversion::stringValue(stored));
+    field->setModified(false);
+}
+
+void show(QCheckBox *box, const FieldBinding &, const QVariant &stored)
+{
+    box->setChecked(boolValue(stored));
+}
+
+void show(ColorButton *button, const FieldBinding &, const QVariant &stored)
+{
+    button->setArchive(stored.toByteArray());
+}
+
+void show(QComboBox *box, const FieldBinding &binding, const QVariant &stored)
+{
+    selectData(box, stored, binding.fallback);
+}
+
+void show(NumberField *field, const FieldBinding &binding, const QVariant &stored)
+{
+    field->showValue(binding.number->shown(stored));
+}
+
+void show(ValueSlider *slider, const FieldBinding &binding, const QVariant &stored)
+{
+    slider->showValue(binding.number->shown(stored));
+}
+
 } // namespace
 
 EditorForm::EditorForm(QMainWindow *window)
@@ -259,7 +304,8 @@ EditorForm::EditorForm(QMainWindow *window)
         for (const PlacementItem &item : placementItems)
             box->addItem(tr(item.title), item.code);
     for (int thickness = 1; thickness <= 10; ++thickness)
-        outlineThicknessBox->addItem(QString::asprintf("%d", thickness));
+        outlineThicknessBox->addItem(QString::asprintf("%d", thickness), thickness);
+    bindFields();
     connectDisplay();
     guardWheel();
 }
@@ -439,10 +485,14 @@ void EditorForm::connectDisplay()
         QObject::connect(field, &NumberField::edited, control,
                          [control = control, field = field] { control->showValue(field->value()); });
     }
-    for (const auto &[control, label] :
-         {std::pair{opacitySlider, opacityLabel}, std::pair{pictureOpacitySlider, pictureOpacityLabel}})
-        QObject::connect(control, &ValueSlider::moved, label,
-                         [control = control, label = label] { label->setText(percent(control->exactValue())); });
+    for (ValueSlider *control : {opacitySlider, pictureOpacitySlider})
+        QObject::connect(control, &ValueSlider::moved, control, [this] { showOpacities(); });
+}
+
+void EditorForm::showOpacities()
+{
+    opacityLabel->setText(percent(opacitySlider->exactValue()));
+    pictureOpacityLabel->setText(percent(pictureOpacitySlider->exactValue()));
 }
 
 void EditorForm::guardWheel()
@@ -457,15 +507,55 @@ void EditorForm::guardWheel()
         WheelGuard::guard(control);
 }
 
+// The change names are the editor's: it puts them on the undo stack.
+void EditorForm::bindFields()
+{
+    m_bindings = {
+        {textField, &textKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Text")},
+        {textColorButton, &textColorKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Text Colour")},
+        {fillBox, &fillTextKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Fill")},
+        {offsetHField, &offsetHKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Offset Across"), &wholeNumber},
+        {offsetVField, &offsetVKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Offset Up"), &wholeNumber},
+        {rotationSlider, &rotationKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Rotation"), &textAngle},
+        {rotationField, &rotationKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Rotation"), &textAngle},
+        {opacitySlider, &transparencyKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Opacity"), &share},
+        {coverPageBox, &coverPageKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Cover Page")},
+
+        {shadowBox, &addShadowKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Shadow")},
+        {shadowHField, &shadowHKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Shadow Offset Across"), &floatNumber},
+        {shadowVField, &shadowVKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Shadow Offset Up"), &floatNumber},
+        {shadowBlurField, &shadowBlurKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Blur Radius"), &floatNumber},
+        {shadowColorButton, &shadowColorKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Shadow Colour")},
+        {outlineBox, &drawEdgeKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Outline")},
+        {outlineColorButton, &edgeColorKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Outline Colour")},
+        {outlineThicknessBox, &edgeThicknessKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Outline Thickness")},
+
+        {pictureOffsetHField, &pictureOffsetHKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Picture Offset Across"),
+         &wholeNumber},
+        {pictureOffsetVField, &pictureOffsetVKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Picture Offset Up"),
+         &wholeNumber},
+        {pictureRotationSlider, &pictureRotationKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Picture Rotation"),
+         &pictureAngle},
+        {pictureRotationField, &pictureRotationKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Picture Rotation"),
+         &pictureAngle},
+        {pictureOpacitySlider, &pictureTransparencyKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Picture Opacity"),
+         &share},
+
+        // A record without these keys shows their defaults and keeps lacking them.
+        {behindContentBox, &behindContentKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Behind Content")},
+        {removableBox, &watermarkLayerKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Removable Watermark")},
+        {layerUsageBox, &layerUsageKey, QT_TRANSLATE_NOOP("TemplateEditor", "Change Layer Usage"), nullptr,
+         int(LayerUsage::ViewAndPrint)},
+    };
+}
+
 void EditorForm::fill(const EditedRecord &record)
 {
-    const auto value = [&record](const QString &key) {
-        return record.value(key);
-    };
+    for (const FieldBinding &binding : m_bindings)
+        std::visit([&](auto *control) { show(control, binding, record.value(*binding.key)); }, binding.control);
+    showOpacities();
 
-    textField->setText(ValueConversion::stringValue(value(textKey)));
-    textField->setModified(false);
-    if (const Result<KeyedArchive::Font> font = KeyedArchive::unarchiveFont(value(textFontKey).toByteArray())) {
+    if (const Result<KeyedArchive::Font> font = KeyedArchive::unarchiveFont(record.value(textFontKey).toByteArray())) {
         fontField->setText(font->postScriptName);
         fontSizeField->setText(QString::number(int(std::trunc(font->pointSize))));
     } else {
@@ -473,39 +563,9 @@ void EditorForm::fill(const EditedRecord &record)
         fontSizeField->clear();
     }
     fontSizeField->setModified(false);
-
-    textColorButton->setArchive(value(textColorKey).toByteArray());
-    selectData(placementBox, value(locationKey), centerCode);
-    // A stored 12.7 acts as 12 and shows so.
-    offsetHField->showValue(integerPart(value(offsetHKey)));
-    offsetVField->showValue(integerPart(value(offsetVKey)));
-    rotationSlider->showValue(shownAngle(value(rotationKey)));
-    rotationField->showValue(shownAngle(value(rotationKey)));
-    opacitySlider->showValue(realValue(value(transparencyKey)));
-    opacityLabel->setText(percent(realValue(value(transparencyKey))));
-    shadowBox->setChecked(boolValue(value(addShadowKey)));
-    shadowHField->showValue(float(realValue(value(shadowHKey))));
-    shadowVField->showValue(float(realValue(value(shadowVKey))));
-    shadowBlurField->showValue(float(realValue(value(shadowBlurKey))));
-    shadowColorButton->setArchive(value(shadowColorKey).toByteArray());
-    fillBox->setChecked(boolValue(value(fillTextKey)));
-    outlineBox->setChecked(boolValue(value(drawEdgeKey)));
-    outlineColorButton->setArchive(value(edgeColorKey).toByteArray());
-    outlineThicknessBox->setCurrentIndex(
-        outlineThicknessBox->findText(QString::number(integerPart(value(edgeThicknessKey)))));
-    coverPageBox->setChecked(boolValue(value(coverPageKey)));
+    selectData(placementBox, record.value(locationKey), centerCode);
+    selectData(picturePlacementBox, record.value(pictureLocationKey), centerCode);
     showPicture(record);
-    selectData(picturePlacementBox, value(pictureLocationKey), centerCode);
-    pictureOffsetHField->showValue(integerPart(value(pictureOffsetHKey)));
-    pictureOffsetVField->showValue(integerPart(value(pictureOffsetVKey)));
-    pictureRotationSlider->showValue(shownAngle(value(pictureRotationKey)));
-    pictureRotationField->showValue(shownAngle(value(pictureRotationKey)));
-    pictureOpacitySlider->showValue(realValue(value(pictureTransparencyKey)));
-    pictureOpacityLabel->setText(percent(realValue(value(pictureTransparencyKey))));
-    // A record without these keys shows their defaults and keeps lacking them.
-    behindContentBox->setChecked(boolValue(value(behindContentKey)));
-    removableBox->setChecked(boolValue(value(watermarkLayerKey)));
-    selectData(layerUsageBox, value(layerUsageKey), int(LayerUsage::ViewAndPrint));
 
     updateEnabling();
     showWarning(QString());

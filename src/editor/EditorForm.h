@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/FieldBinding.h"
 #include "platform/KeyedArchive.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <vector>
 
 class ColorButton;
 class EditedRecord;
@@ -55,6 +57,9 @@ public:
     // the change they take back or make again, whose shortcuts work wherever
     // the focus is in the window.
     QMenu *addEditMenu(QMainWindow *window, QUndoStack &history);
+    // The controls that each show and take one key of the record as it is;
+    // the font, the picture and the placements are filled on their own.
+    const std::vector<FieldBinding> &bindings() const { return m_bindings; }
 
     QTabWidget *tabs = nullptr;
     WatermarkView *preview = nullptr;
@@ -121,4 +126,9 @@ private:
     void connectDisplay();
     // The wheel changes only the control that has focus.
     void guardWheel();
+    void bindFields();
+    // The opacity beside each opacity slider.
+    void showOpacities();
+
+    std::vector<FieldBinding> m_bindings;
 };

@@ -190,10 +190,9 @@ void TemplateEditor::commitTyping()
 // the values the loading shows send none of these.
 void TemplateEditor::connectHandlers()
 {
+    connectBindings();
     connectTextHandlers();
     connectPictureHandlers();
-    connectStyleHandlers();
-    connectNumberHandlers();
     connectPlacementHandlers();
     connect(m_form->tryAgainButton, &QPushButton::clicked, this, [this] { writeRecord(); });
     connect(m_form->duplicateButton, &QPushButton::clicked, this, &TemplateEditor::duplicateAsked);
@@ -214,7 +213,6 @@ void TemplateEditor::whenEdited(QLineEdit *field, const std::function<void()> &h
 void TemplateEditor::connectTextHandlers()
 {
     const EditorForm &form = *m_form;
-    whenEdited(form.textField, [this] { setValue(textKey, m_form->textField->text(), tr("Change Text")); });
     whenEdited(form.fontSizeField, [this] { takeFontSize(); });
     // The font field alone changes nothing: the font changes when its size
     // is entered or a font is chosen.
@@ -249,52 +247,53 @@ void TemplateEditor::connectPictureHandlers()
                 [this, field = field, change = change] { takePictureSide(field, tr(change)); });
 }
 
-// The colours, the shadow, fill and outline, and the other switches.
-void TemplateEditor::connectStyleHandlers()
+void TemplateEditor::connectBindings()
 {
-    const EditorForm &form = *m_form;
-    const std::pair<ColorButton *, NamedChange> colors[] = {
-        {form.textColorButton, {&textColorKey, QT_TR_NOOP("Change Text Colour")}},
-        {form.shadowColorButton, {&shadowColorKey, QT_TR_NOOP("Change Shadow Colour")}},
-        {form.outlineColorButton, {&edgeColorKey, QT_TR_NOOP("Change Outline Colour")}}};
-    for (const auto &[button, named] : colors)
-        connect(button, &ColorButton::colorChosen, this,
-                [this, button = button, named = named] { setValue(*named.key, button->archive(), tr(named.change)); });
+    for (const FieldBinding &binding : m_form->bindings())
+        std::visit([&](auto *control) { take(control, binding); }, binding.control);
+}
 
-    const std::pair<QCheckBox *, NamedChange> boxes[] = {
-        {form.shadowBox, {&addShadowKey, QT_TR_NOOP("Change Shadow")}},
-        {form.fillBox, {&fillTextKey, QT_TR_NOOP("Change Fill")}},
-        {form.outlineBox, {&drawEdgeKey, QT_TR_NOOP("Change Outline")}},
-        {form.coverPageBox, {&coverPageKey, QT_TR_NOOP("Change Cover Page")}},
-        {form.behindContentBox, {&behindContentKey, QT_TR_NOOP("Change Behind Content")}},
-        {form.removableBox, {&watermarkLayerKey, QT_TR_NOOP("Change Removable Watermark")}}};
-    for (const auto &[box, named] : boxes)
-        connect(box, &QCheckBox::clicked, this,
-                [this, named = named](bool on) { setValue(*named.key, on, tr(named.change)); });
+void TemplateEditor::take(QLineEdit *field, const FieldBinding &binding)
+{
+    whenEdited(field, [this, field, binding] { setValue(*binding.key, field->text(), tr(binding.change)); });
+}
 
-    connect(form.outlineThicknessBox, &QComboBox::activated, this, [this] {
-        setValue(edgeThicknessKey, qlonglong(m_form->outlineThicknessBox->currentText().toInt()),
-                 tr("Change Outline Thickness"));
+void TemplateEditor::take(QCheckBox *box, const FieldBinding &binding)
+{
+    connect(box, &QCheckBox::clicked, this,
+            [this, binding](bool on) { setValue(*binding.key, on, tr(binding.change)); });
+}
+
+void TemplateEditor::take(ColorButton *button, const FieldBinding &binding)
+{
+    connect(button, &ColorButton::colorChosen, this,
+            [this, button, binding] { setValue(*binding.key, button->archive(), tr(binding.change)); });
+}
+
+void TemplateEditor::take(QComboBox *box, const FieldBinding &binding)
+{
+    connect(box, &QComboBox::activated, this, [this, box, binding] {
+        setValue(*binding.key, qlonglong(box->currentData().toInt()), tr(binding.change));
     });
 }
 
 // A value typed is its own change; a run of steps is one, as are the moves
 // of one drag.
-void TemplateEditor::takeNumber(NumberField *field, NamedChange named, StoreNumber store)
+void TemplateEditor::take(NumberField *field, const FieldBinding &binding)
 {
-    connect(field, &NumberField::edited, this, [this, field, named, store] {
-        store(m_record, *named.key, field->value());
-        save(tr(named.change), stepTag(field, *named.key));
+    connect(field, &NumberField::edited, this, [this, field, binding] {
+        binding.number->store(m_record, *binding.key, field->value());
+        save(tr(binding.change), stepTag(field, *binding.key));
     });
 }
 
-void TemplateEditor::takeSlider(ValueSlider *slider, NamedChange named, StoreNumber store)
+void TemplateEditor::take(ValueSlider *slider, const FieldBinding &binding)
 {
     connect(slider, &ValueSlider::sliderPressed, this, [this] { m_run.startDrag(); });
     connect(slider, &ValueSlider::sliderReleased, this, [this] { m_run.endDrag(); });
-    connect(slider, &ValueSlider::moved, this, [this, slider, named, store] {
-        store(m_record, *named.key, slider->exactValue());
-        save(tr(named.change), m_run.stepTag(*named.key));
+    connect(slider, &ValueSlider::moved, this, [this, slider, binding] {
+        binding.number->store(m_record, *binding.key, slider->exactValue());
+        save(tr(binding.change), m_run.stepTag(*binding.key));
     });
 }
 
@@ -303,39 +302,7 @@ QString TemplateEditor::stepTag(const NumberField *field, const QString &key)
     return field->wasStepped() ? m_run.stepTag(key) : QString();
 }
 
-void TemplateEditor::connectNumberHandlers()
-{
-    const EditorForm &form = *m_form;
-    const StoreNumber asReal = [](EditedRecord &record, const QString &key, double value) {
-        record.set(key, value);
-    };
-    // The shadow is drawn to the fraction; the placement offsets are used
-    // whole.
-    const std::pair<NumberField *, NamedChange> floats[] = {
-        {form.shadowHField, {&shadowHKey, QT_TR_NOOP("Change Shadow Offset Across")}},
-        {form.shadowVField, {&shadowVKey, QT_TR_NOOP("Change Shadow Offset Up")}},
-        {form.shadowBlurField, {&shadowBlurKey, QT_TR_NOOP("Change Blur Radius")}}};
-    for (const auto &[field, named] : floats)
-        takeNumber(field, named, RecordEdits::setFloat);
-    const std::pair<NumberField *, NamedChange> offsets[] = {
-        {form.offsetHField, {&offsetHKey, QT_TR_NOOP("Change Offset Across")}},
-        {form.offsetVField, {&offsetVKey, QT_TR_NOOP("Change Offset Up")}},
-        {form.pictureOffsetHField, {&pictureOffsetHKey, QT_TR_NOOP("Change Picture Offset Across")}},
-        {form.pictureOffsetVField, {&pictureOffsetVKey, QT_TR_NOOP("Change Picture Offset Up")}}};
-    for (const auto &[field, named] : offsets)
-        takeNumber(field, named, RecordEdits::setInteger);
-
-    const NamedChange rotation{&rotationKey, QT_TR_NOOP("Change Rotation")};
-    const NamedChange pictureRotation{&pictureRotationKey, QT_TR_NOOP("Change Picture Rotation")};
-    takeSlider(form.rotationSlider, rotation, RecordEdits::setWholeReal);
-    takeNumber(form.rotationField, rotation, RecordEdits::setWholeReal);
-    takeSlider(form.opacitySlider, {&transparencyKey, QT_TR_NOOP("Change Opacity")}, asReal);
-    takeSlider(form.pictureRotationSlider, pictureRotation, RecordEdits::setInteger);
-    takeNumber(form.pictureRotationField, pictureRotation, RecordEdits::setInteger);
-    takeSlider(form.pictureOpacitySlider, {&pictureTransparencyKey, QT_TR_NOOP("Change Picture Opacity")}, asReal);
-}
-
-// Where the text and the picture go, and the layer they go in.
+// Where the text and the picture go: a new place starts from no offset.
 void TemplateEditor::connectPlacementHandlers()
 {
     const EditorForm &form = *m_form;
@@ -346,9 +313,6 @@ void TemplateEditor::connectPlacementHandlers()
                                              QT_TR_NOOP("Choose Picture Placement")}};
     for (const PlacementControls &controls : placements)
         connect(controls.box, &QComboBox::activated, this, [this, controls] { choosePlacement(controls); });
-    connect(form.layerUsageBox, &QComboBox::activated, this, [this] {
-        setValue(layerUsageKey, qlonglong(m_form->layerUsageBox->currentData().toInt()), tr("Change Layer Usage"));
-    });
 }
 
 void TemplateEditor::fill()

@@ -12,11 +12,14 @@
 #include <memory>
 #include <vector>
 
+class ColorButton;
 class CurrentTemplate;
 class EditorForm;
+struct FieldBinding;
 class FileWatch;
 class NumberField;
 class ValueSlider;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -92,22 +95,19 @@ private:
     void watchRecord();
     void buildWindow();
     void connectHandlers();
+    // Each control the form binds saves its key as the user sets it.
+    void connectBindings();
+    void take(QLineEdit *field, const FieldBinding &binding);
+    void take(QCheckBox *box, const FieldBinding &binding);
+    void take(ColorButton *button, const FieldBinding &binding);
+    void take(QComboBox *box, const FieldBinding &binding);
+    void take(NumberField *field, const FieldBinding &binding);
+    void take(ValueSlider *slider, const FieldBinding &binding);
     void connectTextHandlers();
     void connectPictureHandlers();
-    void connectStyleHandlers();
-    void connectNumberHandlers();
     void connectPlacementHandlers();
     // handler runs when the field's editing ends, or its typing is taken, after a change.
     void whenEdited(QLineEdit *field, const std::function<void()> &handler);
-    // What a control changes, and the name of the change on the undo stack.
-    struct NamedChange
-    {
-        const QString *key;
-        const char *change;
-    };
-    using StoreNumber = void (*)(EditedRecord &record, const QString &key, double value);
-    void takeNumber(NumberField *field, NamedChange named, StoreNumber store);
-    void takeSlider(ValueSlider *slider, NamedChange named, StoreNumber store);
     void guardTyping();
     void commitTyping();
     void fill();

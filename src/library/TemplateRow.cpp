@@ -17,9 +17,3 @@ const QImage &TemplateRow::thumbnail() const
     }
     return m_thumbnail;
 }
-
-void TemplateRow::setThumbnail(const QImage &image)
-{
-    m_thumbnail = image;
-    m_imageRead = true;
-}

@@ -16,9 +16,7 @@ public:
 
     const QString &name() const { return m_name; }
     const QString &caption() const { return m_caption; }
-    void setCaption(const QString &text) { m_caption = text; }
     const QImage &thumbnail() const;
-    void setThumbnail(const QImage &image);
 
 private:
     QString m_name;

@@ -38,7 +38,6 @@ public:
     explicit TemplateStore(QObject *parent = nullptr);
 
     const QString &templatesFolder() const { return m_templatesFolder; }
-    const QString &nameListPath() const { return m_nameListPath; }
     QString recordPath(const QString &name) const;
     QString thumbnailPath(const QString &name) const;
 

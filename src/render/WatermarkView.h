@@ -23,7 +23,6 @@ public:
     // none or one that cannot be read, the paper of the user's locale
     // (SamplePage).
     void setSampleSource(const QString &pdfPath);
-    const QImage &sampleImage() const { return m_samplePage; }
     // The sample page's size in points.
     QSize samplePageSize() const;
     // Where the page is drawn: the largest rectangle of the sample's aspect

@@ -7,6 +7,12 @@
 // The engine's messages on standard error, which no caller is told of (a
 // missing font, a page it could not draw on): every one goes through
 // report(), so that a program can write them its own way.
+//
+// Their wording stays as it is, odd English included ("Can't create
+// PDFContext for output file!"): tests and users' scripts match these lines
+// on standard error, so a reworded message breaks them silently. A new
+// message may be worded freely; an existing one is changed only together
+// with what pins it.
 namespace Diagnostics {
 
 // Writes message, without its closing line break, as one line (or one per

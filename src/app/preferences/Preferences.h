@@ -61,7 +61,6 @@ public:
     QCheckBox *keepSignaturesBox() const { return m_keepSignaturesBox; }
     QSpinBox *batesStartBox() const { return m_batesStartBox; }
     QSpinBox *batesDigitsBox() const { return m_batesDigitsBox; }
-    QCheckBox *revealBox() const { return m_revealBox; }
     QLineEdit *pageListField() const { return m_pageListField; }
     // Why the page list in the field is not used; empty while it is.
     QString pageListRefusal() const { return m_pageListRefusal; }
