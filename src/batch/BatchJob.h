@@ -174,9 +174,6 @@ Q_SIGNALS:
     void finished(const BatchJobSummary &summary);
 
 private:
-    // One run of process(): the state it keeps from file to file and its phases.
-    class Run;
-
     // The job, once the list is held; releases it at the end.
     BatchJobSummary process(const QString &recordPath, const BatchJobOptions &options);
 
