@@ -86,8 +86,8 @@ BatchJobSummary JobScheduler::stampAll(const QString &recordPath)
     if (!prepare(recordPath))
         return m_summary;
     for (;;) {
-        sendAnswered();
-        takeFiles();
+        resendAnswered();
+        admitFiles();
         if (m_running.empty() && m_asking.empty() && m_answered.empty() && !m_counting)
             break;
         awaitEvent();
@@ -150,7 +150,7 @@ void JobScheduler::resolveOptions()
     m_budget = memoryBudgetFor(m_options);
 }
 
-void JobScheduler::sendAnswered()
+void JobScheduler::resendAnswered()
 {
     while (!m_answered.empty() && int(m_running.size()) < m_workers) {
         send(std::move(m_answered.front().first), m_answered.front().second);
@@ -160,10 +160,10 @@ void JobScheduler::sendAnswered()
 
 // The count is read again whenever a worker is free: files added meanwhile
 // are taken too.
-void JobScheduler::takeFiles()
+void JobScheduler::admitFiles()
 {
     while (m_taking && !m_counting && int(m_running.size()) < m_workers) {
-        const std::optional<Next> next = takeNext();
+        const std::optional<Next> next = admitNext();
         if (!next)
             break;
         startFile(*next);
@@ -172,7 +172,7 @@ void JobScheduler::takeFiles()
 
 // The next file of this job's part that fits the memory budget; none when
 // the job stops taking files, the list is done or the budget is spent.
-std::optional<JobScheduler::Next> JobScheduler::takeNext()
+std::optional<JobScheduler::Next> JobScheduler::admitNext()
 {
     for (;;) {
         if (m_stopRequested) {
@@ -416,7 +416,7 @@ void JobScheduler::awaitEvent()
     } else if (const auto *answer = std::get_if<PasswordAnswered>(&*arrived)) {
         takeAnswer(*answer);
     } else {
-        endFile(std::get<FileEnded>(*arrived));
+        takeFileEnd(std::get<FileEnded>(*arrived));
     }
 }
 
@@ -453,7 +453,7 @@ void JobScheduler::takeAnswer(const PasswordAnswered &answer)
     }
 }
 
-void JobScheduler::endFile(const FileEnded &ended)
+void JobScheduler::takeFileEnd(const FileEnded &ended)
 {
     const auto done = m_running.find(ended.row);
     m_memoryRunning -= done->second.memory;

@@ -132,21 +132,29 @@ private:
         QString failure; // of the last count
     };
 
+    // Before the first file: the stamp documents, the options, the pool.
     bool prepare(const QString &recordPath);
     void readFirstAhead();
     void resolveOptions();
-    void sendAnswered();
-    void takeFiles();
-    std::optional<Next> takeNext();
+
+    // Admitting files: answered ones first, then the next listed ones as
+    // workers are free and the memory budget allows.
+    void resendAnswered();
+    void admitFiles();
+    std::optional<Next> admitNext();
     void stopTaking();
     bool decideOtherPart(const SourceItem &item);
     void refuse(const OutputNaming::Decision &decision);
     void clearEarlierMarks();
     void startFile(const Next &next);
+
+    // A file's Bates numbers, counted in list order before it is stamped.
     void count(Counted counted, const QByteArray &password);
     void afterCounting(const Counted &counted, const std::optional<BatesCounter::Share> &share,
                        const QByteArray &password);
     void askCountPassword(Counted counted, bool wrongBefore);
+
+    // Handing a file to a worker, or ending it without one.
     void writeFile(int row, Running file, const OutputNaming::Decision &decision,
                    const Result<PageSelection> &pageRange, const QString &countFailure,
                    const QByteArray &password = {});
@@ -155,12 +163,15 @@ private:
     Result<PageSelection> pageRange() const;
     void send(Task task, const Running &file);
     void finish(int row, const Running &file, const QString &failure, const QString &warning = {}, int pages = 0);
+
+    // What comes back: a file's end, or the answer to a password question.
     void awaitEvent();
     void giveUpQuestions();
     void takeAnswer(const PasswordAnswered &answer);
-    void endFile(const FileEnded &ended);
+    void takeFileEnd(const FileEnded &ended);
     void askPassword(int row, Task task, const Running &file, const QString &failure);
     void ask(int row, const QString &source, bool wrongBefore);
+
     BatchJobSummary summarize();
 
     BatchJob &m_job;
