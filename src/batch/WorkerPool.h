@@ -18,6 +18,9 @@
 // may put outcomes of their own into the queue, from any thread, through the
 // pool's mailbox. Which task runs when is the caller's to decide: the pool
 // runs every task it is given, in the order given, as soon as a thread is free.
+// Not QThreadPool: its threads have no index and no lasting state of their
+// own, and a job's worker keeps its scratch file and its stamping process
+// from file to file.
 template <typename Task, typename Outcome> class WorkerPool
 {
 public:
