@@ -20,8 +20,9 @@ jobs=${BRINDLE_JOBS:-$(nproc)}
 mode=${1:-address}
 bash scripts/install-deps.sh
 
-# The tests whose code runs on more than one thread: the batch job and its
-# workers, the stamp command with several workers, the content scan's pool,
+# The tests whose code runs on more than one thread: the batch job, its
+# worker pool and the password answers it takes from other threads, the
+# stamp command with several workers, the content scan's pool,
 # the settings and source list used from workers, the termination guard,
 # the output preview drawn off the main thread.
 # Line tables are enough for the reports' stacks, and -O1 keeps them exact:
@@ -29,7 +30,7 @@ bash scripts/install-deps.sh
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 # tsan_canary: a race of Brindle's own code that must be reported.
-threaded_tests=(tst_batchjob tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tsan_canary)
+threaded_tests=(tst_batchjob tst_workerpool tst_passwords tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tsan_canary)
 # Those whose threads are Qt's pool threads drawing pictures: they also take
 # scripts/tsan-qt-pool.supp.
 qt_pool_tests=(tst_privatetempfolder tst_resultpreview)

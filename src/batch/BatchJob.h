@@ -132,7 +132,8 @@ struct BatchJobSummary
 // run: it only grows meanwhile, and files added during the job are taken too.
 // A text with a Bates number has the pages of every file the list decides to
 // write counted in list order before the file is stamped, so each file's
-// numbers follow from the list alone.
+// numbers follow from the list alone. Each run's steps are a JobScheduler's,
+// on a WorkerPool; this class starts and stops it and carries its signals.
 class BatchJob : public QObject
 {
     Q_OBJECT
@@ -174,9 +175,6 @@ Q_SIGNALS:
     void finished(const BatchJobSummary &summary);
 
 private:
-    // One run of process(): the state it keeps from file to file and its phases.
-    class Run;
-
     // The job, once the list is held; releases it at the end.
     BatchJobSummary process(const QString &recordPath, const BatchJobOptions &options);
 
