@@ -11,8 +11,10 @@ jobs=${BRINDLE_JOBS:-$(nproc)}
 targets=(record content stamp)
 
 bash scripts/install-deps.sh clang libclang-rt-14-dev
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_TESTS=OFF >/dev/null
+# -O1 with line tables, as for the sanitizer trees and as libFuzzer's manual builds,
+# and it builds in about half the time of -O2 -g.
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --parallel "$jobs" --target brindle_fuzz_seeds "${targets[@]/%/_fuzzer}"
 
 fuzz=$PWD/build-fuzz

@@ -27,7 +27,8 @@ bash scripts/install-deps.sh
 # the output preview drawn off the main thread.
 # Line tables are enough for the reports' stacks, and -O1 keeps them exact:
 # this builds in about half the time of -O2 -g, which counts on two cores.
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+# The benchmark programs run in no test, so these trees leave them out.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DBRINDLE_BUILD_BENCH=OFF)
 
 # tsan_canary: a race of Brindle's own code that must be reported.
 threaded_tests=(tst_batchjob tst_workerpool tst_passwords tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tsan_canary)
