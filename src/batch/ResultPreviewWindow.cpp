@@ -33,6 +33,18 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     setWindowTitle(tr("Output Preview"));
     WindowAccessibility::expose(staticMetaObject);
     auto *layout = new QVBoxLayout(this);
+    buildPageArea(layout);
+    layout->addLayout(buildPlaceRow());
+    layout->addLayout(buildPathRow());
+    addShortcuts();
+    followTheList();
+    resize(560, 510);
+    updateButtons();
+}
+
+// The page and, under it, the note on the watermark's layer.
+void ResultPreviewWindow::buildPageArea(QVBoxLayout *layout)
+{
     m_imageView = new ResultImageView(this);
     m_imageView->setAccessibleName(tr("Watermarked page"));
     layout->addWidget(m_imageView, 1);
@@ -43,8 +55,11 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     m_layerNoteLabel->setTextFormat(Qt::PlainText);
     m_layerNoteLabel->hide();
     layout->addWidget(m_layerNoteLabel);
+}
 
-    // Where in the list and where in the file, apart, above the path.
+// Where in the list and where in the file, apart, above the path.
+QHBoxLayout *ResultPreviewWindow::buildPlaceRow()
+{
     auto *place = new QHBoxLayout;
     m_fileLabel = new QLabel(this);
     m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
@@ -55,8 +70,12 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     place->addWidget(m_fileLabel);
     place->addStretch(1);
     place->addWidget(m_pageLabel);
-    layout->addLayout(place);
+    return place;
+}
 
+// The previewed file's path with Previous and Next.
+QHBoxLayout *ResultPreviewWindow::buildPathRow()
+{
     auto *row = new QHBoxLayout;
     m_pathField = new QLineEdit(this);
     m_pathField->setReadOnly(true);
@@ -74,10 +93,15 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     row->addWidget(m_pathField, 1);
     row->addWidget(m_previousButton);
     row->addWidget(m_nextButton);
-    layout->addLayout(row);
-
     connect(m_previousButton, &QPushButton::clicked, this, &ResultPreviewWindow::showPrevious);
     connect(m_nextButton, &QPushButton::clicked, this, &ResultPreviewWindow::showNext);
+    return row;
+}
+
+// Left and Right step through the list; Escape, Ctrl+W and the desktop's
+// own binding close the window.
+void ResultPreviewWindow::addShortcuts()
+{
     const auto shortcut = [this](const QKeySequence &keys, QPushButton *button) {
         connect(new QShortcut(keys, this), &QShortcut::activated, button, [button] {
             if (button->isEnabled())
@@ -86,7 +110,6 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     };
     shortcut(QKeySequence(Qt::Key_Left), m_previousButton);
     shortcut(QKeySequence(Qt::Key_Right), m_nextButton);
-    // Ctrl+W wherever the desktop binds closing elsewhere.
     QList<QKeySequence> closing = QKeySequence::keyBindings(QKeySequence::Close);
     for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)})
         if (!closing.contains(keys))
@@ -94,17 +117,18 @@ ResultPreviewWindow::ResultPreviewWindow(SourceList &sources, QAbstractItemView 
     auto *closer = new QShortcut(this);
     closer->setKeys(closing);
     connect(closer, &QShortcut::activated, this, &QWidget::close);
+}
 
-    // Files added or removed meanwhile move the ends of the list.
+// Files added or removed meanwhile move the ends of the list; so does a row
+// the user selects in it.
+void ResultPreviewWindow::followTheList()
+{
     connect(&m_sources, &QAbstractItemModel::rowsInserted, this, &ResultPreviewWindow::updateButtons);
     connect(&m_sources, &QAbstractItemModel::rowsRemoved, this, &ResultPreviewWindow::updateButtons);
     connect(&m_sources, &QAbstractItemModel::modelReset, this, &ResultPreviewWindow::updateButtons);
-    // So does a row the user selects in the list.
     if (m_sourceView && m_sourceView->selectionModel())
         connect(m_sourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &ResultPreviewWindow::updateButtons);
-    resize(560, 510);
-    updateButtons();
 }
 
 // One page at a time (m_drawing): a page asked for meanwhile waits, and one

@@ -15,9 +15,11 @@
 
 class SourceList;
 class QAbstractItemView;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class ResultImageView;
 
 // The first page the page range stamps of one listed file as its
@@ -90,6 +92,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildPageArea(QVBoxLayout *layout);
+    QHBoxLayout *buildPlaceRow();
+    QHBoxLayout *buildPathRow();
+    void addShortcuts();
+    void followTheList();
     // The password of path to draw it with, asked for unless one given
     // before still opens it: empty for a file without one, the last one
     // tried when cancelled.
