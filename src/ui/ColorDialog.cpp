@@ -5,14 +5,14 @@
 namespace {
 
 // Set: the next chooser answers the scripted value instead of showing.
-std::optional<std::optional<QColor>> s_next;
+std::optional<std::optional<QColor>> s_nextColor;
 
 } // namespace
 
 std::optional<QColor> ColorDialog::getColor(QWidget *parent, const QColor &initial, const QString &title)
 {
-    if (s_next)
-        return std::exchange(s_next, std::nullopt).value();
+    if (s_nextColor)
+        return std::exchange(s_nextColor, std::nullopt).value();
     const QColor chosen = QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
     if (!chosen.isValid())
         return std::nullopt;
@@ -21,5 +21,5 @@ std::optional<QColor> ColorDialog::getColor(QWidget *parent, const QColor &initi
 
 void ColorDialog::setNextColor(std::optional<QColor> color)
 {
-    s_next = color;
+    s_nextColor = color;
 }

@@ -5,14 +5,14 @@
 namespace {
 
 // Set: the next chooser answers the scripted value instead of showing.
-std::optional<std::optional<QFont>> s_next;
+std::optional<std::optional<QFont>> s_nextFont;
 
 } // namespace
 
 std::optional<QFont> FontDialog::getFont(QWidget *parent, const QFont &initial, const QString &title)
 {
-    if (s_next)
-        return std::exchange(s_next, std::nullopt).value();
+    if (s_nextFont)
+        return std::exchange(s_nextFont, std::nullopt).value();
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, parent, title);
     if (!ok)
@@ -22,5 +22,5 @@ std::optional<QFont> FontDialog::getFont(QWidget *parent, const QFont &initial, 
 
 void FontDialog::setNextFont(std::optional<QFont> font)
 {
-    s_next = font;
+    s_nextFont = font;
 }

@@ -9,7 +9,7 @@ namespace {
 
 std::optional<Alert::Button> s_nextAnswer;
 bool s_answerWithDefault = false;
-QList<Alert> s_shown;
+QList<Alert> s_shownAlerts;
 
 QMessageBox::StandardButton standardButton(Alert::Button button)
 {
@@ -50,7 +50,7 @@ Alert::Button MessageBox::show(QWidget *parent, const Alert &alert)
 std::optional<Alert::Button> MessageBox::showClosable(QWidget *parent, const Alert &alert,
                                                       const CloseConnector &connectClose)
 {
-    s_shown.append(alert);
+    s_shownAlerts.append(alert);
     if (s_nextAnswer) {
         const Alert::Button answer = *s_nextAnswer;
         s_nextAnswer.reset();
@@ -119,5 +119,5 @@ void MessageBox::setAnswerUnscriptedWithDefault(bool enabled)
 
 QList<Alert> MessageBox::takeShownAlerts()
 {
-    return std::exchange(s_shown, {});
+    return std::exchange(s_shownAlerts, {});
 }
