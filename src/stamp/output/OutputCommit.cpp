@@ -13,6 +13,11 @@ Failure unwritable(const QString &reason)
                                  QStringLiteral("cannot write the output: %1").arg(reason));
 }
 
+Done written(const OutputCommit::Document &document)
+{
+    return document.written ? document.written() : Done();
+}
+
 } // namespace
 
 OutputCommit::OutputCommit(const QString &path, QByteArray *inMemory)
@@ -26,10 +31,11 @@ Done OutputCommit::prepare(const Document &document)
 {
     if (m_inMemory) {
         Result<QByteArray> bytes = document.update ? document.update->serialize() : PdfWriter::serialize(document.pdf);
-        if (document.written)
-            document.written();
+        const Done done = written(document);
         if (!bytes)
             return unwritable(bytes.reason());
+        if (!done)
+            return done;
         if (const Done verified =
                 StampVerification::verify(*bytes, document.expected, document.password, document.pageThreads);
             !verified)
@@ -43,14 +49,15 @@ Done OutputCommit::prepare(const Document &document)
     m_file = std::make_unique<AtomicFile>(m_path);
     if (const Done opened = m_file->open(); !opened)
         return unwritable(opened.reason());
-    const Done written = document.update ? document.update->write(*m_file) : PdfWriter::write(document.pdf, *m_file);
-    if (document.written)
-        document.written();
+    const Done made = document.update ? document.update->write(*m_file) : PdfWriter::write(document.pdf, *m_file);
+    const Done done = written(document);
     // Bytes unwritten or unverified leave no temporary file behind.
-    if (!written) {
+    if (!made || !done)
         m_file.reset();
-        return unwritable(written.reason());
-    }
+    if (!made)
+        return unwritable(made.reason());
+    if (!done)
+        return done;
     if (const Done verified = StampVerification::verifyFile(m_file->descriptor(), document.expected, document.password,
                                                             document.pageThreads);
         !verified) {

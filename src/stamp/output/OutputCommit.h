@@ -42,8 +42,8 @@ public:
         int pageThreads = 0;
         // Called once the bytes are made, before they are verified: the
         // document (and the source it holds) may go then, so that it is
-        // not held beside the output read back.
-        std::function<void()> written = nullptr;
+        // not held beside the output read back. Its failure is the output's.
+        std::function<Done()> written = nullptr;
     };
 
     // Writes the document into a temporary file beside path and verifies

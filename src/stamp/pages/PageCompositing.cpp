@@ -125,10 +125,13 @@ private:
         const QString warnings = m_stamper->warnings(update != nullptr);
         OutputCommit output(m_output, m_options.writtenBytes);
         // Once written, the source and what was made of it go before the
-        // output is read back: the two are never held at once.
-        const auto release = [this] {
+        // output is read back: the two are never held at once. qpdf read
+        // the source as it went: a write into it meanwhile fails the copy.
+        const auto release = [this]() -> Done {
+            const Done unchanged = m_sourceFile->unchanged();
             m_stamper.reset();
             m_sourceFile.reset();
+            return unchanged;
         };
         if (const Done prepared = output.prepare(
                 {m_stamper->document(), update, checked, m_options.password, m_options.pageThreads, release});
