@@ -57,14 +57,12 @@ Opened::Opened(int descriptor, const struct stat &status)
     : m_descriptor(descriptor)
     , m_size(status.st_size)
     , m_modifiedNs(nanoseconds(status.st_mtim))
-    , m_changedNs(nanoseconds(status.st_ctim))
 {}
 
 Opened::Opened(Opened &&other) noexcept
     : m_descriptor(std::exchange(other.m_descriptor, -1))
     , m_size(other.m_size)
     , m_modifiedNs(other.m_modifiedNs)
-    , m_changedNs(other.m_changedNs)
 {}
 
 Opened::~Opened()
@@ -78,7 +76,7 @@ bool Opened::unchanged() const
     struct stat status
     {};
     return ::fstat(m_descriptor, &status) == 0 && status.st_size == m_size
-           && nanoseconds(status.st_mtim) == m_modifiedNs && nanoseconds(status.st_ctim) == m_changedNs;
+           && nanoseconds(status.st_mtim) == m_modifiedNs;
 }
 
 Result<Opened> open(const QString &path, qint64 maximumSize)

@@ -28,16 +28,15 @@ public:
 
     int descriptor() const { return m_descriptor; }
     qint64 size() const { return m_size; }
-    // Whether the file still has the size and the times of modification
-    // and of change it had when it was opened: a write since then, in
-    // place, changes them.
+    // Whether the file still has the size and the modification time it had
+    // when it was opened: a write into it since then changes them (a file
+    // put in its place, or its name taken away, is no write into it).
     bool unchanged() const;
 
 private:
     int m_descriptor;
     qint64 m_size;
     qint64 m_modifiedNs;
-    qint64 m_changedNs;
 };
 
 // The file opened, or why it cannot be: missing, unreadable, not a regular
