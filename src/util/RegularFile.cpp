@@ -46,12 +46,17 @@ struct Descriptor
     }
 };
 
-} // namespace
-
 qint64 nanoseconds(const struct timespec &time)
 {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
+
+Failure refusal(const QString &path, const QString &why)
+{
+    return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+}
+
+} // namespace
 
 Opened::Opened(int descriptor, const struct stat &status)
     : m_descriptor(descriptor)
@@ -82,7 +87,7 @@ bool Opened::unchanged() const
 Result<Opened> open(const QString &path, qint64 maximumSize)
 {
     const auto refuse = [&](const QString &why) {
-        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+        return refusal(path, why);
     };
     // Opened without blocking, so that a FIFO put in a file's place cannot
     // hold the open; what it is, is asked of the opened file itself.
@@ -117,10 +122,9 @@ Result<QByteArray> read(const QString &path, qint64 maximumSize)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, systemError(errno)));
+            return refusal(path, systemError(errno));
         if (got == 0)
-            return failure(Failure::Kind::Unreadable,
-                           tr("\"%1\" cannot be read: %2").arg(path, tr("it became shorter while it was read")));
+            return refusal(path, tr("it became shorter while it was read"));
         filled += got;
     }
     return bytes;
@@ -129,7 +133,7 @@ Result<QByteArray> read(const QString &path, qint64 maximumSize)
 Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize)
 {
     const auto refuse = [&](const QString &why) {
-        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+        return refusal(path, why);
     };
     // A named pipe is waited on until its writer comes, as by any program
     // the user hands one to.
