@@ -11,8 +11,10 @@
 #include "stamp/pages/PageCompositing.h"
 #include "stamp/source/PageTree.h"
 #include "stamp/source/SourceNormalisation.h"
+#include "stamp/source/SourcePdf.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -190,6 +192,74 @@ class TestCompositing : public QObject
     }
 
 private Q_SLOTS:
+    // The source is read as the stamping goes: one written to after it was
+    // opened fails, and leaves no copy; one put in its place by another file
+    // is not read, and the opened one is stamped.
+    void sourceChangedWhileStamped_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stamped");
+        // Cut short, what qpdf could no longer read may fail first.
+        QTest::addColumn<bool>("saysChanged");
+        QTest::newRow("left alone") << "none" << true << false;
+        QTest::newRow("appended to") << "append" << false << true;
+        QTest::newRow("rewritten in place") << "rewrite" << false << true;
+        QTest::newRow("cut short") << "truncate" << false << false;
+        QTest::newRow("replaced by another file") << "replace" << true << false;
+    }
+
+    void sourceChangedWhileStamped()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stamped);
+        QFETCH(bool, saysChanged);
+        const QString source = path("changing.pdf");
+        const QString output = path("changing_out.pdf");
+        QFile::remove(output);
+        QVERIFY(PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "One"}, PageSpec{{612, 792}, 0, "Two"}}));
+        // Made a while ago: a write now gives it another modification time
+        // even where the clock of file times is coarse.
+        {
+            QFile made(source);
+            QVERIFY(made.open(QIODevice::ReadWrite));
+            QVERIFY(made.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        const DecodedTemplate stamp(redText());
+        QVERIFY(StampGeneration::writeTextStamp(stamp, m_files.textStampPath()));
+        StampOptions options;
+        options.openInput = [&]() -> Result<std::unique_ptr<SourcePdf>> {
+            auto opened = SourcePdf::open(source);
+            QFile file(source);
+            const QByteArray bytes = [&] {
+                QFile read(source);
+                return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+            }();
+            if (change == "append" && file.open(QIODevice::Append))
+                file.write("% more\n");
+            if (change == "rewrite" && file.open(QIODevice::ReadWrite))
+                file.write(QByteArray(bytes).replace("One", "Uno"));
+            if (change == "truncate")
+                file.resize(bytes.size() / 2);
+            if (change == "replace") {
+                QFile::remove(source);
+                PdfInspection::makePdf(source, {PageSpec{{612, 792}, 0, "Other"}});
+            }
+            return opened;
+        };
+        const Result<Stamped> result = stampPages(source, output, m_files.textStampPath(), StampType::Text, stamp,
+                                                  Placement::PageRange::All, options);
+        QCOMPARE(bool(result), stamped);
+        QCOMPARE(QFile::exists(output), stamped);
+        if (saysChanged)
+            QCOMPARE(result.reason(), QStringLiteral("the source changed while it was stamped"));
+        if (!stamped)
+            return;
+        const QList<PdfInspection::TextBox> first = PdfInspection::textBoxes(output, 0);
+        QVERIFY(PdfInspection::textBounds(first, "One"));
+        QVERIFY(PdfInspection::textBounds(first, "WATERMARK"));
+        QVERIFY(PdfInspection::textBounds(PdfInspection::textBoxes(output, 1), "Two"));
+    }
+
     void pageRange_data()
     {
         QTest::addColumn<int>("range");

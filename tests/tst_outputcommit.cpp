@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -83,8 +84,8 @@ private Q_SLOTS:
         QCOMPARE(contentOf(m_path), QByteArray("the old output"));
     }
 
-    // Bytes that do not draw the stamp expected are never written, not even
-    // into a temporary file.
+    // Bytes that do not draw the stamp expected never reach the output, and
+    // leave no temporary file behind.
     void unverifiedBytesAreNotWritten()
     {
         const std::vector<StampVerification::PageStamp> expected{{0, "/BrindleStamp", {}, false, 0, 1}};
@@ -94,6 +95,58 @@ private Q_SLOTS:
         QCOMPARE(prepared.reason(), QStringLiteral("the watermark could not be verified"));
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
         QCOMPARE(contentOf(m_path), QByteArray("the old output"));
+    }
+
+    // A temporary file that cannot take the whole output (a full disk, a
+    // file size limit) fails in prepare() with the system's reason, and the
+    // old output stays; so does one whose document reports a failure once
+    // written, in memory or in the file.
+    void failuresOnceWrittenLeaveNothing_data()
+    {
+        QTest::addColumn<bool>("inMemory");
+        QTest::addColumn<bool>("sizeLimit");
+        QTest::addColumn<bool>("writtenFails");
+        QTest::newRow("file beyond the size limit") << false << true << false;
+        QTest::newRow("file, document failing") << false << false << true;
+        QTest::newRow("memory, document failing") << true << false << true;
+    }
+
+    void failuresOnceWrittenLeaveNothing()
+    {
+        QFETCH(bool, inMemory);
+        QFETCH(bool, sizeLimit);
+        QFETCH(bool, writtenFails);
+        // A page of content that does not compress, larger than the limit.
+        QList<quint32> noise(64 * 1024);
+        QRandomGenerator(32).fillRange(noise.data(), noise.size());
+        QPDFObjectHandle content =
+            QPDFObjectHandle::newStream(m_pdf.get(), std::string(reinterpret_cast<const char *>(noise.constData()),
+                                                                 noise.size() * sizeof(quint32)));
+        QPDFPageDocumentHelper(*m_pdf).getAllPages().front().getObjectHandle().replaceKey("/Contents", content);
+        int calls = 0;
+        const auto written = [&]() -> Done {
+            ++calls;
+            if (writtenFails)
+                return failure(Failure::Kind::Unreadable, QStringLiteral("the source changed while it was stamped"));
+            return {};
+        };
+        QByteArray bytes;
+        OutputCommit commit(m_path, inMemory ? &bytes : nullptr);
+        const Done prepared = TestEnvironment::withFileSizeLimit(sizeLimit ? 64 * 1024 : RLIM_INFINITY, [&] {
+            return commit.prepare({*m_pdf, nullptr, m_noStamps, m_noPassword, 1, written});
+        });
+        QVERIFY(!prepared);
+        QCOMPARE(calls, 1);
+        if (sizeLimit) {
+            QCOMPARE(prepared.failure().kind, Failure::Kind::Unwritable);
+            QVERIFY2(prepared.reason().startsWith(QStringLiteral("cannot write the output: ")),
+                     qPrintable(prepared.reason()));
+        } else {
+            QCOMPARE(prepared.reason(), QStringLiteral("the source changed while it was stamped"));
+        }
+        QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+        QCOMPARE(contentOf(m_path), QByteArray("the old output"));
+        QVERIFY(bytes.isEmpty());
     }
 
     // A folder that cannot take the output fails in prepare(), with the

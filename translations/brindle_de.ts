@@ -1524,6 +1524,10 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
         <source>password required</source>
         <translation>Passwort erforderlich</translation>
     </message>
+    <message>
+        <source>the source changed while it was stamped</source>
+        <translation>die Quelldatei wurde geändert, während sie gestempelt wurde</translation>
+    </message>
 </context>
 <context>
     <name>StampFiles</name>

@@ -24,6 +24,9 @@ public:
     Done append(QByteArrayView bytes);
     // Puts the file in place; after a failed append it fails with that reason.
     Done commit();
+    // The open temporary file, to read back what was appended: by position
+    // only, as its offset is where the next append goes.
+    int descriptor() const { return m_file.handle(); }
     // Why the file failed; empty while it has not.
     const QString &error() const { return m_failure; }
 

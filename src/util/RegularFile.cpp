@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace RegularFile {
 namespace {
@@ -45,16 +46,52 @@ struct Descriptor
     }
 };
 
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+Failure refusal(const QString &path, const QString &why)
+{
+    return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+}
+
 } // namespace
 
-Result<QByteArray> read(const QString &path, qint64 maximumSize)
+Opened::Opened(int descriptor, const struct stat &status)
+    : m_descriptor(descriptor)
+    , m_size(status.st_size)
+    , m_modifiedNs(nanoseconds(status.st_mtim))
+{}
+
+Opened::Opened(Opened &&other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_size(other.m_size)
+    , m_modifiedNs(other.m_modifiedNs)
+{}
+
+Opened::~Opened()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+bool Opened::unchanged() const
+{
+    struct stat status
+    {};
+    return ::fstat(m_descriptor, &status) == 0 && status.st_size == m_size
+           && nanoseconds(status.st_mtim) == m_modifiedNs;
+}
+
+Result<Opened> open(const QString &path, qint64 maximumSize)
 {
     const auto refuse = [&](const QString &why) {
-        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+        return refusal(path, why);
     };
     // Opened without blocking, so that a FIFO put in a file's place cannot
     // hold the open; what it is, is asked of the opened file itself.
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         return refuse(systemError(errno));
     struct stat status
@@ -68,18 +105,26 @@ Result<QByteArray> read(const QString &path, qint64 maximumSize)
     const int flags = ::fcntl(file.fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+    return Opened(std::exchange(file.fd, -1), status);
+}
 
+Result<QByteArray> read(const QString &path, qint64 maximumSize)
+{
+    Result<Opened> file = open(path, maximumSize);
+    if (!file)
+        return file.failure();
     QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(status.st_size));
+    bytes.resize(static_cast<qsizetype>(file->size()));
     qsizetype filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        const ssize_t got =
+            ::read(file->descriptor(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return refuse(systemError(errno));
+            return refusal(path, systemError(errno));
         if (got == 0)
-            return refuse(tr("it became shorter while it was read"));
+            return refusal(path, tr("it became shorter while it was read"));
         filled += got;
     }
     return bytes;
@@ -88,7 +133,7 @@ Result<QByteArray> read(const QString &path, qint64 maximumSize)
 Result<Contents> readFileOrPipe(const QString &path, qint64 maximumSize)
 {
     const auto refuse = [&](const QString &why) {
-        return failure(Failure::Kind::Unreadable, tr("\"%1\" cannot be read: %2").arg(path, why));
+        return refusal(path, why);
     };
     // A named pipe is waited on until its writer comes, as by any program
     // the user hands one to.

@@ -5,6 +5,7 @@
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 
 namespace PdfWriter {
 namespace {
@@ -27,37 +28,100 @@ private:
     QByteArray &m_bytes;
 };
 
+// Hands qpdf's output to a file as it is made, gathered into writes of a
+// good size (qpdf hands it over a few bytes at a time); a write that fails
+// ends the writing with the file's reason.
+class AtomicFilePipeline : public Pipeline
+{
+public:
+    explicit AtomicFilePipeline(AtomicFile &file)
+        : Pipeline("brindle output file", nullptr)
+        , m_file(file)
+    {
+        m_pending.reserve(chunkSize);
+    }
+    void write(unsigned char const *data, size_t len) override
+    {
+        if (m_pending.size() + qsizetype(len) > chunkSize)
+            flush();
+        if (qsizetype(len) >= chunkSize)
+            append(QByteArrayView(data, qsizetype(len)));
+        else
+            m_pending.append(reinterpret_cast<const char *>(data), qsizetype(len));
+    }
+    // qpdf finishes its pipelines after every stream: the bytes are
+    // handed over by flush() once the document is written.
+    void finish() override {}
+    void flush()
+    {
+        append(m_pending);
+        m_pending.resize(0); // keeps its capacity
+    }
+
+private:
+    static constexpr qsizetype chunkSize = 1024 * 1024;
+
+    void append(QByteArrayView bytes)
+    {
+        if (const Done appended = m_file.append(bytes); !appended)
+            throw std::runtime_error(appended.reason().toStdString());
+    }
+
+    AtomicFile &m_file;
+    QByteArray m_pending;
+};
+
+// Throws what qpdf throws.
+void writeTo(QPDF &pdf, Pipeline &destination)
+{
+    // qpdf writes the /Size entry in place of the trailer's own, and
+    // none when a repaired trailer has lost it; readers then rebuild the
+    // cross-reference table, and may find other objects than written.
+    if (!pdf.getTrailer().hasKey("/Size"))
+        pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&destination);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setCompressStreams(true);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setPreserveEncryption(true);
+    writer.write();
+}
+
 } // namespace
 
 Result<QByteArray> serialize(QPDF &pdf)
 {
     QByteArray bytes;
     try {
-        // qpdf writes the /Size entry in place of the trailer's own, and
-        // none when a repaired trailer has lost it; readers then rebuild the
-        // cross-reference table, and may find other objects than written.
-        if (!pdf.getTrailer().hasKey("/Size"))
-            pdf.getTrailer().replaceKey("/Size", QPDFObjectHandle::newInteger(0));
         ByteArrayPipeline pipeline(bytes);
-        QPDFWriter writer(pdf);
-        writer.setOutputPipeline(&pipeline);
-        writer.setDecodeLevel(qpdf_dl_none);
-        writer.setCompressStreams(true);
-        writer.setObjectStreamMode(qpdf_o_generate);
-        writer.setPreserveEncryption(true);
-        writer.write();
+        writeTo(pdf, pipeline);
     } catch (const std::exception &e) {
         return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
     return bytes;
 }
 
+Done write(QPDF &pdf, AtomicFile &file)
+{
+    try {
+        AtomicFilePipeline pipeline(file);
+        writeTo(pdf, pipeline);
+        pipeline.flush();
+    } catch (const std::exception &e) {
+        return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
 Done writeAtomically(QPDF &pdf, const QString &path)
 {
-    const Result<QByteArray> bytes = serialize(pdf);
-    if (!bytes)
-        return bytes.failure();
-    return AtomicFile::write(path, *bytes);
+    AtomicFile file(path);
+    if (const Done opened = file.open(); !opened)
+        return opened;
+    if (const Done written = write(pdf, file); !written)
+        return written;
+    return file.commit();
 }
 
 void setCreator(QPDF &pdf)

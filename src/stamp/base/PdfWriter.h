@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class AtomicFile;
 class QPDF;
 
 // Writing a finished document with qpdf; qpdf's exceptions stop here and
@@ -16,6 +17,10 @@ namespace PdfWriter {
 // copied as they are; new ones are compressed. The encryption of the source
 // is kept.
 Result<QByteArray> serialize(QPDF &pdf);
+
+// The same appended to an open file as it is made, never held whole; fails
+// with the file's reason where it cannot take the bytes.
+Done write(QPDF &pdf, AtomicFile &file);
 
 // The same through a temporary file in the target's folder that replaces
 // the target only when complete.

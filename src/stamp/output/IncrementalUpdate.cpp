@@ -1,5 +1,7 @@
 #include "stamp/output/IncrementalUpdate.h"
 
+#include "util/AtomicFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <algorithm>
@@ -269,18 +271,34 @@ std::string IncrementalUpdate::update() const
     return body.finish(m_pdf.getTrailer(), m_previousXref);
 }
 
-Result<QByteArray> IncrementalUpdate::serialize() const
+Result<std::string> IncrementalUpdate::body() const
 {
-    std::string body;
     try {
-        body = update();
+        return update();
     } catch (const std::exception &e) {
         return failure(Failure::Kind::Unwritable, QString::fromLocal8Bit(e.what()));
     }
+}
+
+Result<QByteArray> IncrementalUpdate::serialize() const
+{
+    const Result<std::string> appended = body();
+    if (!appended)
+        return appended.failure();
     // The source's bytes exactly as qpdf read them, then the update.
     QByteArray bytes;
-    bytes.reserve(m_source.size() + qsizetype(body.size()));
+    bytes.reserve(m_source.size() + qsizetype(appended->size()));
     bytes.append(m_source);
-    bytes.append(body.data(), qsizetype(body.size()));
+    bytes.append(appended->data(), qsizetype(appended->size()));
     return bytes;
+}
+
+Done IncrementalUpdate::write(AtomicFile &file) const
+{
+    const Result<std::string> appended = body();
+    if (!appended)
+        return appended.failure();
+    if (const Done source = file.append(m_source); !source)
+        return source;
+    return file.append(QByteArrayView(appended->data(), qsizetype(appended->size())));
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+class AtomicFile;
 class QPDF;
 
 // Saves an edited document as its source file plus an appended update that
@@ -34,11 +35,15 @@ public:
 
     // The source's bytes followed by the update.
     Result<QByteArray> serialize() const;
+    // The same appended to an open file.
+    Done write(AtomicFile &file) const;
 
 private:
     // The objects and cross-reference stream appended to the source; throws
     // what qpdf throws.
     std::string update() const;
+    // The same, or why qpdf could not make it.
+    Result<std::string> body() const;
 
     QPDF &m_pdf;
     QByteArrayView m_source;

@@ -13,6 +13,11 @@ Failure unwritable(const QString &reason)
                                  QStringLiteral("cannot write the output: %1").arg(reason));
 }
 
+Done written(const OutputCommit::Document &document)
+{
+    return document.written ? document.written() : Done();
+}
+
 } // namespace
 
 OutputCommit::OutputCommit(const QString &path, QByteArray *inMemory)
@@ -24,22 +29,41 @@ OutputCommit::~OutputCommit() = default;
 
 Done OutputCommit::prepare(const Document &document)
 {
-    Result<QByteArray> bytes = document.update ? document.update->serialize() : PdfWriter::serialize(document.pdf);
-    if (!bytes)
-        return unwritable(bytes.reason());
-    if (const Done verified =
-            StampVerification::verify(*bytes, document.expected, document.password, document.pageThreads);
-        !verified)
-        return verified;
     if (m_inMemory) {
+        Result<QByteArray> bytes = document.update ? document.update->serialize() : PdfWriter::serialize(document.pdf);
+        const Done done = written(document);
+        if (!bytes)
+            return unwritable(bytes.reason());
+        if (!done)
+            return done;
+        if (const Done verified =
+                StampVerification::verify(*bytes, document.expected, document.password, document.pageThreads);
+            !verified)
+            return verified;
         m_bytes = std::move(*bytes);
         return {};
     }
+    // Written straight into the temporary file and read back from there as
+    // the verification needs it: the output is never held whole, nor beside
+    // the source.
     m_file = std::make_unique<AtomicFile>(m_path);
     if (const Done opened = m_file->open(); !opened)
         return unwritable(opened.reason());
-    if (const Done appended = m_file->append(*bytes); !appended)
-        return unwritable(appended.reason());
+    const Done made = document.update ? document.update->write(*m_file) : PdfWriter::write(document.pdf, *m_file);
+    const Done done = written(document);
+    // Bytes unwritten or unverified leave no temporary file behind.
+    if (!made || !done)
+        m_file.reset();
+    if (!made)
+        return unwritable(made.reason());
+    if (!done)
+        return done;
+    if (const Done verified = StampVerification::verifyFile(m_file->descriptor(), document.expected, document.password,
+                                                            document.pageThreads);
+        !verified) {
+        m_file.reset();
+        return verified;
+    }
     return {};
 }
 

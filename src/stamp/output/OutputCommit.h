@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,10 @@ class AtomicFile;
 class IncrementalUpdate;
 class QPDF;
 
-// The one place where stamped pages become a file: the document serialised
-// (whole, or as the update of a signed source's bytes), the bytes read back
-// and verified to draw every stamp, and only then written. In two steps:
+// The one place where stamped pages become a file: the document written
+// (whole, or as the update of a signed source's bytes) into a temporary
+// file, read back and verified to draw every stamp, and only then put in
+// place. In two steps:
 // prepare() does all that needs the document, publish() only makes the
 // prepared file durable and puts it in place, so that it can run apart from
 // the work on the document. An output prepared but never published leaves
@@ -38,11 +40,16 @@ public:
         const QByteArray &password;
         // The threads verifying its pages may use (0: all cores).
         int pageThreads = 0;
+        // Called once the bytes are made, before they are verified: the
+        // document (and the source it holds) may go then, so that it is
+        // not held beside the output read back. Its failure is the output's.
+        std::function<Done()> written = nullptr;
     };
 
-    // Serialises and verifies the document and writes its bytes into a
-    // temporary file beside path; nothing is at path yet. Needs the document
-    // (and the stamp documents its stamps were copied from) alive.
+    // Writes the document into a temporary file beside path and verifies
+    // what the file holds; nothing is at path yet, and nothing at all when
+    // it fails. Needs the document (and the stamp documents its stamps were
+    // copied from) alive until written is called.
     Done prepare(const Document &document);
     // Syncs the temporary file to disk and puts it in place of path, or hands
     // the bytes over; needs nothing of the document.

@@ -1,5 +1,6 @@
 #include "stamp/output/StampVerification.h"
 
+#include "stamp/base/DescriptorInputSource.h"
 #include "stamp/source/PageBalance.h"
 #include "util/Diagnostics.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -87,16 +89,18 @@ StampContent StampContent::of(QPDFObjectHandle form)
     return {streamData(form, stored), stored};
 }
 
-Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password,
-            int pageThreads)
+namespace {
+
+// The output read from written; throws what qpdf throws.
+Done verifyRead(const std::shared_ptr<InputSource> &written, const std::vector<PageStamp> &expected,
+                const QByteArray &password, int pageThreads)
 {
     if (expected.empty())
         return {};
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("output", written.constData(), static_cast<size_t>(written.size()),
-                              password.isEmpty() ? nullptr : password.constData());
+        pdf.processInputSource(written, password.isEmpty() ? nullptr : password.constData());
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
         StreamReader reader;
         std::vector<DrawingPlace> drawings;
@@ -135,6 +139,22 @@ Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, c
         return unverified();
     }
     return {};
+}
+
+} // namespace
+
+Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password,
+            int pageThreads)
+{
+    // The bytes are not copied: the buffer only points at them.
+    auto buffer = std::make_shared<Buffer>(reinterpret_cast<unsigned char *>(const_cast<char *>(written.constData())),
+                                           size_t(written.size()));
+    return verifyRead(std::make_shared<BufferInputSource>("output", buffer.get()), expected, password, pageThreads);
+}
+
+Done verifyFile(int descriptor, const std::vector<PageStamp> &expected, const QByteArray &password, int pageThreads)
+{
+    return verifyRead(std::make_shared<DescriptorInputSource>("output", descriptor), expected, password, pageThreads);
 }
 
 } // namespace StampVerification

@@ -52,5 +52,9 @@ struct PageStamp
 // read on up to pageThreads threads (0: all cores).
 Done verify(const QByteArray &written, const std::vector<PageStamp> &expected, const QByteArray &password = {},
             int pageThreads = 0);
+// The same for the output written to the open file descriptor, read as
+// needed rather than whole (by position: the descriptor's offset stays).
+Done verifyFile(int descriptor, const std::vector<PageStamp> &expected, const QByteArray &password = {},
+                int pageThreads = 0);
 
 } // namespace StampVerification

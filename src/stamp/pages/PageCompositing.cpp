@@ -122,14 +122,24 @@ private:
     {
         const IncrementalUpdate *update = m_stamper->updateToWrite();
         std::vector<StampVerification::PageStamp> checked = m_stamper->stampsToVerify();
+        const QString warnings = m_stamper->warnings(update != nullptr);
         OutputCommit output(m_output, m_options.writtenBytes);
-        if (const Done prepared =
-                output.prepare({m_stamper->document(), update, checked, m_options.password, m_options.pageThreads});
+        // Once written, the source and what was made of it go before the
+        // output is read back: the two are never held at once. qpdf read
+        // the source as it went: a write into it meanwhile fails the copy.
+        const auto release = [this]() -> Done {
+            const Done unchanged = m_sourceFile->unchanged();
+            m_stamper.reset();
+            m_sourceFile.reset();
+            return unchanged;
+        };
+        if (const Done prepared = output.prepare(
+                {m_stamper->document(), update, checked, m_options.password, m_options.pageThreads, release});
             !prepared)
             return prepared.failure();
         if (const Done published = output.publish(); !published)
             return published.failure();
-        return Stamped{m_stamper->warnings(update != nullptr), std::move(checked)};
+        return Stamped{warnings, std::move(checked)};
     }
 
     const QString &m_input;

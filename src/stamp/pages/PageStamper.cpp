@@ -129,8 +129,9 @@ PageStamper::PageStamper(SourcePdf &source, SourcePdf *stampDocument, StampType 
     , m_options(options)
     , m_fileName(fileName)
     , m_placer{stampType, stamp, stampType == StampType::Text && stamp.coverImage()}
-    , m_update(m_pdf, source.bytes())
     , m_isSigned(Signatures::isSigned(m_pdf))
+    // The source's bytes are read whole only where they are kept.
+    , m_update(m_pdf, options.keepSignatures && m_isSigned ? source.bytes() : QByteArrayView())
     // Written whole unless the signatures are to stay valid: an update keeps
     // the source's bytes, the unstamped original, inside the output.
     , m_rewriteWhole(!(options.keepSignatures && m_isSigned) || !m_update.possible())

@@ -93,8 +93,8 @@ private:
     const StampOptions &m_options;
     const QString m_fileName;
     const StampPlacer m_placer;
-    IncrementalUpdate m_update;
     const bool m_isSigned;
+    IncrementalUpdate m_update;
     bool m_rewriteWhole;
 
     std::vector<QPDFPageObjectHelper> m_pages;

@@ -1,5 +1,6 @@
 #include "stamp/source/SourcePdf.h"
 
+#include "stamp/base/DescriptorInputSource.h"
 #include "stamp/source/PageTree.h"
 #include "util/RegularFile.h"
 
@@ -43,22 +44,23 @@ SourcePdf::SourcePdf(const QString &path, QString *error, const QByteArray &pass
             *error = reason;
         m_pdf.reset();
     };
-    Result<QByteArray> bytes = RegularFile::read(path);
-    if (!bytes) {
-        fail(bytes.reason());
+    Result<RegularFile::Opened> file = RegularFile::open(path);
+    if (!file) {
+        fail(file.reason());
         return;
     }
-    if (bytes->isEmpty()) {
+    if (file->size() == 0) {
         fail(QStringLiteral("the file is empty"));
         return;
     }
-    m_bytes = std::move(*bytes);
+    m_file.emplace(std::move(*file));
 
     m_pdf = std::make_unique<QPDF>();
     m_pdf->setSuppressWarnings(true);
     try {
-        m_pdf->processMemoryFile(path.toLocal8Bit().constData(), m_bytes.data(), static_cast<size_t>(m_bytes.size()),
-                                 password.isEmpty() ? nullptr : password.constData());
+        m_pdf->processInputSource(
+            std::make_shared<DescriptorInputSource>(path.toLocal8Bit().toStdString(), m_file->descriptor()),
+            password.isEmpty() ? nullptr : password.constData());
         // qpdf lists the pages by recursion: a tree nested too deeply is
         // refused before it is listed.
         if (const Done shallow = PageTree::checkDepth(*m_pdf); !shallow) {
@@ -77,6 +79,30 @@ SourcePdf::SourcePdf(const QString &path, QString *error, const QByteArray &pass
 }
 
 SourcePdf::~SourcePdf() = default;
+
+QByteArrayView SourcePdf::bytes()
+{
+    if (!m_bytes) {
+        QByteArray whole(qsizetype(m_file->size()), Qt::Uninitialized);
+        try {
+            DescriptorInputSource file("source", m_file->descriptor());
+            if (file.read(whole.data(), size_t(whole.size())) != size_t(whole.size()))
+                whole.clear();
+        } catch (const std::exception &) {
+            whole.clear();
+        }
+        m_bytes = std::move(whole);
+    }
+    return *m_bytes;
+}
+
+Done SourcePdf::unchanged() const
+{
+    if (m_file->unchanged())
+        return {};
+    return failure(Failure::Kind::Unreadable,
+                   QCoreApplication::translate("SourcePdf", "the source changed while it was stamped"));
+}
 
 int SourcePdf::pageCount() const
 {

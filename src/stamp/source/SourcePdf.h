@@ -1,16 +1,19 @@
 #pragma once
 
+#include "util/RegularFile.h"
 #include "util/Result.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPDF;
 
-// A source PDF read into memory and parsed by qpdf from there: no system
-// call per object, which dominates the time on large files otherwise, and
-// the bytes cannot change under qpdf while it works.
+// A source PDF parsed by qpdf from its open file, read as qpdf needs it, a
+// window at a time (never whole into memory, where a long file would stay
+// beside its copy). The file stays open: one put in its place meanwhile is
+// not read, and a write into it shows in unchanged().
 class SourcePdf
 {
 public:
@@ -27,10 +30,16 @@ public:
     bool isOpen() const { return m_pdf != nullptr; }
     QPDF &pdf() { return *m_pdf; }
     int pageCount() const;
-    // The file's bytes as qpdf read them.
-    QByteArrayView bytes() const { return m_bytes; }
+    // The file's bytes, read whole at the first call (an update appended
+    // to them needs them all); empty where they cannot be had whole.
+    QByteArrayView bytes();
+    // Fails with "the source changed while it was stamped" once the file
+    // was written to since it was opened: what qpdf read of it may then
+    // be of either version.
+    Done unchanged() const;
 
 private:
-    QByteArray m_bytes;
-    std::unique_ptr<QPDF> m_pdf; // destroyed before the bytes go
+    std::optional<RegularFile::Opened> m_file;
+    std::optional<QByteArray> m_bytes;
+    std::unique_ptr<QPDF> m_pdf; // destroyed before the file closes
 };
