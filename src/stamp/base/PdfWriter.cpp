@@ -27,6 +27,12 @@ private:
     QByteArray &m_bytes;
 };
 
+// Object streams make a file of many small objects much smaller, but each
+// costs compressing here and inflating whole on every reading, the
+// verification's included. A document with fewer objects than qpdf puts into
+// one stream gains a few kilobytes by them; it is written without.
+constexpr size_t objectsForObjectStreams = 100;
+
 } // namespace
 
 Result<QByteArray> serialize(QPDF &pdf)
@@ -43,7 +49,7 @@ Result<QByteArray> serialize(QPDF &pdf)
         writer.setOutputPipeline(&pipeline);
         writer.setDecodeLevel(qpdf_dl_none);
         writer.setCompressStreams(true);
-        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setObjectStreamMode(pdf.getObjectCount() >= objectsForObjectStreams ? qpdf_o_generate : qpdf_o_disable);
         writer.setPreserveEncryption(true);
         writer.write();
     } catch (const std::exception &e) {

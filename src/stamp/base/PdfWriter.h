@@ -11,8 +11,8 @@ class QPDF;
 // come back as messages.
 namespace PdfWriter {
 
-// The document written whole, as a new file: only the objects it uses, in
-// object streams, nothing of an earlier revision. Existing streams are
+// The document written whole, as a new file: only the objects it uses (in
+// object streams where it has many), nothing of an earlier revision. Existing streams are
 // copied as they are; new ones are compressed. The encryption of the source
 // is kept.
 Result<QByteArray> serialize(QPDF &pdf);
