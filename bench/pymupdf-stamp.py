@@ -3,7 +3,10 @@
 each source gets the first page of the stamp document drawn on it, turned by
 the given angle, in the middle of the page; each output goes into the folder.
 
-  pymupdf-stamp.py STAMP.pdf OUTDIR ANGLE SOURCE.pdf...
+  pymupdf-stamp.py [--sync] STAMP.pdf OUTDIR ANGLE SOURCE.pdf...
+
+With --sync each output is written to a temporary name, synced to the disk
+with fdatasync and renamed into place, as durable as brindle's copies.
 """
 
 import os
@@ -13,16 +16,31 @@ import fitz
 
 
 def main():
-    stamp_path, folder, angle = sys.argv[1], sys.argv[2], float(sys.argv[3])
+    arguments = sys.argv[1:]
+    sync = arguments[:1] == ["--sync"]
+    if sync:
+        arguments = arguments[1:]
+    stamp_path, folder, angle = arguments[0], arguments[1], float(arguments[2])
     stamp = fitz.open(stamp_path)
     size = stamp[0].rect
-    for source in sys.argv[4:]:
+    for source in arguments[3:]:
         document = fitz.open(source)
         for page in document:
             x = (page.rect.width - size.width) / 2
             y = (page.rect.height - size.height) / 2
             page.show_pdf_page(fitz.Rect(x, y, x + size.width, y + size.height), stamp, 0, rotate=angle)
-        document.save(os.path.join(folder, os.path.basename(source)))
+        target = os.path.join(folder, os.path.basename(source))
+        if not sync:
+            document.save(target)
+            continue
+        partial = target + ".part"
+        document.save(partial)
+        descriptor = os.open(partial, os.O_RDONLY)
+        try:
+            os.fdatasync(descriptor)
+        finally:
+            os.close(descriptor)
+        os.rename(partial, target)
 
 
 if __name__ == "__main__":
