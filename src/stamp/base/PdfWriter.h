@@ -12,9 +12,9 @@ class QPDF;
 namespace PdfWriter {
 
 // The document written whole, as a new file: only the objects it uses (in
-// object streams where it has many), nothing of an earlier revision. Existing streams are
-// copied as they are; new ones are compressed. The encryption of the source
-// is kept.
+// object streams where it is mostly small objects), nothing of an earlier
+// revision. Existing streams are copied as they are; new ones are
+// compressed. The encryption of the source is kept.
 Result<QByteArray> serialize(QPDF &pdf);
 
 // The same through a temporary file in the target's folder that replaces
