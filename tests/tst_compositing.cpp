@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <map>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Constants.h>
@@ -1206,6 +1208,49 @@ private Q_SLOTS:
         QVERIFY(label && sourceLabel);
         QVERIFY(qAbs(label->x() - sourceLabel->x()) < 1 && qAbs(label->y() - sourceLabel->y()) < 1);
         QVERIFY(!writeUprightCopy(path("missing.pdf"), copy));
+    }
+
+    // A copy is written with object streams where they make it much
+    // smaller: a document of many small objects. A few small objects, or
+    // many beside streams far larger than they are, go without.
+    void objectStreams_data()
+    {
+        QTest::addColumn<int>("objects");
+        QTest::addColumn<int>("streamBytes");
+        QTest::addColumn<bool>("packed");
+        QTest::newRow("a few small objects") << 20 << 0 << false;
+        QTest::newRow("many small objects") << 300 << 0 << true;
+        QTest::newRow("many beside a large stream") << 300 << 2 * 1024 * 1024 << false;
+    }
+
+    void objectStreams()
+    {
+        QFETCH(int, objects);
+        QFETCH(int, streamBytes);
+        QFETCH(bool, packed);
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle list = QPDFObjectHandle::newArray();
+        for (int i = 0; i < objects; ++i)
+            list.appendItem(pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Entry " + std::to_string(i) + " >>")));
+        if (streamBytes > 0) {
+            // Bytes that do not compress: the stream stays as large written.
+            std::string data(size_t(streamBytes), '\0');
+            quint32 state = 1;
+            for (char &byte : data)
+                byte = char((state = state * 1664525u + 1013904223u) >> 24);
+            list.appendItem(pdf.newStream(data));
+        }
+        pdf.getRoot().replaceKey("/Entries", list);
+        const Result<QByteArray> bytes = PdfWriter::serialize(pdf);
+        QVERIFY(bytes);
+        QPDF written;
+        written.processMemoryFile("written", bytes->constData(), size_t(bytes->size()));
+        const std::map<QPDFObjGen, QPDFXRefEntry> xref = written.getXRefTable();
+        const bool inObjectStreams =
+            std::any_of(xref.begin(), xref.end(), [](const auto &entry) { return entry.second.getType() == 2; });
+        QCOMPARE(inObjectStreams, packed);
+        QCOMPARE(written.getRoot().getKey("/Entries").getArrayNItems(), objects + (streamBytes > 0 ? 1 : 0));
     }
 
     // An output is reported stamped only once its bytes draw the stamp made

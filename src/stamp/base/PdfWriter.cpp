@@ -71,6 +71,33 @@ private:
     QByteArray m_pending;
 };
 
+// Object streams pay where a document is mostly small objects: they make
+// those a fraction of their size, but cost compressing here and inflating
+// whole on every reading, the verification's included. Fewer objects than
+// qpdf puts into one stream gain a few kilobytes; objects beside large
+// streams (scans, images, long content) gain too little of the file.
+bool objectStreamsPay(QPDF &pdf)
+{
+    constexpr size_t objectsPerStream = 100;
+    // About what an object outside a stream takes written plainly.
+    constexpr qint64 bytesPerObject = 200;
+    // Paying: the objects make at least this share of the streams' bytes.
+    constexpr qint64 streamBytesPerObjectByte = 8;
+    if (pdf.getObjectCount() < objectsPerStream)
+        return false;
+    qint64 objects = 0;
+    qint64 streamBytes = 0;
+    for (QPDFObjectHandle &object : pdf.getAllObjects()) {
+        if (!object.isStream()) {
+            ++objects;
+            continue;
+        }
+        if (QPDFObjectHandle length = object.getDict().getKey("/Length"); length.isInteger())
+            streamBytes += length.getIntValue();
+    }
+    return objects >= qint64(objectsPerStream) && objects * bytesPerObject * streamBytesPerObjectByte >= streamBytes;
+}
+
 // Throws what qpdf throws.
 void writeTo(QPDF &pdf, Pipeline &destination)
 {
@@ -83,7 +110,7 @@ void writeTo(QPDF &pdf, Pipeline &destination)
     writer.setOutputPipeline(&destination);
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setCompressStreams(true);
-    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setObjectStreamMode(objectStreamsPay(pdf) ? qpdf_o_generate : qpdf_o_disable);
     writer.setPreserveEncryption(true);
     writer.write();
 }

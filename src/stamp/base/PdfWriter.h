@@ -12,10 +12,10 @@ class QPDF;
 // come back as messages.
 namespace PdfWriter {
 
-// The document written whole, as a new file: only the objects it uses, in
-// object streams, nothing of an earlier revision. Existing streams are
-// copied as they are; new ones are compressed. The encryption of the source
-// is kept.
+// The document written whole, as a new file: only the objects it uses (in
+// object streams where it is mostly small objects), nothing of an earlier
+// revision. Existing streams are copied as they are; new ones are
+// compressed. The encryption of the source is kept.
 Result<QByteArray> serialize(QPDF &pdf);
 
 // The same appended to an open file as it is made, never held whole; fails
