@@ -7,12 +7,14 @@
 
 namespace {
 
-QString resolvedPath(const QString &path)
+// Only what exists has a canonical path: for a file still to be written the
+// folder alone is resolved, saving a walk of the path that would fail.
+QString resolvedPath(const QString &path, bool exists)
 {
     const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
+    if (exists)
+        if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+            return canonical;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
 }
@@ -29,6 +31,6 @@ FileIdentity FileIdentity::of(const QString &path)
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
     }
-    identity.resolved = resolvedPath(path);
+    identity.resolved = resolvedPath(path, identity.exists);
     return identity;
 }

@@ -4,7 +4,22 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// A file, or a link even to nothing, takes the name: one lstat, not a
+// QFileInfo's access() and lstat().
+bool somethingAt(const QString &path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+} // namespace
 
 JobOutputs::Existing JobOutputs::existingFromStored(int stored)
 {
@@ -31,28 +46,42 @@ void JobOutputs::list(const QStringList &paths, const OutputSettings &settings)
 
 OutputNaming::Decision JobOutputs::decide(const QString &source, const OutputSettings &settings)
 {
-    OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_listed);
+    return take(propose(source, settings));
+}
+
+JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSettings &settings) const
+{
+    const FileIdentity sourceIdentity = FileIdentity::of(source);
+    const FileIdentity outputIdentity = FileIdentity::of(OutputNaming::outputPath(source, settings));
+    return {source, OutputNaming::decide(source, sourceIdentity, outputIdentity, settings, m_listed),
+            keyOf(sourceIdentity), keyOf(outputIdentity)};
+}
+
+OutputNaming::Decision JobOutputs::take(const Proposal &proposal)
+{
+    OutputNaming::Decision decision = proposal.decision;
     if (decision.verdict != OutputNaming::Decision::Write)
         return decision;
     // Its copy would replace an earlier file's; or it is a copy this job
     // writes, which would be stamped twice, or read half made.
-    for (const QString &written : {source, decision.output}) {
-        const QString owner = m_owners.value(keyOf(written));
+    const std::pair<const QString &, const QString &> written[] = {{proposal.source, proposal.sourceKey},
+                                                                   {decision.output, proposal.outputKey}};
+    for (const auto &[path, key] : written) {
+        const QString owner = m_owners.value(key);
         if (owner.isEmpty())
             continue;
         decision.verdict = OutputNaming::Decision::OwnedByAnother;
-        decision.message = QCoreApplication::translate("JobOutputs", "another file of this job is written to %1: %2")
-                               .arg(written, owner);
+        decision.message =
+            QCoreApplication::translate("JobOutputs", "another file of this job is written to %1: %2").arg(path, owner);
         return decision;
     }
-    m_owners.insert(keyOf(decision.output), source);
+    m_owners.insert(proposal.outputKey, proposal.source);
     return decision;
 }
 
 JobOutputs::Target JobOutputs::target(const QString &source, const OutputNaming::Decision &decision, Existing existing)
 {
-    const QFileInfo found(decision.output);
-    if (!found.exists() && !found.isSymLink())
+    if (!somethingAt(decision.output))
         return {Target::NewFile, decision.output};
     switch (existing) {
     case Existing::Replace: return {Target::Replaces, decision.output};
@@ -79,13 +108,17 @@ QString JobOutputs::freeNameBeside(const QString &output) const
 
 QString JobOutputs::keyOf(const QString &path)
 {
-    return FileIdentity::of(path).resolved.toCaseFolded();
+    return keyOf(FileIdentity::of(path));
+}
+
+QString JobOutputs::keyOf(const FileIdentity &identity)
+{
+    return identity.resolved.toCaseFolded();
 }
 
 bool JobOutputs::isTaken(const QString &path) const
 {
-    const QFileInfo found(path);
-    if (found.exists() || found.isSymLink())
+    if (somethingAt(path))
         return true;
     const QString key = keyOf(path);
     return m_owners.contains(key) || m_setAside.contains(key) || !m_listed.find(FileIdentity::of(path)).isEmpty();

@@ -48,6 +48,21 @@ public:
     // is itself the output of an earlier file. A written file owns its output.
     OutputNaming::Decision decide(const QString &source, const OutputSettings &settings);
 
+    // What decide() learns from the disk and the list, made ahead of the
+    // file's turn: the source and its output identified. It holds while
+    // nothing is listed and the settings stay; which earlier file owns what
+    // is looked at when it is taken.
+    struct Proposal
+    {
+        QString source;
+        OutputNaming::Decision decision;
+        QString sourceKey;
+        QString outputKey;
+    };
+    Proposal propose(const QString &source, const OutputSettings &settings) const;
+    // The decision of a proposal at the file's turn, as decide() makes it.
+    OutputNaming::Decision take(const Proposal &proposal);
+
     // Where the copy of source, decided as written, goes by what is at its
     // output now. A kept copy's numbered name is owned by source from here on.
     Target target(const QString &source, const OutputNaming::Decision &decision, Existing existing);
@@ -59,6 +74,7 @@ public:
 private:
     // One key for every spelling of a path that may name one file.
     static QString keyOf(const QString &path);
+    static QString keyOf(const FileIdentity &identity);
     bool isTaken(const QString &path) const;
 
     ListedSources m_listed;
