@@ -19,6 +19,17 @@ bool somethingAt(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// The file at path is the one identified, or there is none as there was
+// none: one stat. A folder on the way replaced by a link shows here too.
+bool stillAt(const QString &path, const FileIdentity &identity)
+{
+    struct stat status
+    {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return exists == identity.exists
+           && (!exists || (status.st_dev == identity.device && status.st_ino == identity.inode));
+}
+
 } // namespace
 
 JobOutputs::Existing JobOutputs::existingFromStored(int stored)
@@ -53,8 +64,21 @@ JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSett
 {
     const FileIdentity sourceIdentity = FileIdentity::of(source);
     const FileIdentity outputIdentity = FileIdentity::of(OutputNaming::outputPath(source, settings));
-    return {source, OutputNaming::decide(source, sourceIdentity, outputIdentity, settings, m_listed),
-            keyOf(sourceIdentity), keyOf(outputIdentity)};
+    return {source,
+            settings,
+            m_listed.count(),
+            OutputNaming::decide(source, sourceIdentity, outputIdentity, settings, m_listed),
+            outputIdentity,
+            keyOf(sourceIdentity),
+            keyOf(outputIdentity)};
+}
+
+OutputNaming::Decision JobOutputs::decide(const Proposal &proposal, const OutputSettings &settings)
+{
+    if (proposal.settings == settings && proposal.listed == m_listed.count()
+        && stillAt(proposal.decision.output, proposal.output))
+        return take(proposal);
+    return decide(proposal.source, settings);
 }
 
 OutputNaming::Decision JobOutputs::take(const Proposal &proposal)

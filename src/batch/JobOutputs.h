@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/FileIdentity.h"
 #include "batch/ListedSources.h"
 #include "batch/OutputNaming.h"
 
@@ -49,19 +50,23 @@ public:
     OutputNaming::Decision decide(const QString &source, const OutputSettings &settings);
 
     // What decide() learns from the disk and the list, made ahead of the
-    // file's turn: the source and its output identified. It holds while
-    // nothing is listed and the settings stay; which earlier file owns what
-    // is looked at when it is taken.
+    // file's turn: the source and its output identified.
     struct Proposal
     {
         QString source;
+        OutputSettings settings;
+        int listed = 0;
         OutputNaming::Decision decision;
+        FileIdentity output;
         QString sourceKey;
         QString outputKey;
     };
     Proposal propose(const QString &source, const OutputSettings &settings) const;
-    // The decision of a proposal at the file's turn, as decide() makes it.
-    OutputNaming::Decision take(const Proposal &proposal);
+    // The decision of a proposal at the file's turn, as decide() makes it
+    // now: made anew when the settings changed, files were listed or another
+    // file (or none) is at the output since. Which earlier file owns what is
+    // looked at now in any case.
+    OutputNaming::Decision decide(const Proposal &proposal, const OutputSettings &settings);
 
     // Where the copy of source, decided as written, goes by what is at its
     // output now. A kept copy's numbered name is owned by source from here on.
@@ -75,6 +80,7 @@ private:
     // One key for every spelling of a path that may name one file.
     static QString keyOf(const QString &path);
     static QString keyOf(const FileIdentity &identity);
+    OutputNaming::Decision take(const Proposal &proposal);
     bool isTaken(const QString &path) const;
 
     ListedSources m_listed;

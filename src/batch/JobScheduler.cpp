@@ -211,16 +211,15 @@ bool JobScheduler::findNext()
 
 // While the workers are busy, the job's thread gets the next file ready for
 // its turn: its estimate, and what the decision of its output learns from the
-// disk. So one worker does not wait for it from file to file. Whether the
-// output exists is looked at when the file is sent, and the decision is made
-// anew if the settings changed or files were listed meanwhile.
+// disk. So one worker does not wait for it from file to file. What is at the
+// output is looked at again when the file's turn comes (JobOutputs::decide).
 void JobScheduler::prepareNext()
 {
     if (!m_taking || m_counting || m_decidedAhead || !findNext())
         return;
     const OutputSettings settings = outputSettings();
     m_outputs.list(m_sources.paths(m_outputs.count()), settings);
-    m_decidedAhead = DecidedAhead{m_row, m_outputs.propose(m_next->item.path, settings), settings, m_outputs.count()};
+    m_decidedAhead = DecidedAhead{m_row, m_outputs.propose(m_next->item.path, settings)};
 }
 
 void JobScheduler::stopTaking()
@@ -383,9 +382,8 @@ OutputNaming::Decision JobScheduler::decideOutput(int row, const QString &source
     const OutputSettings settings = outputSettings();
     m_outputs.list(m_sources.paths(m_outputs.count()), settings);
     const std::optional<DecidedAhead> ahead = std::exchange(m_decidedAhead, std::nullopt);
-    if (ahead && ahead->row == row && ahead->proposal.source == source && ahead->settings == settings
-        && ahead->listed == m_outputs.count())
-        return m_outputs.take(ahead->proposal);
+    if (ahead && ahead->row == row && ahead->proposal.source == source)
+        return m_outputs.decide(ahead->proposal, settings);
     return m_outputs.decide(source, settings);
 }
 

@@ -120,14 +120,11 @@ private:
         QString failure;
     };
     // What the disk and the list say of the next file's output, learnt
-    // while the workers were busy, and what it was learnt with: the settings
-    // and how many files were listed.
+    // while the workers were busy.
     struct DecidedAhead
     {
         int row;
         JobOutputs::Proposal proposal;
-        OutputSettings settings;
-        int listed;
     };
     // A file whose pages are counted for its Bates numbers: the listed
     // file, and for one of this job's part what it was decided to become.
