@@ -68,6 +68,7 @@ JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSett
             settings,
             m_listed.count(),
             OutputNaming::decide(source, sourceIdentity, outputIdentity, settings, m_listed),
+            sourceIdentity,
             outputIdentity,
             keyOf(sourceIdentity),
             keyOf(outputIdentity)};
@@ -76,7 +77,8 @@ JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSett
 OutputNaming::Decision JobOutputs::decide(const Proposal &proposal, const OutputSettings &settings)
 {
     if (proposal.settings == settings && proposal.listed == m_listed.count()
-        && stillAt(proposal.decision.output, proposal.output))
+        && stillAt(proposal.source, proposal.sourceIdentity)
+        && stillAt(proposal.decision.output, proposal.outputIdentity))
         return take(proposal);
     return decide(proposal.source, settings);
 }

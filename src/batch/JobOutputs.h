@@ -57,14 +57,15 @@ public:
         OutputSettings settings;
         int listed = 0;
         OutputNaming::Decision decision;
-        FileIdentity output;
+        FileIdentity sourceIdentity;
+        FileIdentity outputIdentity;
         QString sourceKey;
         QString outputKey;
     };
     Proposal propose(const QString &source, const OutputSettings &settings) const;
     // The decision of a proposal at the file's turn, as decide() makes it
     // now: made anew when the settings changed, files were listed or another
-    // file (or none) is at the output since. Which earlier file owns what is
+    // file (or none) is at the source or the output since. Which earlier file owns what is
     // looked at now in any case.
     OutputNaming::Decision decide(const Proposal &proposal, const OutputSettings &settings);
 
