@@ -63,7 +63,7 @@ OutputNaming::Decision JobOutputs::decide(const QString &source, const OutputSet
 JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSettings &settings) const
 {
     const FileIdentity sourceIdentity = FileIdentity::of(source);
-    const FileIdentity outputIdentity = FileIdentity::of(OutputNaming::outputPath(source, settings));
+    const FileIdentity outputIdentity = FileIdentity::of(OutputNaming::outputPath(source, settings), m_folders);
     return {source,
             settings,
             m_listed.count(),
@@ -132,9 +132,9 @@ QString JobOutputs::freeNameBeside(const QString &output) const
     }
 }
 
-QString JobOutputs::keyOf(const QString &path)
+QString JobOutputs::keyOf(const QString &path) const
 {
-    return keyOf(FileIdentity::of(path));
+    return keyOf(FileIdentity::of(path, m_folders));
 }
 
 QString JobOutputs::keyOf(const FileIdentity &identity)
@@ -146,6 +146,7 @@ bool JobOutputs::isTaken(const QString &path) const
 {
     if (somethingAt(path))
         return true;
-    const QString key = keyOf(path);
-    return m_owners.contains(key) || m_setAside.contains(key) || !m_listed.find(FileIdentity::of(path)).isEmpty();
+    const FileIdentity identity = FileIdentity::of(path, m_folders);
+    const QString key = keyOf(identity);
+    return m_owners.contains(key) || m_setAside.contains(key) || !m_listed.find(identity).isEmpty();
 }

@@ -79,12 +79,16 @@ public:
 
 private:
     // One key for every spelling of a path that may name one file.
-    static QString keyOf(const QString &path);
+    QString keyOf(const QString &path) const;
     static QString keyOf(const FileIdentity &identity);
     OutputNaming::Decision take(const Proposal &proposal);
     bool isTaken(const QString &path) const;
 
     ListedSources m_listed;
+    // For the outputs: the job's output folder is resolved once, not for
+    // every file. A folder replaced by a link meanwhile changes only how an
+    // output still to be written is spelt: what exists is identified afresh.
+    mutable ResolvedFolders m_folders;
     // Each output of the job's files, with the file that owns it.
     QHash<QString, QString> m_owners;
     // The outputs of every listed file, owned or not yet decided.
