@@ -65,8 +65,8 @@ public:
     Proposal propose(const QString &source, const OutputSettings &settings) const;
     // The decision of a proposal at the file's turn, as decide() makes it
     // now: made anew when the settings changed, files were listed or another
-    // file (or none) is at the source or the output since. Which earlier file owns what is
-    // looked at now in any case.
+    // file (or none) is at the source or the output since. Which earlier
+    // file owns what is looked at now in any case.
     OutputNaming::Decision decide(const Proposal &proposal, const OutputSettings &settings);
 
     // Where the copy of source, decided as written, goes by what is at its

@@ -376,7 +376,8 @@ JobScheduler::Task JobScheduler::taskFor(int row, const Running &file, const Pag
 // The preferences are read afresh for every file, and the files listed since
 // the last one are identified first. No two files of the job decided to be
 // written share an output, nor is one's output another's source: those in
-// progress never wait for each other.
+// progress never wait for each other. What was learnt ahead for the row is
+// taken where it still holds.
 OutputNaming::Decision JobScheduler::decideOutput(int row, const QString &source)
 {
     const OutputSettings settings = outputSettings();
