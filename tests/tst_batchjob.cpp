@@ -516,6 +516,76 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path("live/late_later.pdf")));
     }
 
+    // With one worker the job's thread gets the next file ready while the
+    // worker stamps the one before: what changes until the next file's turn
+    // counts for it all the same.
+    void whatChangesBeforeAFilesTurnCountsForIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<SourceItem::Status>("status");
+        QTest::addColumn<QString>("output"); // of the second file, empty for none
+        QTest::newRow("its output appears") << "output" << SourceItem::Ready << QString();
+        QTest::newRow("a file named as its output is listed") << "listed" << SourceItem::Failed << QString();
+        QTest::newRow("the suffix changes") << "suffix" << SourceItem::Processed << "s2_later.pdf";
+        // The second file's output is then its source: the job is refused.
+        QTest::newRow("the output folder becomes a link to the sources") << "folder" << SourceItem::Ready << QString();
+    }
+
+    void whatChangesBeforeAFilesTurnCountsForIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(SourceItem::Status, status);
+        QFETCH(QString, output);
+        auto list = sources("turn", {{PageSpec{}}, {PageSpec{}}});
+        const QString named = path("turn/s2_new.pdf");
+        const QString folder = path("turn-out");
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir(folder + "-moved").removeRecursively();
+        const QByteArray users("a file of the user's");
+        const QByteArray source = readAll(path("turn/s2.pdf"));
+        Settings::shared().setValue(Preference::existingOutputFile, int(JobOutputs::Existing::Skip));
+        const auto forget = qScopeGuard([] { Settings::shared().remove(Preference::existingOutputFile); });
+        if (change == "folder") {
+            QVERIFY(QDir().mkpath(folder));
+            Settings::shared().setValue(Preference::radioOutputFolder, 0);
+            Settings::shared().setValue(Preference::outputFolderPath, folder);
+            Settings::shared().setValue(Preference::radioOutputName, 1);
+        }
+        BatchJob job(*list);
+        connect(
+            &job, &BatchJob::fileFinished, &job,
+            [&](int row) {
+                if (row != 0)
+                    return;
+                if (change == "suffix") {
+                    Settings::shared().setValue(Preference::outputFileNameSuffix, QString("_later"));
+                } else if (change == "folder") {
+                    QVERIFY(QDir().rename(folder, folder + "-moved"));
+                    QVERIFY(QFile::link(path("turn"), folder));
+                } else {
+                    QFile file(named);
+                    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(users) == users.size());
+                    file.close();
+                    if (change == "listed")
+                        list->addFile(named);
+                }
+            },
+            Qt::DirectConnection);
+        BatchJobOptions options;
+        options.workers = 1;
+        const BatchJobSummary summary = runOnWorker(job, m_text, options);
+
+        QCOMPARE(statuses(*list).mid(0, 2), (QList{SourceItem::Processed, status}));
+        QCOMPARE(summary.skipped, change == "output" ? 1 : 0);
+        QCOMPARE(bool(summary.refusal), change == "folder");
+        QCOMPARE(readAll(path("turn/s2.pdf")), source);
+        if (change == "output" || change == "listed")
+            QCOMPARE(readAll(named), users);
+        if (!output.isEmpty())
+            QVERIFY(hasText(path("turn/") + output, "BATCHTEXT"));
+    }
+
     // A job walks the list by position: a removal while it runs would make
     // it skip the next file. The list is held, so it only grows, and every
     // listed file is stamped or failed, also one dropped meanwhile.

@@ -7,19 +7,25 @@
 
 namespace {
 
-QString resolvedPath(const QString &path)
+QString canonicalFolder(const QString &absoluteFolder)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName());
+    return QFileInfo(absoluteFolder).canonicalFilePath();
 }
 
-} // namespace
+// Only what exists has a canonical path: for a file still to be written the
+// folder alone is resolved, saving a walk of the path that would fail.
+QString resolvedPath(const QString &path, bool exists, ResolvedFolders *folders)
+{
+    const QFileInfo info(path);
+    if (exists)
+        if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+            return canonical;
+    const QString absolute = info.absolutePath();
+    const QString folder = folders ? folders->of(absolute) : canonicalFolder(absolute);
+    return QDir::cleanPath((folder.isEmpty() ? absolute : folder) + QLatin1Char('/') + info.fileName());
+}
 
-FileIdentity FileIdentity::of(const QString &path)
+FileIdentity identify(const QString &path, ResolvedFolders *folders)
 {
     FileIdentity identity;
     struct stat status
@@ -29,6 +35,28 @@ FileIdentity FileIdentity::of(const QString &path)
         identity.device = status.st_dev;
         identity.inode = status.st_ino;
     }
-    identity.resolved = resolvedPath(path);
+    identity.resolved = resolvedPath(path, identity.exists, folders);
     return identity;
+}
+
+} // namespace
+
+QString ResolvedFolders::of(const QString &absoluteFolder)
+{
+    if (const auto found = m_resolved.constFind(absoluteFolder); found != m_resolved.cend())
+        return *found;
+    const QString canonical = canonicalFolder(absoluteFolder);
+    if (!canonical.isEmpty())
+        m_resolved.insert(absoluteFolder, canonical);
+    return canonical;
+}
+
+FileIdentity FileIdentity::of(const QString &path)
+{
+    return identify(path, nullptr);
+}
+
+FileIdentity FileIdentity::of(const QString &path, ResolvedFolders &folders)
+{
+    return identify(path, &folders);
 }

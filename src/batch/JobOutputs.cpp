@@ -4,7 +4,33 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// A file, or a link even to nothing, takes the name: one lstat, not a
+// QFileInfo's access() and lstat().
+bool somethingAt(const QString &path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// The file at path is the one identified, or there is none as there was
+// none: one stat. A folder on the way replaced by a link shows here too.
+bool stillAt(const QString &path, const FileIdentity &identity)
+{
+    struct stat status
+    {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return exists == identity.exists
+           && (!exists || (status.st_dev == identity.device && status.st_ino == identity.inode));
+}
+
+} // namespace
 
 JobOutputs::Existing JobOutputs::existingFromStored(int stored)
 {
@@ -31,28 +57,57 @@ void JobOutputs::list(const QStringList &paths, const OutputSettings &settings)
 
 OutputNaming::Decision JobOutputs::decide(const QString &source, const OutputSettings &settings)
 {
-    OutputNaming::Decision decision = OutputNaming::decide(source, settings, m_listed);
+    return take(propose(source, settings));
+}
+
+JobOutputs::Proposal JobOutputs::propose(const QString &source, const OutputSettings &settings) const
+{
+    const FileIdentity sourceIdentity = FileIdentity::of(source);
+    const FileIdentity outputIdentity = FileIdentity::of(OutputNaming::outputPath(source, settings), m_folders);
+    return {source,
+            settings,
+            m_listed.count(),
+            OutputNaming::decide(source, sourceIdentity, outputIdentity, settings, m_listed),
+            sourceIdentity,
+            outputIdentity,
+            keyOf(sourceIdentity),
+            keyOf(outputIdentity)};
+}
+
+OutputNaming::Decision JobOutputs::decide(const Proposal &proposal, const OutputSettings &settings)
+{
+    if (proposal.settings == settings && proposal.listed == m_listed.count()
+        && stillAt(proposal.source, proposal.sourceIdentity)
+        && stillAt(proposal.decision.output, proposal.outputIdentity))
+        return take(proposal);
+    return decide(proposal.source, settings);
+}
+
+OutputNaming::Decision JobOutputs::take(const Proposal &proposal)
+{
+    OutputNaming::Decision decision = proposal.decision;
     if (decision.verdict != OutputNaming::Decision::Write)
         return decision;
     // Its copy would replace an earlier file's; or it is a copy this job
     // writes, which would be stamped twice, or read half made.
-    for (const QString &written : {source, decision.output}) {
-        const QString owner = m_owners.value(keyOf(written));
+    const std::pair<const QString &, const QString &> written[] = {{proposal.source, proposal.sourceKey},
+                                                                   {decision.output, proposal.outputKey}};
+    for (const auto &[path, key] : written) {
+        const QString owner = m_owners.value(key);
         if (owner.isEmpty())
             continue;
         decision.verdict = OutputNaming::Decision::OwnedByAnother;
-        decision.message = QCoreApplication::translate("JobOutputs", "another file of this job is written to %1: %2")
-                               .arg(written, owner);
+        decision.message =
+            QCoreApplication::translate("JobOutputs", "another file of this job is written to %1: %2").arg(path, owner);
         return decision;
     }
-    m_owners.insert(keyOf(decision.output), source);
+    m_owners.insert(proposal.outputKey, proposal.source);
     return decision;
 }
 
 JobOutputs::Target JobOutputs::target(const QString &source, const OutputNaming::Decision &decision, Existing existing)
 {
-    const QFileInfo found(decision.output);
-    if (!found.exists() && !found.isSymLink())
+    if (!somethingAt(decision.output))
         return {Target::NewFile, decision.output};
     switch (existing) {
     case Existing::Replace: return {Target::Replaces, decision.output};
@@ -77,16 +132,21 @@ QString JobOutputs::freeNameBeside(const QString &output) const
     }
 }
 
-QString JobOutputs::keyOf(const QString &path)
+QString JobOutputs::keyOf(const QString &path) const
 {
-    return FileIdentity::of(path).resolved.toCaseFolded();
+    return keyOf(FileIdentity::of(path, m_folders));
+}
+
+QString JobOutputs::keyOf(const FileIdentity &identity)
+{
+    return identity.resolved.toCaseFolded();
 }
 
 bool JobOutputs::isTaken(const QString &path) const
 {
-    const QFileInfo found(path);
-    if (found.exists() || found.isSymLink())
+    if (somethingAt(path))
         return true;
-    const QString key = keyOf(path);
-    return m_owners.contains(key) || m_setAside.contains(key) || !m_listed.find(FileIdentity::of(path)).isEmpty();
+    const FileIdentity identity = FileIdentity::of(path, m_folders);
+    const QString key = keyOf(identity);
+    return m_owners.contains(key) || m_setAside.contains(key) || !m_listed.find(identity).isEmpty();
 }

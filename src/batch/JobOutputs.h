@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/FileIdentity.h"
 #include "batch/ListedSources.h"
 #include "batch/OutputNaming.h"
 
@@ -48,6 +49,26 @@ public:
     // is itself the output of an earlier file. A written file owns its output.
     OutputNaming::Decision decide(const QString &source, const OutputSettings &settings);
 
+    // What decide() learns from the disk and the list, made ahead of the
+    // file's turn: the source and its output identified.
+    struct Proposal
+    {
+        QString source;
+        OutputSettings settings;
+        int listed = 0;
+        OutputNaming::Decision decision;
+        FileIdentity sourceIdentity;
+        FileIdentity outputIdentity;
+        QString sourceKey;
+        QString outputKey;
+    };
+    Proposal propose(const QString &source, const OutputSettings &settings) const;
+    // The decision of a proposal at the file's turn, as decide() makes it
+    // now: made anew when the settings changed, files were listed or another
+    // file (or none) is at the source or the output since. Which earlier
+    // file owns what is looked at now in any case.
+    OutputNaming::Decision decide(const Proposal &proposal, const OutputSettings &settings);
+
     // Where the copy of source, decided as written, goes by what is at its
     // output now. A kept copy's numbered name is owned by source from here on.
     Target target(const QString &source, const OutputNaming::Decision &decision, Existing existing);
@@ -58,10 +79,16 @@ public:
 
 private:
     // One key for every spelling of a path that may name one file.
-    static QString keyOf(const QString &path);
+    QString keyOf(const QString &path) const;
+    static QString keyOf(const FileIdentity &identity);
+    OutputNaming::Decision take(const Proposal &proposal);
     bool isTaken(const QString &path) const;
 
     ListedSources m_listed;
+    // For the outputs: the job's output folder is resolved once, not for
+    // every file. A folder replaced by a link meanwhile changes only how an
+    // output still to be written is spelt: what exists is identified afresh.
+    mutable ResolvedFolders m_folders;
     // Each output of the job's files, with the file that owns it.
     QHash<QString, QString> m_owners;
     // The outputs of every listed file, owned or not yet decided.

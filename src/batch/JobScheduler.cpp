@@ -90,6 +90,7 @@ BatchJobSummary JobScheduler::stampAll(const QString &recordPath)
         admitFiles();
         if (m_running.empty() && m_asking.empty() && m_answered.empty() && !m_counting)
             break;
+        prepareNext();
         awaitEvent();
     }
     return summarize();
@@ -147,6 +148,7 @@ void JobScheduler::resolveOptions()
     if (m_stamp->hasBatesNumber())
         m_bates.emplace(m_options.bates ? *m_options.bates : BatesNumbering::fromSettings());
     m_workers = workersFor(m_options);
+    m_cores = QThread::idealThreadCount();
     m_budget = memoryBudgetFor(m_options);
 }
 
@@ -174,29 +176,50 @@ void JobScheduler::admitFiles()
 // the job stops taking files, the list is done or the budget is spent.
 std::optional<JobScheduler::Next> JobScheduler::admitNext()
 {
-    for (;;) {
-        if (m_stopRequested) {
-            stopTaking();
-            return std::nullopt;
-        }
-        if (m_next)
-            break;
-        const std::optional<SourceItem> item = m_sources.itemAt(m_row);
-        if (!item)
-            return std::nullopt;
-        if (!m_options.shard || m_options.shard->takes(m_row)) {
-            m_next = Next{*item, MemoryEstimate::of(item->path)};
-            break;
-        }
-        ++m_row;
-        // Not on while another part's file waits to be counted.
-        if (!decideOtherPart(*item) || m_counting)
-            return std::nullopt;
-    }
+    if (!findNext())
+        return std::nullopt;
     // A file beyond the memory there is fails at once.
     if (!m_running.empty() && m_memoryRunning + m_next->memory > m_budget && m_next->memory <= m_memoryLimit)
         return std::nullopt;
     return std::exchange(m_next, std::nullopt);
+}
+
+// The next file of this job's part, estimated, in m_next; false when the job
+// stops taking files or the list is done.
+bool JobScheduler::findNext()
+{
+    for (;;) {
+        if (m_stopRequested) {
+            stopTaking();
+            return false;
+        }
+        if (m_next)
+            return true;
+        const std::optional<SourceItem> item = m_sources.itemAt(m_row);
+        if (!item)
+            return false;
+        if (!m_options.shard || m_options.shard->takes(m_row)) {
+            m_next = Next{*item, MemoryEstimate::of(item->path)};
+            return true;
+        }
+        ++m_row;
+        // Not on while another part's file waits to be counted.
+        if (!decideOtherPart(*item) || m_counting)
+            return false;
+    }
+}
+
+// While the workers are busy, the job's thread gets the next file ready for
+// its turn: its estimate, and what the decision of its output learns from the
+// disk. So one worker does not wait for it from file to file. What is at the
+// output is looked at again when the file's turn comes (JobOutputs::decide).
+void JobScheduler::prepareNext()
+{
+    if (!m_taking || m_counting || m_decidedAhead || !findNext())
+        return;
+    const OutputSettings settings = outputSettings();
+    m_outputs.list(m_sources.paths(m_outputs.count()), settings);
+    m_decidedAhead = DecidedAhead{m_row, m_outputs.propose(m_next->item.path, settings)};
 }
 
 void JobScheduler::stopTaking()
@@ -212,7 +235,7 @@ void JobScheduler::stopTaking()
 // owns and the numbers of the files after it. False when it ends the job.
 bool JobScheduler::decideOtherPart(const SourceItem &item)
 {
-    const OutputNaming::Decision decision = decideOutput(item.path);
+    const OutputNaming::Decision decision = decideOutput(m_row - 1, item.path);
     if (decision.verdict == OutputNaming::Decision::Refused) {
         refuse(decision);
         return false;
@@ -246,7 +269,7 @@ void JobScheduler::startFile(const Next &next)
     m_lastTaken = taken;
     m_summary.revealPath.clear();
 
-    const OutputNaming::Decision decision = decideOutput(source);
+    const OutputNaming::Decision decision = decideOutput(taken, source);
     if (decision.verdict == OutputNaming::Decision::Refused) {
         refuse(decision);
         return;
@@ -336,8 +359,7 @@ JobScheduler::Task JobScheduler::taskFor(int row, const Running &file, const Pag
 {
     // The cores are shared among the files that can run at once, not all
     // taken by each: one file alone gets them all.
-    const int pageThreads =
-        std::max(1, QThread::idealThreadCount() / std::clamp(m_sources.fileCount() - row, 1, m_workers));
+    const int pageThreads = std::max(1, m_cores / std::clamp(m_sources.fileCount() - row, 1, m_workers));
     // The file read ahead was opened without a password.
     const bool readAhead = row == m_firstRow && m_first && file.source == m_first->path && password.isEmpty();
     FileTask task{file.source,      file.output,
@@ -354,13 +376,21 @@ JobScheduler::Task JobScheduler::taskFor(int row, const Running &file, const Pag
 // The preferences are read afresh for every file, and the files listed since
 // the last one are identified first. No two files of the job decided to be
 // written share an output, nor is one's output another's source: those in
-// progress never wait for each other.
-OutputNaming::Decision JobScheduler::decideOutput(const QString &source)
+// progress never wait for each other. What was learnt ahead for the row is
+// taken where it still holds.
+OutputNaming::Decision JobScheduler::decideOutput(int row, const QString &source)
 {
-    const OutputSettings settings =
-        m_options.outputSettings ? *m_options.outputSettings : OutputSettings::fromSettings();
+    const OutputSettings settings = outputSettings();
     m_outputs.list(m_sources.paths(m_outputs.count()), settings);
+    const std::optional<DecidedAhead> ahead = std::exchange(m_decidedAhead, std::nullopt);
+    if (ahead && ahead->row == row && ahead->proposal.source == source)
+        return m_outputs.decide(ahead->proposal, settings);
     return m_outputs.decide(source, settings);
+}
+
+OutputSettings JobScheduler::outputSettings() const
+{
+    return m_options.outputSettings ? *m_options.outputSettings : OutputSettings::fromSettings();
 }
 
 Result<PageSelection> JobScheduler::pageRange() const

@@ -119,6 +119,13 @@ private:
         Running file;
         QString failure;
     };
+    // What the disk and the list say of the next file's output, learnt
+    // while the workers were busy.
+    struct DecidedAhead
+    {
+        int row;
+        JobOutputs::Proposal proposal;
+    };
     // A file whose pages are counted for its Bates numbers: the listed
     // file, and for one of this job's part what it was decided to become.
     // A protected one is counted once its password question is answered,
@@ -142,6 +149,8 @@ private:
     void resendAnswered();
     void admitFiles();
     std::optional<Next> admitNext();
+    bool findNext();
+    void prepareNext();
     void stopTaking();
     bool decideOtherPart(const SourceItem &item);
     void refuse(const OutputNaming::Decision &decision);
@@ -159,7 +168,8 @@ private:
                    const Result<PageSelection> &pageRange, const QString &countFailure,
                    const QByteArray &password = {});
     Task taskFor(int row, const Running &file, const PageSelection &pageRange, const QByteArray &password);
-    OutputNaming::Decision decideOutput(const QString &source);
+    OutputNaming::Decision decideOutput(int row, const QString &source);
+    OutputSettings outputSettings() const;
     Result<PageSelection> pageRange() const;
     void send(Task task, const Running &file);
     void finish(int row, const Running &file, const QString &failure, const QString &warning = {}, int pages = 0);
@@ -193,6 +203,7 @@ private:
     // Counting pages costs a reading of every file: done for a text that needs it only.
     std::optional<BatesCounter> m_bates;
     int m_workers = 0;
+    int m_cores = 1;
     qint64 m_budget = 0;
 
     std::map<int, Running> m_running;
@@ -206,6 +217,7 @@ private:
     // Every listed file is identified once; files added meanwhile when reached.
     JobOutputs m_outputs;
     std::optional<Next> m_next;
+    std::optional<DecidedAhead> m_decidedAhead;
     bool m_taking = true;
     bool m_marksCleared = false;
     // The list only grows while the job holds it, so walking it by position

@@ -47,9 +47,8 @@ QByteArray readAt(QFile &file, qint64 offset, qint64 length)
 
 // The /Size of the last cross-reference section: a classic trailer before
 // "startxref", or the dictionary of the stream "startxref" points to.
-std::optional<qint64> trailerSize(QFile &file)
+std::optional<qint64> trailerSize(QFile &file, qint64 size)
 {
-    const qint64 size = file.size();
     const qint64 tailStart = std::max<qint64>(0, size - tailBytes);
     const QByteArray tail = readAt(file, tailStart, size - tailStart);
     const qsizetype startxref = tail.lastIndexOf("startxref");
@@ -70,7 +69,7 @@ std::optional<qint64> trailerSize(QFile &file)
 
 // The "endobj" keywords of the file as large as it was opened, read a part
 // at a time.
-qint64 endobjCount(QFile &file)
+qint64 endobjCount(QFile &file, qint64 size)
 {
     constexpr qint64 part = 1024 * 1024;
     const QByteArrayView keyword("endobj");
@@ -78,7 +77,7 @@ qint64 endobjCount(QFile &file)
         return 0;
     qint64 count = 0;
     QByteArray carried;
-    for (qint64 left = file.size(); left > 0;) {
+    for (qint64 left = size; left > 0;) {
         const QByteArray read = file.read(std::min(part, left));
         left -= read.size();
         if (read.isEmpty())
@@ -95,25 +94,26 @@ qint64 endobjCount(QFile &file)
 
 // Only a regular file is read: a pipe in a file's place cannot hold the
 // job, nor a device feed it without end. The stamping refuses such a file.
-bool openRegular(const QString &path, QFile &file)
+// Its size as opened, told once: QFile would ask the system at every call.
+std::optional<qint64> openRegular(const QString &path, QFile &file)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return std::nullopt;
     struct stat status
     {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
         || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return qint64(status.st_size);
 }
 
-qint64 objectCount(QFile &file)
+qint64 objectCount(QFile &file, qint64 size)
 {
-    const std::optional<qint64> size = trailerSize(file);
-    return std::min(size ? *size : endobjCount(file), file.size());
+    const std::optional<qint64> objects = trailerSize(file, size);
+    return std::min(objects ? *objects : endobjCount(file, size), size);
 }
 
 } // namespace
@@ -123,15 +123,15 @@ namespace MemoryEstimate {
 qint64 objectCount(const QString &path)
 {
     QFile file;
-    return openRegular(path, file) ? ::objectCount(file) : 0;
+    const std::optional<qint64> size = openRegular(path, file);
+    return size ? ::objectCount(file, *size) : 0;
 }
 
 qint64 of(const QString &path)
 {
     QFile file;
-    if (!openRegular(path, file))
-        return 0;
-    return perByte * file.size() + perObject * ::objectCount(file);
+    const std::optional<qint64> size = openRegular(path, file);
+    return size ? perByte * *size + perObject * ::objectCount(file, *size) : 0;
 }
 
 QString tooLargeReason(qint64 memory, qint64 limit)

@@ -64,10 +64,15 @@ QString refusalMessage()
 
 Decision decide(const QString &source, const OutputSettings &settings, const ListedSources &listed)
 {
+    return decide(source, FileIdentity::of(source), FileIdentity::of(outputPath(source, settings)), settings, listed);
+}
+
+Decision decide(const QString &source, const FileIdentity &sourceIdentity, const FileIdentity &output,
+                const OutputSettings &settings, const ListedSources &listed)
+{
     Decision decision;
     decision.output = outputPath(source, settings);
-    const FileIdentity output = FileIdentity::of(decision.output);
-    if (settings.isRefusedCombination() || output.sameFileAs(FileIdentity::of(source))) {
+    if (settings.isRefusedCombination() || output.sameFileAs(sourceIdentity)) {
         decision.verdict = Decision::Refused;
         decision.message = refusalMessage();
         return decision;

@@ -17,6 +17,8 @@ struct OutputSettings
     OutputName radioOutputName = OutputName::AddSuffix;
     QString suffix; // for AddSuffix
 
+    bool operator==(const OutputSettings &) const = default;
+
     // Read from the settings store now; callers read them afresh per file.
     static OutputSettings fromSettings();
     // A stored number: 1 is the source folder, any other the other folder.
@@ -59,5 +61,9 @@ struct Decision
 // list (source itself may be among them). An output names a file when it is
 // the same file (FileIdentity: the same inode, or the same resolved path).
 Decision decide(const QString &source, const OutputSettings &settings, const ListedSources &listed);
+// The same, with source and its output already identified, each once for
+// every check of it.
+Decision decide(const QString &source, const FileIdentity &sourceIdentity, const FileIdentity &outputIdentity,
+                const OutputSettings &settings, const ListedSources &listed);
 
 } // namespace OutputNaming
