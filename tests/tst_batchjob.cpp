@@ -1110,19 +1110,23 @@ private Q_SLOTS:
         QCOMPARE(summary.revealPath, path("pdrop/late2_new.pdf"));
     }
 
-    // How many files are in progress at once: at most the workers, within
-    // the memory budget, and a file larger than the budget alone.
+    // How many files are in progress at once: as many as the workers stamp
+    // from the start, and beyond them at most one waiting for its output to
+    // be put in place per worker; within the memory budget, which the files
+    // waiting for their outputs count in, and a file larger than the budget
+    // alone.
     void filesAtOnceStayWithinWorkersAndMemory_data()
     {
         QTest::addColumn<int>("workers");
         QTest::addColumn<double>("budget"); // in small files' memory; 0 for none given
         QTest::addColumn<int>("largeAt");   // the row of a large file, or -1
+        QTest::addColumn<int>("least");     // in progress at once at the start
         QTest::addColumn<int>("most");
-        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3;
-        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2;
-        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1;
-        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2;
-        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2;
+        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3 << 6;
+        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2 << 2;
+        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1 << 2;
+        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2 << 2;
+        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2 << 2;
     }
 
     void filesAtOnceStayWithinWorkersAndMemory()
@@ -1130,6 +1134,7 @@ private Q_SLOTS:
         QFETCH(int, workers);
         QFETCH(double, budget);
         QFETCH(int, largeAt);
+        QFETCH(int, least);
         QFETCH(int, most);
         QList<QList<PageSpec>> documents(8, {PageSpec{}});
         if (largeAt >= 0)
@@ -1166,8 +1171,9 @@ private Q_SLOTS:
             options.memoryBudget = qint64(budget * double(small));
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
         QCOMPARE(summary.written, 8);
-        QCOMPARE(seen, most);
-        QVERIFY(!largeShared);
+        QVERIFY2(seen >= least && seen <= most, qPrintable(QString::number(seen)));
+        // Only a file larger than the budget waits for the others.
+        QVERIFY(budget == 0 || !largeShared);
     }
 
     // Each of the files that can be stamped at once may repair damaged

@@ -2,6 +2,7 @@
 
 #include "batch/JobOutputs.h"
 #include "batch/JobShard.h"
+#include "batch/OutputCommitter.h"
 #include "batch/OutputNaming.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
@@ -64,6 +65,9 @@ struct BatchJobOptions
     // crashes the stamping or passes the limit fails alone, and the job goes
     // on. Stamped on the workers' threads when unset.
     bool isolated = false;
+    // How a prepared output is put in place (OutputCommit::publish when
+    // unset); a file is told written only once it is. A test holds it.
+    OutputCommitter::Publish publishOutput;
 };
 
 struct BatchJobFailure

@@ -5,6 +5,8 @@
 #include "util/AtomicFile.h"
 #include "util/Diagnostics.h"
 
+#include <utility>
+
 namespace {
 
 Failure unwritable(const QString &reason)
@@ -22,6 +24,13 @@ OutputCommit::OutputCommit(const QString &path, QByteArray *inMemory)
 
 OutputCommit::~OutputCommit() = default;
 
+std::unique_ptr<OutputCommit> OutputCommit::ofVerified(const QString &path, QByteArray bytes)
+{
+    auto commit = std::make_unique<OutputCommit>(path);
+    commit->m_bytes = std::move(bytes);
+    return commit;
+}
+
 Done OutputCommit::prepare(const Document &document)
 {
     Result<QByteArray> bytes = document.update ? document.update->serialize() : PdfWriter::serialize(document.pdf);
@@ -35,10 +44,15 @@ Done OutputCommit::prepare(const Document &document)
         m_bytes = std::move(*bytes);
         return {};
     }
+    return writeTemporary(*bytes);
+}
+
+Done OutputCommit::writeTemporary(QByteArrayView bytes)
+{
     m_file = std::make_unique<AtomicFile>(m_path);
     if (const Done opened = m_file->open(); !opened)
         return unwritable(opened.reason());
-    if (const Done appended = m_file->append(*bytes); !appended)
+    if (const Done appended = m_file->append(bytes); !appended)
         return unwritable(appended.reason());
     return {};
 }
@@ -49,6 +63,9 @@ Done OutputCommit::publish()
         *m_inMemory = std::move(m_bytes);
         return {};
     }
+    if (!m_file)
+        if (const Done written = writeTemporary(std::exchange(m_bytes, {})); !written)
+            return written;
     if (const Done committed = m_file->commit(); !committed)
         return unwritable(committed.reason());
     return {};

@@ -117,17 +117,20 @@ private:
         }
     }
 
-    // The output's bytes, verified to draw every stamp, written or handed back.
+    // The output's bytes, verified to draw every stamp, written or handed
+    // back, or left prepared for the caller to publish.
     Result<Stamped> commit()
     {
         const IncrementalUpdate *update = m_stamper->updateToWrite();
         std::vector<StampVerification::PageStamp> checked = m_stamper->stampsToVerify();
-        OutputCommit output(m_output, m_options.writtenBytes);
+        auto output = std::make_unique<OutputCommit>(m_output, m_options.writtenBytes);
         if (const Done prepared =
-                output.prepare({m_stamper->document(), update, checked, m_options.password, m_options.pageThreads});
+                output->prepare({m_stamper->document(), update, checked, m_options.password, m_options.pageThreads});
             !prepared)
             return prepared.failure();
-        if (const Done published = output.publish(); !published)
+        if (m_options.unpublished)
+            *m_options.unpublished = std::move(output);
+        else if (const Done published = output->publish(); !published)
             return published.failure();
         return Stamped{m_stamper->warnings(update != nullptr), std::move(checked)};
     }
