@@ -8,6 +8,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
+#include "stamp/output/OutputCommit.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -132,6 +133,41 @@ QList<SourceItem::Status> statuses(const SourceList &sources)
         found.append(sources.itemAt(row)->status);
     return found;
 }
+
+// Puts a job's outputs in place as the job does, the first only once the
+// test releases it (or is done with it): what waits for it shows meanwhile.
+class HeldPublish
+{
+public:
+    ~HeldPublish() { release(); }
+
+    OutputCommitter::Publish publish() const
+    {
+        return [held = m_held](OutputCommit &output) {
+            if (held->calls++ == 0) {
+                held->entered.release();
+                held->gate.acquire();
+            }
+            return output.publish();
+        };
+    }
+    bool waitHeld() { return m_held->entered.tryAcquire(1, 120000); }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_held->gate.release();
+    }
+
+private:
+    struct Held
+    {
+        std::atomic<int> calls{0};
+        QSemaphore entered;
+        QSemaphore gate;
+    };
+    const std::shared_ptr<Held> m_held = std::make_shared<Held>();
+    bool m_released = false;
+};
 
 // The job's summary as this thread receives it. The job tells its end on its
 // own thread; a QSignalSpy would record it there while this thread reads it.
@@ -289,6 +325,139 @@ private Q_SLOTS:
         QCOMPARE(summary.revealPath, path("stop/s1_new.pdf"));
         QVERIFY(!QFile::exists(path("stop/s2_new.pdf")));
         QVERIFY(!job.isProcessing());
+    }
+
+    // A file is told written, in its signal and its mark, only once its
+    // output is synced and in place; the worker stamps the next meanwhile,
+    // in its stamping process too, which hands the verified copy back.
+    void aFileIsWrittenOnlyOnceItsOutputIsInPlace_data()
+    {
+        QTest::addColumn<bool>("isolated");
+        QTest::newRow("on the worker's thread") << false;
+        QTest::newRow("in a stamping process") << true;
+    }
+
+    void aFileIsWrittenOnlyOnceItsOutputIsInPlace()
+    {
+        QFETCH(bool, isolated);
+        auto list = sources("held", {{PageSpec{}}, {PageSpec{}}});
+        BatchJob job(*list);
+        std::atomic<bool> secondStarted = false;
+        std::atomic<int> finished = 0;
+        connect(
+            &job, &BatchJob::fileStarted, &job, [&](int row) { secondStarted = secondStarted || row == 1; },
+            Qt::DirectConnection);
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&] { ++finished; }, Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.isolated = isolated;
+        options.publishOutput = held.publish();
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        QTRY_VERIFY(secondStarted);
+        QCOMPARE(finished.load(), 0);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Ready, SourceItem::Ready}));
+        QVERIFY(!QFile::exists(path("held/s1_new.pdf")));
+        QVERIFY(job.isProcessing());
+
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+        QCOMPARE(end.summary->written, 2);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Processed}));
+        QVERIFY(hasText(path("held/s1_new.pdf"), "BATCHTEXT"));
+    }
+
+    // An output waiting to be put in place is owned as a written one is: a
+    // later file of the same output fails at once, as it does once the
+    // output is there, whatever becomes of a file found at it.
+    void anOutputWaitingToBePutInPlaceIsOwned_data()
+    {
+        QTest::addColumn<bool>("foundBefore");
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("new output") << false << int(JobOutputs::Existing::Replace) << "out/x_new.pdf";
+        QTest::newRow("replaced output") << true << int(JobOutputs::Existing::Replace) << "out/x_new.pdf";
+        QTest::newRow("kept both") << true << int(JobOutputs::Existing::KeepBoth) << "out/x_new (2).pdf";
+    }
+
+    void anOutputWaitingToBePutInPlaceIsOwned()
+    {
+        QFETCH(bool, foundBefore);
+        QFETCH(int, existing);
+        QFETCH(QString, written);
+        QDir(path("owned")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("owned/a")) && QDir().mkpath(path("owned/b")) && QDir().mkpath(path("owned/out")));
+        SourceList list;
+        for (const QString &source : {path("owned/a/x.pdf"), path("owned/b/x.pdf")}) {
+            QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
+            list.addFile(source);
+        }
+        if (foundBefore)
+            QVERIFY(PdfInspection::makePdf(path("owned/out/x_new.pdf"), {PageSpec{}}));
+        BatchJob job(list);
+        std::atomic<int> finished = 0;
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&] { ++finished; }, Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.publishOutput = held.publish();
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("owned/out"),
+                                                OutputSettings::OutputName::AddSuffix, "_new"};
+        options.existing = JobOutputs::Existing(existing);
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        // The second file fails while the first one's output is held.
+        QTRY_COMPARE(finished.load(), 1);
+        QTRY_COMPARE(statuses(list), (QList{SourceItem::Ready, SourceItem::Failed}));
+        QCOMPARE(list.itemAt(1)->failure, QStringLiteral("another file of this job is written to %1: %2")
+                                              .arg(path("owned/out/x_new.pdf"), path("owned/a/x.pdf")));
+
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+        QCOMPARE(end.summary->written, 1);
+        QCOMPARE(statuses(list), (QList{SourceItem::Processed, SourceItem::Failed}));
+        QVERIFY(hasText(path("owned/" + written), "BATCHTEXT"));
+        // A file kept beside the copy is left as it was.
+        QCOMPARE(hasText(path("owned/out/x_new.pdf"), "BATCHTEXT"), written == "out/x_new.pdf");
+    }
+
+    // A stop while outputs wait to be put in place ends the job once they
+    // are: each is in place and told written, none is left half made, and
+    // no file is taken after the stop.
+    void stopWaitsForTheOutputsToBePutInPlace()
+    {
+        auto list = sources("stopheld", {{PageSpec{}}, {PageSpec{}}, {PageSpec{}}});
+        BatchJob job(*list);
+        std::atomic<bool> secondStarted = false;
+        connect(
+            &job, &BatchJob::fileStarted, &job, [&](int row) { secondStarted = secondStarted || row == 1; },
+            Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.publishOutput = held.publish();
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        QTRY_VERIFY(secondStarted);
+        job.requestStop();
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+
+        QVERIFY(end.summary->stopped);
+        QCOMPARE(end.summary->written, 2);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Processed, SourceItem::Ready}));
+        QCOMPARE(QDir(path("stopheld")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"s1.pdf", "s1_new.pdf", "s2.pdf", "s2_new.pdf", "s3.pdf"}));
+        QVERIFY(hasText(path("stopheld/s2_new.pdf"), "BATCHTEXT"));
     }
 
     // The job ends at once; the window shows the alert the summary carries.
