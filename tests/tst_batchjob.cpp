@@ -428,6 +428,38 @@ private Q_SLOTS:
         QCOMPARE(hasText(path("owned/out/x_new.pdf"), "BATCHTEXT"), written == "out/x_new.pdf");
     }
 
+    // An output that cannot be put in place fails its file with the reason,
+    // the file never told written.
+    void aFailedCommitFailsTheFile()
+    {
+        QDir(path("lost")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("lost/out")));
+        SourceList list;
+        QVERIFY(PdfInspection::makePdf(path("lost/x.pdf"), {PageSpec{}}));
+        list.addFile(path("lost/x.pdf"));
+        BatchJob job(list);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.publishOutput = held.publish();
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("lost/out"),
+                                                OutputSettings::OutputName::AddSuffix, "_new"};
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        // Its folder goes while the output waits.
+        QVERIFY(QDir(path("lost/out")).removeRecursively());
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+
+        QCOMPARE(end.summary->written, 0);
+        QCOMPARE(end.summary->failures.size(), 1);
+        QVERIFY2(end.summary->failures.at(0).reason.startsWith("cannot write the output: "),
+                 qPrintable(end.summary->failures.at(0).reason));
+        QTRY_COMPARE(statuses(list), QList{SourceItem::Failed});
+        QVERIFY(!QFileInfo::exists(path("lost/out/x_new.pdf")));
+    }
+
     // A stop while outputs wait to be put in place ends the job once they
     // are: each is in place and told written, none is left half made, and
     // no file is taken after the stop.
