@@ -17,7 +17,9 @@ class OutputCommit;
 // file while the disk catches up. Outputs are published in the order they
 // come, on up to as many threads as the job has workers: syncs of several
 // files at once cost the disk little more than one. What became of each goes
-// to committed, on the thread that published it.
+// to committed, on the thread that published it. An output is handed over
+// whole and touched by one thread at a time; its file takes no events, so
+// it may be published and destroyed on another thread than it was made on.
 class OutputCommitter
 {
 public:
