@@ -1323,11 +1323,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("largeAt");   // the row of a large file, or -1
         QTest::addColumn<int>("least");     // in progress at once at the start
         QTest::addColumn<int>("most");
-        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3 << 6;
-        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2 << 2;
-        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1 << 2;
-        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2 << 2;
-        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2 << 2;
+        QTest::addColumn<bool>("whileCommitting"); // a worker stamps while its last output is put in place
+        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3 << 6 << true;
+        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2 << 2 << true;
+        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1 << 2 << true;
+        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2 << 2 << true;
+        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2 << 2 << true;
+        QTest::newRow("workers bound, each file to its end") << 3 << 0.0 << -1 << 3 << 3 << false;
+        QTest::newRow("one worker, each file to its end") << 1 << 0.0 << 3 << 1 << 1 << false;
     }
 
     void filesAtOnceStayWithinWorkersAndMemory()
@@ -1337,6 +1340,7 @@ private Q_SLOTS:
         QFETCH(int, largeAt);
         QFETCH(int, least);
         QFETCH(int, most);
+        QFETCH(bool, whileCommitting);
         QList<QList<PageSpec>> documents(8, {PageSpec{}});
         if (largeAt >= 0)
             documents[largeAt] = QList<PageSpec>(60, PageSpec{{612, 792}, 0, "large"});
@@ -1368,6 +1372,7 @@ private Q_SLOTS:
             Qt::DirectConnection);
         BatchJobOptions options;
         options.workers = workers;
+        options.stampWhileCommitting = whileCommitting;
         if (budget > 0)
             options.memoryBudget = qint64(budget * double(small));
         const BatchJobSummary summary = runOnWorker(job, m_text, options);

@@ -181,18 +181,27 @@ void JobScheduler::resolveOptions()
 
 void JobScheduler::resendAnswered()
 {
-    while (!m_answered.empty() && int(m_running.size()) < m_workers) {
+    while (!m_answered.empty() && workerFree()) {
         send(std::move(m_answered.front().first), m_answered.front().second);
         m_answered.pop_front();
     }
 }
 
+// Workers that prepare outputs faster than the disk takes them wait for it,
+// rather than heap up temporary files.
+bool JobScheduler::workerFree() const
+{
+    const int committing = int(m_committing.size());
+    if (!m_options.stampWhileCommitting)
+        return int(m_running.size()) + committing < m_workers;
+    return int(m_running.size()) < m_workers && committing <= m_workers;
+}
+
 // The count is read again whenever a worker is free: files added meanwhile
-// are taken too. Workers that prepare outputs faster than the disk takes
-// them wait for it, rather than heap up temporary files.
+// are taken too.
 void JobScheduler::admitFiles()
 {
-    while (m_taking && !m_counting && int(m_running.size()) < m_workers && int(m_committing.size()) <= m_workers) {
+    while (m_taking && !m_counting && workerFree()) {
         const std::optional<Next> next = admitNext();
         if (!next)
             break;

@@ -162,6 +162,7 @@ private:
     // Admitting files: answered ones first, then the next listed ones as
     // workers are free and the memory budget allows.
     void resendAnswered();
+    bool workerFree() const;
     void admitFiles();
     std::optional<Next> admitNext();
     void stopTaking();
