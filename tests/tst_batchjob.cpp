@@ -8,6 +8,7 @@
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "sources/SourceList.h"
+#include "stamp/output/OutputCommit.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -132,6 +133,41 @@ QList<SourceItem::Status> statuses(const SourceList &sources)
         found.append(sources.itemAt(row)->status);
     return found;
 }
+
+// Puts a job's outputs in place as the job does, the first only once the
+// test releases it (or is done with it): what waits for it shows meanwhile.
+class HeldPublish
+{
+public:
+    ~HeldPublish() { release(); }
+
+    OutputCommitter::Publish publish() const
+    {
+        return [held = m_held](OutputCommit &output) {
+            if (held->calls++ == 0) {
+                held->entered.release();
+                held->gate.acquire();
+            }
+            return output.publish();
+        };
+    }
+    bool waitHeld() { return m_held->entered.tryAcquire(1, 120000); }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_held->gate.release();
+    }
+
+private:
+    struct Held
+    {
+        std::atomic<int> calls{0};
+        QSemaphore entered;
+        QSemaphore gate;
+    };
+    const std::shared_ptr<Held> m_held = std::make_shared<Held>();
+    bool m_released = false;
+};
 
 // The job's summary as this thread receives it. The job tells its end on its
 // own thread; a QSignalSpy would record it there while this thread reads it.
@@ -289,6 +325,171 @@ private Q_SLOTS:
         QCOMPARE(summary.revealPath, path("stop/s1_new.pdf"));
         QVERIFY(!QFile::exists(path("stop/s2_new.pdf")));
         QVERIFY(!job.isProcessing());
+    }
+
+    // A file is told written, in its signal and its mark, only once its
+    // output is synced and in place; the worker stamps the next meanwhile,
+    // in its stamping process too, which hands the verified copy back.
+    void aFileIsWrittenOnlyOnceItsOutputIsInPlace_data()
+    {
+        QTest::addColumn<bool>("isolated");
+        QTest::newRow("on the worker's thread") << false;
+        QTest::newRow("in a stamping process") << true;
+    }
+
+    void aFileIsWrittenOnlyOnceItsOutputIsInPlace()
+    {
+        QFETCH(bool, isolated);
+        auto list = sources("held", {{PageSpec{}}, {PageSpec{}}});
+        BatchJob job(*list);
+        std::atomic<bool> secondStarted = false;
+        std::atomic<int> finished = 0;
+        connect(
+            &job, &BatchJob::fileStarted, &job, [&](int row) { secondStarted = secondStarted || row == 1; },
+            Qt::DirectConnection);
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&] { ++finished; }, Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.isolated = isolated;
+        options.publishOutput = held.publish();
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        QTRY_VERIFY(secondStarted);
+        QCOMPARE(finished.load(), 0);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Ready, SourceItem::Ready}));
+        QVERIFY(!QFile::exists(path("held/s1_new.pdf")));
+        QVERIFY(job.isProcessing());
+
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+        QCOMPARE(end.summary->written, 2);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Processed}));
+        QVERIFY(hasText(path("held/s1_new.pdf"), "BATCHTEXT"));
+    }
+
+    // An output waiting to be put in place is owned as a written one is: a
+    // later file of the same output fails at once, as it does once the
+    // output is there, whatever becomes of a file found at it.
+    void anOutputWaitingToBePutInPlaceIsOwned_data()
+    {
+        QTest::addColumn<bool>("foundBefore");
+        QTest::addColumn<int>("existing");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("new output") << false << int(JobOutputs::Existing::Replace) << "out/x_new.pdf";
+        QTest::newRow("replaced output") << true << int(JobOutputs::Existing::Replace) << "out/x_new.pdf";
+        QTest::newRow("kept both") << true << int(JobOutputs::Existing::KeepBoth) << "out/x_new (2).pdf";
+    }
+
+    void anOutputWaitingToBePutInPlaceIsOwned()
+    {
+        QFETCH(bool, foundBefore);
+        QFETCH(int, existing);
+        QFETCH(QString, written);
+        QDir(path("owned")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("owned/a")) && QDir().mkpath(path("owned/b")) && QDir().mkpath(path("owned/out")));
+        SourceList list;
+        for (const QString &source : {path("owned/a/x.pdf"), path("owned/b/x.pdf")}) {
+            QVERIFY(PdfInspection::makePdf(source, {PageSpec{}}));
+            list.addFile(source);
+        }
+        if (foundBefore)
+            QVERIFY(PdfInspection::makePdf(path("owned/out/x_new.pdf"), {PageSpec{}}));
+        BatchJob job(list);
+        std::atomic<int> finished = 0;
+        connect(
+            &job, &BatchJob::fileFinished, &job, [&] { ++finished; }, Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.publishOutput = held.publish();
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("owned/out"),
+                                                OutputSettings::OutputName::AddSuffix, "_new"};
+        options.existing = JobOutputs::Existing(existing);
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        // The second file fails while the first one's output is held.
+        QTRY_COMPARE(finished.load(), 1);
+        QTRY_COMPARE(statuses(list), (QList{SourceItem::Ready, SourceItem::Failed}));
+        QCOMPARE(list.itemAt(1)->failure, QStringLiteral("another file of this job is written to %1: %2")
+                                              .arg(path("owned/out/x_new.pdf"), path("owned/a/x.pdf")));
+
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+        QCOMPARE(end.summary->written, 1);
+        QCOMPARE(statuses(list), (QList{SourceItem::Processed, SourceItem::Failed}));
+        QVERIFY(hasText(path("owned/" + written), "BATCHTEXT"));
+        // A file kept beside the copy is left as it was.
+        QCOMPARE(hasText(path("owned/out/x_new.pdf"), "BATCHTEXT"), written == "out/x_new.pdf");
+    }
+
+    // An output that cannot be put in place fails its file with the reason,
+    // the file never told written.
+    void aFailedCommitFailsTheFile()
+    {
+        QDir(path("lost")).removeRecursively();
+        QVERIFY(QDir().mkpath(path("lost/out")));
+        SourceList list;
+        QVERIFY(PdfInspection::makePdf(path("lost/x.pdf"), {PageSpec{}}));
+        list.addFile(path("lost/x.pdf"));
+        BatchJob job(list);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.publishOutput = held.publish();
+        options.outputSettings = OutputSettings{OutputSettings::OutputFolder::OtherFolder, path("lost/out"),
+                                                OutputSettings::OutputName::AddSuffix, "_new"};
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        // Its folder goes while the output waits.
+        QVERIFY(QDir(path("lost/out")).removeRecursively());
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+
+        QCOMPARE(end.summary->written, 0);
+        QCOMPARE(end.summary->failures.size(), 1);
+        QVERIFY2(end.summary->failures.at(0).reason.startsWith("cannot write the output: "),
+                 qPrintable(end.summary->failures.at(0).reason));
+        QTRY_COMPARE(statuses(list), QList{SourceItem::Failed});
+        QVERIFY(!QFileInfo::exists(path("lost/out/x_new.pdf")));
+    }
+
+    // A stop while outputs wait to be put in place ends the job once they
+    // are: each is in place and told written, none is left half made, and
+    // no file is taken after the stop.
+    void stopWaitsForTheOutputsToBePutInPlace()
+    {
+        auto list = sources("stopheld", {{PageSpec{}}, {PageSpec{}}, {PageSpec{}}});
+        BatchJob job(*list);
+        std::atomic<bool> secondStarted = false;
+        connect(
+            &job, &BatchJob::fileStarted, &job, [&](int row) { secondStarted = secondStarted || row == 1; },
+            Qt::DirectConnection);
+        HeldPublish held;
+        BatchJobOptions options;
+        options.workers = 1;
+        options.publishOutput = held.publish();
+        JobEnd end(job);
+        QVERIFY(job.start(m_text, options));
+        QVERIFY(held.waitHeld());
+        QTRY_VERIFY(secondStarted);
+        job.requestStop();
+        held.release();
+        QVERIFY(end.wait());
+        job.wait();
+
+        QVERIFY(end.summary->stopped);
+        QCOMPARE(end.summary->written, 2);
+        QCOMPARE(statuses(*list), (QList{SourceItem::Processed, SourceItem::Processed, SourceItem::Ready}));
+        QCOMPARE(QDir(path("stopheld")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"s1.pdf", "s1_new.pdf", "s2.pdf", "s2_new.pdf", "s3.pdf"}));
+        QVERIFY(hasText(path("stopheld/s2_new.pdf"), "BATCHTEXT"));
     }
 
     // The job ends at once; the window shows the alert the summary carries.
@@ -574,6 +775,9 @@ private Q_SLOTS:
             Qt::DirectConnection);
         BatchJobOptions options;
         options.workers = 1;
+        // The first file's end comes before the second is taken, but after
+        // the second was made ready.
+        options.stampWhileCommitting = false;
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
 
         QCOMPARE(statuses(*list).mid(0, 2), (QList{SourceItem::Processed, status}));
@@ -1180,19 +1384,26 @@ private Q_SLOTS:
         QCOMPARE(summary.revealPath, path("pdrop/late2_new.pdf"));
     }
 
-    // How many files are in progress at once: at most the workers, within
-    // the memory budget, and a file larger than the budget alone.
+    // How many files are in progress at once: as many as the workers stamp
+    // from the start, and beyond them at most one waiting for its output to
+    // be put in place per worker; within the memory budget, which the files
+    // waiting for their outputs count in, and a file larger than the budget
+    // alone.
     void filesAtOnceStayWithinWorkersAndMemory_data()
     {
         QTest::addColumn<int>("workers");
         QTest::addColumn<double>("budget"); // in small files' memory; 0 for none given
         QTest::addColumn<int>("largeAt");   // the row of a large file, or -1
+        QTest::addColumn<int>("least");     // in progress at once at the start
         QTest::addColumn<int>("most");
-        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3;
-        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2;
-        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1;
-        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2;
-        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2;
+        QTest::addColumn<bool>("whileCommitting"); // a worker stamps while its last output is put in place
+        QTest::newRow("workers bound") << 3 << 0.0 << -1 << 3 << 6 << true;
+        QTest::newRow("budget bounds") << 8 << 2.5 << -1 << 2 << 2 << true;
+        QTest::newRow("one worker") << 1 << 0.0 << 3 << 1 << 2 << true;
+        QTest::newRow("large file alone") << 8 << 2.5 << 3 << 2 << 2 << true;
+        QTest::newRow("large file first") << 8 << 2.5 << 0 << 2 << 2 << true;
+        QTest::newRow("workers bound, each file to its end") << 3 << 0.0 << -1 << 3 << 3 << false;
+        QTest::newRow("one worker, each file to its end") << 1 << 0.0 << 3 << 1 << 1 << false;
     }
 
     void filesAtOnceStayWithinWorkersAndMemory()
@@ -1200,7 +1411,9 @@ private Q_SLOTS:
         QFETCH(int, workers);
         QFETCH(double, budget);
         QFETCH(int, largeAt);
+        QFETCH(int, least);
         QFETCH(int, most);
+        QFETCH(bool, whileCommitting);
         QList<QList<PageSpec>> documents(8, {PageSpec{}});
         if (largeAt >= 0)
             documents[largeAt] = QList<PageSpec>(60, PageSpec{{612, 792}, 0, "large"});
@@ -1232,12 +1445,14 @@ private Q_SLOTS:
             Qt::DirectConnection);
         BatchJobOptions options;
         options.workers = workers;
+        options.stampWhileCommitting = whileCommitting;
         if (budget > 0)
             options.memoryBudget = qint64(budget * double(small));
         const BatchJobSummary summary = runOnWorker(job, m_text, options);
         QCOMPARE(summary.written, 8);
-        QCOMPARE(seen, most);
-        QVERIFY(!largeShared);
+        QVERIFY2(seen >= least && seen <= most, qPrintable(QString::number(seen)));
+        // Only a file larger than the budget waits for the others.
+        QVERIFY(budget == 0 || !largeShared);
     }
 
     // Each of the files that can be stamped at once may repair damaged

@@ -2,6 +2,7 @@
 
 #include "batch/JobOutputs.h"
 #include "batch/JobShard.h"
+#include "batch/OutputCommitter.h"
 #include "batch/OutputNaming.h"
 #include "model/BatesNumbering.h"
 #include "model/PageSelection.h"
@@ -64,6 +65,14 @@ struct BatchJobOptions
     // crashes the stamping or passes the limit fails alone, and the job goes
     // on. Stamped on the workers' threads when unset.
     bool isolated = false;
+    // A worker stamps its next file while the output of its last one is
+    // synced and put in place; unset, a file waiting for that takes up its
+    // worker, as a job whose record of each file's start and end must not
+    // fall behind what is on disk wants (a watch).
+    bool stampWhileCommitting = true;
+    // How a prepared output is put in place (OutputCommit::publish when
+    // unset); a file is told written only once it is. A test holds it.
+    OutputCommitter::Publish publishOutput;
 };
 
 struct BatchJobFailure

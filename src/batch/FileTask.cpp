@@ -20,7 +20,7 @@ int pagesOf(const Stamped &stamped)
 } // namespace
 
 FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files, OpenedStamps &stamps,
-                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput)
+                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput, bool publishLater)
 {
     const auto stamper = task.replaceStamps ? restampFile : stampFile;
     StampOptions options;
@@ -34,8 +34,11 @@ FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const 
     QByteArray copy;
     if (task.copyInMemory)
         options.writtenBytes = &copy;
+    std::unique_ptr<OutputCommit> unpublished;
+    if (publishLater)
+        options.unpublished = &unpublished;
     const Result<Stamped> stamped = stamper(task.source, task.output, stamp, files, task.pageRange, std::move(options));
     if (!stamped)
         return FileOutcome::failedWith(stamped.failure());
-    return {std::nullopt, stamped->warning, pagesOf(*stamped), std::move(copy)};
+    return {std::nullopt, stamped->warning, pagesOf(*stamped), std::move(copy), std::move(unpublished)};
 }

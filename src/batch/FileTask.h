@@ -4,6 +4,7 @@
 #include "model/DecodedTemplate.h"
 #include "model/PageSelection.h"
 #include "stamp/document/StampFiles.h"
+#include "stamp/output/OutputCommit.h"
 #include "stamp/pages/PageCompositing.h"
 #include "util/Result.h"
 
@@ -50,11 +51,16 @@ struct FileOutcome
     int pages = 0; // stamped
     // The verified copy, of a task that keeps it in memory.
     QByteArray copy;
+    // The copy prepared beside its output and not yet in place, of a file
+    // stamped to be published later: the file is written once it is.
+    std::unique_ptr<OutputCommit> unpublished;
 
-    static FileOutcome failedWith(Failure failure) { return {std::move(failure), QString(), 0, QByteArray()}; }
+    static FileOutcome failedWith(Failure failure) { return {std::move(failure), QString(), 0, QByteArray(), nullptr}; }
 };
 
 // Stamps the file here, with the job's values and stamp documents, read by
-// stamps. openInput hands over the source when it was read before.
+// stamps. openInput hands over the source when it was read before. With
+// publishLater, the output is left prepared in the outcome (unpublished).
 FileOutcome stampHere(const FileTask &task, const DecodedTemplate &stamp, const StampFiles &files, OpenedStamps &stamps,
-                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput = nullptr);
+                      std::function<Result<std::unique_ptr<SourcePdf>>()> openInput = nullptr,
+                      bool publishLater = false);

@@ -15,16 +15,24 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
 using JobEvents::FileEnded;
 using JobEvents::Task;
 
+// The largest source whose copy a stamping process hands back for the job
+// to put in place: a larger one is put in place by the process, as its
+// syncing is little beside its stamping and its copy would be held twice.
+constexpr qint64 largestSourceHandedBack = 64 * 1024 * 1024;
+
 // What one worker of a job keeps from file to file: its own qpdf objects and
 // intermediate file, or, isolated, a stamping process of its own that may
 // take processMemory bytes of address space. The workers share only the
 // job's values and stamp documents, which nobody changes while they run.
+// The outputs they prepare are put in place by the job's committer, while
+// they go on with their next files.
 class StampWorker
 {
 public:
@@ -43,13 +51,28 @@ public:
             readAhead = [read = task.readAhead] {
                 return read->get();
             };
-        const FileOutcome stamped = m_process ? m_process->stamp(task.file)
-                                              : stampHere(task.file, m_stamp, m_files, m_stamps, std::move(readAhead));
-        return FileEnded{task.row, stamped.failure ? stamped.failure->reason : QString(), stamped.warning,
-                         stamped.failure && stamped.failure->kind == Failure::Kind::PasswordNeeded, stamped.pages};
+        FileOutcome stamped = m_process ? stampInProcess(task.file)
+                                        : stampHere(task.file, m_stamp, m_files, m_stamps, std::move(readAhead), true);
+        return FileEnded{task.row,        stamped.failure ? stamped.failure->reason : QString(),
+                         stamped.warning, stamped.failure && stamped.failure->kind == Failure::Kind::PasswordNeeded,
+                         stamped.pages,   std::move(stamped.unpublished)};
     }
 
 private:
+    // The process verifies the copy and hands it back, written by the
+    // committer like any other.
+    FileOutcome stampInProcess(const FileTask &file)
+    {
+        if (QFileInfo(file.source).size() > largestSourceHandedBack)
+            return m_process->stamp(file);
+        FileTask handedBack = file;
+        handedBack.copyInMemory = true;
+        FileOutcome stamped = m_process->stamp(handedBack);
+        if (!stamped.failure)
+            stamped.unpublished = OutputCommit::ofVerified(file.output, std::exchange(stamped.copy, {}));
+        return stamped;
+    }
+
     const DecodedTemplate &m_stamp;
     const StampFiles m_files;
     OpenedStamps m_stamps;
@@ -88,7 +111,7 @@ BatchJobSummary JobScheduler::stampAll(const QString &recordPath)
     for (;;) {
         resendAnswered();
         admitFiles();
-        if (m_running.empty() && m_asking.empty() && m_answered.empty() && !m_counting)
+        if (m_running.empty() && m_committing.empty() && m_asking.empty() && m_answered.empty() && !m_counting)
             break;
         prepareNext();
         awaitEvent();
@@ -122,6 +145,12 @@ bool JobScheduler::prepare(const QString &recordPath)
             return JobEvent(worker->stamp(task));
         };
     });
+    m_committer.emplace(
+        m_workers,
+        [mailbox = m_pool->mailbox()](int row, Done published) {
+            mailbox->post(OutputCommitted{row, published ? QString() : published.reason()});
+        },
+        m_options.publishOutput);
     return true;
 }
 
@@ -154,17 +183,27 @@ void JobScheduler::resolveOptions()
 
 void JobScheduler::resendAnswered()
 {
-    while (!m_answered.empty() && int(m_running.size()) < m_workers) {
+    while (!m_answered.empty() && workerFree()) {
         send(std::move(m_answered.front().first), m_answered.front().second);
         m_answered.pop_front();
     }
+}
+
+// Workers that prepare outputs faster than the disk takes them wait for it,
+// rather than heap up temporary files.
+bool JobScheduler::workerFree() const
+{
+    const int committing = int(m_committing.size());
+    if (!m_options.stampWhileCommitting)
+        return int(m_running.size()) + committing < m_workers;
+    return int(m_running.size()) < m_workers && committing <= m_workers;
 }
 
 // The count is read again whenever a worker is free: files added meanwhile
 // are taken too.
 void JobScheduler::admitFiles()
 {
-    while (m_taking && !m_counting && int(m_running.size()) < m_workers) {
+    while (m_taking && !m_counting && workerFree()) {
         const std::optional<Next> next = admitNext();
         if (!next)
             break;
@@ -178,8 +217,10 @@ std::optional<JobScheduler::Next> JobScheduler::admitNext()
 {
     if (!findNext())
         return std::nullopt;
-    // A file beyond the memory there is fails at once.
-    if (!m_running.empty() && m_memoryRunning + m_next->memory > m_budget && m_next->memory <= m_memoryLimit)
+    // A file beyond the memory there is fails at once; one beyond the budget
+    // waits for the others' outputs too.
+    if ((!m_running.empty() || !m_committing.empty()) && m_memoryRunning + m_next->memory > m_budget
+        && m_next->memory <= m_memoryLimit)
         return std::nullopt;
     return std::exchange(m_next, std::nullopt);
 }
@@ -439,12 +480,14 @@ void JobScheduler::awaitEvent()
     // then: nobody may answer once it is to stop (the window closes).
     using namespace std::chrono_literals;
     const bool questionOut = !m_asking.empty() || m_counting;
-    const std::optional<JobEvent> arrived = m_pool->next(questionOut ? std::optional(100ms) : std::nullopt);
+    std::optional<JobEvent> arrived = m_pool->next(questionOut ? std::optional(100ms) : std::nullopt);
     if (!arrived) {
         if (m_stopRequested)
             giveUpQuestions();
     } else if (const auto *answer = std::get_if<PasswordAnswered>(&*arrived)) {
         takeAnswer(*answer);
+    } else if (const auto *committed = std::get_if<OutputCommitted>(&*arrived)) {
+        takeCommit(*committed);
     } else {
         takeFileEnd(std::get<FileEnded>(*arrived));
     }
@@ -483,17 +526,34 @@ void JobScheduler::takeAnswer(const PasswordAnswered &answer)
     }
 }
 
-void JobScheduler::takeFileEnd(const FileEnded &ended)
+void JobScheduler::takeFileEnd(FileEnded &ended)
 {
     const auto done = m_running.find(ended.row);
-    m_memoryRunning -= done->second.memory;
     const Running file = std::move(done->second);
     m_running.erase(done);
     Task task = std::move(m_sent.extract(ended.row).mapped());
+    // The worker is free for the next file; this one is written when its
+    // output is in place, a stop of the job waiting for it.
+    if (ended.unpublished) {
+        m_committing.emplace(ended.row, Committing{file, ended.warning, ended.pages});
+        m_committer->publish(ended.row, std::move(ended.unpublished));
+        return;
+    }
+    m_memoryRunning -= file.memory;
     if (ended.passwordNeeded && m_options.askPassword)
         askPassword(ended.row, std::move(task), file, ended.failure);
     else
         finish(ended.row, file, ended.failure, ended.warning, ended.pages);
+}
+
+void JobScheduler::takeCommit(const OutputCommitted &committed)
+{
+    const Committing committing = std::move(m_committing.extract(committed.row).mapped());
+    m_memoryRunning -= committing.file.memory;
+    if (committed.failure.isEmpty())
+        finish(committed.row, committing.file, QString(), committing.warning, committing.pages);
+    else
+        finish(committed.row, committing.file, committed.failure);
 }
 
 void JobScheduler::askPassword(int row, Task task, const Running &file, const QString &failure)

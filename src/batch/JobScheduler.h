@@ -4,6 +4,7 @@
 #include "batch/BatesCounter.h"
 #include "batch/FileTask.h"
 #include "batch/JobOutputs.h"
+#include "batch/OutputCommitter.h"
 #include "batch/OutputNaming.h"
 #include "batch/SourceItem.h"
 #include "batch/WorkerPool.h"
@@ -41,7 +42,7 @@ struct Task
 };
 
 // A file a worker has ended: why it got no output, empty when it was
-// written, and what there is to tell of a written one.
+// written or prepared, and what there is to tell of a written one.
 struct FileEnded
 {
     int row = 0;
@@ -50,6 +51,16 @@ struct FileEnded
     // It failed for want of the right password.
     bool passwordNeeded = false;
     int pages = 0; // stamped
+    // Its output, verified and prepared, for the job's committer to put in
+    // place; the file is written once it is.
+    std::unique_ptr<OutputCommit> unpublished;
+};
+
+// A prepared output put in place, or why it could not be.
+struct OutputCommitted
+{
+    int row = 0;
+    QString failure;
 };
 
 // The answer to the password question of a file: its password, or none.
@@ -59,9 +70,10 @@ struct PasswordAnswered
     std::optional<QByteArray> password;
 };
 
-// What the job's thread waits for: the workers' ends of files, and the
-// answers to its questions, which come from any thread.
-using JobEvent = std::variant<FileEnded, PasswordAnswered>;
+// What the job's thread waits for: the workers' ends of files, the
+// committer's outputs put in place, and the answers to its questions, which
+// come from any thread.
+using JobEvent = std::variant<FileEnded, OutputCommitted, PasswordAnswered>;
 
 } // namespace JobEvents
 
@@ -70,9 +82,10 @@ using JobEvent = std::variant<FileEnded, PasswordAnswered>;
 // the listed files one by one as workers are free and the memory budget
 // allows, decides each one's output in list order, counts its Bates numbers,
 // hands password questions to the asker and sends the file again with the
-// answer, takes each file's end and marks it, and sums up. Everything here
-// runs on the job's thread but the pool's workers; the answers to password
-// questions come back through the pool.
+// answer, takes each file's end, has its output put in place and marks it,
+// and sums up. Everything here runs on the job's thread but the pool's
+// workers and the committer; what the committer did and the answers to
+// password questions come back through the pool.
 class JobScheduler
 {
 public:
@@ -92,6 +105,7 @@ private:
     using Task = JobEvents::Task;
     using FileEnded = JobEvents::FileEnded;
     using PasswordAnswered = JobEvents::PasswordAnswered;
+    using OutputCommitted = JobEvents::OutputCommitted;
     using JobEvent = JobEvents::JobEvent;
     using ReadSource = JobEvents::ReadSource;
 
@@ -110,6 +124,14 @@ private:
     {
         SourceItem item;
         qint64 memory;
+    };
+    // A file whose worker is done with it, waiting for its output to be put
+    // in place, with what it tells once it is.
+    struct Committing
+    {
+        Running file;
+        QString warning;
+        int pages;
     };
     // A protected file waiting for the answer to its password question, with
     // the reason it fails with when none comes.
@@ -147,6 +169,7 @@ private:
     // Admitting files: answered ones first, then the next listed ones as
     // workers are free and the memory budget allows.
     void resendAnswered();
+    bool workerFree() const;
     void admitFiles();
     std::optional<Next> admitNext();
     bool findNext();
@@ -178,7 +201,8 @@ private:
     void awaitEvent();
     void giveUpQuestions();
     void takeAnswer(const PasswordAnswered &answer);
-    void takeFileEnd(const FileEnded &ended);
+    void takeFileEnd(FileEnded &ended);
+    void takeCommit(const OutputCommitted &committed);
     void askPassword(int row, Task task, const Running &file, const QString &failure);
     void ask(int row, const QString &source, bool wrongBefore);
 
@@ -207,9 +231,14 @@ private:
     qint64 m_budget = 0;
 
     std::map<int, Running> m_running;
+    // Files whose outputs wait to be put in place: each still counts in
+    // m_memoryRunning, and owns its output as a file in progress does.
+    std::map<int, Committing> m_committing;
     qint64 m_memoryRunning = 0;
     // Made after what it stamps with, destroyed before it.
     std::optional<WorkerPool<Task, JobEvent>> m_pool;
+    // Posts into the pool's mailbox; destroyed first.
+    std::optional<OutputCommitter> m_committer;
     std::map<int, BatchJobFailure> m_failures;
     std::map<int, BatchJobFailure> m_warnings;
     std::map<int, BatesLogEntry> m_batesLog;

@@ -27,6 +27,11 @@ int runWatch(const QStringList &arguments)
     options->job.outputSettings = output;
     // A file that crashes the stamping fails alone; the watch goes on.
     options->job.isolated = true;
+    // Its state holds a file's start before the file goes to a worker and
+    // its output once it is told written: a file started while another's
+    // output is put in place would widen the time in which a kill leaves an
+    // output the state does not know, stamped as a new file after a restart.
+    options->job.stampWhileCommitting = false;
 
     StopSignals stop;
     WatchedFolders folders(options->record, options->batesLog, options->job, options->json, stop);

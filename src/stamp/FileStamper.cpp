@@ -32,10 +32,12 @@ Result<Stamped> stampInput(const QString &input, const QString &source, const QS
         const QString intermediate = files.intermediatePath();
         // The second stamping reads the first from its file.
         QByteArray *const writtenBytes = std::exchange(options.writtenBytes, nullptr);
+        std::unique_ptr<OutputCommit> *const unpublished = std::exchange(options.unpublished, nullptr);
         const Result<Stamped> first = stampPages(input, intermediate, firstPath, firstType, stamp, pageRange, options);
         if (!first)
             return first;
         options.writtenBytes = writtenBytes;
+        options.unpublished = unpublished;
         options.openInput = nullptr;
         options.earlierStamps = first->stamps;
         return stampPages(intermediate, output, secondPath, secondType, stamp, pageRange, options);

@@ -5,6 +5,8 @@
 #include "util/AtomicFile.h"
 #include "util/Diagnostics.h"
 
+#include <utility>
+
 namespace {
 
 Failure unwritable(const QString &reason)
@@ -26,6 +28,13 @@ OutputCommit::OutputCommit(const QString &path, QByteArray *inMemory)
 {}
 
 OutputCommit::~OutputCommit() = default;
+
+std::unique_ptr<OutputCommit> OutputCommit::ofVerified(const QString &path, QByteArray bytes)
+{
+    auto commit = std::make_unique<OutputCommit>(path);
+    commit->m_bytes = std::move(bytes);
+    return commit;
+}
 
 Done OutputCommit::prepare(const Document &document)
 {
@@ -67,12 +76,25 @@ Done OutputCommit::prepare(const Document &document)
     return {};
 }
 
+Done OutputCommit::writeTemporary(QByteArrayView bytes)
+{
+    m_file = std::make_unique<AtomicFile>(m_path);
+    if (const Done opened = m_file->open(); !opened)
+        return unwritable(opened.reason());
+    if (const Done appended = m_file->append(bytes); !appended)
+        return unwritable(appended.reason());
+    return {};
+}
+
 Done OutputCommit::publish()
 {
     if (m_inMemory) {
         *m_inMemory = std::move(m_bytes);
         return {};
     }
+    if (!m_file)
+        if (const Done written = writeTemporary(std::exchange(m_bytes, {})); !written)
+            return written;
     if (const Done committed = m_file->commit(); !committed)
         return unwritable(committed.reason());
     return {};

@@ -4,6 +4,7 @@
 #include "util/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,8 +20,8 @@ class QPDF;
 // place. In two steps:
 // prepare() does all that needs the document, publish() only makes the
 // prepared file durable and puts it in place, so that it can run apart from
-// the work on the document. An output prepared but never published leaves
-// nothing behind.
+// the work on the document, on another thread (a job's OutputCommitter). An
+// output prepared but never published leaves nothing behind.
 class OutputCommit
 {
 public:
@@ -28,6 +29,12 @@ public:
     // (path is then left alone).
     explicit OutputCommit(const QString &path, QByteArray *inMemory = nullptr);
     ~OutputCommit();
+    OutputCommit(const OutputCommit &) = delete;
+    OutputCommit &operator=(const OutputCommit &) = delete;
+
+    // Bytes verified elsewhere (by a stamping process), which publish()
+    // writes to path.
+    static std::unique_ptr<OutputCommit> ofVerified(const QString &path, QByteArray bytes);
 
     struct Document
     {
@@ -56,6 +63,8 @@ public:
     Done publish();
 
 private:
+    Done writeTemporary(QByteArrayView bytes);
+
     QString m_path;
     QByteArray *m_inMemory = nullptr;
     QByteArray m_bytes;

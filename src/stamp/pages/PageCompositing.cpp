@@ -117,13 +117,14 @@ private:
         }
     }
 
-    // The output's bytes, verified to draw every stamp, written or handed back.
+    // The output's bytes, verified to draw every stamp, written or handed
+    // back, or left prepared for the caller to publish.
     Result<Stamped> commit()
     {
         const IncrementalUpdate *update = m_stamper->updateToWrite();
         std::vector<StampVerification::PageStamp> checked = m_stamper->stampsToVerify();
         const QString warnings = m_stamper->warnings(update != nullptr);
-        OutputCommit output(m_output, m_options.writtenBytes);
+        auto output = std::make_unique<OutputCommit>(m_output, m_options.writtenBytes);
         // Once written, the source and what was made of it go before the
         // output is read back: the two are never held at once. qpdf read
         // the source as it went: a write into it meanwhile fails the copy.
@@ -133,11 +134,13 @@ private:
             m_sourceFile.reset();
             return unchanged;
         };
-        if (const Done prepared = output.prepare(
+        if (const Done prepared = output->prepare(
                 {m_stamper->document(), update, checked, m_options.password, m_options.pageThreads, release});
             !prepared)
             return prepared.failure();
-        if (const Done published = output.publish(); !published)
+        if (m_options.unpublished)
+            *m_options.unpublished = std::move(output);
+        else if (const Done published = output->publish(); !published)
             return published.failure();
         return Stamped{warnings, std::move(checked)};
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class OutputCommit;
 class SourcePdf;
 
 // Writing the watermarked copy of one PDF file: every page of the source,
@@ -83,6 +84,10 @@ struct StampOptions
     // The verified bytes go here instead of to output (which is still
     // given, and left alone): the output preview draws them.
     QByteArray *writtenBytes = nullptr;
+    // The output, verified and prepared beside its path, goes here
+    // unpublished, for the caller to publish (on another thread, while the
+    // next file is stamped) or to drop, which leaves nothing at the path.
+    std::unique_ptr<OutputCommit> *unpublished = nullptr;
 };
 
 // Stamps input into output, written whole as a new file (the source is never
