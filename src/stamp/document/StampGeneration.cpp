@@ -5,6 +5,7 @@
 #include "stamp/base/PdfWriter.h"
 #include "stamp/document/TextDrawing.h"
 #include "util/Diagnostics.h"
+#include "util/ScratchFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -34,13 +35,17 @@ void report(const char *message)
 }
 
 // A one-page PDF of at least the given size in points, drawn by paint in a
-// frame with its origin at the lower left and y up.
+// frame with its origin at the lower left and y up. It lives in the job's
+// private folder and goes with the job: written whole, but not synced.
 Done writeStampDocument(const QString &path, QSizeF box, const std::function<void(QPainter &)> &paint)
 {
     Result<StampDocument> document = drawStampDocument({box}, [&](int, QPainter &painter) { paint(painter); });
     if (!document)
         return document.failure();
-    return PdfWriter::writeAtomically(*document->pdf, path);
+    const Result<QByteArray> bytes = PdfWriter::serialize(*document->pdf);
+    if (!bytes)
+        return bytes.failure();
+    return ScratchFile::write(path, *bytes);
 }
 
 Failure failed(Failure::Kind kind, const char *message, const QString &cause = {})
