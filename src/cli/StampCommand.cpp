@@ -13,6 +13,7 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "platform/FileNames.h"
+#include "stamp/document/StampCache.h"
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
@@ -77,9 +78,11 @@ bool stampPaints(const QStringList &arguments)
             return true;
         record = TemplateStore().recordPath(templateName);
     }
-    // A record that cannot be read is reported by the command.
+    // A record that cannot be read is reported by the command; a text drawn
+    // before comes from the cache, without fonts.
     const Result<TemplateValues> values = TemplateValues::readRecord(record);
-    return values && !ValueConversion::stringValue(values->text).isEmpty();
+    return values && !ValueConversion::stringValue(values->text).isEmpty()
+           && !StampCache().find(StampCache::keyFor(*values));
 }
 
 int runStamp(const QStringList &arguments)
