@@ -13,16 +13,16 @@
 // of its configuration files and of the font folders they list are those
 // the cache was made with: adding, removing or renaming a font changes its
 // folder's time. So while none of these changed, fontconfig finds the same
-// faces, and Qt draws a text as it did; a font changed in place, which
-// fontconfig does not notice either, is the one case left, as it is for
-// every program using fontconfig.
+// faces. A font file replaced in place changes no folder, and fontconfig
+// does not notice it either, but Qt draws its glyphs from the file itself:
+// so each font file's identity counts too, a few hundred stat calls.
 namespace FontsIdentity {
 namespace {
 
 // Far more than any system has; a configuration that includes itself in a
 // loop or a tree of links that never ends stops here.
 constexpr int maximumConfigFiles = 1000;
-constexpr int maximumFontFolders = 20000;
+constexpr int maximumFontEntries = 100000;
 
 QString home()
 {
@@ -112,12 +112,13 @@ private:
         }
     }
 
-    // The folder and every folder below it, as fontconfig scans them.
+    // The folder and every folder and font file below it, as fontconfig
+    // scans them.
     void addFontFolder(const QString &folder)
     {
         m_bytes += fileIdentity(folder);
-        QDirIterator below(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (below.hasNext() && m_folderCount++ < maximumFontFolders)
+        QDirIterator below(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (below.hasNext() && m_entryCount++ < maximumFontEntries)
             m_bytes += fileIdentity(below.next());
     }
 
@@ -125,7 +126,7 @@ private:
     QStringList m_configs;
     QSet<QString> m_seen;
     QStringList m_fontFolders;
-    int m_folderCount = 0;
+    int m_entryCount = 0;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <qpdf/QPDF.hh>
 
 namespace {
@@ -66,7 +67,31 @@ QString StampCache::entryPath(const QByteArray &key) const
 
 std::optional<StampCache::Entry> StampCache::find(const QByteArray &key) const
 {
-    QFile file(entryPath(key));
+    // brindle-cli looks before it chooses its application, the job again
+    // after: what it saw first is what it uses, even should another process
+    // drop the entry in between. Found by its whole key, it is never wrong.
+    static QMutex lastMutex;
+    static std::optional<std::pair<QByteArray, Entry>> last;
+    const QString path = entryPath(key);
+    {
+        QMutexLocker locker(&lastMutex);
+        if (last && last->first == path.toUtf8())
+            return last->second;
+    }
+    std::optional<Entry> entry = read(path, key);
+    if (entry) {
+        QMutexLocker locker(&lastMutex);
+        last.emplace(path.toUtf8(), *entry);
+    }
+    return entry;
+}
+
+std::optional<StampCache::Entry> StampCache::read(const QString &path, const QByteArray &key)
+{
+    // A link in the folder is no entry of ours.
+    if (QFileInfo(path).isSymLink())
+        return std::nullopt;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maximumEntryBytes)
         return std::nullopt;
     const QByteArray bytes = file.readAll();
@@ -111,7 +136,7 @@ void StampCache::store(const QByteArray &key, const Entry &entry) const
 void StampCache::dropOldest() const
 {
     const QFileInfoList entries =
-        QDir(m_folder).entryInfoList({QStringLiteral("*.stamp")}, QDir::Files | QDir::Hidden, QDir::Time);
+        QDir(m_folder).entryInfoList({QStringLiteral("*.stamp")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     qint64 kept = 0;
     for (const QFileInfo &entry : entries) {
         kept += entry.size();

@@ -48,6 +48,7 @@ public:
 
 private:
     QString entryPath(const QByteArray &key) const;
+    static std::optional<Entry> read(const QString &path, const QByteArray &key);
     void dropOldest() const;
 
     QString m_folder;
