@@ -1,12 +1,11 @@
 #include "platform/FontsIdentity.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <fts.h>
 #include <sys/stat.h>
 
 // fontconfig itself takes its cache for current while the modification times
@@ -23,6 +22,18 @@ namespace {
 // loop or a tree of links that never ends stops here.
 constexpr int maximumConfigFiles = 1000;
 constexpr int maximumFontEntries = 100000;
+
+// A file's path, size, modification time, inode and device; or that it is
+// missing.
+QByteArray identity(const QByteArray &name, const struct stat *status)
+{
+    if (!status)
+        return name + " missing\n";
+    return name + ' ' + QByteArray::number(qint64(status->st_size)) + ' '
+           + QByteArray::number(qint64(status->st_mtim.tv_sec)) + '.'
+           + QByteArray::number(qint64(status->st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(status->st_ino))
+           + ' ' + QByteArray::number(quint64(status->st_dev)) + '\n';
+}
 
 QString home()
 {
@@ -81,45 +92,67 @@ private:
     // reads them.
     void addConfig(const QString &path)
     {
-        m_bytes += fileIdentity(path);
-        if (QFileInfo(path).isDir()) {
+        struct stat status;
+        const QByteArray name = QFile::encodeName(path);
+        const bool found = ::stat(name.constData(), &status) == 0;
+        m_bytes += identity(name, found ? &status : nullptr);
+        if (!found)
+            return;
+        if (S_ISDIR(status.st_mode)) {
             const QStringList names = QDir(path).entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name);
-            for (const QString &name : names)
-                addConfig(path + QLatin1Char('/') + name);
-        } else if (QFileInfo(path).isFile() && !m_seen.contains(path) && m_configs.size() < maximumConfigFiles) {
+            for (const QString &entry : names)
+                addConfig(path + QLatin1Char('/') + entry);
+        } else if (S_ISREG(status.st_mode) && !m_seen.contains(path) && m_configs.size() < maximumConfigFiles) {
             m_seen.insert(path);
             m_configs.append(path);
         }
     }
 
+    // The folders of fonts and the further files a configuration names, in
+    // <dir> and <include> elements (a prefix attribute as the only one).
     void readConfig(const QString &path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const QString text = QString::fromUtf8(file.read(1024 * 1024));
+        const QByteArray text = file.read(1024 * 1024);
         const QString folder = QFileInfo(path).absolutePath();
-        const QString xdgData = xdgFolder("XDG_DATA_HOME", "/.local/share");
-        const QString xdgConfig = xdgFolder("XDG_CONFIG_HOME", "/.config");
-        static const QRegularExpression element(QStringLiteral("<(dir|include)\\b([^>]*)>([^<]*)</\\1>"));
-        static const QRegularExpression prefixAttribute(QStringLiteral("prefix\\s*=\\s*\"([^\"]*)\""));
-        for (const QRegularExpressionMatch &match : element.globalMatch(text)) {
-            const QString prefix = prefixAttribute.match(match.captured(2)).captured(1);
-            if (match.captured(1) == QLatin1String("dir"))
-                m_fontFolders.append(resolved(match.captured(3), prefix, xdgData, folder));
+        for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
+            const bool isDir = text.sliced(at).startsWith("<dir") && !text.sliced(at).startsWith("<dirs");
+            if (!isDir && !text.sliced(at).startsWith("<include"))
+                continue;
+            const qsizetype open = text.indexOf('>', at);
+            const qsizetype close = open < 0 ? -1 : text.indexOf('<', open);
+            if (close < 0 || text.at(open - 1) == '/')
+                continue;
+            const QByteArray attributes = text.mid(at, open - at);
+            const QString prefix = attributes.contains("prefix=\"xdg\"") ? QStringLiteral("xdg") : QString();
+            const QString named = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+            if (isDir)
+                m_fontFolders.append(resolved(named, prefix, xdgFolder("XDG_DATA_HOME", "/.local/share"), folder));
             else
-                addConfig(resolved(match.captured(3), prefix, xdgConfig, folder));
+                addConfig(resolved(named, prefix, xdgFolder("XDG_CONFIG_HOME", "/.config"), folder));
         }
     }
 
     // The folder and every folder and font file below it, as fontconfig
-    // scans them.
+    // scans them (links followed, each folder once).
     void addFontFolder(const QString &folder)
     {
-        m_bytes += fileIdentity(folder);
-        QDirIterator below(folder, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (below.hasNext() && m_entryCount++ < maximumFontEntries)
-            m_bytes += fileIdentity(below.next());
+        QByteArray name = QFile::encodeName(folder);
+        char *roots[] = {name.data(), nullptr};
+        FTS *tree = ::fts_open(roots, FTS_LOGICAL | FTS_NOCHDIR, nullptr);
+        if (!tree)
+            return;
+        while (FTSENT *entry = ::fts_read(tree)) {
+            if (entry->fts_info == FTS_DP)
+                continue;
+            if (m_entryCount++ >= maximumFontEntries)
+                break;
+            const bool stated = entry->fts_info != FTS_NS && entry->fts_info != FTS_NSOK && entry->fts_info != FTS_ERR;
+            m_bytes += identity(QByteArray(entry->fts_path, entry->fts_pathlen), stated ? entry->fts_statp : nullptr);
+        }
+        ::fts_close(tree);
     }
 
     QByteArray m_bytes;
@@ -135,12 +168,7 @@ QByteArray fileIdentity(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status;
-    if (::stat(name.constData(), &status) != 0)
-        return name + " missing\n";
-    return name + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
-           + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
-           + QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ' ' + QByteArray::number(quint64(status.st_ino)) + ' '
-           + QByteArray::number(quint64(status.st_dev)) + '\n';
+    return identity(name, ::stat(name.constData(), &status) == 0 ? &status : nullptr);
 }
 
 QByteArray fingerprint()
