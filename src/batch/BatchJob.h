@@ -8,6 +8,7 @@
 #include "util/Alert.h"
 #include "util/PasswordQuestion.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -64,6 +65,11 @@ struct BatchJobOptions
     // crashes the stamping or passes the limit fails alone, and the job goes
     // on. Stamped on the workers' threads when unset.
     bool isolated = false;
+    // The installed fonts (FontsIdentity::fingerprint) as the caller found
+    // them moments before, choosing its application by whether the stamp
+    // documents are in the stamp cache: the job keys them with the same.
+    // Taken anew when empty.
+    QByteArray fontsIdentity;
 };
 
 struct BatchJobFailure

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
-#include <fts.h>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // fontconfig itself takes its cache for current while the modification times
 // of its configuration files and of the font folders they list are those
@@ -98,7 +101,8 @@ private:
         m_bytes += identity(name, found ? &status : nullptr);
         if (!found)
             return;
-        if (S_ISDIR(status.st_mode)) {
+        if (S_ISDIR(status.st_mode) && !m_seen.contains(path)) {
+            m_seen.insert(path);
             const QStringList names = QDir(path).entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name);
             for (const QString &entry : names)
                 addConfig(path + QLatin1Char('/') + entry);
@@ -118,8 +122,9 @@ private:
         const QByteArray text = file.read(1024 * 1024);
         const QString folder = QFileInfo(path).absolutePath();
         for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
-            const bool isDir = text.sliced(at).startsWith("<dir") && !text.sliced(at).startsWith("<dirs");
-            if (!isDir && !text.sliced(at).startsWith("<include"))
+            const QByteArrayView rest = QByteArrayView(text).sliced(at);
+            const bool isDir = rest.startsWith("<dir") && !rest.startsWith("<dirs");
+            if (!isDir && !rest.startsWith("<include"))
                 continue;
             const qsizetype open = text.indexOf('>', at);
             const qsizetype close = open < 0 ? -1 : text.indexOf('<', open);
@@ -136,23 +141,42 @@ private:
     }
 
     // The folder and every folder and font file below it, as fontconfig
-    // scans them (links followed, each folder once).
+    // scans them (links followed). Each entry is looked at from its
+    // folder's descriptor: a path walked from the root for each of a few
+    // hundred fonts would cost more than all the rest.
     void addFontFolder(const QString &folder)
     {
-        QByteArray name = QFile::encodeName(folder);
-        char *roots[] = {name.data(), nullptr};
-        FTS *tree = ::fts_open(roots, FTS_LOGICAL | FTS_NOCHDIR, nullptr);
-        if (!tree)
+        const QByteArray name = QFile::encodeName(folder);
+        addFontTree(AT_FDCWD, name.constData(), name, 0);
+    }
+
+    void addFontTree(int parent, const char *entry, const QByteArray &path, int depth)
+    {
+        struct stat status;
+        if (::fstatat(parent, entry, &status, 0) != 0) {
+            m_bytes += identity(path, nullptr);
             return;
-        while (FTSENT *entry = ::fts_read(tree)) {
-            if (entry->fts_info == FTS_DP)
+        }
+        m_bytes += identity(path, &status);
+        // Deeper than any font tree: a loop of links.
+        if (!S_ISDIR(status.st_mode) || depth > 16 || m_entryCount >= maximumFontEntries)
+            return;
+        const int descriptor = ::openat(parent, entry, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        DIR *listing = ::fdopendir(descriptor);
+        if (!listing) {
+            ::close(descriptor);
+            return;
+        }
+        while (const dirent *child = ::readdir(listing)) {
+            if (std::strcmp(child->d_name, ".") == 0 || std::strcmp(child->d_name, "..") == 0)
                 continue;
             if (m_entryCount++ >= maximumFontEntries)
                 break;
-            const bool stated = entry->fts_info != FTS_NS && entry->fts_info != FTS_NSOK && entry->fts_info != FTS_ERR;
-            m_bytes += identity(QByteArray(entry->fts_path, entry->fts_pathlen), stated ? entry->fts_statp : nullptr);
+            addFontTree(::dirfd(listing), child->d_name, path + '/' + child->d_name, depth + 1);
         }
-        ::fts_close(tree);
+        ::closedir(listing);
     }
 
     QByteArray m_bytes;

@@ -48,7 +48,7 @@ QString StampCache::defaultFolder()
     return DataPaths::cacheFolder() + QStringLiteral("/stamps");
 }
 
-QByteArray StampCache::keyFor(const TemplateValues &values)
+QByteArray StampCache::keyFor(const TemplateValues &values, const QByteArray &fontsIdentity)
 {
     QCryptographicHash key(QCryptographicHash::Sha256);
     key.addData(buildIdentity());
@@ -56,7 +56,7 @@ QByteArray StampCache::keyFor(const TemplateValues &values)
     if (const QString picture = ValueConversion::stringValue(values.picturePath); !picture.isEmpty())
         key.addData(FontsIdentity::fileIdentity(picture));
     if (!ValueConversion::stringValue(values.text).isEmpty())
-        key.addData(FontsIdentity::fingerprint());
+        key.addData(fontsIdentity.isEmpty() ? FontsIdentity::fingerprint() : fontsIdentity);
     return key.result().toHex();
 }
 

@@ -39,8 +39,9 @@ public:
     static QString defaultFolder();
 
     // The key of the template loaded as values; the fonts count only for a
-    // template with a text.
-    static QByteArray keyFor(const TemplateValues &values);
+    // template with a text: fontsIdentity, FontsIdentity::fingerprint()
+    // taken moments before, or taken now when empty.
+    static QByteArray keyFor(const TemplateValues &values, const QByteArray &fontsIdentity = {});
 
     std::optional<Entry> find(const QByteArray &key) const;
     // Best effort: a cache that cannot be written is only slower.

@@ -297,7 +297,8 @@ Done copyDrawn(const StampCache::Entry &drawn, const StampFiles &files)
 
 } // namespace
 
-Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files, const StampCache &cache)
+Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files, const StampCache &cache,
+                                           const QByteArray &fontsIdentity)
 {
     const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
     if (!values)
@@ -309,7 +310,7 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
     QFile::remove(files.imageStampPath());
     // A text that names the page or the file is drawn per file, never here.
     const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->text));
-    const QByteArray key = cacheable ? StampCache::keyFor(*values) : QByteArray();
+    const QByteArray key = cacheable ? StampCache::keyFor(*values, fontsIdentity) : QByteArray();
     if (cacheable)
         if (const std::optional<StampCache::Entry> drawn = cache.find(key))
             if (const Done copied = copyDrawn(*drawn, files))

@@ -41,8 +41,10 @@ namespace StampGeneration {
 // no picture fails as TemplatePicture::naturalSize says, why on standard
 // error. Documents drawn before for the same template, picture, fonts and
 // build are taken from cache instead of drawn again.
+// fontsIdentity as StampCache::keyFor takes it.
 Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files,
-                                           const StampCache &cache = StampCache());
+                                           const StampCache &cache = StampCache(),
+                                           const QByteArray &fontsIdentity = {});
 
 // The messages of a failure also go to standard error.
 Done writeTextStamp(const DecodedTemplate &stamp, const QString &path);
