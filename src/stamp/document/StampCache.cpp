@@ -26,7 +26,7 @@ constexpr qint64 maximumEntryBytes = StampCache::maximumBytes;
 
 QByteArray digest(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 // This build of the program: its version, the libraries that draw and
@@ -50,7 +50,7 @@ QString StampCache::defaultFolder()
 
 QByteArray StampCache::keyFor(const TemplateValues &values, const QByteArray &fontsIdentity)
 {
-    QCryptographicHash key(QCryptographicHash::Sha256);
+    QCryptographicHash key(QCryptographicHash::Blake2b_256);
     key.addData(buildIdentity());
     key.addData(PropertyList::toData(QVariant::fromValue(values.toDictionary()), PropertyList::Format::Binary));
     if (const QString picture = ValueConversion::stringValue(values.picturePath); !picture.isEmpty())
