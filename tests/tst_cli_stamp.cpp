@@ -430,25 +430,27 @@ private Q_SLOTS:
                                   + out + "/s_new_new.pdf: " + once}));
     }
 
-    // Each job draws its stamp documents anew and keeps none for the next. A
-    // text template gets a GUI application; a picture template runs without
-    // one, so a platform that does not exist (which would abort one) is never
-    // loaded.
-    void eachJobDrawsItsStampAnew()
+    // A text template's first job draws its stamp with a GUI application
+    // and keeps the drawing in the cache; the next job takes it from there
+    // and runs without one, as a picture template always does, so a
+    // platform that does not exist (which would abort one) is never loaded.
+    void laterJobsTakeTheStampFromTheCache()
     {
         QDir().mkpath(path("anew"));
         QVERIFY(PdfInspection::makePdf(path("anew/a.pdf"), {PageSpec{}}));
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         for (const QString suffix : {"_1", "_2"}) {
             const auto result =
                 TestEnvironment::runCli({"stamp", "--record", m_record, "--suffix", suffix, path("anew/a.pdf")});
+            qputenv("QT_QPA_PLATFORM", "no-such-platform");
             QVERIFY2(result.exitCode == 0, result.err.constData());
             QVERIFY(stamped(path("anew/a" + suffix + ".pdf"), 0));
         }
-        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Brindle"));
+        qputenv("QT_QPA_PLATFORM", platform);
+        QVERIFY(QFileInfo::exists(qEnvironmentVariable("XDG_CACHE_HOME") + "/Brindle/stamps"));
 
         const QString picture = writePicture(path("anew/blue.png"), Qt::blue);
         const QString record = writeRecord(m_folder.path(), "anewpicture", pictureOnly(picture, 12, 40, 40));
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         qputenv("QT_QPA_PLATFORM", "no-such-platform");
         const auto result =
             TestEnvironment::runCli({"stamp", "--record", record, "--suffix", "_picture", path("anew/a.pdf")});

@@ -9,6 +9,7 @@
 #include "util/Alert.h"
 #include "util/PasswordQuestion.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -73,6 +74,11 @@ struct BatchJobOptions
     // How a prepared output is put in place (OutputCommit::publish when
     // unset); a file is told written only once it is. A test holds it.
     OutputCommitter::Publish publishOutput;
+    // The installed fonts (FontsIdentity::fingerprint) as the caller found
+    // them moments before, choosing its application by whether the stamp
+    // documents are in the stamp cache: the job keys them with the same.
+    // Taken anew when empty.
+    QByteArray fontsIdentity;
 };
 
 struct BatchJobFailure

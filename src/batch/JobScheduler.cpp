@@ -132,7 +132,8 @@ bool JobScheduler::prepare(const QString &recordPath)
     // Not a file too large to be stamped.
     m_memoryLimit = memoryLimitFor(m_options);
     readFirstAhead();
-    Result<DecodedTemplate> stamp = StampGeneration::makeStampDocuments(recordPath, *m_files);
+    Result<DecodedTemplate> stamp =
+        StampGeneration::makeStampDocuments(recordPath, *m_files, StampCache(), m_options.fontsIdentity);
     if (!stamp) {
         m_summary.jobFailure = stamp.reason();
         return false;

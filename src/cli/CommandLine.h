@@ -43,9 +43,14 @@ int runNew(const QStringList &arguments);
 int runRename(const QStringList &arguments);
 int runRemove(const QStringList &arguments);
 int runStamp(const QStringList &arguments);
-// Whether the stamp command will paint: a template with a text, or a
-// library still to be prepared; a picture template alone paints nothing.
+// Whether the stamp command will paint: a template with a text whose stamp
+// is not in the stamp cache, or a library still to be prepared; a picture
+// template alone paints nothing.
 bool stampPaints(const QStringList &arguments);
+// Whether the watch command will paint: a template with a text, or a
+// library still to be prepared. A watch runs for long: a text stamp drawn
+// before may be dropped from the cache, or the fonts change, meanwhile.
+bool watchPaints(const QStringList &arguments);
 int runUnstamp(const QStringList &arguments);
 int runWatch(const QStringList &arguments);
 int runPreview(const QStringList &arguments);

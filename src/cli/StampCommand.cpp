@@ -13,6 +13,8 @@
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "platform/FileNames.h"
+#include "platform/FontsIdentity.h"
+#include "stamp/document/StampCache.h"
 #include "stamp/pages/StampRemoval.h"
 
 #include <QCoreApplication>
@@ -68,18 +70,53 @@ std::optional<StampArguments> parsed(const QStringList &arguments, Command comma
 
 } // namespace
 
-bool stampPaints(const QStringList &arguments)
+namespace {
+
+// The template a stamp or watch command will draw: read as the job reads
+// it; none when the record cannot be read, which the command reports.
+std::optional<TemplateValues> commandTemplate(const QStringList &arguments, bool *unprepared)
 {
     QString record = optionValue(arguments, QStringLiteral("record"));
     const QString templateName = optionValue(arguments, QStringLiteral("template"));
     if (!templateName.isEmpty()) {
-        if (CliModule::libraryUnprepared())
-            return true;
+        *unprepared = CliModule::libraryUnprepared();
+        if (*unprepared)
+            return std::nullopt;
         record = TemplateStore().recordPath(templateName);
     }
-    // A record that cannot be read is reported by the command.
-    const Result<TemplateValues> values = TemplateValues::readRecord(record);
-    return values && !ValueConversion::stringValue(values->text).isEmpty();
+    Result<TemplateValues> values = TemplateValues::readRecord(record);
+    if (!values)
+        return std::nullopt;
+    return std::move(values).value();
+}
+
+// The fonts as stampPaints found them, moments before the job looks: the
+// job keys its stamp documents with them instead of walking the font
+// folders again.
+QByteArray &fontsAsLookedUp()
+{
+    static QByteArray fonts;
+    return fonts;
+}
+
+} // namespace
+
+bool stampPaints(const QStringList &arguments)
+{
+    bool unprepared = false;
+    const std::optional<TemplateValues> values = commandTemplate(arguments, &unprepared);
+    if (!values || ValueConversion::stringValue(values->text).isEmpty())
+        return unprepared;
+    // A text drawn before comes from the cache, without fonts.
+    fontsAsLookedUp() = FontsIdentity::fingerprint();
+    return !StampCache().find(StampCache::keyFor(*values, fontsAsLookedUp()));
+}
+
+bool watchPaints(const QStringList &arguments)
+{
+    bool unprepared = false;
+    const std::optional<TemplateValues> values = commandTemplate(arguments, &unprepared);
+    return unprepared || (values && !ValueConversion::stringValue(values->text).isEmpty());
 }
 
 int runStamp(const QStringList &arguments)
@@ -110,6 +147,7 @@ int runStamp(const QStringList &arguments)
     }
 
     BatchJob job(sources);
+    options->job.fontsIdentity = fontsAsLookedUp();
     const std::optional<JobShard> &shard = options->job.shard;
     const int stamped = shard ? shard->filesOf(sources.fileCount()) : sources.fileCount();
     // A file that crashes the stamping can only take others with it where

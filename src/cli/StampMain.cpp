@@ -20,5 +20,5 @@ int main(int argc, char *argv[])
     };
     return CliModule::run(
         argc, argv,
-        {{"stamp", runStamp, stampPaints}, {"unstamp", runUnstamp, paintsNothing}, {"watch", runWatch, stampPaints}});
+        {{"stamp", runStamp, stampPaints}, {"unstamp", runUnstamp, paintsNothing}, {"watch", runWatch, watchPaints}});
 }

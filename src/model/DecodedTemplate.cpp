@@ -177,12 +177,12 @@ LayerUsage storedLayerUsage(const QVariant &stored)
     }
 }
 
-TextStyle textStyle(const TemplateValues &values)
+TextStyle textStyle(const TemplateValues &values, bool resolveFont)
 {
     TextStyle style;
     style.text = stringValue(values.text);
     // No text, no font: a picture template needs no font database.
-    if (!style.text.isEmpty()) {
+    if (!style.text.isEmpty() && resolveFont) {
         const Result<FontCatalog::Resolved> font = textFont(values.textFont);
         if (font) {
             style.font = font->font;
@@ -214,8 +214,20 @@ TextStyle textStyle(const TemplateValues &values)
 } // namespace
 
 DecodedTemplate::DecodedTemplate(const TemplateValues &values)
+    : DecodedTemplate(values, Font::Resolved)
+{}
+
+DecodedTemplate DecodedTemplate::withDrawnText(const TemplateValues &values, QSizeF textBox, QRectF textArea)
+{
+    DecodedTemplate drawn(values, Font::NotLookedUp);
+    drawn.m_text.line.extent = FontCatalog::TextExtent{textBox.width(), textBox.height()};
+    drawn.m_text.drawnArea = textArea;
+    return drawn;
+}
+
+DecodedTemplate::DecodedTemplate(const TemplateValues &values, Font font)
     : m_stored(values)
-    , m_text(textStyle(values))
+    , m_text(textStyle(values, font == Font::Resolved))
     , m_textPosition{integerPart(values.location), integerPart(values.offsetH), integerPart(values.offsetV),
                      wholeDegrees(values.rotation)}
     , m_coverImage(boolValue(values.coverPage))

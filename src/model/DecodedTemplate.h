@@ -38,6 +38,10 @@ class DecodedTemplate
 public:
     DecodedTemplate() = default;
     explicit DecodedTemplate(const TemplateValues &values);
+    // The template whose text stamp was drawn before with the text's box
+    // and the stamp's page around it: the font is not looked up, nor the
+    // text laid out (TextStyle::drawnArea).
+    static DecodedTemplate withDrawnText(const TemplateValues &values, QSizeF textBox, QRectF textArea);
 
     const TemplateValues &stored() const { return m_stored; }
     const TextStyle &text() const { return m_text; }
@@ -67,6 +71,9 @@ public:
     DecodedTemplate forPage(const TextPlaceholders::PageContext &page) const;
 
 private:
+    enum class Font { Resolved, NotLookedUp };
+    DecodedTemplate(const TemplateValues &values, Font font);
+
     TemplateValues m_stored;
     TextStyle m_text;
     StampPosition m_textPosition;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <optional>
 
@@ -36,4 +37,9 @@ struct TextStyle
     // empty without text or font.
     FontCatalog::LaidOutLine line;
     QSizeF box() const { return QSizeF(line.extent.width, line.extent.height); }
+
+    // The text stamp's page around the box, for a text whose stamp was
+    // drawn before (a stamp document from the cache): its font is neither
+    // looked up nor is its text laid out or measured again.
+    std::optional<QRectF> drawnArea;
 };

@@ -5,6 +5,19 @@
 #include <QStandardPaths>
 
 namespace DataPaths {
+namespace {
+
+// "%1/Brindle" in the XDG folder named by variable, or in home's fallback
+// when it is unset or relative, as the XDG rule says.
+QString brindleFolderIn(const char *variable, const char *fallback)
+{
+    const QString fromEnvironment = qEnvironmentVariable(variable);
+    const QString base = QDir::isAbsolutePath(fromEnvironment) ? QDir::cleanPath(fromEnvironment)
+                                                               : QDir::homePath() + QLatin1String(fallback);
+    return QStringLiteral("%1/Brindle").arg(base);
+}
+
+} // namespace
 
 QString documentsFolder()
 {
@@ -43,10 +56,12 @@ QString olderLogFile()
 QString stateFolder()
 {
     // Qt names no state location before 6.7; the XDG rule is short.
-    const QString fromEnvironment = qEnvironmentVariable("XDG_STATE_HOME");
-    const QString base = QDir::isAbsolutePath(fromEnvironment) ? QDir::cleanPath(fromEnvironment)
-                                                               : QDir::homePath() + QStringLiteral("/.local/state");
-    return QStringLiteral("%1/Brindle").arg(base);
+    return brindleFolderIn("XDG_STATE_HOME", "/.local/state");
+}
+
+QString cacheFolder()
+{
+    return brindleFolderIn("XDG_CACHE_HOME", "/.cache");
 }
 
 bool exists(const QString &path)

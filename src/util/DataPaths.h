@@ -17,6 +17,10 @@ QString olderLogFile();
 // "%1/Brindle" in the XDG state folder ($XDG_STATE_HOME, ~/.local/state
 // when unset or relative): what the program remembers that is no document.
 QString stateFolder();
+// "%1/Brindle" in the XDG cache folder ($XDG_CACHE_HOME, ~/.cache when
+// unset or relative): what the program can make again and keeps only to save
+// the time.
+QString cacheFolder();
 
 // Something exists at path (a file, a folder or anything else).
 bool exists(const QString &path);

@@ -1,10 +1,13 @@
 #include "stamp/document/StampGeneration.h"
 
 #include "model/TemplatePicture.h"
+#include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
 #include "stamp/base/PdfWriter.h"
+#include "stamp/document/StampCache.h"
 #include "stamp/document/TextDrawing.h"
 #include "util/Diagnostics.h"
+#include "util/ScratchFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -34,13 +37,17 @@ void report(const char *message)
 }
 
 // A one-page PDF of at least the given size in points, drawn by paint in a
-// frame with its origin at the lower left and y up.
+// frame with its origin at the lower left and y up. It lives in the job's
+// private folder and goes with the job: written whole, but not synced.
 Done writeStampDocument(const QString &path, QSizeF box, const std::function<void(QPainter &)> &paint)
 {
     Result<StampDocument> document = drawStampDocument({box}, [&](int, QPainter &painter) { paint(painter); });
     if (!document)
         return document.failure();
-    return PdfWriter::writeAtomically(*document->pdf, path);
+    const Result<QByteArray> bytes = PdfWriter::serialize(*document->pdf);
+    if (!bytes)
+        return bytes.failure();
+    return ScratchFile::write(path, *bytes);
 }
 
 Failure failed(Failure::Kind kind, const char *message, const QString &cause = {})
@@ -148,6 +155,8 @@ Done textIsDrawable(const TextStyle &style)
 QRectF textStampArea(const DecodedTemplate &stamp)
 {
     const TextStyle &style = stamp.text();
+    if (style.drawnArea)
+        return *style.drawnArea;
     const QRectF covered =
         TextDrawing::coveredArea(style, textStampOptions(style), stampDeviceScale) | QRectF(QPointF(0, 0), style.box());
     return QRectF(covered.toAlignedRect());
@@ -217,17 +226,12 @@ Done writePictureStamp(const DecodedTemplate &stamp, const QString &path)
     return {};
 }
 
-Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files)
+namespace {
+
+// The template's stamp documents drawn into files.
+Result<DecodedTemplate> drawStampDocuments(const TemplateValues &values, const StampFiles &files)
 {
-    const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
-    if (!values)
-        return Failure{
-            values.failure().kind,
-            QCoreApplication::translate("StampGeneration", "The template cannot be read: %1").arg(values.reason())};
-    // An old stamp must never stand in for one that failed to generate.
-    QFile::remove(files.textStampPath());
-    QFile::remove(files.imageStampPath());
-    const DecodedTemplate stamp(*values);
+    const DecodedTemplate stamp(values);
     // Without its picture the template is not drawn whole: its text alone
     // is no stamp of it.
     if (stamp.hasPicture()) {
@@ -253,6 +257,70 @@ Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const Stam
         if (auto failure = made(QT_TRANSLATE_NOOP("StampGeneration", "The picture stamp could not be made: %1"),
                                 writePictureStamp(stamp, files.imageStampPath())))
             return *failure;
+    return stamp;
+}
+
+// The stamp documents just drawn into files, as the cache keeps them; none
+// when one cannot be read back.
+std::optional<StampCache::Entry> entryOf(const DecodedTemplate &stamp, const StampFiles &files)
+{
+    StampCache::Entry entry;
+    const auto read = [](const QString &path, QByteArray &bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+        return !bytes.isEmpty();
+    };
+    if (stamp.hasText()) {
+        if (!read(files.textStampPath(), entry.textStamp))
+            return std::nullopt;
+        entry.textBox = stamp.text().box();
+        entry.textArea = textStampArea(stamp);
+    }
+    if (stamp.hasPicture() && !read(files.imageStampPath(), entry.pictureStamp))
+        return std::nullopt;
+    return entry;
+}
+
+// The stamp documents of a cache entry put where the job reads them.
+Done copyDrawn(const StampCache::Entry &drawn, const StampFiles &files)
+{
+    if (!drawn.textStamp.isEmpty())
+        if (const Done written = ScratchFile::write(files.textStampPath(), drawn.textStamp); !written)
+            return written;
+    if (!drawn.pictureStamp.isEmpty())
+        if (const Done written = ScratchFile::write(files.imageStampPath(), drawn.pictureStamp); !written)
+            return written;
+    return {};
+}
+
+} // namespace
+
+Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files, const StampCache &cache,
+                                           const QByteArray &fontsIdentity)
+{
+    const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
+    if (!values)
+        return Failure{
+            values.failure().kind,
+            QCoreApplication::translate("StampGeneration", "The template cannot be read: %1").arg(values.reason())};
+    // An old stamp must never stand in for one that failed to generate.
+    QFile::remove(files.textStampPath());
+    QFile::remove(files.imageStampPath());
+    // A text that names the page or the file is drawn per file, never here.
+    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->text));
+    const QByteArray key = cacheable ? StampCache::keyFor(*values, fontsIdentity) : QByteArray();
+    if (cacheable)
+        if (const std::optional<StampCache::Entry> drawn = cache.find(key))
+            if (const Done copied = copyDrawn(*drawn, files))
+                return DecodedTemplate::withDrawnText(*values, drawn->textBox, drawn->textArea);
+    Result<DecodedTemplate> stamp = drawStampDocuments(*values, files);
+    // A substituted font is reported as it is looked up: such a template is
+    // drawn anew each time, so that the warning is never missed.
+    if (stamp && cacheable && !stamp->text().fontSubstituted)
+        if (const std::optional<StampCache::Entry> drawn = entryOf(*stamp, files))
+            cache.store(key, *drawn);
     return stamp;
 }
 

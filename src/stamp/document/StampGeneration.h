@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
+#include "stamp/document/StampCache.h"
 #include "stamp/document/StampFiles.h"
 #include "util/Result.h"
 
@@ -38,8 +39,12 @@ namespace StampGeneration {
 // the loaded values, the job's own copy that compositing reads, or why a
 // stamp document that was due could not be made; a picture path that names
 // no picture fails as TemplatePicture::naturalSize says, why on standard
-// error.
-Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files);
+// error. Documents drawn before for the same template, picture, fonts and
+// build are taken from cache instead of drawn again.
+// fontsIdentity as StampCache::keyFor takes it.
+Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files,
+                                           const StampCache &cache = StampCache(),
+                                           const QByteArray &fontsIdentity = {});
 
 // The messages of a failure also go to standard error.
 Done writeTextStamp(const DecodedTemplate &stamp, const QString &path);
