@@ -62,6 +62,14 @@ std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
     return (*drawing)->guiApplication(argc, argv);
 }
 
+Result<QString> templateRecordPath(const QString &name)
+{
+    const Result<const Module *> drawing = module();
+    if (!drawing)
+        return drawing.failure();
+    return (*drawing)->templateRecordPath(name);
+}
+
 } // namespace StampDrawing
 
 namespace StampGeneration {

@@ -20,7 +20,8 @@ class QPDF;
 
 // The door to the drawing of stamps: the text and picture stamp documents
 // (StampGeneration), the page texts (PageTextStamps), the text's font and
-// layout (DecodedTemplate(values)), and the GUI application fonts need. The
+// layout (DecodedTemplate(values)), the GUI application fonts need, and the
+// template library, whose thumbnails are drawn. The
 // drawing links Qt Gui, fontconfig, FreeType and the picture formats, which
 // take longer to load than stamping a short file: it lies in a module of its
 // own (lib/brindle/libbrindle-drawing.so), loaded on first use, so a job of
@@ -44,6 +45,10 @@ struct Module
                                              const BatesNumbering &bates);
     // A GUI application without a display, for the font database.
     std::unique_ptr<QCoreApplication> (*guiApplication)(int &argc, char **argv);
+    // The record of the library's template called name, the library
+    // prepared as the application's start-up does (seeding it paints the
+    // demonstration templates' thumbnails); why there is none instead.
+    Result<QString> (*templateRecordPath)(const QString &name);
 };
 
 // The module's entry: its messages go to report, this program's
@@ -66,8 +71,10 @@ Result<PageTextStamps> pageTextStamps(const DecodedTemplate &stamp, const QStrin
                                       const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates);
 
 // A GUI application (QT_QPA_PLATFORM offscreen unless set), or none when
-// the drawing cannot be loaded.
+// the drawing cannot be loaded, which is reported.
 std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv);
+
+Result<QString> templateRecordPath(const QString &name);
 
 } // namespace StampDrawing
 
