@@ -45,8 +45,10 @@ int run(int argc, char *argv[], std::initializer_list<Command> commands)
     std::unique_ptr<QCoreApplication> app;
     if (command && command->paints(arguments)) {
         app = StampDrawing::guiApplication(argc, argv);
-        if (!app)
+        if (!app) {
+            printError(StampDrawing::module().reason());
             return ExitUsage;
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -55,11 +55,7 @@ Result<PageTextStamps> pageTextStamps(const DecodedTemplate &stamp, const QStrin
 std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv)
 {
     const Result<const Module *> drawing = module();
-    if (!drawing) {
-        Diagnostics::report(drawing.reason());
-        return nullptr;
-    }
-    return (*drawing)->guiApplication(argc, argv);
+    return drawing ? (*drawing)->guiApplication(argc, argv) : nullptr;
 }
 
 Result<QString> templateRecordPath(const QString &name)

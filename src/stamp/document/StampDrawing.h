@@ -71,7 +71,7 @@ Result<PageTextStamps> pageTextStamps(const DecodedTemplate &stamp, const QStrin
                                       const std::vector<bool> &wanted, QPDF &target, const BatesNumbering &bates);
 
 // A GUI application (QT_QPA_PLATFORM offscreen unless set), or none when
-// the drawing cannot be loaded, which is reported.
+// the drawing cannot be loaded (module() says why).
 std::unique_ptr<QCoreApplication> guiApplication(int &argc, char **argv);
 
 Result<QString> templateRecordPath(const QString &name);
