@@ -1,6 +1,8 @@
+// The drawing's half of DecodedTemplate: the text's font looked up, its
+// colours decoded and the line shaped (linked with brindle_drawing).
 #include "model/DecodedTemplate.h"
-#include "model/TextStyle.h"
 
+#include "model/TextStyle.h"
 #include "model/ValueConversion.h"
 #include "platform/KeyedArchive.h"
 

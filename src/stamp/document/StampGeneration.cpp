@@ -276,7 +276,7 @@ std::optional<StampCache::Entry> entryOf(const DecodedTemplate &stamp, const Sta
     if (stamp.hasText()) {
         if (!read(files.textStampPath(), entry.textStamp))
             return std::nullopt;
-        entry.textBox = stamp.text().box();
+        entry.textBox = stamp.textBox();
         entry.textArea = textStampArea(stamp);
     }
     if (stamp.hasPicture() && !read(files.imageStampPath(), entry.pictureStamp))
