@@ -7,7 +7,7 @@
 install(TARGETS brindle brindle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS brindle-cli-stamp brindle-page-raster brindle-stamper RUNTIME DESTINATION ${BRINDLE_INSTALL_LIBEXECDIR})
 list(TRANSFORM BRINDLE_CLI_MODULES PREPEND brindle-cli- OUTPUT_VARIABLE cli_module_targets)
-install(TARGETS brindle-magick ${cli_module_targets} LIBRARY DESTINATION ${BRINDLE_INSTALL_MODULEDIR})
+install(TARGETS brindle-magick brindle-drawing ${cli_module_targets} LIBRARY DESTINATION ${BRINDLE_INSTALL_MODULEDIR})
 
 # The build tree's resource folder as it is: pictures, guide, licence text and
 # the translations lrelease wrote there.

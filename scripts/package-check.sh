@@ -35,6 +35,15 @@ installed=yes
 hardening-check --quiet --nocfprotection /usr/bin/brindle /usr/bin/brindle-cli /usr/libexec/brindle/brindle-cli-stamp \
   /usr/libexec/brindle/brindle-stamper
 hardening-check --quiet --nocfprotection --nofortify /usr/libexec/brindle/brindle-page-raster
+# The programs that stamp start on Qt Core and qpdf; the drawing is the
+# module they load when a stamp must be drawn.
+for program in /usr/libexec/brindle/brindle-cli-stamp /usr/libexec/brindle/brindle-stamper; do
+  if ldd "$program" | grep -q libQt6Gui; then
+    echo "$program links Qt Gui" >&2
+    exit 1
+  fi
+done
+dpkg -L brindle | grep "/brindle/libbrindle-drawing.so$" >/dev/null
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DOCUMENTS_DIR="$scratch/home/Documents"
 export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_DOCUMENTS_DIR" "$XDG_RUNTIME_DIR"
@@ -59,4 +68,8 @@ fi
 # watermark is on its pages.
 /usr/bin/brindle-cli stamp --template "$template" --output-folder "$scratch/out" "$sample" >/dev/null
 qpdf --check "$scratch/out/$(basename "$sample" .pdf)_new.pdf" >/dev/null
+# Two files go to stamping processes, which place the stamp the job drew.
+cp "$sample" "$scratch/second.pdf"
+/usr/bin/brindle-cli stamp --template "$template" --output-folder "$scratch/two" "$sample" "$scratch/second.pdf" >/dev/null
+qpdf --check "$scratch/two/second_new.pdf" >/dev/null
 echo "package checked: $deb"

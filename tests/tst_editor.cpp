@@ -7,6 +7,7 @@
 #include "editor/ValueSlider.h"
 #include "model/CurrentTemplate.h"
 #include "model/DecodedTemplate.h"
+#include "model/TextStyle.h"
 #include "platform/KeyedArchive.h"
 #include "platform/PropertyList.h"
 #include "render/WatermarkView.h"

@@ -1530,6 +1530,13 @@ Brindle ist freie Software unter der GNU General Public License, Version 3 oder 
     </message>
 </context>
 <context>
+    <name>StampDrawing</name>
+    <message>
+        <source>The drawing cannot be loaded: %1</source>
+        <translation>Das Zeichnen kann nicht geladen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>StampFiles</name>
     <message>
         <source>Cannot create a private folder for scratch files in %1: %2</source>

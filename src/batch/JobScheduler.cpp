@@ -5,7 +5,7 @@
 #include "batch/StampingProcess.h"
 #include "platform/MemoryLimit.h"
 #include "platform/Settings.h"
-#include "stamp/document/StampGeneration.h"
+#include "stamp/document/StampDrawing.h"
 #include "stamp/source/SourcePdf.h"
 
 #include <QCoreApplication>

@@ -7,13 +7,15 @@
 #include "platform/AddressSpace.h"
 #include "platform/ChildSignals.h"
 #include "platform/Translations.h"
+#include "stamp/document/StampDrawing.h"
 #include "util/Diagnostics.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QMutex>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 using namespace StampingProtocol;
@@ -59,17 +61,23 @@ int main(int argc, char *argv[])
     // Qt's messages too go to the job, which writes them its own way.
     Diagnostics::setSink(collect);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) { collect(message); });
-    // Fonts and painting, never a window.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
-    Translations::install();
 
     const std::optional<QByteArray> jobMessage = readMessage(STDIN_FILENO);
     const std::optional<Job> job = jobMessage ? decodeJob(*jobMessage) : std::nullopt;
     if (!job)
         return EXIT_FAILURE;
-    const DecodedTemplate stamp = job->decoded();
+    // A text the job drew is placed by its measures; one drawn per file
+    // needs the drawing, its fonts and so a GUI application (offscreen).
+    std::unique_ptr<QCoreApplication> app =
+        job->drawsText() ? StampDrawing::guiApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    if (!app)
+        return EXIT_FAILURE;
+    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
+    Translations::install();
+    const Result<DecodedTemplate> decoded = job->decoded();
+    if (!decoded)
+        return EXIT_FAILURE;
+    const DecodedTemplate &stamp = *decoded;
     const StampFiles files = StampFiles::inFolder(job->folder).forWorker(job->worker);
     OpenedStamps stamps;
     // What starting and decoding the template said (a substituted font),

@@ -1,6 +1,8 @@
 #include "batch/StampingProtocol.h"
 
+#include "model/ValueConversion.h"
 #include "platform/DescriptorIo.h"
+#include "stamp/document/StampDrawing.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -85,13 +87,25 @@ std::optional<Answer> decodeAnswer(const QByteArray &bytes, bool &withCopy)
 
 Job Job::of(const DecodedTemplate &stamp, const StampFiles &files, int worker)
 {
-    return Job{stamp.stored(), stamp.isRemovable(), files.folder(), worker};
+    Job job{stamp.stored(), stamp.isRemovable(), stamp.textBox(), std::nullopt, files.folder(), worker};
+    if (stamp.hasText() && !stamp.hasPagePlaceholders())
+        if (const Result<QRectF> area = StampDrawing::textStampArea(stamp))
+            job.textArea = *area;
+    return job;
 }
 
-DecodedTemplate Job::decoded() const
+bool Job::drawsText() const
 {
-    DecodedTemplate stamp(values);
-    stamp.setRemovable(removable);
+    return !textArea && !ValueConversion::stringValue(values.text).isEmpty();
+}
+
+Result<DecodedTemplate> Job::decoded() const
+{
+    Result<DecodedTemplate> stamp = drawsText()
+                                        ? StampDrawing::decoded(values)
+                                        : DecodedTemplate::withDrawnText(values, textBox, textArea.value_or(QRectF()));
+    if (stamp)
+        stamp->setRemovable(removable);
     return stamp;
 }
 
@@ -102,7 +116,8 @@ QByteArray encode(const Job &job)
             stream << job.values.*field.value;
         for (const auto &field : TemplateValues::optionalFields())
             stream << job.values.*field.value;
-        stream << job.removable << job.folder << qint32(job.worker);
+        stream << job.removable << job.textBox << bool(job.textArea) << job.textArea.value_or(QRectF()) << job.folder
+               << qint32(job.worker);
     });
 }
 
@@ -114,7 +129,11 @@ std::optional<Job> decodeJob(const QByteArray &bytes)
         for (const auto &field : TemplateValues::optionalFields())
             stream >> job.values.*field.value;
         qint32 worker = 0;
-        stream >> job.removable >> job.folder >> worker;
+        bool hasTextArea = false;
+        QRectF textArea;
+        stream >> job.removable >> job.textBox >> hasTextArea >> textArea >> job.folder >> worker;
+        if (hasTextArea)
+            job.textArea = textArea;
         job.worker = worker;
     });
 }

@@ -3,9 +3,11 @@
 #include "batch/FileTask.h"
 #include "model/DecodedTemplate.h"
 #include "model/TemplateValues.h"
-#include "render/PagePicture.h"
+#include "render/PageRasterProtocol.h"
 
 #include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,22 +28,32 @@ inline constexpr char programName[] = "brindle-stamper";
 inline constexpr int exitOutOfMemory = 3;
 // The largest copy handed back: what the page rasteriser may hold in
 // memory, which draws the copy; a larger one could not be drawn.
-inline constexpr qint64 longestCopy = PagePicture::memoryLimit;
+inline constexpr qint64 longestCopy = PageRaster::memoryLimit;
 
 // What every file of the job is stamped with: the job's own copy of the
 // template values (placeholders expanded as they were when the job began)
-// with what the job decided of them, and the job's scratch folder, where
-// its stamp documents lie.
+// with what the job decided of them, the measures of its text stamp, and
+// the job's scratch folder, where its stamp documents lie.
 struct Job
 {
     TemplateValues values;
     bool removable = false;
+    // The text's box and the text stamp's page around it: with them, a text
+    // the job drew is placed without its font, so the process never loads
+    // the drawing. None for a text drawn per file, which the process lays
+    // out itself.
+    QSizeF textBox;
+    std::optional<QRectF> textArea;
     QString folder;
     int worker = 0;
 
     static Job of(const DecodedTemplate &stamp, const StampFiles &files, int worker);
-    // The template as the job decoded it.
-    DecodedTemplate decoded() const;
+    // The process draws the text itself, with its fonts: a text the job did
+    // not measure.
+    bool drawsText() const;
+    // The template as the job decoded it; why the drawing its text needs
+    // cannot be loaded instead.
+    Result<DecodedTemplate> decoded() const;
 };
 
 // What the process answers for a file: its outcome, and the engine's

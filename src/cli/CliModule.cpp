@@ -2,34 +2,26 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Usage.h"
-#include "library/TemplateStore.h"
 #include "platform/FileNames.h"
 #include "platform/PrivateTempFolder.h"
 #include "platform/Settings.h"
 #include "platform/Translations.h"
-#include "util/DataPaths.h"
+#include "stamp/document/StampDrawing.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <memory>
 
 std::optional<QString> templateRecordPath(const QString &name)
 {
-    TemplateStore store;
-    if (!store.prepare().names.contains(name)) {
-        printError(QCoreApplication::translate("brindle-cli", "no template named \"%1\"").arg(name));
+    const Result<QString> record = StampDrawing::templateRecordPath(name);
+    if (!record) {
+        printError(record.reason());
         return std::nullopt;
     }
-    return store.recordPath(name);
+    return *record;
 }
 
 namespace CliModule {
-
-bool libraryUnprepared()
-{
-    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
-    return !DataPaths::isFolder(TemplateStore().templatesFolder());
-}
 
 int run(int argc, char *argv[], std::initializer_list<Command> commands)
 {
@@ -52,9 +44,11 @@ int run(int argc, char *argv[], std::initializer_list<Command> commands)
     // paints nothing is spared it and the font database.
     std::unique_ptr<QCoreApplication> app;
     if (command && command->paints(arguments)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        app = StampDrawing::guiApplication(argc, argv);
+        if (!app) {
+            printError(StampDrawing::module().reason());
+            return ExitUsage;
+        }
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

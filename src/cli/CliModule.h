@@ -21,8 +21,4 @@ struct Command
 // named by argv[1] among commands.
 int run(int argc, char *argv[], std::initializer_list<Command> commands);
 
-// The templates folder is missing: preparing the library seeds the
-// demonstration templates, whose thumbnails are painted.
-bool libraryUnprepared();
-
 } // namespace CliModule

@@ -2,17 +2,30 @@
 #include "cli/CliModule.h"
 #include "cli/CommandLine.h"
 
+#include "library/TemplateStore.h"
+#include "util/DataPaths.h"
+
+#include <QCoreApplication>
+
 namespace {
+
+// The templates folder is missing: preparing the library seeds the
+// demonstration templates, whose thumbnails are painted.
+bool libraryUnprepared()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brindle"));
+    return !DataPaths::isFolder(TemplateStore().templatesFolder());
+}
 
 bool whenUnprepared(const QStringList &)
 {
-    return CliModule::libraryUnprepared();
+    return libraryUnprepared();
 }
 
 // A record file named on the command line needs no library.
 bool showPaints(const QStringList &arguments)
 {
-    return optionValue(arguments, QStringLiteral("record")).isEmpty() && CliModule::libraryUnprepared();
+    return optionValue(arguments, QStringLiteral("record")).isEmpty() && libraryUnprepared();
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "cli/JobReport.h"
 #include "cli/SourceFiles.h"
 #include "cli/StampArguments.h"
-#include "library/TemplateStore.h"
 #include "model/TemplateValues.h"
 #include "model/ValueConversion.h"
 #include "platform/FileNames.h"
@@ -72,19 +71,17 @@ std::optional<StampArguments> parsed(const QStringList &arguments, Command comma
 
 namespace {
 
-// The template a stamp or watch command will draw: read as the job reads
-// it; none when the record cannot be read, which the command reports.
-std::optional<TemplateValues> commandTemplate(const QStringList &arguments, bool *unprepared)
+// The template a stamp or watch command will draw from its record file:
+// read as the job reads it; none when the record cannot be read, which the
+// command reports, or when the template is the library's (fromLibrary): the
+// library is found through the drawing, whose preparing paints the
+// thumbnails of a library seeded anew.
+std::optional<TemplateValues> commandTemplate(const QStringList &arguments, bool *fromLibrary)
 {
-    QString record = optionValue(arguments, QStringLiteral("record"));
-    const QString templateName = optionValue(arguments, QStringLiteral("template"));
-    if (!templateName.isEmpty()) {
-        *unprepared = CliModule::libraryUnprepared();
-        if (*unprepared)
-            return std::nullopt;
-        record = TemplateStore().recordPath(templateName);
-    }
-    Result<TemplateValues> values = TemplateValues::readRecord(record);
+    *fromLibrary = !optionValue(arguments, QStringLiteral("template")).isEmpty();
+    if (*fromLibrary)
+        return std::nullopt;
+    Result<TemplateValues> values = TemplateValues::readRecord(optionValue(arguments, QStringLiteral("record")));
     if (!values)
         return std::nullopt;
     return std::move(values).value();
@@ -103,10 +100,10 @@ QByteArray &fontsAsLookedUp()
 
 bool stampPaints(const QStringList &arguments)
 {
-    bool unprepared = false;
-    const std::optional<TemplateValues> values = commandTemplate(arguments, &unprepared);
+    bool fromLibrary = false;
+    const std::optional<TemplateValues> values = commandTemplate(arguments, &fromLibrary);
     if (!values || ValueConversion::stringValue(values->text).isEmpty())
-        return unprepared;
+        return fromLibrary;
     // A text drawn before comes from the cache, without fonts.
     fontsAsLookedUp() = FontsIdentity::fingerprint();
     return !StampCache().find(StampCache::keyFor(*values, fontsAsLookedUp()));
@@ -114,9 +111,9 @@ bool stampPaints(const QStringList &arguments)
 
 bool watchPaints(const QStringList &arguments)
 {
-    bool unprepared = false;
-    const std::optional<TemplateValues> values = commandTemplate(arguments, &unprepared);
-    return unprepared || (values && !ValueConversion::stringValue(values->text).isEmpty());
+    bool fromLibrary = false;
+    const std::optional<TemplateValues> values = commandTemplate(arguments, &fromLibrary);
+    return fromLibrary || (values && !ValueConversion::stringValue(values->text).isEmpty());
 }
 
 int runStamp(const QStringList &arguments)

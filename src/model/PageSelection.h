@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Placement.h"
+#include "model/PlacementRules.h"
 #include "util/Result.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "model/Placement.h"
+#include "model/PlacementRules.h"
 
 #include <cmath>
 
@@ -42,12 +42,11 @@ std::optional<QPointF> pictureAnchor(int code, QSizeF frame, int pictureWidth, i
     return QPointF(offH + x, offV + y);
 }
 
-QTransform turnedAt(QPointF origin, int degrees, QPointF inner)
+Turn turnAt(QPointF origin, int degrees, QPointF inner)
 {
     const float angle = static_cast<float>(degrees * M_PI / 180.0);
     const double c = std::cos(angle), s = std::sin(angle);
-    return QTransform(c, s, -s, c, origin.x() - c * inner.x() + s * inner.y(),
-                      origin.y() - s * inner.x() - c * inner.y());
+    return Turn{c, s, -s, c, origin.x() - c * inner.x() + s * inner.y(), origin.y() - s * inner.x() - c * inner.y()};
 }
 
 Tiles coverTiles(QSizeF frame, QSizeF box)

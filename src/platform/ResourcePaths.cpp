@@ -1,7 +1,8 @@
 #include "platform/ResourcePaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace ResourcePaths {
 
@@ -9,7 +10,10 @@ namespace {
 
 QString installFolder(const QString &relativeToPrefix)
 {
-    const QString programs = QCoreApplication::applicationDirPath();
+    // The running program's folder, as QCoreApplication::applicationDirPath()
+    // tells it on Linux, but also before the application exists: a stamping
+    // process loads the drawing to make its GUI application.
+    const QString programs = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
     const QString up = programs.endsWith(QStringLiteral("/" BRINDLE_LIBEXECDIR))
                            ? QStringLiteral(BRINDLE_LIBEXEC_TO_PREFIX)
                            : QStringLiteral(BRINDLE_BIN_TO_PREFIX);

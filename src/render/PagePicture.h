@@ -26,7 +26,7 @@ namespace PagePicture {
 // the caller. A protected file opens with password (its user or its owner
 // password), which the rasteriser reads from its standard input.
 constexpr qint64 maxPixels = PageRaster::maxPixels;
-constexpr qint64 memoryLimit = qint64(1) << 30;
+constexpr qint64 memoryLimit = PageRaster::memoryLimit;
 Result<QImage> firstPage(const QString &pdfPath, std::chrono::milliseconds timeLimit = std::chrono::seconds(10),
                          const QByteArray &password = {});
 // The same for page number (from 1) of the file.

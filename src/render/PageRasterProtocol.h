@@ -15,6 +15,8 @@
 namespace PageRaster {
 
 inline constexpr char programName[] = "brindle-page-raster";
+// The memory a page may take the rasteriser to draw (PagePicture).
+inline constexpr qint64 memoryLimit = qint64(1) << 30;
 // The PDF argument of a document that comes on standard input (a file
 // named so is passed by its absolute path).
 inline constexpr char documentOnInput[] = "-";

@@ -1,6 +1,8 @@
 #include "stamp/document/PageTextStamps.h"
 
+#include "model/TextStyle.h"
 #include "stamp/base/WatermarkLayer.h"
+#include "stamp/document/StampGeneration.h"
 #include "stamp/document/TextDrawing.h"
 
 #include <QCoreApplication>
@@ -292,22 +294,4 @@ Result<PageTextStamps> PageTextStamps::make(const DecodedTemplate &stamp, const 
                        tr("The text stamps could not be made: %1").arg(QString::fromLocal8Bit(e.what())));
     }
     return stamps;
-}
-
-QPDFObjectHandle PageTextStamps::form(size_t pageIndex) const
-{
-    const int stamp = m_stampOfPage.at(pageIndex);
-    return stamp < 0 ? QPDFObjectHandle() : m_forms.at(static_cast<size_t>(stamp));
-}
-
-QSizeF PageTextStamps::textBox(size_t pageIndex) const
-{
-    const int stamp = m_stampOfPage.at(pageIndex);
-    return stamp < 0 ? QSizeF() : m_boxes.at(static_cast<size_t>(stamp));
-}
-
-QPointF PageTextStamps::textOrigin(size_t pageIndex) const
-{
-    const int stamp = m_stampOfPage.at(pageIndex);
-    return stamp < 0 ? QPointF() : m_origins.at(static_cast<size_t>(stamp));
 }

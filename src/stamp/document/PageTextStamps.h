@@ -2,7 +2,6 @@
 
 #include "model/BatesNumbering.h"
 #include "model/DecodedTemplate.h"
-#include "stamp/document/StampGeneration.h"
 #include "util/Result.h"
 
 #include <QPointF>
@@ -13,6 +12,7 @@
 #include <vector>
 
 class QPDF;
+struct StampDocument;
 
 // The text stamps of a template whose text names the page or the file, for
 // one file: one stamp per distinct text among the pages that get a stamp,
@@ -25,7 +25,8 @@ class PageTextStamps
 {
 public:
     // Makes the stamps for the pages of target whose flag in wanted is set
-    // and enters them into target as form XObjects. fileName is the source's
+    // and enters them into target as form XObjects; drawing, so called
+    // through StampDrawing::pageTextStamps where the drawing is not linked. fileName is the source's
     // name, without its folder; the wanted pages take the Bates numbers of
     // bates in turn, the first wanted page its start.
     static Result<PageTextStamps> make(const DecodedTemplate &stamp, const QString &fileName,

@@ -1,6 +1,7 @@
 #include "stamp/document/StampGeneration.h"
 
 #include "model/TemplatePicture.h"
+#include "model/TextStyle.h"
 #include "model/ValueConversion.h"
 #include "platform/ImageLoader.h"
 #include "stamp/base/PdfWriter.h"
@@ -154,9 +155,9 @@ Done textIsDrawable(const TextStyle &style)
 
 QRectF textStampArea(const DecodedTemplate &stamp)
 {
-    const TextStyle &style = stamp.text();
-    if (style.drawnArea)
-        return *style.drawnArea;
+    if (stamp.drawnTextArea())
+        return *stamp.drawnTextArea();
+    const TextStyle style = stamp.text();
     const QRectF covered =
         TextDrawing::coveredArea(style, textStampOptions(style), stampDeviceScale) | QRectF(QPointF(0, 0), style.box());
     return QRectF(covered.toAlignedRect());
@@ -229,7 +230,7 @@ Done writePictureStamp(const DecodedTemplate &stamp, const QString &path)
 namespace {
 
 // The template's stamp documents drawn into files.
-Result<DecodedTemplate> drawStampDocuments(const TemplateValues &values, const StampFiles &files)
+Result<DecodedTemplate> drawInto(const TemplateValues &values, const StampFiles &files)
 {
     const DecodedTemplate stamp(values);
     // Without its picture the template is not drawn whole: its text alone
@@ -275,7 +276,7 @@ std::optional<StampCache::Entry> entryOf(const DecodedTemplate &stamp, const Sta
     if (stamp.hasText()) {
         if (!read(files.textStampPath(), entry.textStamp))
             return std::nullopt;
-        entry.textBox = stamp.text().box();
+        entry.textBox = stamp.textBox();
         entry.textArea = textStampArea(stamp);
     }
     if (stamp.hasPicture() && !read(files.imageStampPath(), entry.pictureStamp))
@@ -283,42 +284,15 @@ std::optional<StampCache::Entry> entryOf(const DecodedTemplate &stamp, const Sta
     return entry;
 }
 
-// The stamp documents of a cache entry put where the job reads them.
-Done copyDrawn(const StampCache::Entry &drawn, const StampFiles &files)
-{
-    if (!drawn.textStamp.isEmpty())
-        if (const Done written = ScratchFile::write(files.textStampPath(), drawn.textStamp); !written)
-            return written;
-    if (!drawn.pictureStamp.isEmpty())
-        if (const Done written = ScratchFile::write(files.imageStampPath(), drawn.pictureStamp); !written)
-            return written;
-    return {};
-}
-
 } // namespace
 
-Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files, const StampCache &cache,
-                                           const QByteArray &fontsIdentity)
+Result<DecodedTemplate> drawStampDocuments(const TemplateValues &values, const StampFiles &files,
+                                           const StampCache &cache, const QByteArray &key)
 {
-    const Result<TemplateValues> values = TemplateValues::readRecord(recordPath);
-    if (!values)
-        return Failure{
-            values.failure().kind,
-            QCoreApplication::translate("StampGeneration", "The template cannot be read: %1").arg(values.reason())};
-    // An old stamp must never stand in for one that failed to generate.
-    QFile::remove(files.textStampPath());
-    QFile::remove(files.imageStampPath());
-    // A text that names the page or the file is drawn per file, never here.
-    const bool cacheable = !TextPlaceholders::hasPagePlaceholders(ValueConversion::stringValue(values->text));
-    const QByteArray key = cacheable ? StampCache::keyFor(*values, fontsIdentity) : QByteArray();
-    if (cacheable)
-        if (const std::optional<StampCache::Entry> drawn = cache.find(key))
-            if (const Done copied = copyDrawn(*drawn, files))
-                return DecodedTemplate::withDrawnText(*values, drawn->textBox, drawn->textArea);
-    Result<DecodedTemplate> stamp = drawStampDocuments(*values, files);
+    Result<DecodedTemplate> stamp = drawInto(values, files);
     // A substituted font is reported as it is looked up: such a template is
     // drawn anew each time, so that the warning is never missed.
-    if (stamp && cacheable && !stamp->text().fontSubstituted)
+    if (stamp && !key.isEmpty() && !stamp->text().fontSubstituted)
         if (const std::optional<StampCache::Entry> drawn = entryOf(*stamp, files))
             cache.store(key, *drawn);
     return stamp;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/DecodedTemplate.h"
+#include "model/TextStyle.h"
 #include "stamp/document/StampCache.h"
+#include "stamp/document/StampDrawing.h"
 #include "stamp/document/StampFiles.h"
 #include "util/Result.h"
 
@@ -33,18 +35,10 @@ struct StampDocument
 // anything: the text stamp and the picture stamp.
 namespace StampGeneration {
 
-// Loads the record (placeholders expanded, so the date is the job's date),
-// removes both stamp documents of files, then writes the text stamp when the
-// text is not empty and the picture stamp when the picture path is. Answers
-// the loaded values, the job's own copy that compositing reads, or why a
-// stamp document that was due could not be made; a picture path that names
-// no picture fails as TemplatePicture::naturalSize says, why on standard
-// error. Documents drawn before for the same template, picture, fonts and
-// build are taken from cache instead of drawn again.
-// fontsIdentity as StampCache::keyFor takes it.
-Result<DecodedTemplate> makeStampDocuments(const QString &recordPath, const StampFiles &files,
-                                           const StampCache &cache = StampCache(),
-                                           const QByteArray &fontsIdentity = {});
+// The drawing of makeStampDocuments: the documents drawn into files and
+// kept in cache under key, unless key is empty.
+Result<DecodedTemplate> drawStampDocuments(const TemplateValues &values, const StampFiles &files,
+                                           const StampCache &cache, const QByteArray &key);
 
 // The messages of a failure also go to standard error.
 Done writeTextStamp(const DecodedTemplate &stamp, const QString &path);

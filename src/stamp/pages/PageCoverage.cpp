@@ -1,6 +1,7 @@
 #include "stamp/pages/PageCoverage.h"
 
-#include <QTransform>
+#include "stamp/base/PdfMatrix.h"
+
 #include <optional>
 #include <qpdf/Constants.h>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -24,12 +25,11 @@ struct Budget
 // Writers round page sizes; a picture a fraction of a point short still covers.
 constexpr qreal tolerance = 0.5;
 
-QTransform transformOf(QPDFObjectHandle matrix)
+QPDFMatrix transformOf(QPDFObjectHandle matrix)
 {
     if (!matrix.isMatrix())
         return {};
-    const QPDFObjectHandle::Matrix m = matrix.getArrayAsMatrix();
-    return QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+    return QPDFMatrix(matrix.getArrayAsMatrix());
 }
 
 std::optional<QRectF> rectangleOf(QPDFObjectHandle array)
@@ -42,13 +42,13 @@ std::optional<QRectF> rectangleOf(QPDFObjectHandle array)
 
 // The rectangle t maps r onto, where t turns by quarter turns only (any
 // other angle maps it onto no rectangle).
-std::optional<QRectF> mapped(const QTransform &t, const QRectF &r)
+std::optional<QRectF> mapped(const QPDFMatrix &t, const QRectF &r)
 {
-    const bool straight = qFuzzyIsNull(t.m12()) && qFuzzyIsNull(t.m21());
-    const bool quarterTurned = qFuzzyIsNull(t.m11()) && qFuzzyIsNull(t.m22());
+    const bool straight = qFuzzyIsNull(t.b) && qFuzzyIsNull(t.c);
+    const bool quarterTurned = qFuzzyIsNull(t.a) && qFuzzyIsNull(t.d);
     if (!straight && !quarterTurned)
         return std::nullopt;
-    return t.mapRect(r);
+    return PdfMatrix::mapRect(t, r);
 }
 
 bool contains(const std::optional<QRectF> &outer, const QRectF &inner)
@@ -73,7 +73,7 @@ bool isOpaqueImage(QPDFObjectHandle dict)
 class CoverFinder : public QPDFObjectHandle::ParserCallbacks
 {
 public:
-    CoverFinder(const QRectF &frame, QPDFObjectHandle resources, const QTransform &ctm, const QRectF &clip,
+    CoverFinder(const QRectF &frame, QPDFObjectHandle resources, const QPDFMatrix &ctm, const QRectF &clip,
                 Budget &budget)
         : m_frame(frame)
         , m_resources(resources)
@@ -100,7 +100,7 @@ public:
 private:
     struct State
     {
-        QTransform ctm;
+        QPDFMatrix ctm;
         // Empty where the clip is no rectangle: then nothing is known to cover.
         QRectF clip;
         bool opaque;
@@ -184,7 +184,7 @@ private:
             return;
         }
         --m_budget.forms;
-        const QTransform ctm = transformOf(dict.getKey("/Matrix")) * state().ctm;
+        const QPDFMatrix ctm = PdfMatrix::then(transformOf(dict.getKey("/Matrix")), state().ctm);
         const std::optional<QRectF> box = rectangleOf(dict.getKey("/BBox"));
         const std::optional<QRectF> boxOnPage = box ? mapped(ctm, *box) : std::nullopt;
         QPDFObjectHandle own = dict.getKey("/Resources");
@@ -203,7 +203,7 @@ private:
                 m_states.pop_back();
         } else if (op == "cm") {
             if (const std::vector<double> m = numbers(); m.size() == 6)
-                state().ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * state().ctm;
+                state().ctm = PdfMatrix::then(QPDFMatrix(m[0], m[1], m[2], m[3], m[4], m[5]), state().ctm);
         } else if (op == "gs") {
             setGraphicsState();
         } else if (op == "re") {
@@ -273,19 +273,19 @@ bool annotationCovers(QPDFObjectHandle annotation, const QRectF &frame, Budget &
     // The appearance's box, as its matrix turns it, is fitted to the
     // annotation's rectangle.
     QPDFObjectHandle dict = appearance.getDict();
-    const QTransform matrix = transformOf(dict.getKey("/Matrix"));
+    const QPDFMatrix matrix = transformOf(dict.getKey("/Matrix"));
     const std::optional<QRectF> box = rectangleOf(dict.getKey("/BBox"));
     if (!box)
         return false;
-    const QRectF turned = matrix.mapRect(*box);
+    const QRectF turned = PdfMatrix::mapRect(matrix, *box);
     if (turned.width() <= 0 || turned.height() <= 0)
         return false;
     const qreal sx = rect->width() / turned.width();
     const qreal sy = rect->height() / turned.height();
-    const QTransform fitted(sx, 0, 0, sy, rect->left() - turned.left() * sx, rect->top() - turned.top() * sy);
+    const QPDFMatrix fitted(sx, 0, 0, sy, rect->left() - turned.left() * sx, rect->top() - turned.top() * sy);
     // Each annotation is drawn over all before it: its own marks count.
     budget.marks = Budget().marks;
-    CoverFinder finder(frame, dict.getKey("/Resources"), matrix * fitted, *rect, budget);
+    CoverFinder finder(frame, dict.getKey("/Resources"), PdfMatrix::then(matrix, fitted), *rect, budget);
     QPDFObjectHandle::parseContentStream(appearance, &finder);
     return finder.covers();
 }
@@ -296,7 +296,7 @@ bool PageCoverage::coversFrame(QPDFPageObjectHelper &page, const QRectF &frame)
 {
     try {
         Budget budget;
-        CoverFinder finder(frame, page.getAttribute("/Resources", false), QTransform(), frame, budget);
+        CoverFinder finder(frame, page.getAttribute("/Resources", false), QPDFMatrix(), frame, budget);
         page.parsePageContents(&finder);
         if (finder.covers())
             return true;

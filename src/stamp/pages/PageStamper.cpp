@@ -3,7 +3,7 @@
 #include "stamp/base/PageGeometry.h"
 #include "stamp/base/PdfWriter.h"
 #include "stamp/base/WatermarkLayer.h"
-#include "stamp/document/StampGeneration.h"
+#include "stamp/document/StampDrawing.h"
 #include "stamp/output/UnstampedCopies.h"
 #include "stamp/pages/PageCoverage.h"
 #include "stamp/source/PageTree.h"
@@ -186,8 +186,12 @@ Done PageStamper::prepare(const PageSelection &pageRange)
         m_layer = WatermarkLayer::group(m_pdf, m_stamp.layerUsage(),
                                         [this](QPDFObjectHandle object) { markChanged(object); });
     m_behind = m_stamp.behindContent();
-    m_textOrigin =
-        m_stampType == StampType::Text && !m_pageStamps ? StampGeneration::textOriginInStamp(m_stamp) : QPointF();
+    if (m_stampType == StampType::Text && !m_pageStamps) {
+        const Result<QRectF> area = StampDrawing::textStampArea(m_stamp);
+        if (!area)
+            return area.failure();
+        m_textOrigin = -area->topLeft();
+    }
     m_balances = pageBalances(m_pages, m_inRange, m_options.pageThreads);
     if (repairedLength() > m_options.repairLimit)
         return reported(Kind::Unreadable, "The page content is too large to repair!\n",
@@ -211,7 +215,7 @@ Done PageStamper::makeStamp()
 {
     if (!m_stampDocument) {
         Result<PageTextStamps> made =
-            PageTextStamps::make(m_stamp, m_fileName, m_inRange, m_pdf, m_options.batesNumbers);
+            StampDrawing::pageTextStamps(m_stamp, m_fileName, m_inRange, m_pdf, m_options.batesNumbers);
         if (!made)
             return reported(made.failure().kind, "Couldn't create the text stamps!\n", made.reason());
         m_pageStamps = std::move(*made);
@@ -265,7 +269,7 @@ PageStamper::PageStampParts PageStamper::partsFor(size_t index, bool stamped)
 {
     QPDFPageObjectHelper &page = m_pages[index];
     PageStampParts parts{m_pageStamps ? m_pageStamps->form(index) : m_form,
-                         m_pageStamps ? m_pageStamps->textBox(index) : m_stamp.text().box(),
+                         m_pageStamps ? m_pageStamps->textBox(index) : m_stamp.textBox(),
                          m_pageStamps ? m_pageStamps->textOrigin(index) : m_textOrigin,
                          {},
                          {}};
@@ -322,7 +326,7 @@ const std::string &PageStamper::drawingFor(size_t index, const PageStampParts &p
                    parts.layerName};
     auto found = m_drawings.find(key);
     if (found == m_drawings.end()) {
-        std::vector<QTransform> placements =
+        std::vector<QPDFMatrix> placements =
             m_placer.placements(frame, m_stampBox.size(), parts.textBox, parts.textOrigin);
         std::string content = StampPlacer::stampContent(placements, parts.name, parts.layerName);
         found = m_drawings.emplace(std::move(key), Drawing{std::move(placements), std::move(content)}).first;

@@ -74,7 +74,7 @@ private:
     using DrawingKey = std::tuple<qreal, qreal, qreal, qreal, qreal, qreal, qreal, qreal, std::string, std::string>;
     struct Drawing
     {
-        std::vector<QTransform> placements;
+        std::vector<QPDFMatrix> placements;
         std::string content;
     };
 

@@ -1,23 +1,28 @@
 #include "stamp/pages/StampPlacer.h"
 
-#include "model/Placement.h"
+#include "model/PlacementRules.h"
+#include "stamp/base/PdfMatrix.h"
 #include "stamp/base/WatermarkLayer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <qpdf/QPDFMatrix.hh>
 
 namespace {
 
 // The transform as a "cm" operator.
-std::string pdfMatrix(const QTransform &t)
+std::string pdfMatrix(const QPDFMatrix &m)
 {
-    return QPDFMatrix(t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()).unparse() + " cm\n";
+    return m.unparse() + " cm\n";
+}
+
+QPDFMatrix matrixOf(const Placement::Turn &turn)
+{
+    return QPDFMatrix(turn.a, turn.b, turn.c, turn.d, turn.e, turn.f);
 }
 
 } // namespace
 
-std::vector<QTransform> StampPlacer::placements(const QRectF &frame, QSizeF stampSize, QSizeF textBox,
+std::vector<QPDFMatrix> StampPlacer::placements(const QRectF &frame, QSizeF stampSize, QSizeF textBox,
                                                 QPointF textOrigin) const
 {
     const QSizeF size = frame.size();
@@ -27,28 +32,28 @@ std::vector<QTransform> StampPlacer::placements(const QRectF &frame, QSizeF stam
         const auto anchor =
             Placement::pictureAnchor(position.location, size, int(std::trunc(stampSize.width())),
                                      int(std::trunc(stampSize.height())), position.offsetH, position.offsetV);
-        return {Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation)};
+        return {matrixOf(Placement::turnAt(corner + anchor.value_or(Placement::unplacedCorner), position.rotation))};
     }
     const StampPosition &position = stamp.textPosition();
     const int degrees = position.rotation;
     if (!coverImage) {
         const auto anchor = Placement::textAnchor(position.location, size, textBox, position.offsetH, position.offsetV);
-        return {Placement::turnedAt(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin)};
+        return {matrixOf(Placement::turnAt(corner + anchor.value_or(Placement::unplacedCorner), degrees, textOrigin))};
     }
-    std::vector<QTransform> tiled;
+    std::vector<QPDFMatrix> tiled;
     const Placement::Tiles tiles = Placement::coverTiles(size, textBox);
     for (int row = 0; row < tiles.rows; ++row)
         for (int col = 0; col < tiles.cols; ++col)
-            tiled.push_back(
-                Placement::turnedAt(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees, textOrigin));
+            tiled.push_back(matrixOf(
+                Placement::turnAt(corner + QPointF(col * tiles.colStep, row * tiles.rowStep), degrees, textOrigin)));
     return tiled;
 }
 
-std::string StampPlacer::stampContent(const std::vector<QTransform> &placements, const std::string &name,
+std::string StampPlacer::stampContent(const std::vector<QPDFMatrix> &placements, const std::string &name,
                                       const std::string &layer)
 {
     std::string draw;
-    for (const QTransform &placement : placements)
+    for (const QPDFMatrix &placement : placements)
         draw += "q\n" + pdfMatrix(placement) + name + " Do\nQ\n";
     // Marked as an artifact so tagged documents stay valid; a removable
     // stamp in its layer.
@@ -58,19 +63,17 @@ std::string StampPlacer::stampContent(const std::vector<QTransform> &placements,
     return "q\n" + WatermarkLayer::beginContent(layer) + artifact + WatermarkLayer::endContent() + "Q\n";
 }
 
-bool StampPlacer::showsInside(const QRectF &frame, const std::vector<QTransform> &placements, QPDFObjectHandle form)
+bool StampPlacer::showsInside(const QRectF &frame, const std::vector<QPDFMatrix> &placements, QPDFObjectHandle form)
 {
     QPDFObjectHandle dict = form.getDict();
     if (!dict.getKey("/BBox").isRectangle())
         return true;
     const QPDFObjectHandle::Rectangle box = dict.getKey("/BBox").getArrayAsRectangle();
     const QRectF drawn = QRectF(QPointF(box.llx, box.lly), QPointF(box.urx, box.ury)).normalized();
-    QTransform matrix;
-    if (dict.getKey("/Matrix").isMatrix()) {
-        const QPDFObjectHandle::Matrix m = dict.getKey("/Matrix").getArrayAsMatrix();
-        matrix = QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
-    }
-    return std::any_of(placements.begin(), placements.end(), [&](const QTransform &placement) {
-        return (matrix * placement).mapRect(drawn).intersects(frame);
+    QPDFMatrix matrix;
+    if (dict.getKey("/Matrix").isMatrix())
+        matrix = QPDFMatrix(dict.getKey("/Matrix").getArrayAsMatrix());
+    return std::any_of(placements.begin(), placements.end(), [&](const QPDFMatrix &placement) {
+        return PdfMatrix::mapRect(PdfMatrix::then(matrix, placement), drawn).intersects(frame);
     });
 }

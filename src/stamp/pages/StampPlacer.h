@@ -6,7 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
-#include <QTransform>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 #include <vector>
@@ -28,14 +28,14 @@ struct StampPlacer
     // The text's box starts at textOrigin inside the stamp, which leaves room
     // around it for what the drawing covers; the box, not the stamp page, is
     // placed and turned, exactly as the preview draws it.
-    std::vector<QTransform> placements(const QRectF &frame, QSizeF stampSize, QSizeF textBox, QPointF textOrigin) const;
+    std::vector<QPDFMatrix> placements(const QRectF &frame, QSizeF stampSize, QSizeF textBox, QPointF textOrigin) const;
 
     // The content that draws the stamp form named name at placements, in the
     // layer named layer.
-    static std::string stampContent(const std::vector<QTransform> &placements, const std::string &name,
+    static std::string stampContent(const std::vector<QPDFMatrix> &placements, const std::string &name,
                                     const std::string &layer);
 
     // Some copy of form, drawn at placements, can show inside frame: nothing
     // outside the form's box is drawn.
-    static bool showsInside(const QRectF &frame, const std::vector<QTransform> &placements, QPDFObjectHandle form);
+    static bool showsInside(const QRectF &frame, const std::vector<QPDFMatrix> &placements, QPDFObjectHandle form);
 };
