@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,6 +65,52 @@ QString resolved(QString path, const QString &prefix, const QString &xdgBase, co
     return besideFolder + QLatin1Char('/') + path;
 }
 
+// The names of a folder's ".conf" entries in byte order (hidden ones too, as
+// fontconfig reads them), listed with readdir: each is stat'ed once after,
+// where QDir would stat it twice.
+QList<QByteArray> configNames(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return names;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.endsWith(".conf"))
+            names.append(name.toByteArray());
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The first MB of a configuration file (all of any real one), read
+// through a buffer of the file's own size.
+QByteArray configText(const QByteArray &path)
+{
+    constexpr qsizetype maximumSize = 1024 * 1024;
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    QByteArray text;
+    struct stat status;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        text.resize(qMin(qsizetype(status.st_size), maximumSize));
+        qsizetype filled = 0;
+        while (filled < text.size()) {
+            const ssize_t got = ::read(descriptor, text.data() + filled, size_t(text.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            filled += got;
+        }
+        text.truncate(filled);
+    }
+    ::close(descriptor);
+    return text;
+}
+
 class Fingerprint
 {
 public:
@@ -92,20 +140,22 @@ public:
 
 private:
     // A file, or each ".conf" file of a folder, in name order as fontconfig
-    // reads them.
-    void addConfig(const QString &path)
+    // reads them. A folder's entries that are no files (folders named
+    // ".conf") are left out, as fontconfig leaves them.
+    void addConfig(const QString &path, bool inFolder = false)
     {
         struct stat status;
         const QByteArray name = QFile::encodeName(path);
         const bool found = ::stat(name.constData(), &status) == 0;
+        if (inFolder && (!found || !S_ISREG(status.st_mode)))
+            return;
         m_bytes += identity(name, found ? &status : nullptr);
         if (!found)
             return;
         if (S_ISDIR(status.st_mode) && !m_seen.contains(path)) {
             m_seen.insert(path);
-            const QStringList names = QDir(path).entryList({QStringLiteral("*.conf")}, QDir::Files, QDir::Name);
-            for (const QString &entry : names)
-                addConfig(path + QLatin1Char('/') + entry);
+            for (const QByteArray &entry : configNames(name))
+                addConfig(path + QLatin1Char('/') + QFile::decodeName(entry), true);
         } else if (S_ISREG(status.st_mode) && !m_seen.contains(path) && m_configs.size() < maximumConfigFiles) {
             m_seen.insert(path);
             m_configs.append(path);
@@ -116,10 +166,7 @@ private:
     // <dir> and <include> elements (a prefix attribute as the only one).
     void readConfig(const QString &path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const QByteArray text = file.read(1024 * 1024);
+        const QByteArray text = configText(QFile::encodeName(path));
         const QString folder = QFileInfo(path).absolutePath();
         for (qsizetype at = text.indexOf('<'); at >= 0; at = text.indexOf('<', at + 1)) {
             const QByteArrayView rest = QByteArrayView(text).sliced(at);

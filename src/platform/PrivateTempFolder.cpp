@@ -3,11 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <limits>
 #include <mutex>
 #include <pthread.h>
@@ -19,15 +20,16 @@
 namespace PrivateTempFolder {
 namespace {
 
-const QString prefix = QStringLiteral("brindle-");
+constexpr char prefix[] = "brindle-";
 
 // The process id is part of the name, so that later starts can tell which
 // folders belong to processes that are gone.
 QTemporaryDir &folder()
 {
     // QTemporaryDir creates the folder with mode 0700 and removes it at exit.
-    static QTemporaryDir folder(
-        QStringLiteral("%1/%2%3-XXXXXX").arg(QDir::tempPath(), prefix).arg(QCoreApplication::applicationPid()));
+    static QTemporaryDir folder(QStringLiteral("%1/%2%3-XXXXXX")
+                                    .arg(QDir::tempPath(), QLatin1String(prefix))
+                                    .arg(QCoreApplication::applicationPid()));
     return folder;
 }
 
@@ -40,24 +42,36 @@ sigset_t terminationSignals()
     return set;
 }
 
+// The process id in a name of ours, "brindle-PID-XXXXXX"; 0 for any other
+// name. Told by hand: a start looks at every name in /tmp, and compiling a
+// pattern would cost more than the look.
+pid_t processOf(const char *name)
+{
+    constexpr size_t prefixLength = sizeof prefix - 1;
+    const size_t length = std::strlen(name);
+    if (length < prefixLength + 1 + 1 + 6 || std::strncmp(name, prefix, prefixLength) != 0 || name[length - 7] != '-')
+        return 0;
+    qint64 pid = 0;
+    for (size_t at = prefixLength; at < length - 7; ++at) {
+        if (name[at] < '0' || name[at] > '9' || pid > std::numeric_limits<pid_t>::max())
+            return 0;
+        pid = pid * 10 + (name[at] - '0');
+    }
+    return pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
 // Ours to remove: a real folder (not a link) of this user, named by a
 // process that no longer exists.
-bool isAbandoned(const QString &path, const QString &name)
+bool isAbandoned(const QByteArray &path, const char *name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^brindle-(\\d+)-.{6}$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
+    const pid_t pid = processOf(name);
+    if (pid <= 0 || pid == QCoreApplication::applicationPid())
         return false;
     struct stat status
     {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
-        || status.st_uid != ::geteuid())
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
         return false;
-    bool ok = false;
-    const qint64 pid = match.captured(1).toLongLong(&ok);
-    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid() || pid > std::numeric_limits<pid_t>::max())
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 // What the thread that takes the signals shares with the work it stops
@@ -121,13 +135,21 @@ QString filePath(const QString &fileName)
 
 int removeAbandoned(const QString &tempFolder)
 {
+    // Listed with readdir: only the names are looked at, where QDir would
+    // make a file info for each of the hundreds of entries of /tmp.
+    const QByteArray folderName = QFile::encodeName(tempFolder);
+    DIR *listing = ::opendir(folderName.constData());
+    if (!listing)
+        return 0;
+    QList<QByteArray> candidates;
+    while (const dirent *entry = ::readdir(listing))
+        if (processOf(entry->d_name) > 0)
+            candidates.append(folderName + '/' + entry->d_name);
+    ::closedir(listing);
     int removed = 0;
-    const QDir temp(tempFolder);
-    const QStringList names =
-        temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &name : names) {
-        const QString candidate = temp.filePath(name);
-        if (isAbandoned(candidate, name) && QDir(candidate).removeRecursively())
+    for (const QByteArray &candidate : std::as_const(candidates)) {
+        const char *name = candidate.constData() + folderName.size() + 1;
+        if (isAbandoned(candidate, name) && QDir(QFile::decodeName(candidate)).removeRecursively())
             ++removed;
     }
     return removed;
