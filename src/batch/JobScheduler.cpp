@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -36,12 +37,16 @@ constexpr qint64 largestSourceHandedBack = 64 * 1024 * 1024;
 class StampWorker
 {
 public:
-    StampWorker(const DecodedTemplate &stamp, const StampFiles &files, int index, std::optional<qint64> processMemory)
+    // process, when isolated: this worker's stamping process, maybe started
+    // ahead, to be given the job.
+    StampWorker(const DecodedTemplate &stamp, const StampFiles &files, int index,
+                std::unique_ptr<StampingProcess> process)
         : m_stamp(stamp)
         , m_files(files.forWorker(index))
+        , m_process(std::move(process))
     {
-        if (processMemory)
-            m_process.emplace(StampingProtocol::Job::of(stamp, files, index), *processMemory);
+        if (m_process)
+            m_process->setJob(StampingProtocol::Job::of(stamp, files, index));
     }
 
     FileEnded stamp(const Task &task)
@@ -76,7 +81,7 @@ private:
     const DecodedTemplate &m_stamp;
     const StampFiles m_files;
     OpenedStamps m_stamps;
-    std::optional<StampingProcess> m_process;
+    std::unique_ptr<StampingProcess> m_process;
 };
 
 int workersFor(const BatchJobOptions &options)
@@ -132,6 +137,7 @@ bool JobScheduler::prepare(const QString &recordPath)
     // Not a file too large to be stamped.
     m_memoryLimit = memoryLimitFor(m_options);
     readFirstAhead();
+    std::jthread startingAhead = startProcessesAhead();
     Result<DecodedTemplate> stamp =
         StampGeneration::makeStampDocuments(recordPath, *m_files, StampCache(), m_options.fontsIdentity);
     if (!stamp) {
@@ -139,10 +145,17 @@ bool JobScheduler::prepare(const QString &recordPath)
         return false;
     }
     m_stamp.emplace(std::move(stamp).value());
+    // The workers take the processes once all are started.
+    if (startingAhead.joinable())
+        startingAhead.join();
     resolveOptions();
-    const std::optional<qint64> processMemory = m_options.isolated ? std::optional(m_memoryLimit) : std::nullopt;
-    m_pool.emplace(m_workers, [this, processMemory](int index) {
-        return [worker = std::make_shared<StampWorker>(*m_stamp, *m_files, index, processMemory)](Task task) {
+    m_pool.emplace(m_workers, [this](int index) {
+        std::unique_ptr<StampingProcess> process;
+        if (index < int(m_processesAhead.size()))
+            process = std::move(m_processesAhead[index]);
+        else if (m_options.isolated)
+            process = std::make_unique<StampingProcess>(m_memoryLimit);
+        return [worker = std::make_shared<StampWorker>(*m_stamp, *m_files, index, std::move(process))](Task task) {
             return JobEvent(worker->stamp(task));
         };
     });
@@ -166,6 +179,23 @@ void JobScheduler::readFirstAhead()
         && MemoryEstimate::of(m_first->path) <= m_memoryLimit)
         m_firstSource = std::make_shared<std::future<Result<std::unique_ptr<SourcePdf>>>>(
             std::async(std::launch::async, [path = m_first->path] { return SourcePdf::open(path); }));
+}
+
+// An isolated job's stamping processes load while its stamp documents are
+// drawn, one for each worker its files can keep busy; each is handed the job
+// with its first file. They are started on the thread returned, as each start
+// holds up the thread that starts it.
+std::jthread JobScheduler::startProcessesAhead()
+{
+    if (!m_options.isolated)
+        return {};
+    const int processes = std::min(workersFor(m_options), std::max(1, m_sources.fileCount()));
+    for (int index = 0; index < processes; ++index)
+        m_processesAhead.push_back(std::make_unique<StampingProcess>(m_memoryLimit));
+    return std::jthread([this] {
+        for (const std::unique_ptr<StampingProcess> &process : m_processesAhead)
+            process->startAhead();
+    });
 }
 
 void JobScheduler::resolveOptions()

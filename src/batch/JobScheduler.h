@@ -7,6 +7,7 @@
 #include "batch/OutputCommitter.h"
 #include "batch/OutputNaming.h"
 #include "batch/SourceItem.h"
+#include "batch/StampingProcess.h"
 #include "batch/WorkerPool.h"
 #include "model/DecodedTemplate.h"
 #include "model/PageSelection.h"
@@ -21,8 +22,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <variant>
+#include <vector>
 
 class JobSources;
 class SourcePdf;
@@ -164,6 +167,7 @@ private:
     // Before the first file: the stamp documents, the options, the pool.
     bool prepare(const QString &recordPath);
     void readFirstAhead();
+    std::jthread startProcessesAhead();
     void resolveOptions();
 
     // Admitting files: answered ones first, then the next listed ones as
@@ -235,6 +239,9 @@ private:
     // m_memoryRunning, and owns its output as a file in progress does.
     std::map<int, Committing> m_committing;
     qint64 m_memoryRunning = 0;
+    // The stamping processes started ahead, each taken by the worker of its
+    // index; those not taken end with the job.
+    std::vector<std::unique_ptr<StampingProcess>> m_processesAhead;
     // Made after what it stamps with, destroyed before it.
     std::optional<WorkerPool<Task, JobEvent>> m_pool;
     // Posts into the pool's mailbox; destroyed first.

@@ -30,6 +30,10 @@ StampingProcess::StampingProcess(StampingProtocol::Job job, qint64 memoryLimit)
     , m_memoryLimit(memoryLimit)
 {}
 
+StampingProcess::StampingProcess(qint64 memoryLimit)
+    : m_memoryLimit(memoryLimit)
+{}
+
 StampingProcess::~StampingProcess()
 {
     close();
@@ -46,6 +50,9 @@ FileOutcome StampingProcess::stamp(const FileTask &task)
     if (m_pid <= 0)
         if (const Done started = start(); !started)
             return FileOutcome::failedWith(started.failure());
+    if (!m_handedJob)
+        if (const Done handed = handJob(); !handed)
+            return FileOutcome::failedWith(handed.failure());
     std::optional<StampingProtocol::Answer> answer;
     if (StampingProtocol::writeMessage(m_socket, StampingProtocol::encode(task)))
         answer = StampingProtocol::readAnswer(m_socket);
@@ -77,6 +84,8 @@ Done StampingProcess::start()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    // Started while other threads open files, some without close-on-exec.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const QByteArray path = QFile::encodeName(program);
     const QByteArray limit = QByteArray::number(m_memoryLimit);
     char *arguments[] = {const_cast<char *>(path.constData()), const_cast<char *>(limit.constData()), nullptr};
@@ -93,11 +102,32 @@ Done StampingProcess::start()
     }
     m_pid = pid;
     m_socket = ends[0];
-    if (StampingProtocol::writeMessage(m_socket, StampingProtocol::encode(m_job)))
+    m_handedJob = false;
+    return {};
+}
+
+Done StampingProcess::handJob()
+{
+    if (StampingProtocol::writeMessage(m_socket, StampingProtocol::encode(m_job))) {
+        m_handedJob = true;
         return {};
+    }
     const QString reason = reap();
     close();
     return failed(reason);
+}
+
+void StampingProcess::startAhead()
+{
+    if (m_pid > 0)
+        return;
+    // Why one could not be started is told at its first file, started again.
+    [[maybe_unused]] const Done started = start();
+}
+
+void StampingProcess::setJob(StampingProtocol::Job job)
+{
+    m_job = std::move(job);
 }
 
 QString StampingProcess::reap()
