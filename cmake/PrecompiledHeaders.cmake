@@ -3,9 +3,12 @@
 # does once per target. Not under a compiler launcher: ccache caches no
 # compile that reads a precompiled header unless told to be sloppy about it,
 # and a cached build gains more from ccache.
-set(BRINDLE_QT_PCH
-  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QImage> <QList> <QObject> <QPainter> <QString> <QStringList>
+# Qt Core's alone, for the targets that link no Qt Gui; BRINDLE_QT_PCH adds
+# Qt Gui's.
+set(BRINDLE_QTCORE_PCH
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QString> <QStringList>
   <algorithm> <functional> <memory> <optional> <vector>)
+set(BRINDLE_QT_PCH ${BRINDLE_QTCORE_PCH} <QImage> <QPainter>)
 set(BRINDLE_QPDF_PCH <qpdf/QPDF.hh> <qpdf/QPDFObjectHandle.hh> <qpdf/QPDFPageDocumentHelper.hh>
   <qpdf/QPDFPageObjectHelper.hh>)
 set(BRINDLE_WIDGETS_PCH <QAction> <QLabel> <QLineEdit> <QMainWindow> <QPushButton> <QWidget>)
