@@ -22,6 +22,9 @@ bin=$PWD/$asan_tree/bin
 fuzz=$PWD/$asan_tree/fuzzing
 mkdir -p "$fuzz/tmp" "$fuzz/logs" "$fuzz/findings"
 export TMPDIR=$fuzz/tmp
+# As in scripts/sanitize.sh: the leak check at exit crashes now and then
+# without it.
+export ASAN_OPTIONS=intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 rm -rf "$fuzz/seeds"

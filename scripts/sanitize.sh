@@ -56,7 +56,12 @@ mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
 status=0
 if [ "$mode" = address ]; then
-  export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
+  # intercept_tls_get_addr=0: the runtimes of gcc 12 and clang 14 take some
+  # blocks of dynamic thread-local storage for ones of an old glibc and read
+  # a range from before them, which crashes the leak check at exit now and
+  # then ("Tracer caught signal 11"). Without it those blocks are no roots of
+  # the leak check: that can add a report, never hide one.
+  export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/asan
   # A leak the suppressions name is no finding, and leaves no report.
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
