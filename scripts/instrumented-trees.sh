@@ -8,9 +8,13 @@
 # so these trees leave them out. Unity builds: each target's sources compile
 # as a few larger ones, which parses Qt and qpdf once a batch and saves a
 # fifth of the build; the plain build in build/ stays per source, so that a
-# missing include still shows there.
+# missing include still shows there. lld links every program of them, not
+# only the test programs as in build/, in a third of the time of ld.bfd.
 instrumented_flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   -DBRINDLE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON)
+for kind in EXE SHARED MODULE; do
+  instrumented_flags+=("-DCMAKE_${kind}_LINKER_FLAGS=-fuse-ld=lld")
+done
 
 # build-asan/: clang with AddressSanitizer and UndefinedBehaviorSanitizer on
 # every target and libFuzzer's coverage instrumentation as well, one tree
