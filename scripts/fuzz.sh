@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build-asan/ (the tree
-# of scripts/sanitize.sh, whose libraries already carry the coverage the
-# fuzzers steer by: after it only the targets themselves are left to link)
-# and runs them side by side for SECONDS each (default 60). Fails when a
-# target crashes; the input that did it lands in build-asan/fuzzing/findings/,
-# the log in build-asan/fuzzing/logs/. Corpora grow in
-# build-asan/fuzzing/corpus/ from one run to the next. BRINDLE_JOBS limits
-# the parallel build jobs (default: all cores).
+# of scripts/sanitize.sh, whose libraries carry the coverage the fuzzers
+# steer by, and which builds them with the tests: after it nothing is left
+# to build) and runs them side by side for SECONDS each (default 60). Fails
+# when a target crashes; the input that did it lands in
+# build-asan/fuzzing/findings/, the log in build-asan/fuzzing/logs/. Corpora
+# grow in build-asan/fuzzing/corpus/ from one run to the next. BRINDLE_JOBS
+# limits the parallel build jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

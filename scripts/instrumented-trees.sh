@@ -6,8 +6,8 @@
 # (as libFuzzer's manual builds): this builds in about half the time of
 # -O2 -g, which counts on two cores. The benchmark programs run in no test,
 # so these trees leave them out. Unity builds: each target's sources compile
-# as a few larger ones, which parses Qt and qpdf once a batch and saves a
-# fifth of the build; the plain build in build/ stays per source, so that a
+# as a few larger ones, which parses Qt and qpdf once a batch rather than
+# once a source; the plain build in build/ stays per source, so that a
 # missing include still shows there. lld links every program of them, not
 # only the test programs as in build/, in a third of the time of ld.bfd.
 instrumented_flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
