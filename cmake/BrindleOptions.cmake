@@ -54,4 +54,21 @@ if(BRINDLE_SANITIZE OR BRINDLE_FUZZ OR BRINDLE_TSAN)
   endforeach()
 endif()
 
+# The test programs' own code is a small part of what the tests run (the
+# code under test is in the libraries, built as configured); optimised for
+# debugging, it compiles in about half the time, which counts in CI's clean
+# builds. The instrumented trees take -O0, which clang's -Og is not.
+if(BRINDLE_INSTRUMENTED)
+  target_compile_options(brindle_test_options INTERFACE -O0)
+else()
+  target_compile_options(brindle_test_options INTERFACE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>")
+endif()
+# lld links the test programs in a third of the time of ld.bfd; the programs
+# the package installs keep the distribution's linker.
+find_program(BRINDLE_LLD ld.lld)
+mark_as_advanced(BRINDLE_LLD)
+if(BRINDLE_LLD)
+  target_link_options(brindle_test_options INTERFACE -fuse-ld=lld)
+endif()
+
 include(cmake/Hardening.cmake)

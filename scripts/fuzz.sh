@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ and runs
-# them side by side for SECONDS each (default 60). Fails when a target
-# crashes; the input that did it lands in build-fuzz/findings/, the log in
-# build-fuzz/logs/. Corpora grow in build-fuzz/corpus/ from one run to the
-# next. BRINDLE_JOBS limits the parallel build jobs (default: all cores).
+# Builds the libFuzzer targets of fuzz/ with clang in build-asan/ (the tree
+# of scripts/sanitize.sh, whose libraries carry the coverage the fuzzers
+# steer by, and which builds them with the tests: after it nothing is left
+# to build) and runs them side by side for SECONDS each (default 60). Fails
+# when a target crashes; the input that did it lands in
+# build-asan/fuzzing/findings/, the log in build-asan/fuzzing/logs/. Corpora
+# grow in build-asan/fuzzing/corpus/ from one run to the next. BRINDLE_JOBS
+# limits the parallel build jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${BRINDLE_JOBS:-$(nproc)}
 targets=(record content stamp)
 
-bash scripts/install-deps.sh clang libclang-rt-14-dev
-# -O1 with line tables, as for the sanitizer trees and as libFuzzer's manual builds,
-# and it builds in about half the time of -O2 -g.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  -DCMAKE_CXX_COMPILER=clang++ -DBRINDLE_FUZZ=ON -DBRINDLE_BUILD_TESTS=OFF -DBRINDLE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel "$jobs" --target brindle_fuzz_seeds "${targets[@]/%/_fuzzer}"
+bash scripts/install-deps.sh
+source scripts/instrumented-trees.sh
+configure_asan_tree
+cmake --build "$asan_tree" --parallel "$jobs" --target brindle_fuzz_seeds "${targets[@]/%/_fuzzer}"
 
-fuzz=$PWD/build-fuzz
+bin=$PWD/$asan_tree/bin
+fuzz=$PWD/$asan_tree/fuzzing
 mkdir -p "$fuzz/tmp" "$fuzz/logs" "$fuzz/findings"
 export TMPDIR=$fuzz/tmp
+# As in scripts/sanitize.sh: the leak check at exit crashes now and then
+# without it.
+export ASAN_OPTIONS=intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 rm -rf "$fuzz/seeds"
-"$fuzz/bin/brindle_fuzz_seeds" "$fuzz/seeds"
+"$bin/brindle_fuzz_seeds" "$fuzz/seeds"
 
 # Small PDFs from public test suites start the stamp target too, read where
 # they lie (as the tests find them).
@@ -34,7 +39,7 @@ for target in "${targets[@]}"; do
   extra=(-dict="$PWD/fuzz/$target.dict")
   [ "$target" = stamp ] && [ -n "$samples" ] && extra+=(-seed_inputs="$samples")
   mkdir -p "$fuzz/corpus/$target"
-  "$fuzz/bin/${target}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=25 -print_final_stats=1 \
+  "$bin/${target}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$fuzz/findings/$target-" "${extra[@]}" "$fuzz/corpus/$target" "$fuzz/seeds/$target" \
     >"$fuzz/logs/$target.log" 2>&1 &
   pids[$target]=$!

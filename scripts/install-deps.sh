@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build lld pkg-config
   qt6-base-dev qt6-image-formats-plugins libqt6svg6 breeze-icon-theme
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqpdf-dev qpdf

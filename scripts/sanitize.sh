@@ -4,11 +4,12 @@
 # sanitizer-reports/ and printed.
 #
 #   scripts/sanitize.sh          AddressSanitizer and UndefinedBehaviorSanitizer
-#                                in build-asan/, the whole test suite, leaks
+#                                in build-asan/ (clang; the tree scripts/fuzz.sh
+#                                then reuses), the whole test suite, leaks
 #                                included (scripts/lsan.supp names the caches of
 #                                system libraries that are never freed)
-#   scripts/sanitize.sh thread   ThreadSanitizer in build-tsan/, the tests that
-#                                run threads (without tcmalloc, as every
+#   scripts/sanitize.sh thread   ThreadSanitizer in build-tsan/ (gcc), the tests
+#                                that run threads (without tcmalloc, as every
 #                                instrumented build); scripts/tsan.supp names
 #                                the frames of uninstrumented libraries whose
 #                                orderings it cannot see
@@ -19,17 +20,13 @@ cd "$(dirname "$0")/.."
 jobs=${BRINDLE_JOBS:-$(nproc)}
 mode=${1:-address}
 bash scripts/install-deps.sh
+source scripts/instrumented-trees.sh
 
 # The tests whose code runs on more than one thread: the batch job, its
 # worker pool and the password answers it takes from other threads, the
 # stamp command with several workers, the content scan's pool,
 # the settings and source list used from workers, the termination guard,
 # the output preview drawn off the main thread.
-# Line tables are enough for the reports' stacks, and -O1 keeps them exact:
-# this builds in about half the time of -O2 -g, which counts on two cores.
-# The benchmark programs run in no test, so these trees leave them out.
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DBRINDLE_BUILD_BENCH=OFF)
-
 # tsan_canary: a race of Brindle's own code that must be reported.
 threaded_tests=(tst_batchjob tst_workerpool tst_passwords tst_cli_stamp tst_contentbalance tst_settings tst_sourcelist tsan_canary)
 # Those whose threads are Qt's pool threads drawing pictures: they also take
@@ -38,13 +35,13 @@ qt_pool_tests=(tst_privatetempfolder tst_resultpreview)
 
 case "$mode" in
   address)
-    build=build-asan
-    cmake -S . -B "$build" -G Ninja "${flags[@]}" -DBRINDLE_SANITIZE=ON >/dev/null
+    build=$asan_tree
+    configure_asan_tree
     cmake --build "$build" --parallel "$jobs"
     ;;
   thread)
     build=build-tsan
-    cmake -S . -B "$build" -G Ninja "${flags[@]}" -DBRINDLE_TSAN=ON >/dev/null
+    cmake -S . -B "$build" "${instrumented_flags[@]}" -DBRINDLE_TSAN=ON >/dev/null
     cmake --build "$build" --parallel "$jobs" --target "${threaded_tests[@]}" "${qt_pool_tests[@]}"
     ;;
   *)
@@ -59,7 +56,12 @@ mkdir -p "$reports"
 export QT_QPA_PLATFORM=offscreen
 status=0
 if [ "$mode" = address ]; then
-  export ASAN_OPTIONS=detect_leaks=1:log_path=$reports/asan
+  # intercept_tls_get_addr=0: the runtimes of gcc 12 and clang 14 take some
+  # blocks of dynamic thread-local storage for ones of an old glibc and read
+  # a range from before them, which crashes the leak check at exit now and
+  # then ("Tracer caught signal 11"). Without it those blocks are no roots of
+  # the leak check: that can add a report, never hide one.
+  export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:log_path=$reports/asan
   # A leak the suppressions name is no finding, and leaves no report.
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan

@@ -164,7 +164,7 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<QPDF> m_pdf;
     QString m_path;
-    const std::vector<StampVerification::PageStamp> m_noStamps;
+    const std::vector<StampVerification::PageStamp> m_noStamps{};
     const QByteArray m_noPassword;
 };
 

@@ -290,7 +290,8 @@ void ScreenshotRun::pictureMenus(int shown)
     }
     QMenuBar *bar = m_controller.window()->menuBar();
     const QList<QAction *> entries = bar->actions();
-    const auto [index, name] = menus.at(shown);
+    const int index = menus.at(shown).first;
+    const QString name = menus.at(shown).second;
     QAction *entry = index < 0 ? entries.last() : entries.at(index);
     QMenu *menu = entry->menu();
     menu->popup(bar->mapToGlobal(bar->actionGeometry(entry).bottomLeft()));
