@@ -49,7 +49,10 @@ QImage draw(const QString &name)
     painter.setPen(Qt::black);
     painter.drawText(QPointF(textX, textTop + metrics.ascent()), name);
 
-    const QImage thumb(ResourcePaths::resource(QStringLiteral("thumb.png")));
+    // In the canvas's own format: drawing the resource's 16 bits a channel
+    // straight would convert it on Qt's pool threads.
+    const QImage thumb = QImage(ResourcePaths::resource(QStringLiteral("thumb.png")))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!thumb.isNull()) {
         const float thumbX = (float(width) - float(thumb.width())) * 0.5f;
         const float thumbTop = textTop - float(thumb.height());
