@@ -2,6 +2,7 @@
 
 #include "batch/JobSources.h"
 #include "batch/MemoryEstimate.h"
+#include "batch/StampWorker.h"
 #include "batch/StampingProcess.h"
 #include "platform/MemoryLimit.h"
 #include "platform/Settings.h"
@@ -22,67 +23,6 @@ namespace {
 
 using JobEvents::FileEnded;
 using JobEvents::Task;
-
-// The largest source whose copy a stamping process hands back for the job
-// to put in place: a larger one is put in place by the process, as its
-// syncing is little beside its stamping and its copy would be held twice.
-constexpr qint64 largestSourceHandedBack = 64 * 1024 * 1024;
-
-// What one worker of a job keeps from file to file: its own qpdf objects and
-// intermediate file, or, isolated, a stamping process of its own that may
-// take processMemory bytes of address space. The workers share only the
-// job's values and stamp documents, which nobody changes while they run.
-// The outputs they prepare are put in place by the job's committer, while
-// they go on with their next files.
-class StampWorker
-{
-public:
-    // process, when isolated: this worker's stamping process, maybe started
-    // ahead, to be given the job.
-    StampWorker(const DecodedTemplate &stamp, const StampFiles &files, int index,
-                std::unique_ptr<StampingProcess> process)
-        : m_stamp(stamp)
-        , m_files(files.forWorker(index))
-        , m_process(std::move(process))
-    {
-        if (m_process)
-            m_process->setJob(StampingProtocol::Job::of(stamp, files, index));
-    }
-
-    FileEnded stamp(const Task &task)
-    {
-        std::function<Result<std::unique_ptr<SourcePdf>>()> readAhead;
-        if (task.readAhead)
-            readAhead = [read = task.readAhead] {
-                return read->get();
-            };
-        FileOutcome stamped = m_process ? stampInProcess(task.file)
-                                        : stampHere(task.file, m_stamp, m_files, m_stamps, std::move(readAhead), true);
-        return FileEnded{task.row,        stamped.failure ? stamped.failure->reason : QString(),
-                         stamped.warning, stamped.failure && stamped.failure->kind == Failure::Kind::PasswordNeeded,
-                         stamped.pages,   std::move(stamped.unpublished)};
-    }
-
-private:
-    // The process verifies the copy and hands it back, written by the
-    // committer like any other.
-    FileOutcome stampInProcess(const FileTask &file)
-    {
-        if (QFileInfo(file.source).size() > largestSourceHandedBack)
-            return m_process->stamp(file);
-        FileTask handedBack = file;
-        handedBack.copyInMemory = true;
-        FileOutcome stamped = m_process->stamp(handedBack);
-        if (!stamped.failure)
-            stamped.unpublished = OutputCommit::ofVerified(file.output, std::exchange(stamped.copy, {}));
-        return stamped;
-    }
-
-    const DecodedTemplate &m_stamp;
-    const StampFiles m_files;
-    OpenedStamps m_stamps;
-    std::unique_ptr<StampingProcess> m_process;
-};
 
 int workersFor(const BatchJobOptions &options)
 {
