@@ -85,7 +85,7 @@ python3 "$here/make-bench-pdf.py" source "$work/heavy.pdf" --pages 720
 python3 "$here/make-bench-pdf.py" light "$work/huge.pdf" --pages 30000
 
 now() { date +%s%N; }
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$here/stats.sh"
 seconds() { awk -v n="$1" 'BEGIN { printf "%.3f", n / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 fresh() { rm -rf "$1"; mkdir -p "$1"; }

@@ -69,7 +69,7 @@ fi
 now() { date +%s.%N; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$here/stats.sh"
 page_count() { qpdf --show-npages "$1" 2>/dev/null || echo "unreadable"; }
 bytes() { stat -c %s "$1"; }
 

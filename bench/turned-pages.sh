@@ -64,7 +64,7 @@ python3 "$here/make-bench-pdf.py" light "$upright" --pages "$pages"
 now() { date +%s.%N; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source "$here/stats.sh"
 bytes() { stat -c %s "$1"; }
 
 # Stamps $1 into a fresh folder; sets output to the file the CLI reports.
