@@ -123,6 +123,18 @@ class TestDesktop : public QObject
         QVERIFY(!call.isError());
     }
 
+    // A call to the bus itself, sent as a notification is: once it is
+    // answered, the bus has read every message sent before it.
+    void awaitBusHasRead()
+    {
+        QDBusMessage probe = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        QDBusPendingCall call = QDBusConnection::sessionBus().asyncCall(probe);
+        QTRY_VERIFY_WITH_TIMEOUT(call.isFinished(), busyMachineMs);
+        QVERIFY(!call.isError());
+    }
+
     // One that runs or that the bus would start.
     static bool hasFileManager()
     {
@@ -311,6 +323,10 @@ private Q_SLOTS:
         QVERIFY(m_service->unregisterService(notificationsService));
         DesktopNotification(QDBusConnection::sessionBus())
             .show(QStringLiteral("Watermarking finished"), QStringLiteral("nobody listens"));
+        // Sent messages and blocking calls take different ways out of Qt:
+        // the service is taken back only once the bus has read the
+        // notification, so that it reaches nobody.
+        awaitBusHasRead();
         QVERIFY(m_service->registerService(notificationsService));
         awaitDelivered();
         QVERIFY(m_notifications.received.isEmpty());
